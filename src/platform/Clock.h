@@ -1,0 +1,83 @@
+#pragma once
+// The local clock (a seam: tests set the time) and the date value the site clock works with.
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+class Clock
+{
+public:
+    virtual ~Clock() = default;
+    virtual QDateTime now() const = 0;
+    // Whether the local long time text runs on a 12-hour clock ("9:05:01 PM") or 24 hours ("21:05:01").
+    virtual bool twelveHour() const = 0;
+};
+
+class SystemClock final : public Clock
+{
+public:
+    QDateTime now() const override;
+    bool twelveHour() const override; // from the system locale's long time format
+};
+
+// Clock for tests: stands still at the time the test sets.
+class FixedClock final : public Clock
+{
+public:
+    explicit FixedClock(QDateTime now = QDateTime(QDate(2026, 1, 1), QTime(12, 0, 0)), bool twelveHour = false)
+        : m_now(std::move(now)), m_twelveHour(twelveHour)
+    {
+    }
+    QDateTime now() const override { return m_now; }
+    bool twelveHour() const override { return m_twelveHour; }
+    void setNow(const QDateTime& now) { m_now = now; }
+    void advanceSeconds(qint64 seconds) { m_now = m_now.addSecs(seconds); }
+    void setTwelveHour(bool on) { m_twelveHour = on; }
+
+private:
+    QDateTime m_now;
+    bool m_twelveHour;
+};
+
+// A local date and time whose hour and minute may be set out of range: the excess carries into the
+// day, month and year (hour 25 is 1 o'clock the next day; minute -20 is 40 past the previous hour).
+class DateValue final
+{
+public:
+    DateValue() = default;
+    explicit DateValue(const QDateTime& dateTime, bool twelveHour = false);
+    static DateValue now(); // from the installed clock
+
+    int year() const { return m_date.year(); }
+    int month() const { return m_date.month(); }
+    int day() const { return m_date.day(); }
+    int hour() const { return m_hour; }
+    int minute() const { return m_minute; }
+    int second() const { return m_second; }
+    void setHour(int hour);
+    void setMinute(int minute);
+    void setSecond(int second);
+    void addSeconds(qint64 seconds);
+    QDate date() const { return m_date; }
+    QDateTime toDateTime() const;
+    // Seconds since 1970-01-01 00:00:00 counted as if the value were UTC: differences are exact.
+    qint64 totalSeconds() const;
+
+    // "21:05:01" on a 24-hour clock; "9:05:01 PM" (hour without a leading zero) on a 12-hour clock.
+    QString longTime() const;
+    // "Saturday, December 12, 2026".
+    QString longDate() const;
+
+    // Reads the texts the official-time pages yield after rearrangement: day digits, month name or
+    // three-letter abbreviation and a four-digit year written together ("13Jan2008", "5March2009").
+    static std::optional<QDate> parseDateText(const QString& text);
+
+private:
+    void normalise(qint64 secondsOfDay);
+    QDate m_date = QDate(2000, 1, 1);
+    int m_hour = 0;
+    int m_minute = 0;
+    int m_second = 0;
+    bool m_twelveHour = false;
+};

@@ -1,0 +1,37 @@
+#pragma once
+// The application class: an exception escaping any handler must not end the program. notify()
+// catches it and hands it to unhandledException(); the event loop goes on.
+#include <QApplication>
+#include <exception>
+
+class GuardedApplication : public QApplication
+{
+    Q_OBJECT
+public:
+    GuardedApplication(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    // Runs `body` under the same guard as an event handler (for code called outside notify(), such
+    // as signal handlers driven from a test). Returns false when an exception was caught.
+    template <typename F> static bool guarded(F&& body)
+    {
+        try {
+            body();
+            return true;
+        } catch (...) {
+            reportUnhandled(std::current_exception());
+            return false;
+        }
+    }
+    // Sends the exception to the running application's unhandledException(), or to standard error
+    // when no GuardedApplication exists.
+    static void reportUnhandled(std::exception_ptr error);
+
+protected:
+    // Default: writes the exception's text to standard error. The application object overrides it
+    // to open the error window.
+    virtual void unhandledException(std::exception_ptr error);
+};
+
+// The text of an exception for display ("Unknown error" for a non-standard one).
+QString describeException(std::exception_ptr error);

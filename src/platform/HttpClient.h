@@ -1,0 +1,157 @@
+#pragma once
+// The program's own HTTP/1.0 client: one object per kind of request, plain or TLS by its kind (not by
+// the scheme written in the address). One new connection per request, close-delimited raw content,
+// no redirect followed, only the headers the program sets plus "Host", reply headers kept in arrival
+// order with repeats. A new request on a busy object silences the old one: no late event from it.
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QPointer>
+#include <QString>
+
+#include "platform/OrderedTextMap.h"
+
+class QTcpSocket;
+class QTimer;
+
+// Reply headers as they arrived, repeats included. Names are looked up ignoring ASCII case.
+class HttpHeaders final
+{
+public:
+    int count() const { return static_cast<int>(m_headers.size()); }
+    QString name(int index) const;  // 0-based; throws std::out_of_range outside 0..count-1
+    QString value(int index) const; // 0-based; throws std::out_of_range outside 0..count-1
+    QString value(const QString& name) const; // the first header of that name, "" when none
+    void append(const QString& name, const QString& value) { m_headers.append({name, value}); }
+
+private:
+    QList<QPair<QString, QString>> m_headers;
+};
+
+// Parses a raw reply: header block (CRLF, else LF, else CR line ends; continuation lines joined with
+// one blank; lines without ":" skipped), status (0 when the block is incomplete), content (raw bytes).
+struct HttpReply
+{
+    int status = 0;
+    HttpHeaders headers;
+    QByteArray content;
+};
+HttpReply parseHttpReply(const QByteArray& raw);
+
+// The form body of a map: pairs in the map's key order, 27 characters escaped as %XX (upper-case hex,
+// "%" first), then blanks as "+"; everything else, non-ASCII bytes included (as UTF-8), unchanged.
+QByteArray encodeFormBody(const OrderedTextMap& form);
+QByteArray encodeFormText(const QString& text);
+
+// Where the bytes of the content start in a raw reply (just after the empty line ending the header
+// block), or -1 while the block is incomplete. `from` only says where the empty line may begin at the
+// earliest (callers that scan a growing buffer pass how far they had looked).
+qsizetype httpContentStart(const QByteArray& raw, qsizetype from = 0);
+
+// An address split for a request: everything up to "://" dropped, the server part up to the first "/"
+// (kept as written: it is the "Host" value), the host and port within it, the path (query included,
+// as written) or "/". Invalid without a host or with a port outside 1..65535.
+struct HttpTarget
+{
+    bool valid = false;
+    QString server;
+    QString host;
+    quint16 port = 0;
+    QString path;
+};
+HttpTarget splitHttpAddress(const QString& address, quint16 defaultPort);
+
+using HttpRequestHeaders = QList<QPair<QString, QString>>;
+// Sets "Host" (and, for a POST, the two content headers; for a GET removes them) at the end of the kept
+// header list, and returns the request bytes: request line, header lines, empty line, body.
+QByteArray buildHttpRequest(const QByteArray& method, const HttpTarget& target, HttpRequestHeaders& headers,
+                            const QByteArray& body);
+
+class HttpClient : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Kind
+    {
+        Plain, // default port 80
+        Tls    // default port 443, certificate always verified
+    };
+    explicit HttpClient(Kind kind, QObject* parent = nullptr);
+    ~HttpClient() override;
+
+    Kind kind() const { return m_kind; }
+
+    // Both return at once; the outcome arrives as events. An empty or invalid address ends in Error,
+    // delivered queued after the call has returned.
+    void get(const QString& address);
+    void post(const QString& address);
+    // Encodes the body at once; it stays until set again or a GET is sent.
+    void setFormData(const OrderedTextMap& form);
+    // Stays on the object for its later requests; the empty value removes the header.
+    void setRequestHeader(const QString& name, const QString& value);
+    QString requestHeader(const QString& name) const;
+    // Drops the connection and any reply still outstanding; raises no event.
+    void close();
+    bool busy() const;
+
+    // Limits; tests shorten them.
+    void setConnectTimeout(int milliseconds) { m_connectTimeoutMs = milliseconds; }
+    void setStallTimeout(int milliseconds) { m_stallTimeoutMs = milliseconds; }
+    void setMaxBodyBytes(qint64 bytes) { m_maxBodyBytes = bytes; }
+
+    // The raw content of the last reply delivered (also handed to PageReceived as text).
+    QByteArray lastRawContent() const { return m_lastRaw; }
+
+    // Error codes (not shown to the user).
+    enum ErrorCode
+    {
+        InvalidAddress = 1,
+        ConnectionRefused = 2,
+        HostNotFound = 3,
+        ConnectTimeout = 4,
+        TlsFailure = 5,
+        OtherSocketError = 6
+    };
+
+signals:
+    void Connected();
+    void Error(int code);
+    // content is the raw body decoded as UTF-8.
+    void PageReceived(const QString& address, int status, const HttpHeaders& headers, const QString& content);
+
+private:
+    void start(const QByteArray& method, const QString& address);
+    void onConnected();
+    void onReadyRead();
+    void onDisconnected();
+    void onSocketError();
+    void onConnectTimeout();
+    void onStall();
+    void finishWithPage();
+    void finishWithError(int code);
+    void dropSocket();
+    void queueError(int code);
+    bool takeInput();
+
+    Kind m_kind;
+    HttpRequestHeaders m_requestHeaders;
+    QByteArray m_body;
+    QPointer<QTcpSocket> m_socket;
+    QTimer* m_connectTimer = nullptr;
+    QTimer* m_stallTimer = nullptr;
+    QString m_address;
+    QByteArray m_method;
+    QByteArray m_requestBytes;
+    QByteArray m_received;
+    qsizetype m_contentStart = -1; // where the content starts in m_received, -1 until the header block ends
+    QByteArray m_lastRaw;
+    bool m_connected = false;
+    bool m_tcpConnected = false; // TLS: the TCP connection stands, the handshake is under way
+    quint64 m_generation = 0;
+    int m_connectTimeoutMs = 20000;
+    int m_stallTimeoutMs = 60000;
+    qint64 m_maxBodyBytes = 8 * 1024 * 1024;
+};
+
+Q_DECLARE_METATYPE(HttpHeaders)

@@ -1,0 +1,33 @@
+#pragma once
+// Timer with a mode, as the windows use them: 0 off, 1 single shot (one Action, then off), 2 repeating.
+#include <QObject>
+#include <QTimer>
+
+class ModeTimer final : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ModeTimer(QObject* parent = nullptr);
+
+    int mode() const { return m_mode; }
+    // Setting 1 or 2 (re)starts the countdown with the current period; 0 stops it.
+    void setMode(int mode);
+    int period() const { return m_period; }
+    // Changing the period of a running timer restarts its countdown.
+    void setPeriod(int milliseconds);
+    // Timers that pace bids use Qt::PreciseTimer.
+    void setPrecise(bool precise);
+
+    // Runs the Action as if the timer had fired now (a single shot reads back mode 0 first).
+    // Tests use this instead of waiting for time to pass.
+    void fire();
+
+signals:
+    void Action();
+
+private:
+    void onTimeout();
+    QTimer m_timer;
+    int m_mode = 0;
+    int m_period = 1000;
+};

@@ -1,0 +1,125 @@
+#include <QtTest>
+
+#include "bidding/CookieJar.h"
+#include "platform/HttpClient.h"
+
+using namespace bidding;
+
+namespace {
+
+// Header lines as "Name: value", in arrival order.
+HttpHeaders headersOf(const QStringList& lines)
+{
+    HttpHeaders headers;
+    for (const QString& line : lines) {
+        const qsizetype colon = line.indexOf(QLatin1String(": "));
+        headers.append(line.left(colon), line.mid(colon + 2));
+    }
+    return headers;
+}
+
+QStringList pairsOf(const OrderedTextMap& jar)
+{
+    QStringList pairs;
+    for (int i = 0; i < jar.count(); ++i)
+        pairs << jar.key(i) + u'=' + jar.valueAt(i);
+    return pairs;
+}
+
+OrderedTextMap jarOf(const QStringList& pairs)
+{
+    OrderedTextMap jar;
+    for (const QString& pair : pairs) {
+        const qsizetype equals = pair.indexOf(u'=');
+        jar.setValue(pair.left(equals), pair.mid(equals + 1));
+    }
+    return jar;
+}
+
+} // namespace
+
+class TestCookieJar : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void extractCookies_data();
+    void extractCookies();
+    void extractUrl_data();
+    void extractUrl();
+};
+
+void TestCookieJar::extractCookies_data()
+{
+    QTest::addColumn<QStringList>("jarBefore");
+    QTest::addColumn<QStringList>("headerLines");
+    QTest::addColumn<QStringList>("jarAfter");
+    QTest::addColumn<QString>("cookieHeader");
+
+    QTest::newRow("two cookies, attributes dropped")
+        << QStringList{} << QStringList{"Content-Type: text/html", "Set-Cookie: a=1; path=/", "Set-Cookie: b=2"}
+        << QStringList{"a=1", "b=2"} << "a=1;b=2";
+    QTest::newRow("value holding =") << QStringList{} << QStringList{"Set-Cookie: k=x=y; domain=.example.com"}
+                                     << QStringList{"k=x=y"} << "k=x=y";
+    QTest::newRow("empty value") << QStringList{} << QStringList{"Set-Cookie: k=; path=/; expires=Fri, 01 Jan 2010"}
+                                 << QStringList{"k="} << "k=";
+    QTest::newRow("nothing trimmed") << QStringList{} << QStringList{"Set-Cookie: s= v ;path=/"} << QStringList{"s= v "}
+                                     << "s= v ";
+    QTest::newRow("same name twice: last wins, first place kept")
+        << QStringList{} << QStringList{"Set-Cookie: a=1", "Set-Cookie: b=2", "Set-Cookie: a=3; secure"}
+        << QStringList{"a=3", "b=2"} << "a=3;b=2";
+    QTest::newRow("later reply replaces, keeps the rest")
+        << QStringList{"a=old", "z=9"} << QStringList{"Set-Cookie: a=new", "Set-Cookie: n=1"}
+        << QStringList{"a=new", "z=9", "n=1"} << "a=new;z=9;n=1";
+    QTest::newRow("first header and any case of the name")
+        << QStringList{} << QStringList{"set-cookie: s=1", "Server: x", "SET-COOKIE: t=2"} << QStringList{"s=1", "t=2"}
+        << "s=1;t=2";
+    QTest::newRow("longer header name not taken")
+        << QStringList{} << QStringList{"Set-Cookie2: x=1", "X-Set-Cookie: y=2"} << QStringList{} << "";
+    QTest::newRow("pair without = or name is no cookie")
+        << QStringList{} << QStringList{"Set-Cookie: flag; secure", "Set-Cookie: =v", "Set-Cookie: ok=1"}
+        << QStringList{"ok=1"} << "ok=1";
+    QTest::newRow("names differing in case are two cookies")
+        << QStringList{} << QStringList{"Set-Cookie: Sid=1", "Set-Cookie: sid=2"} << QStringList{"Sid=1", "sid=2"}
+        << "Sid=1;sid=2";
+    QTest::newRow("reply without cookies keeps the jar")
+        << QStringList{"a=1"} << QStringList{"Location: https://x/"} << QStringList{"a=1"} << "a=1";
+    QTest::newRow("empty jar gives no header") << QStringList{} << QStringList{} << QStringList{} << "";
+}
+
+void TestCookieJar::extractCookies()
+{
+    QFETCH(QStringList, jarBefore);
+    QFETCH(QStringList, headerLines);
+    QFETCH(QStringList, jarAfter);
+    QFETCH(QString, cookieHeader);
+
+    OrderedTextMap jar = jarOf(jarBefore);
+    ExtractCookies(headersOf(headerLines), jar);
+    QCOMPARE(pairsOf(jar), jarAfter);
+    QCOMPARE(BuildCookieToSend(jar), cookieHeader);
+}
+
+void TestCookieJar::extractUrl_data()
+{
+    QTest::addColumn<QStringList>("headerLines");
+    QTest::addColumn<QString>("url");
+
+    QTest::newRow("first header") << QStringList{"Location: https://signin.example.com/ws/eBayISAPI.dll?SignIn"}
+                                  << "https://signin.example.com/ws/eBayISAPI.dll?SignIn";
+    QTest::newRow("first of two, any case")
+        << QStringList{"Set-Cookie: a=1", "LOCATION: https://one/", "location: https://two/"} << "https://one/";
+    QTest::newRow("relative address not completed") << QStringList{"location: /signin?x=1"} << "/signin?x=1";
+    QTest::newRow("longer name not taken") << QStringList{"Content-Location: https://x/"} << "";
+    QTest::newRow("none") << QStringList{"Set-Cookie: a=1"} << "";
+}
+
+void TestCookieJar::extractUrl()
+{
+    QFETCH(QStringList, headerLines);
+    QFETCH(QString, url);
+    QCOMPARE(ExtractURL(headersOf(headerLines)), url);
+}
+
+QTEST_GUILESS_MAIN(TestCookieJar)
+#include "tst_cookiejar.moc"

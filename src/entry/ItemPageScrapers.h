@@ -1,0 +1,53 @@
+#pragma once
+// Readers of an item page: each cuts the title, the current price and the end time (or "Completed")
+// out of the raw page text with fixed markers and position arithmetic, one reader per site.
+// Free functions over texts, so the entry window only chooses one and copies the three texts.
+#include "platform/HostTable.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace entry {
+
+// The exact texts that go into the entry window's sdescription, sprice and sends.
+struct ItemInfo
+{
+    QString title;
+    QString price; // formatted "#.00", never empty
+    QString ends;  // "Mar 10 2026 14:05:09 PDT"-like words, or "Completed"
+};
+
+// Which item page is fetched and which reader reads it.
+enum class ItemSite { USA, Motors, UK, Canada, Australia };
+
+// The currency choice (CurrencyIndex 0 US, 1 UK, 2 Canada, 3 Australia) picks the price marker of the
+// four regional readers; any other value means no choice (no marker). The Motors reader has none.
+ItemInfo scrapeUSA(const QString& page, int currency);
+ItemInfo scrapeUK(const QString& page, int currency);
+ItemInfo scrapeCanada(const QString& page, int currency);
+ItemInfo scrapeAustralia(const QString& page, int currency);
+ItemInfo scrapeMotors(const QString& page);
+ItemInfo scrapeItemPage(ItemSite site, const QString& page, int currency);
+
+// The site rule: "eBay" or "eBay Motors" matter only on the United States home site; with a home site
+// outside 0..3, or the United States with neither button on, there is no page to fetch.
+std::optional<ItemSite> chooseItemSite(bool ebayOn, bool motorsOn, int country);
+
+// Where an item page lives: host of site `hostSite` (a SiteIndex) of kind `hostKind`, then `path`.
+struct ItemPageRequest
+{
+    int hostSite = 0;
+    HostKind hostKind = HostKind::Web;
+    QString path;
+};
+// `itemDigits` must already have passed cleanItemNumber (ItemAddresses.h).
+ItemPageRequest itemPageRequest(ItemSite site, const QString& itemDigits);
+
+// "#.00": two decimals, no thousands separator, "0.50" below one, "-" for a negative value.
+QString formatPrice(double value);
+
+// Merges the first 1000 pairs of blanks, left to right, one blank each; runs beyond that stay.
+QString CompressSpaces(const QString& text);
+
+} // namespace entry

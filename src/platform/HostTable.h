@@ -47,6 +47,10 @@ public:
     // standard error and the defaults hold. Also loads the [tls] cafile into the trusted extras.
     void loadFile(const QString& path);
 
+    // Reads the certificates (PEM) of caFile() into the trusted extras; false (with a reason) when the
+    // file cannot be read or holds no certificate. No cafile set: the extras are emptied, true.
+    bool loadCaCertificates(QString* error = nullptr);
+
     // Extra trusted CA certificates ([tls] cafile), used by every TLS request.
     const QList<QSslCertificate>& extraCaCertificates() const { return m_extraCas; }
     void setExtraCaCertificates(const QList<QSslCertificate>& certificates) { m_extraCas = certificates; }

@@ -147,6 +147,7 @@ private:
     qsizetype m_contentStart = -1; // where the content starts in m_received, -1 until the header block ends
     QByteArray m_lastRaw;
     bool m_connected = false;
+    bool m_errorQueued = false;
     bool m_tcpConnected = false; // TLS: the TCP connection stands, the handshake is under way
     quint64 m_generation = 0;
     int m_connectTimeoutMs = 20000;

@@ -15,11 +15,14 @@ public:
     int period() const { return m_period; }
     // Changing the period of a running timer restarts its countdown.
     void setPeriod(int milliseconds);
-    // Timers that pace bids use Qt::PreciseTimer.
+    // Timers that pace bids use Qt::PreciseTimer. Takes effect from the next (re)start.
     void setPrecise(bool precise);
+    bool isPrecise() const { return m_timer.timerType() == Qt::PreciseTimer; }
+    // Whether a countdown is running (a single shot that has fired is not).
+    bool isActive() const { return m_timer.isActive(); }
 
-    // Runs the Action as if the timer had fired now (a single shot reads back mode 0 first).
-    // Tests use this instead of waiting for time to pass.
+    // Runs the Action as if the timer had fired now (a single shot reads back mode 0 first); a timer
+    // that is off does nothing, as it would not fire. Tests use this instead of waiting for time to pass.
     void fire();
 
 signals:

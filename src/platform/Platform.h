@@ -1,7 +1,8 @@
 #pragma once
 // The installed implementation of each outside seam. The program installs the real ones at start;
 // tests install recording ones. Accessors never return null: missing services fall back to the real
-// implementation (or, for the clock, the system clock).
+// implementation (or, for the clock, the system clock). The real hosts table is the built-in one with
+// the preferences folder's "vantrel.hosts" applied, read the first time it is asked for.
 class Clock;
 class Folders;
 class MessageService;
@@ -19,12 +20,13 @@ BeepService& beeper();
 SecretStore& secrets();
 HostTable& hosts();
 
-// Installing does not take ownership; pass nullptr to go back to the real implementation.
-void setClock(Clock* clock);
-void setFolders(Folders* folders);
-void setMessages(MessageService* service);
-void setBrowser(BrowserService* service);
-void setBeeper(BeepService* service);
-void setSecrets(SecretStore* store);
-void setHosts(HostTable* table);
+// Installing does not take ownership; pass nullptr to go back to the real implementation. Each returns
+// what was installed before (nullptr when that was the real one), so that it can be put back.
+Clock* setClock(Clock* clock);
+Folders* setFolders(Folders* folders);
+MessageService* setMessages(MessageService* service);
+BrowserService* setBrowser(BrowserService* service);
+BeepService* setBeeper(BeepService* service);
+SecretStore* setSecrets(SecretStore* store);
+HostTable* setHosts(HostTable* table);
 } // namespace platform

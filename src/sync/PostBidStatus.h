@@ -1,0 +1,40 @@
+#pragma once
+// The reading of the item page fetched after a placed bid: the current price and, for a Motors bid or a
+// bid in Canadian or Australian dollars, the high bidder, as the one-line text that replaces the bid's
+// result in the status field and in the item's result cells.
+#include <QString>
+
+#include <optional>
+
+namespace statussync {
+
+// The inputs of the bid a post-bid request was sent for, kept with the request so that a bid started
+// before the reply arrives cannot change how it is read.
+struct PostBidOrder
+{
+    QString itemNumber;
+    QString whatType;   // "true" for a Motors bid, else "false"
+    int whatDollar = 0; // CurrencyIndex of the bid
+};
+
+enum class PostBidReader {
+    USA,      // price in "$", no bidder
+    Auto,     // Motors: bidder and price in "$"
+    UK,       // price after "GBP", no bidder
+    Canada,   // bidder and price in "$"
+    Australia // bidder and price in "$"
+};
+
+// The reader follows the bid (Motors flag, ASCII case ignored, and currency), not the home site. No
+// reader for a Motors bid in another currency or a currency outside 0..3: the page is dropped.
+std::optional<PostBidReader> choosePostBidReader(const QString& whatType, int whatDollar);
+
+// The status text a reader makes of a page: [" High Bidder is :" bidder] " " " Current Bid Price is :"
+// price, with every character below 32 or above 123 made a blank, so the text is one line.
+QString postBidText(PostBidReader reader, const QString& page);
+
+// Both steps; no value when no reader fits the bid.
+std::optional<QString> readPostBidPage(const QString& page, const QString& whatType, int whatDollar);
+std::optional<QString> readPostBidPage(const QString& page, const PostBidOrder& order);
+
+} // namespace statussync

@@ -1,0 +1,98 @@
+// The reading of the item page after a placed bid: which reader a bid gets, and the one-line text
+// each reader makes of saved pages (tests/data/sync) and of small inline pages.
+#include "sync/PostBidStatus.h"
+
+#include <QFile>
+#include <QtTest>
+
+using statussync::PostBidReader;
+
+namespace {
+
+QString syncPage(const char* name)
+{
+    QFile file(QStringLiteral(VANTREL_TEST_DATA_DIR "/sync/") + QLatin1String(name));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read sync page %s", name);
+    return QString::fromUtf8(file.readAll());
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(std::optional<PostBidReader>)
+Q_DECLARE_METATYPE(std::optional<QString>)
+
+class TestPostBidStatus final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readerChoice_data();
+    void readerChoice();
+    void text_data();
+    void text();
+};
+
+void TestPostBidStatus::readerChoice_data()
+{
+    QTest::addColumn<QString>("whatType");
+    QTest::addColumn<int>("whatDollar");
+    QTest::addColumn<std::optional<PostBidReader>>("reader");
+
+    QTest::newRow("us dollars") << "false" << 0 << std::optional(PostBidReader::USA);
+    QTest::newRow("motors") << "true" << 0 << std::optional(PostBidReader::Auto);
+    QTest::newRow("pounds") << "false" << 1 << std::optional(PostBidReader::UK);
+    QTest::newRow("canadian dollars") << "false" << 2 << std::optional(PostBidReader::Canada);
+    QTest::newRow("australian dollars") << "false" << 3 << std::optional(PostBidReader::Australia);
+    QTest::newRow("motors in canadian dollars") << "true" << 2 << std::optional<PostBidReader>();
+    QTest::newRow("currency outside") << "false" << 4 << std::optional<PostBidReader>();
+    QTest::newRow("flag neither") << "" << 0 << std::optional<PostBidReader>();
+}
+
+void TestPostBidStatus::readerChoice()
+{
+    QFETCH(QString, whatType);
+    QFETCH(int, whatDollar);
+    QTEST(statussync::choosePostBidReader(whatType, whatDollar), "reader");
+}
+
+void TestPostBidStatus::text_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("whatType");
+    QTest::addColumn<int>("whatDollar");
+    QTest::addColumn<std::optional<QString>>("text");
+
+    using T = std::optional<QString>;
+    const QString bidder = syncPage("postbid_bidder.html");
+    QTest::newRow("us") << syncPage("postbid_us.html") << "false" << 0 << T("  Current Bid Price is :1234.50");
+    QTest::newRow("uk") << syncPage("postbid_uk.html") << "false" << 1 << T("  Current Bid Price is :7.50");
+    QTest::newRow("canada") << bidder << "false" << 2 << T(" High Bidder is :bidder1  Current Bid Price is :15.00");
+    QTest::newRow("australia") << bidder << "false" << 3 << T(" High Bidder is :bidder1  Current Bid Price is :15.00");
+    QTest::newRow("motors") << bidder << "true" << 0 << T(" High Bidder is :bidder1  Current Bid Price is :15.00");
+    // The reader follows the bid's currency: a US-dollar bid shows no bidder on the same page.
+    QTest::newRow("us dollars on a bidder page") << bidder << "false" << 0 << T("  Current Bid Price is :15.00");
+    QTest::newRow("no bid label: first dollar") << "<p>US $3.00</p>"
+                                                << "false" << 0 << T("  Current Bid Price is :3.00");
+    QTest::newRow("no bid label: first GBP") << "<p>GBP 4.00</p>"
+                                             << "false" << 1 << T("  Current Bid Price is :4.00");
+    QTest::newRow("odd characters become blanks")
+        << QStringLiteral("bidder:</font><a href=?requested=ab|c~d\u00e9&x>bid: $1\u00e92<") << "false" << 2
+        << T(" High Bidder is :ab c d   Current Bid Price is :1 2");
+    QTest::newRow("empty page, us") << ""
+                                    << "false" << 0 << T("  Current Bid Price is :");
+    QTest::newRow("empty page, canada") << ""
+                                        << "false" << 2 << T(" High Bidder is :  Current Bid Price is :");
+    QTest::newRow("no reader") << bidder << "true" << 1 << T();
+}
+
+void TestPostBidStatus::text()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, whatType);
+    QFETCH(int, whatDollar);
+    QTEST(statussync::readPostBidPage(page, whatType, whatDollar), "text");
+}
+
+QTEST_APPLESS_MAIN(TestPostBidStatus)
+#include "tst_postbidstatus.moc"

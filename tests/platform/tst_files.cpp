@@ -1,0 +1,162 @@
+#include "platform/Files.h"
+
+#include "support/TestMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+} // namespace
+
+class TestFiles : public QObject
+{
+    Q_OBJECT
+private slots:
+    void writesExactUtf8_data();
+    void writesExactUtf8();
+    void overwriteReplacesWholeFile();
+    void createsMissingFolder();
+    void failedWriteReportsAndKeepsOldContent_data();
+    void failedWriteReportsAndKeepsOldContent();
+    void readMissingOrFolderIsNotOk();
+    void fileExistsOnlyForFiles();
+    void deleteFile();
+    void preferencesFolderFollowsXdg_data();
+    void preferencesFolderFollowsXdg();
+};
+
+void TestFiles::writesExactUtf8_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("carriage returns stay") << QStringLiteral("123,Title,N,\r456,Other,Y,\r");
+    QTest::newRow("mixed line ends") << QStringLiteral("a\r\nb\nc\r");
+    QTest::newRow("non-ASCII") << QString::fromUtf8("Caf\xC3\xA9 \xE2\x82\xAC 5");
+    QTest::newRow("empty") << QString();
+}
+
+void TestFiles::writesExactUtf8()
+{
+    QFETCH(QString, text);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("vantrel.data"));
+    QString error = QStringLiteral("stale");
+    QVERIFY(writeWholeFile(path, text, &error));
+    QVERIFY(error.isEmpty());
+    QCOMPARE(bytesOf(path), text.toUtf8());
+    bool ok = false;
+    QCOMPARE(readWholeFile(path, &ok), text);
+    QVERIFY(ok);
+}
+
+void TestFiles::overwriteReplacesWholeFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("vantrel.prefs"));
+    QVERIFY(writeWholeFile(path, QStringLiteral("a long first version of the file")));
+    QVERIFY(writeWholeFile(path, QStringLiteral("short")));
+    QCOMPARE(bytesOf(path), QByteArray("short"));
+    // Nothing of the temporary file is left beside it.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("vantrel.prefs")});
+}
+
+void TestFiles::createsMissingFolder()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("config/deeper/vantrel.prefs"));
+    QVERIFY(writeWholeFile(path, QStringLiteral("x")));
+    QCOMPARE(bytesOf(path), QByteArray("x"));
+}
+
+void TestFiles::failedWriteReportsAndKeepsOldContent_data()
+{
+    QTest::addColumn<QString>("relativePath");
+    QTest::newRow("target is a folder") << "taken";
+    QTest::newRow("folder is a file") << "plain/vantrel.prefs";
+}
+
+void TestFiles::failedWriteReportsAndKeepsOldContent()
+{
+    QFETCH(QString, relativePath);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("taken")));
+    QVERIFY(writeWholeFile(dir.filePath(QStringLiteral("taken/inside")), QStringLiteral("old")));
+    QVERIFY(writeWholeFile(dir.filePath(QStringLiteral("plain")), QStringLiteral("old")));
+    const QString secret = QStringLiteral("hunter2-password");
+
+    QString error;
+    QVERIFY(!writeWholeFile(dir.filePath(relativePath), secret, &error));
+    QVERIFY2(error.contains(QDir::toNativeSeparators(dir.filePath(relativePath))), qPrintable(error));
+    QVERIFY(!error.contains(secret));
+    QCOMPARE(bytesOf(dir.filePath(QStringLiteral("taken/inside"))), QByteArray("old"));
+    QCOMPARE(bytesOf(dir.filePath(QStringLiteral("plain"))), QByteArray("old"));
+}
+
+void TestFiles::readMissingOrFolderIsNotOk()
+{
+    QTemporaryDir dir;
+    bool ok = true;
+    QCOMPARE(readWholeFile(dir.filePath(QStringLiteral("missing")), &ok), QString());
+    QVERIFY(!ok);
+    ok = true;
+    QCOMPARE(readWholeFile(dir.path(), &ok), QString());
+    QVERIFY(!ok);
+}
+
+void TestFiles::fileExistsOnlyForFiles()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("f"));
+    QVERIFY(!fileExists(path));
+    QVERIFY(writeWholeFile(path, QStringLiteral("x")));
+    QVERIFY(fileExists(path));
+    QVERIFY(!fileExists(dir.path()));
+}
+
+void TestFiles::deleteFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("f"));
+    QVERIFY(writeWholeFile(path, QStringLiteral("x")));
+    ::deleteFile(path);
+    QVERIFY(!QFile::exists(path));
+    ::deleteFile(path); // deleting what is gone is harmless
+    QVERIFY(!QFile::exists(path));
+}
+
+void TestFiles::preferencesFolderFollowsXdg_data()
+{
+    QTest::addColumn<QByteArray>("xdg");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("set") << QByteArray("/srv/conf/") << "/srv/conf";
+    QTest::newRow("unset") << QByteArray() << QDir::homePath() + "/.config";
+    QTest::newRow("relative is ignored") << QByteArray("conf") << QDir::homePath() + "/.config";
+}
+
+void TestFiles::preferencesFolderFollowsXdg()
+{
+    QFETCH(QByteArray, xdg);
+    QFETCH(QString, expected);
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    const bool wasSet = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    if (xdg.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", xdg);
+    const QString folder = SystemFolders().preferencesFolder();
+    if (wasSet)
+        qputenv("XDG_CONFIG_HOME", saved);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
+    QCOMPARE(folder, expected);
+}
+
+VANTREL_TEST_MAIN(TestFiles)
+#include "tst_files.moc"

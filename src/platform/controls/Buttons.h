@@ -1,0 +1,127 @@
+#pragma once
+// Buttons. Captions are kept exactly: an "&" is shown as "&" (it is never a mnemonic).
+//
+// Action fires for changes made by code as for the user's (CheckBox on every change of value,
+// RadioButton on becoming on), so handlers run when a form or a handler sets a value. Exceptions
+// thrown by handlers are not caught here: they travel up to the application's guard.
+#include <QCheckBox>
+#include <QList>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStringList>
+#include <QToolButton>
+
+class QButtonGroup;
+class QMenu;
+
+class CheckBox final : public QCheckBox
+{
+    Q_OBJECT
+public:
+    CheckBox(const QString& name, QWidget* parent, const QString& caption = QString());
+
+    bool value() const { return isChecked(); }
+    void setValue(bool on) { setChecked(on); }
+
+    QString caption() const { return m_caption; }
+    void setCaption(const QString& caption);
+
+signals:
+    void Action();
+
+private:
+    QString m_caption;
+};
+
+// Radio buttons with the same parent form one group (turning one on turns the others off), unless
+// they are put into an explicit group with makeRadioGroup.
+class RadioButton final : public QRadioButton
+{
+    Q_OBJECT
+public:
+    RadioButton(const QString& name, QWidget* parent, const QString& caption = QString());
+
+    bool value() const { return isChecked(); }
+    // Turning a button off by code leaves its group with none on (until another is turned on).
+    void setValue(bool on);
+
+    QString caption() const { return m_caption; }
+    void setCaption(const QString& caption);
+
+signals:
+    void Action(); // on becoming on
+
+private:
+    QString m_caption;
+};
+
+// Puts `buttons` into one exclusive group of their own (they leave the parent-based group).
+// The group object is owned by the first button's parent.
+QButtonGroup* makeRadioGroup(const QList<RadioButton*>& buttons);
+
+class PushButton final : public QPushButton
+{
+    Q_OBJECT
+public:
+    PushButton(const QString& name, QWidget* parent, const QString& caption = QString());
+
+    QString caption() const { return m_caption; }
+    void setCaption(const QString& caption);
+
+    // Return/Enter not taken by the focused control presses the default button; Escape presses the
+    // cancel button. Call them once the button is on its window.
+    void setDefault(bool isDefault);
+    void setCancel(bool isCancel);
+    bool isCancel() const { return m_cancel; }
+
+signals:
+    void Action();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void watchWindowKeys();
+
+    QString m_caption;
+    bool m_cancel = false;
+    QWidget* m_watchedWindow = nullptr;
+};
+
+// A bevel button: takes no keyboard focus. Without a menu, a click raises Action. With a menu
+// (setHasMenu, or the first addMenuRow), pressing opens the menu and picking a row raises Action
+// with menuValue() = the row's index; a closed menu without a pick raises nothing.
+class BevelButton final : public QToolButton
+{
+    Q_OBJECT
+public:
+    BevelButton(const QString& name, QWidget* parent, const QString& caption = QString());
+
+    QString caption() const { return m_caption; }
+    void setCaption(const QString& caption);
+
+    bool hasMenu() const { return m_menu != nullptr; }
+    void setHasMenu(bool hasMenu);
+    void addMenuRow(const QString& text);
+    void deleteAllMenuRows();
+    int menuRowCount() const;
+    QString menuRowText(int row) const; // throws std::out_of_range
+
+    // Index of the row picked last (-1 before any pick and for a plain click) and its text.
+    int menuValue() const { return m_menuValue; }
+    QString menuText() const;
+
+    // Acts as the user picking `row` of the menu (for tests): throws std::out_of_range.
+    void pickMenuRow(int row);
+
+    QMenu* menu() const { return m_menu; }
+
+signals:
+    void Action();
+
+private:
+    QString m_caption;
+    QMenu* m_menu = nullptr;
+    QStringList m_rows;
+    int m_menuValue = -1;
+};

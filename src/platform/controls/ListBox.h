@@ -1,0 +1,102 @@
+#pragma once
+// A multi-column list with headings. Rows hold any number of text cells; the first columnCount()
+// are shown, the cells beyond them are kept, read and written the same way but not shown.
+// Rows are numbered from 0; cells by their number in the row.
+//
+// Range rules: a row outside 0..rowCount()-1 or a negative cell number throws std::out_of_range.
+// Reading a cell past the end of its row gives ""; writing one extends the row.
+// One row at most is selected; none is required.
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+
+class QPainter;
+class QTreeView;
+class ListBoxModel;
+class ListBoxView;
+
+class ListBox final : public QWidget
+{
+    Q_OBJECT
+public:
+    // Called for each shown cell before the list draws it, with the painter clipped to the cell
+    // and the cell's rectangle in the painter's coordinates. Returning true keeps the list from
+    // drawing the cell's background and selection highlight (the text is drawn either way).
+    using CellBackgroundPaint = std::function<bool(QPainter& painter, int row, int col, const QRect& cell)>;
+    // Called when the user presses the mouse on a cell, with the position relative to the cell,
+    // before the click selects the row; returning true stops the selection.
+    using CellClick = std::function<bool(int row, int col, int x, int y)>;
+
+    ListBox(const QString& name, QWidget* parent);
+    ~ListBox() override;
+
+    // Columns.
+    void setHeadings(const QStringList& headings); // also sets the number of shown columns
+    QStringList headings() const;
+    void setColumnCount(int count); // headings padded with "" or cut
+    int columnCount() const;
+    // Widths as a comma-separated list: "16%" a share of the list's width, "120" pixels, "*" a
+    // share of what is left. Re-applied whenever the list is resized.
+    void setColumnWidths(const QString& widths);
+    QString columnWidths() const { return m_widths; }
+    int columnWidth(int col) const;                            // shown width in pixels
+    void setColumnAlignment(int col, Qt::Alignment alignment); // throws for a col outside the shown ones
+    Qt::Alignment columnAlignment(int col) const;
+
+    // Rows.
+    void addRow(const QString& cell0); // a new last row, its other cells empty
+    void addRow(const QStringList& cells);
+    // Appends many rows with one update of the view (the list file loader).
+    void addRows(const QList<QStringList>& rows);
+    int lastIndex() const { return m_lastIndex; } // the row added last; -1 when none (or removed)
+    int rowCount() const;
+    void removeRow(int row); // the rows after it move up by one
+    void deleteAllRows();
+
+    QString cell(int row, int col) const;
+    void setCell(int row, int col, const QString& text);
+    QStringList rowCells(int row) const;
+    int cellCount(int row) const;
+
+    // Selection.
+    int listIndex() const;        // the selected row, -1 when none
+    void setListIndex(int index); // -1 clears; outside -1..rowCount()-1 throws std::out_of_range
+    bool selected(int row) const;
+    void setSelected(int row, bool on);
+    int selCount() const;
+
+    // Hooks (empty by default). An exception from a hook goes on up to the application's guard.
+    void setCellBackgroundPaint(CellBackgroundPaint hook);
+    void setCellClick(CellClick hook);
+
+    // Act as the user: a click on a cell (runs CellClick with the cell's centre, then selects the
+    // row unless it returned true; throws std::out_of_range for a row or col outside the list) and
+    // a double click (DoubleClick).
+    void clickCell(int row, int col);
+    void doubleClick();
+
+    QTreeView* view() const;
+    // The rectangle of a shown cell in view()->viewport() coordinates (empty when not shown).
+    QRect cellRect(int row, int col) const;
+
+signals:
+    void DoubleClick();
+    void Change(); // the selected row changed
+
+private:
+    friend class ListBoxView;
+    friend class ListBoxDelegate;
+
+    void checkRow(int row) const;
+    void applyColumnWidths();
+    bool runCellClick(int row, int col, int x, int y);
+
+    ListBoxModel* m_model = nullptr;
+    ListBoxView* m_view = nullptr;
+    QString m_widths;
+    int m_lastIndex = -1;
+    CellBackgroundPaint m_paintHook;
+    CellClick m_clickHook;
+};

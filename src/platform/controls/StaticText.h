@@ -1,0 +1,25 @@
+#pragma once
+// A static text (label). The text is kept exactly; CR and CRLF are shown as line breaks, and the
+// text is always plain (no markup, no mnemonics).
+#include <QColor>
+#include <QLabel>
+
+class StaticText final : public QLabel
+{
+    Q_OBJECT
+public:
+    StaticText(const QString& name, QWidget* parent, const QString& text = QString());
+
+    QString text() const { return m_text; }
+    void setText(const QString& text);
+
+    QColor textColor() const { return m_color; }
+    void setTextColor(const QColor& color);
+
+    // Multi-line texts wrap at the control's width; single-line ones are cut off.
+    void setMultiline(bool multiline) { setWordWrap(multiline); }
+
+private:
+    QString m_text;
+    QColor m_color = Qt::black;
+};

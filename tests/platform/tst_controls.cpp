@@ -1,0 +1,727 @@
+// The window controls: exact texts, handlers run for changes by code, the list's rows, cells,
+// range checks, hooks and selection, and edge locking on resize.
+#include "platform/controls/Controls.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QSet>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTreeView>
+#include <stdexcept>
+
+class TestControls : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void editFieldKeepsExactText_data();
+    void editFieldKeepsExactText();
+    void editFieldUserEditsUseTheFieldsLineEnd_data();
+    void editFieldUserEditsUseTheFieldsLineEnd();
+    void editFieldAppendJoinsSplitCrLf();
+    void editFieldSingleLineUserTyping();
+    void editFieldFocusEvents();
+    void editFieldPasswordMasksButKeepsText();
+
+    void checkBoxActionOnEveryChangeByCode();
+    void radioButtonsActionOnBecomingOnAndGroup();
+    void radioButtonTurnedOffByCode();
+    void popupMenuChangeFromCodeAndRange();
+    void bevelButtonMenuPick();
+    void bevelButtonWithoutMenuClicks();
+    void staticTextKeepsTextShowsLineBreaks();
+    void captionsShowAmpersand();
+    void defaultButtonTakesReturnLeftByTheField();
+
+    void listBoxHiddenCells();
+    void listBoxRangeChecksThrow_data();
+    void listBoxRangeChecksThrow();
+    void listBoxRemoveRowShiftsRowsAndSelection();
+    void listBoxSelection();
+    void listBoxClickCellRunsHookThenSelects();
+    void listBoxHookCanStopSelection();
+    void listBoxHookExceptionPropagates();
+    void listBoxMouseClickAndDoubleClick();
+    void listBoxPaintHookPerShownCell();
+    void listBoxSelectionHighlightOverHookColour();
+    void listBoxCellWriteRedrawsRow();
+    void listBoxColumnWidthsShareTheWidth();
+
+    void anchoringFollowsResize_data();
+    void anchoringFollowsResize();
+    void anchoringInsideTabPage();
+};
+
+static QString shown(const EditField& field)
+{
+    return field.isMultiline() ? field.textEdit()->toPlainText() : field.lineEdit()->text();
+}
+
+void TestControls::editFieldKeepsExactText_data()
+{
+    QTest::addColumn<bool>("multi");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("display");
+    QTest::newRow("multi CR") << true << "one\rtwo\r"
+                              << "one\ntwo\n";
+    QTest::newRow("multi CRLF") << true << "one\r\ntwo"
+                                << "one\ntwo";
+    QTest::newRow("multi LF") << true << "one\ntwo"
+                              << "one\ntwo";
+    QTest::newRow("multi mixed") << true << "a\r\r\nb\nc"
+                                 << "a\n\nb\nc";
+    QTest::newRow("single CR") << false << "12\r34"
+                               << "12\r34";
+    QTest::newRow("single CRLF") << false << "x\r\n"
+                                 << "x\r\n";
+}
+
+void TestControls::editFieldKeepsExactText()
+{
+    QFETCH(bool, multi);
+    QFETCH(QString, text);
+    QFETCH(QString, display);
+    QWidget window;
+    EditField field(QStringLiteral("f"), &window, multi ? EditField::Lines::Multi : EditField::Lines::Single);
+    QSignalSpy changes(&field, &EditField::TextChange);
+    field.setText(text);
+    QCOMPARE(field.text(), text);
+    QCOMPARE(changes.count(), 1);
+    if (multi)
+        QCOMPARE(shown(field), display);
+    field.setText(text);
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(field.objectName(), QStringLiteral("f"));
+}
+
+void TestControls::editFieldUserEditsUseTheFieldsLineEnd_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("CR") << "one\rtwo"
+                        << "one\rtwox\ry";
+    QTest::newRow("CRLF") << "one\r\ntwo"
+                          << "one\r\ntwox\r\ny";
+    QTest::newRow("LF") << "one\ntwo"
+                        << "one\ntwox\ny";
+    QTest::newRow("none: CR") << "two"
+                              << "twox\ry";
+}
+
+void TestControls::editFieldUserEditsUseTheFieldsLineEnd()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QWidget window;
+    EditField field(QStringLiteral("f"), &window, EditField::Lines::Multi);
+    field.setText(before);
+    QSignalSpy changes(&field, &EditField::TextChange);
+    field.textEdit()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(field.textEdit(), QStringLiteral("x"));
+    QTest::keyClick(field.textEdit(), Qt::Key_Return);
+    QTest::keyClicks(field.textEdit(), QStringLiteral("y"));
+    QCOMPARE(field.text(), after);
+    QCOMPARE(changes.count(), 3);
+}
+
+void TestControls::editFieldAppendJoinsSplitCrLf()
+{
+    QWidget window;
+    EditField field(QStringLiteral("status"), &window, EditField::Lines::Multi);
+    QSignalSpy changes(&field, &EditField::TextChange);
+    field.setText(QStringLiteral("Stage 1\r"));
+    field.appendText(QStringLiteral("\nItem updated successfully"));
+    field.appendText(QStringLiteral("\rdone"));
+    QCOMPARE(field.text(), QStringLiteral("Stage 1\r\nItem updated successfully\rdone"));
+    QCOMPARE(shown(field), QStringLiteral("Stage 1\nItem updated successfully\ndone"));
+    field.appendText(QString());
+    QCOMPARE(changes.count(), 3);
+}
+
+void TestControls::editFieldSingleLineUserTyping()
+{
+    QWidget window;
+    EditField field(QStringLiteral("item"), &window);
+    field.setText(QStringLiteral("12"));
+    QSignalSpy changes(&field, &EditField::TextChange);
+    field.lineEdit()->end(false);
+    QTest::keyClicks(field.lineEdit(), QStringLiteral("34"));
+    QCOMPARE(field.text(), QStringLiteral("1234"));
+    QCOMPARE(changes.count(), 2);
+    field.setReadOnly(true);
+    QTest::keyClicks(field.lineEdit(), QStringLiteral("5"));
+    QCOMPARE(field.text(), QStringLiteral("1234"));
+}
+
+void TestControls::editFieldFocusEvents()
+{
+    QWidget window;
+    EditField first(QStringLiteral("passwd"), &window);
+    EditField second(QStringLiteral("passwd2"), &window);
+    second.move(0, 40);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QSignalSpy gotFirst(&first, &EditField::GotFocus);
+    QSignalSpy lostFirst(&first, &EditField::LostFocus);
+    first.setFocus();
+    QTRY_COMPARE(gotFirst.count(), 1);
+    second.setFocus();
+    QTRY_COMPARE(lostFirst.count(), 1);
+    QVERIFY(second.lineEdit()->hasFocus());
+}
+
+void TestControls::editFieldPasswordMasksButKeepsText()
+{
+    QWidget window;
+    EditField field(QStringLiteral("passwd"), &window);
+    field.setText(QStringLiteral("Secret"));
+    QVERIFY(!field.isPassword());
+    field.setPassword(true);
+    QVERIFY(field.isPassword());
+    QCOMPARE(field.lineEdit()->echoMode(), QLineEdit::Password);
+    QCOMPARE(field.text(), QStringLiteral("Secret"));
+}
+
+void TestControls::checkBoxActionOnEveryChangeByCode()
+{
+    QWidget window;
+    CheckBox box(QStringLiteral("enableauto"), &window, QStringLiteral("Enable Auto-bid"));
+    QSignalSpy actions(&box, &CheckBox::Action);
+    box.setValue(true);
+    QCOMPARE(actions.count(), 1);
+    QVERIFY(box.value());
+    box.setValue(false);
+    QCOMPARE(actions.count(), 2);
+    QVERIFY(!box.value());
+    box.click(); // the user
+    QCOMPARE(actions.count(), 3);
+}
+
+void TestControls::radioButtonsActionOnBecomingOnAndGroup()
+{
+    QWidget group;
+    RadioButton ebay(QStringLiteral("ebayradio"), &group, QStringLiteral("eBay"));
+    RadioButton motors(QStringLiteral("autoradio"), &group, QStringLiteral("eBay Motors"));
+    ebay.setValue(true);
+    QSignalSpy ebayActions(&ebay, &RadioButton::Action);
+    QSignalSpy motorsActions(&motors, &RadioButton::Action);
+    motors.setValue(true);
+    QVERIFY(motors.value());
+    QVERIFY(!ebay.value());
+    QCOMPARE(motorsActions.count(), 1);
+    QCOMPARE(ebayActions.count(), 0);
+    ebay.click();
+    QVERIFY(ebay.value());
+    QVERIFY(!motors.value());
+    QCOMPARE(ebayActions.count(), 1);
+    QCOMPARE(motorsActions.count(), 1);
+}
+
+void TestControls::radioButtonTurnedOffByCode()
+{
+    QWidget window;
+    RadioButton a(QStringLiteral("bide1"), &window);
+    RadioButton b(QStringLiteral("bide2"), &window);
+    RadioButton c(QStringLiteral("other"), &window);
+    makeRadioGroup({&a, &b});
+    a.setValue(true);
+    c.setValue(true); // its own group: leaves a alone
+    QVERIFY(a.value());
+    a.setValue(false);
+    QVERIFY(!a.value());
+    QVERIFY(!b.value());
+    b.setValue(true);
+    a.setValue(true);
+    QVERIFY(!b.value()); // still exclusive
+}
+
+void TestControls::popupMenuChangeFromCodeAndRange()
+{
+    QWidget window;
+    PopupMenu menu(QStringLiteral("currencypopup"), &window);
+    QSignalSpy changes(&menu, &PopupMenu::Change);
+    menu.addRows({QStringLiteral("US Dollars"), QStringLiteral("UK Pounds"), QStringLiteral("Canadian Dollars")});
+    QCOMPARE(menu.listIndex(), -1);
+    QCOMPARE(changes.count(), 0);
+    QCOMPARE(menu.listCount(), 3);
+    menu.setListIndex(1);
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(menu.text(), QStringLiteral("UK Pounds"));
+    menu.addRow(QStringLiteral("Australian Dollars"));
+    QCOMPARE(menu.listIndex(), 1);
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, menu.setListIndex(4));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, menu.setListIndex(-2));
+    QCOMPARE(menu.listIndex(), 1);
+    menu.setListIndex(-1);
+    QCOMPARE(changes.count(), 2);
+    QCOMPARE(menu.rowText(3), QStringLiteral("Australian Dollars"));
+}
+
+void TestControls::bevelButtonMenuPick()
+{
+    QWidget window;
+    BevelButton button(QStringLiteral("searchbutton"), &window, QStringLiteral("Search Similar"));
+    QCOMPARE(button.focusPolicy(), Qt::NoFocus);
+    QSignalSpy actions(&button, &BevelButton::Action);
+    for (const char* row : {"eBay USA", "eBay UK", "eBay Canada", "eBay Australia"})
+        button.addMenuRow(QString::fromLatin1(row));
+    QCOMPARE(button.menuRowCount(), 4);
+    button.pickMenuRow(2);
+    QCOMPARE(actions.count(), 1);
+    QCOMPARE(button.menuValue(), 2);
+    QCOMPARE(button.menuText(), QStringLiteral("eBay Canada"));
+    button.menu()->actions().at(1)->trigger(); // the user's choice in the menu
+    QCOMPARE(actions.count(), 2);
+    QCOMPARE(button.menuValue(), 1);
+    QCOMPARE(button.popupMode(), QToolButton::InstantPopup); // pressing opens the menu
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, button.pickMenuRow(4));
+    button.deleteAllMenuRows();
+    QCOMPARE(button.menuRowCount(), 0);
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, button.pickMenuRow(0));
+    button.addMenuRow(QStringLiteral("again"));
+    button.menu()->actions().at(0)->trigger();
+    QCOMPARE(button.menuValue(), 0);
+    QCOMPARE(actions.count(), 3);
+}
+
+void TestControls::bevelButtonWithoutMenuClicks()
+{
+    QWidget window;
+    BevelButton button(QStringLiteral("BevelButton1"), &window, QStringLiteral("Place Bid Now"));
+    QSignalSpy actions(&button, &BevelButton::Action);
+    button.click();
+    QCOMPARE(actions.count(), 1);
+    QCOMPARE(button.menuValue(), -1);
+}
+
+void TestControls::staticTextKeepsTextShowsLineBreaks()
+{
+    QWidget window;
+    StaticText label(QStringLiteral("StaticText1"), &window, QStringLiteral("Line one\rLine <b>two</b>"));
+    QCOMPARE(label.text(), QStringLiteral("Line one\rLine <b>two</b>"));
+    QCOMPARE(label.QLabel::text(), QStringLiteral("Line one\nLine <b>two</b>"));
+    QCOMPARE(label.textFormat(), Qt::PlainText);
+    label.setTextColor(QColor(0, 64, 128));
+    QCOMPARE(label.palette().color(QPalette::WindowText), QColor(0, 64, 128));
+}
+
+void TestControls::captionsShowAmpersand()
+{
+    QWidget window;
+    PushButton button(QStringLiteral("b"), &window, QStringLiteral("Time & Delay"));
+    QCOMPARE(button.caption(), QStringLiteral("Time & Delay"));
+    QCOMPARE(button.QPushButton::text(), QStringLiteral("Time && Delay"));
+    TabPanel tabs(QStringLiteral("mainTabPanel"), &window);
+    tabs.addPage(QStringLiteral("Status"));
+    tabs.addPage(QStringLiteral("Time & Delay"));
+    QCOMPARE(tabs.tabText(1), QStringLiteral("Time && Delay"));
+    tabs.setValue(1);
+    QCOMPARE(tabs.value(), 1);
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, tabs.setValue(2));
+}
+
+void TestControls::defaultButtonTakesReturnLeftByTheField()
+{
+    QWidget window;
+    EditField line(QStringLiteral("sitem"), &window);
+    EditField area(QStringLiteral("notes"), &window, EditField::Lines::Multi);
+    area.move(0, 40);
+    PushButton ok(QStringLiteral("PushButton3"), &window, QStringLiteral("OK"));
+    ok.move(0, 160);
+    PushButton cancel(QStringLiteral("PushButton2"), &window, QStringLiteral("Cancel"));
+    cancel.move(80, 160);
+    ok.setDefault(true);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy okActions(&ok, &PushButton::Action);
+    QSignalSpy cancelActions(&cancel, &PushButton::Action);
+    QTest::keyClick(line.lineEdit(), Qt::Key_Return);
+    QCOMPARE(okActions.count(), 1);
+    QTest::keyClick(area.textEdit(), Qt::Key_Return); // a line break, not a press
+    QCOMPARE(okActions.count(), 1);
+    QCOMPARE(area.text(), QStringLiteral("\r"));
+    QTest::keyClick(line.lineEdit(), Qt::Key_Escape); // not bound to Cancel
+    QCOMPARE(cancelActions.count(), 0);
+    cancel.setCancel(true);
+    QTest::keyClick(line.lineEdit(), Qt::Key_Escape);
+    QCOMPARE(cancelActions.count(), 1);
+}
+
+static const QStringList kHeadings{QStringLiteral("Item Number"), QStringLiteral("Title"), QStringLiteral("Price"),
+                                   QStringLiteral("Ends"),        QStringLiteral("C"),     QStringLiteral("Bid")};
+
+static QStringList tenCells(const QString& item)
+{
+    return {item,
+            QStringLiteral("Title ") + item,
+            QStringLiteral("12.50"),
+            QStringLiteral("Jan 5 2030 10:00:00"),
+            QStringLiteral("N"),
+            QStringLiteral("20.00"),
+            QStringLiteral("2"),
+            QString(),
+            QStringLiteral("false"),
+            QStringLiteral("0")};
+}
+
+static void fill(ListBox& list, const QStringList& items)
+{
+    list.setHeadings(kHeadings);
+    for (const QString& item : items)
+        list.addRow(tenCells(item));
+}
+
+void TestControls::listBoxHiddenCells()
+{
+    QWidget window;
+    ListBox list(QStringLiteral("auctionlist"), &window);
+    list.setHeadings(kHeadings);
+    QCOMPARE(list.columnCount(), 6);
+    list.addRow(QStringLiteral("1001"));
+    QCOMPARE(list.lastIndex(), 0);
+    QCOMPARE(list.cell(0, 0), QStringLiteral("1001"));
+    QCOMPARE(list.cell(0, 5), QString());
+    QCOMPARE(list.cell(0, 9), QString());
+    list.setCell(0, 7, QStringLiteral("Bid Placed\nline two"));
+    list.setCell(0, 9, QStringLiteral("3"));
+    QCOMPARE(list.cell(0, 7), QStringLiteral("Bid Placed\nline two"));
+    QCOMPARE(list.cell(0, 9), QStringLiteral("3"));
+    QCOMPARE(list.cellCount(0), 10);
+    QCOMPARE(list.cell(0, 12), QString());
+    list.addRow(tenCells(QStringLiteral("2002")));
+    QCOMPARE(list.lastIndex(), 1);
+    QCOMPARE(list.cell(1, 8), QStringLiteral("false"));
+    // Only the six headed columns reach the view.
+    QCOMPARE(list.view()->model()->columnCount(), 6);
+    QCOMPARE(list.view()->model()->data(list.view()->model()->index(1, 5)).toString(), QStringLiteral("20.00"));
+}
+
+enum RangeOp { Read, Write, Remove, Select, Selected, Click };
+
+void TestControls::listBoxRangeChecksThrow_data()
+{
+    QTest::addColumn<int>("op");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("col");
+    QTest::newRow("read row -1") << int(Read) << -1 << 0;
+    QTest::newRow("read row = count") << int(Read) << 3 << 0;
+    QTest::newRow("read col -1") << int(Read) << 0 << -1;
+    QTest::newRow("write row = count") << int(Write) << 3 << 0;
+    QTest::newRow("write col -1") << int(Write) << 1 << -1;
+    QTest::newRow("remove -1") << int(Remove) << -1 << 0;
+    QTest::newRow("remove = count") << int(Remove) << 3 << 0;
+    QTest::newRow("select = count") << int(Select) << 3 << 0;
+    QTest::newRow("select -2") << int(Select) << -2 << 0;
+    QTest::newRow("selected -1") << int(Selected) << -1 << 0;
+    QTest::newRow("click hidden col") << int(Click) << 0 << 6;
+    QTest::newRow("click row = count") << int(Click) << 3 << 0;
+}
+
+void TestControls::listBoxRangeChecksThrow()
+{
+    QFETCH(int, op);
+    QFETCH(int, row);
+    QFETCH(int, col);
+    QWidget window;
+    ListBox list(QStringLiteral("auctionlist"), &window);
+    fill(list, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    list.setListIndex(1);
+    switch (static_cast<RangeOp>(op)) {
+    case Read:
+        QVERIFY_THROWS_EXCEPTION(std::out_of_range, list.cell(row, col));
+        break;
+    case Write:
+        QVERIFY_THROWS_EXCEPTION(std::out_of_range, list.setCell(row, col, QStringLiteral("x")));
+        break;
+    case Remove:
+        QVERIFY_THROWS_EXCEPTION(std::out_of_range, list.removeRow(row));
+        break;
+    case Select:
+        QVERIFY_THROWS_EXCEPTION(std::out_of_range, list.setListIndex(row));
+        break;
+    case Selected:
+        QVERIFY_THROWS_EXCEPTION(std::out_of_range, list.selected(row));
+        break;
+    case Click:
+        QVERIFY_THROWS_EXCEPTION(std::out_of_range, list.clickCell(row, col));
+        break;
+    }
+    // Nothing changed.
+    QCOMPARE(list.rowCount(), 3);
+    QCOMPARE(list.listIndex(), 1);
+    QCOMPARE(list.rowCells(2), tenCells(QStringLiteral("c")));
+}
+
+void TestControls::listBoxRemoveRowShiftsRowsAndSelection()
+{
+    QWidget window;
+    ListBox list(QStringLiteral("auctionlist"), &window);
+    fill(list, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
+    list.setListIndex(2);
+    list.removeRow(1);
+    QCOMPARE(list.rowCount(), 3);
+    QCOMPARE(list.cell(1, 0), QStringLiteral("c"));
+    QCOMPARE(list.cell(1, 9), QStringLiteral("0"));
+    QCOMPARE(list.cell(2, 0), QStringLiteral("d"));
+    QCOMPARE(list.listIndex(), 1);
+    QCOMPARE(list.lastIndex(), 2);
+    list.removeRow(1); // the selected row
+    QCOMPARE(list.listIndex(), -1);
+    QCOMPARE(list.selCount(), 0);
+    QCOMPARE(list.cell(1, 0), QStringLiteral("d"));
+    list.deleteAllRows();
+    QCOMPARE(list.rowCount(), 0);
+    QCOMPARE(list.lastIndex(), -1);
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, list.cell(0, 0));
+}
+
+void TestControls::listBoxSelection()
+{
+    QWidget window;
+    ListBox list(QStringLiteral("auctionlist"), &window);
+    fill(list, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    QCOMPARE(list.listIndex(), -1);
+    QCOMPARE(list.selCount(), 0);
+    list.setListIndex(0);
+    list.setListIndex(2); // single selection
+    QCOMPARE(list.listIndex(), 2);
+    QVERIFY(list.selected(2));
+    QVERIFY(!list.selected(0));
+    QCOMPARE(list.selCount(), 1);
+    list.setListIndex(-1);
+    QCOMPARE(list.listIndex(), -1);
+    QVERIFY(!list.selected(2));
+}
+
+void TestControls::listBoxClickCellRunsHookThenSelects()
+{
+    QWidget window;
+    ListBox list(QStringLiteral("auctionlist"), &window);
+    fill(list, {QStringLiteral("a"), QStringLiteral("b")});
+    list.setListIndex(0);
+    QList<QList<int>> calls;
+    int selectedDuringHook = -2;
+    list.setCellClick([&](int row, int col, int x, int y) {
+        calls.append({row, col, x, y});
+        selectedDuringHook = list.listIndex();
+        return false;
+    });
+    list.clickCell(1, 3);
+    QCOMPARE(calls.size(), 1);
+    QCOMPARE(calls.first().at(0), 1);
+    QCOMPARE(calls.first().at(1), 3);
+    QCOMPARE(selectedDuringHook, 0); // the hook runs before the click selects the row
+    QCOMPARE(list.listIndex(), 1);
+}
+
+void TestControls::listBoxHookCanStopSelection()
+{
+    QWidget window;
+    ListBox list(QStringLiteral("auctionlist"), &window);
+    fill(list, {QStringLiteral("a"), QStringLiteral("b")});
+    list.setCellClick([](int, int, int, int) { return true; });
+    list.clickCell(1, 0);
+    QCOMPARE(list.listIndex(), -1);
+}
+
+void TestControls::listBoxHookExceptionPropagates()
+{
+    QWidget window;
+    ListBox list(QStringLiteral("auctionlist"), &window);
+    fill(list, {QStringLiteral("a")});
+    list.setCellClick([](int, int, int, int) -> bool { throw std::runtime_error("handler failed"); });
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, list.clickCell(0, 0));
+    QCOMPARE(list.listIndex(), -1);
+}
+
+void TestControls::listBoxMouseClickAndDoubleClick()
+{
+    QWidget window;
+    window.resize(500, 300);
+    ListBox list(QStringLiteral("auctionlist"), &window);
+    list.setGeometry(10, 10, 480, 280);
+    fill(list, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QList<QList<int>> calls;
+    list.setCellClick([&](int row, int col, int x, int y) {
+        calls.append({row, col, x, y});
+        return false;
+    });
+    QSignalSpy doubles(&list, &ListBox::DoubleClick);
+    const QRect cell = list.cellRect(2, 1);
+    QVERIFY(cell.isValid());
+    QTest::mouseClick(list.view()->viewport(), Qt::LeftButton, {}, cell.topLeft() + QPoint(5, 3));
+    QCOMPARE(calls.size(), 1);
+    QCOMPARE(calls.first(), (QList<int>{2, 1, 5, 3}));
+    QCOMPARE(list.listIndex(), 2);
+    QTest::mouseDClick(list.view()->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(doubles.count(), 1);
+    QCOMPARE(list.listIndex(), 2);
+}
+
+void TestControls::listBoxPaintHookPerShownCell()
+{
+    QWidget window;
+    window.resize(500, 300);
+    ListBox list(QStringLiteral("auctionlist"), &window);
+    list.setGeometry(0, 0, 500, 300);
+    fill(list, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    QSet<QPair<int, int>> painted;
+    list.setCellBackgroundPaint([&](QPainter&, int row, int col, const QRect& rect) {
+        if (!rect.isEmpty())
+            painted.insert({row, col});
+        return false;
+    });
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    painted.clear();
+    list.view()->viewport()->grab();
+    QSet<QPair<int, int>> expected;
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 6; ++col)
+            expected.insert({row, col});
+    QCOMPARE(painted, expected);
+}
+
+void TestControls::listBoxSelectionHighlightOverHookColour()
+{
+    const QColor limit(255, 208, 112);
+    QWidget window;
+    window.resize(500, 300);
+    ListBox list(QStringLiteral("auctionlist"), &window);
+    list.setGeometry(0, 0, 500, 300);
+    fill(list, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    list.setCellBackgroundPaint([&](QPainter& painter, int row, int, const QRect& rect) {
+        if (row < 2)
+            painter.fillRect(rect, limit);
+        return false;
+    });
+    list.setColumnWidths(QStringLiteral("16%,42%,9%,20%,4%,9%"));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    list.setListIndex(1);
+    const auto colourAt = [&](int row) {
+        const QImage image = list.view()->viewport()->grab().toImage();
+        const QRect cell = list.cellRect(row, 1);
+        return QColor(image.pixel(cell.right() - 3, cell.center().y()));
+    };
+    QCOMPARE(colourAt(0), limit);
+    QVERIFY(colourAt(1) != limit); // selected: the highlight shows
+    QVERIFY(colourAt(2) != limit);
+    list.setListIndex(-1);
+    QCOMPARE(colourAt(1), limit);
+}
+
+void TestControls::listBoxCellWriteRedrawsRow()
+{
+    QWidget window;
+    window.resize(500, 300);
+    ListBox list(QStringLiteral("auctionlist"), &window);
+    list.setGeometry(0, 0, 500, 300);
+    fill(list, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    QSet<int> paintedRows;
+    list.setCellBackgroundPaint([&](QPainter&, int row, int, const QRect&) {
+        paintedRows.insert(row);
+        return false;
+    });
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(paintedRows.contains(2));
+    QCoreApplication::processEvents(); // let the first paint settle before watching for the next one
+    paintedRows.clear();
+    list.setCell(1, 7, QStringLiteral("Bid Placed")); // a hidden cell: the row may colour by any cell
+    QTRY_VERIFY(paintedRows.contains(1));
+}
+
+void TestControls::listBoxColumnWidthsShareTheWidth()
+{
+    QWidget window;
+    window.resize(700, 300);
+    ListBox list(QStringLiteral("auctionlist"), &window);
+    list.setGeometry(0, 0, 600, 300);
+    fill(list, {QStringLiteral("a")});
+    list.setColumnWidths(QStringLiteral("16%,42%,9%,20%,4%,9%"));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const auto check = [&] {
+        const int total = list.view()->viewport()->width();
+        int sum = 0;
+        for (int col = 0; col < 6; ++col)
+            sum += list.columnWidth(col);
+        QCOMPARE(sum, total);
+        QVERIFY(qAbs(list.columnWidth(1) - total * 42 / 100) <= 1);
+        QVERIFY(qAbs(list.columnWidth(4) - total * 4 / 100) <= 1);
+    };
+    check();
+    list.resize(680, 300);
+    QTRY_VERIFY(list.view()->viewport()->width() > 600);
+    check();
+}
+
+void TestControls::anchoringFollowsResize_data()
+{
+    QTest::addColumn<unsigned>("edges");
+    QTest::addColumn<QRect>("expected");
+    // Design: container 400 x 300, control at 20, 30, 100 x 40; the container grows by 50 x 25.
+    QTest::newRow("left top stays") << (Edges::Left | Edges::Top).bits << QRect(20, 30, 100, 40);
+    QTest::newRow("none stays") << Edges::None.bits << QRect(20, 30, 100, 40);
+    QTest::newRow("left right widens") << (Edges::Left | Edges::Top | Edges::Right).bits << QRect(20, 30, 150, 40);
+    QTest::newRow("right moves") << (Edges::Top | Edges::Right).bits << QRect(70, 30, 100, 40);
+    QTest::newRow("bottom moves") << (Edges::Left | Edges::Bottom).bits << QRect(20, 55, 100, 40);
+    QTest::newRow("all grows") << Edges::All.bits << QRect(20, 30, 150, 65);
+    QTest::newRow("right bottom moves") << (Edges::Right | Edges::Bottom).bits << QRect(70, 55, 100, 40);
+}
+
+void TestControls::anchoringFollowsResize()
+{
+    QFETCH(unsigned, edges);
+    QFETCH(QRect, expected);
+    QWidget window;
+    window.resize(500, 400);
+    QWidget container(&window); // a group box in a window: the control follows its own parent
+    container.setGeometry(10, 10, 400, 300);
+    QWidget control(&container);
+    control.setGeometry(20, 30, 100, 40);
+    anchor(&control, Edges{edges});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(control.geometry(), QRect(20, 30, 100, 40));
+    container.resize(450, 325);
+    QTRY_COMPARE(control.geometry(), expected);
+    container.resize(400, 300);
+    QTRY_COMPARE(control.geometry(), QRect(20, 30, 100, 40));
+}
+
+void TestControls::anchoringInsideTabPage()
+{
+    QWidget window;
+    window.resize(640, 500);
+    TabPanel tabs(QStringLiteral("mainTabPanel"), &window);
+    tabs.setGeometry(280, 10, 350, 220);
+    anchor(&tabs, Edges::Left | Edges::Top | Edges::Right);
+    QWidget* page = tabs.addPage(QStringLiteral("Status"));
+    QWidget group(page);
+    group.setGeometry(5, 5, 330, 150);
+    anchor(&group, Edges::Left | Edges::Top | Edges::Right);
+    QWidget box(page);
+    box.setGeometry(200, 160, 120, 20);
+    anchor(&box, Edges::Top | Edges::Right);
+    window.resize(700, 560); // before the first show, as a window restored to a saved frame
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE(tabs.geometry(), QRect(280, 10, 410, 220));
+    QTRY_COMPARE(group.geometry(), QRect(5, 5, 390, 150));
+    QCOMPARE(box.geometry(), QRect(260, 160, 120, 20));
+    window.resize(640, 500);
+    QTRY_COMPARE(group.geometry(), QRect(5, 5, 330, 150));
+    QCOMPARE(box.geometry(), QRect(200, 160, 120, 20));
+}
+
+QTEST_MAIN(TestControls)
+#include "tst_controls.moc"

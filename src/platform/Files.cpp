@@ -33,8 +33,10 @@ bool writeWholeFile(const QString& path, const QString& text, QString* error)
     if (!QDir().mkpath(folder))
         return fail(QStringLiteral("the folder %1 cannot be created").arg(QDir::toNativeSeparators(folder)));
 
+    // Unbuffered, so a write cut short (disk full, file size limit) shows in write()'s count instead of
+    // being committed as a truncated file.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return fail(file.errorString());
     const QByteArray bytes = text.toUtf8();
     if (file.write(bytes) != bytes.size()) {

@@ -4,6 +4,7 @@
 // no redirect followed, only the headers the program sets plus "Host", reply headers kept in arrival
 // order with repeats. A new request on a busy object silences the old one: no late event from it.
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QPair>
@@ -29,8 +30,9 @@ private:
     QList<QPair<QString, QString>> m_headers;
 };
 
-// Parses a raw reply: header block (CRLF, else LF, else CR line ends; continuation lines joined with
-// one blank; lines without ":" skipped), status (0 when the block is incomplete), content (raw bytes).
+// Parses a raw reply: header block (lines end as the first line does: CRLF, LF or CR; continuation lines
+// joined with one blank; lines without ":" skipped), status (0 when the block is incomplete), content (raw
+// bytes; all of `raw` when the block is incomplete).
 struct HttpReply
 {
     int status = 0;
@@ -38,6 +40,7 @@ struct HttpReply
     QByteArray content;
 };
 HttpReply parseHttpReply(const QByteArray& raw);
+HttpReply parseHttpReplyTaking(QByteArray&& raw); // the same, reusing the bytes of `raw` for the content
 
 // The form body of a map: pairs in the map's key order, 27 characters escaped as %XX (upper-case hex,
 // "%" first), then blanks as "+"; everything else, non-ASCII bytes included (as UTF-8), unchanged.
@@ -51,7 +54,7 @@ qsizetype httpContentStart(const QByteArray& raw, qsizetype from = 0);
 
 // An address split for a request: everything up to "://" dropped, the server part up to the first "/"
 // (kept as written: it is the "Host" value), the host and port within it, the path (query included,
-// as written) or "/". Invalid without a host or with a port outside 1..65535.
+// as written) or "/". Invalid without a host, with a port outside 1..65535 or with a line break.
 struct HttpTarget
 {
     bool valid = false;
@@ -140,6 +143,7 @@ private:
     QPointer<QTcpSocket> m_socket;
     QTimer* m_connectTimer = nullptr;
     QTimer* m_stallTimer = nullptr;
+    QElapsedTimer m_sinceInput;
     QString m_address;
     QByteArray m_method;
     QByteArray m_requestBytes;

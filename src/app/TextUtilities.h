@@ -1,0 +1,16 @@
+#pragma once
+// Text cleaning shared by every window: entered item numbers and bids, fetched page snippets and
+// result texts. Pure functions; none fails, an empty text gives an empty text.
+#include <QString>
+
+// Without any blank, CR, LF, "$" or pound sign; every other character (tab, comma, ...) stays.
+QString Cleantext(const QString& text);
+// Without any CR or LF, and with every "," replaced by one blank.
+QString CleanResponse(const QString& text);
+// Every character whose code is above 123 or below 32 replaced by one blank; the length stays.
+QString CleanAll(const QString& text);
+// Without any blank, CR or LF.
+QString Cleantext2(const QString& text);
+// Everything from the first "<" to the last ">" replaced by one blank. A text without "<", or without
+// a ">" after its first "<", comes back unchanged.
+QString RemoveTag(const QString& text);

@@ -1,0 +1,117 @@
+#pragma once
+// The application object: the settings every window shares, start-up, the application commands of
+// the menu bar and the last resort for failures no handler caught.
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+#include "platform/GuardedApplication.h"
+
+class AppMenuBar;
+
+class VantrelApp final : public GuardedApplication
+{
+    Q_OBJECT
+public:
+    VantrelApp(int& argc, char** argv);
+    ~VantrelApp() override;
+
+    // Fields shared by every window, read and written directly.
+    QString gitemnumber;  // BidOrder: item number of the bid in progress
+    QString mainlogin;    // stored: the site user ID
+    QString mainpasswd;   // stored in the secret store, never in the preferences file
+    QString mainhours;    // stored: HoursOffset text
+    QString mainseconds;  // stored: DelaySeconds text
+    bool autobid = false; // the scheduler is running
+    int pricetimer = 0;   // PriceSyncPause: mode of the price sync timer while a bid runs
+    QString audiowarn;    // stored: "1" audio warning on, "0" off
+    QString syncindex;    // stored: index of the sync interval menu, as text
+    QString autobcheck;   // stored: "1" switch automatic bidding on at start
+    int whatrecord = 0;   // row edited by the entry window, -1 for a new row
+    QString whattype;     // BidOrder: "true" eBay Motors, "false" otherwise
+    int whatdollar = 0;   // BidOrder: CurrencyIndex
+    int whattime = 0;     // SiteIndex of the time check in progress
+    QString gitemprice;   // BidOrder: bid limit
+    int biddingengine = 0;
+    int wintop = 0;
+    int winleft = 0;
+    int winheight = 0;
+    int winwidth = 0;
+    int wizard = 0;
+    int country = 0; // home site, SiteIndex
+    bool idlowercase = false;
+    bool passwordlowercase = false;
+    bool enabledebug = false;
+    bool webencoded = false;
+    bool tbid = false;
+    bool tbidstatus = false;
+
+    // Start-up, run once as the first event of the event loop.
+    void Event_Open();
+    // Shows the error window; the failure counts as handled and the event loop goes on.
+    bool Event_UnhandledException(std::exception_ptr error);
+    void Event_EnableMenuItems();
+    bool About_Action();
+    bool FilePreferences_Action();
+    bool AppleCheckforVantrelUpdate_Action();
+
+    // The text utilities, also reachable as free functions (app/TextUtilities.h).
+    QString Cleantext(const QString& text) const;
+    QString CleanResponse(const QString& text) const;
+    QString CleanAll(const QString& text) const;
+    QString Cleantext2(const QString& text) const;
+    QString RemoveTag(const QString& text) const;
+
+    // The preferences file and the password in the secret store.
+    void loadPreferences();
+    // Writes "vantrel.prefs" and puts the password into the secret store. Returns false when the file
+    // could not be written (the message has been shown).
+    bool savePreferences();
+    // Once per run, after the first save that found no secret store: the text the status field shows.
+    QString takeSecretStoreNote();
+
+    // Quitting: closes the windows (the main window's closing writes both files), then ends the event
+    // loop with `code`. Runs once; later calls do nothing.
+    void quitProgram(int code = 0);
+    bool isQuitting() const { return m_quitting; }
+
+    // Every field and switch back to how the application object is made (tests start each case here).
+    void resetState();
+
+    // Windows that other parts of the program build. Each is set at start-up by installWindowHooks();
+    // an unset hook does nothing.
+    std::function<void()> openAssistant;   // first start: the setup assistant, which shows the main window
+    std::function<void()> openPreferences; // the preferences window
+    std::function<void()> openAbout;       // the about window
+    // The update-check window's CheckVersion: version file address, running version, download page.
+    std::function<void(const QString&, const QString&, const QString&)> checkForUpdate;
+    // The entry window opened on a list row for editing (the row is valid and whatrecord is set).
+    std::function<void(int row)> openEntryForRow;
+    // Ends the event loop; tests replace it so that quitting leaves their own loops alone.
+    std::function<void(int code)> exitProgram;
+
+    AppMenuBar& menu();
+
+protected:
+    void unhandledException(std::exception_ptr error) override;
+
+private:
+    void storePassword();
+
+    QPointer<AppMenuBar> m_menu;
+    bool m_quitting = false;
+    // What the secret store holds for us as far as this run knows, to skip rewriting the same secret.
+    bool m_secretKnown = false;
+    QString m_secretUser;
+    QString m_secretPassword;
+    bool m_secretNoteGiven = false;
+    QString m_secretNote;
+};
+
+// The one application object.
+VantrelApp& App();
+
+// Sets the window hooks of the application object (app/WindowHooks.cpp).
+void installWindowHooks(VantrelApp& app);
+// Deletes the open windows other than the main and error windows (at the end, and between tests).
+void destroyOtherWindows();

@@ -1,0 +1,18 @@
+#include "app/VantrelApp.h"
+
+#include "entry/SnipeWindow.h"
+#include "windows/UtilityWindowHooks.h"
+
+// Where the windows built elsewhere are wired to the application's commands. A hook left empty makes
+// its command do nothing; with no setup assistant the first start shows the main window.
+void installWindowHooks(VantrelApp& app)
+{
+    installUtilityWindowHooks(app);
+    installEntryWindowHooks(app);
+}
+
+void destroyOtherWindows()
+{
+    destroySnipeWindow();
+    destroyUtilityWindows();
+}

@@ -1,0 +1,187 @@
+// The entry window's handlers: field tidying, the Motors guards, "Cancel" and "OK", and its one
+// instance.
+#include "entry/SnipeWindow.h"
+
+#include <QAbstractItemView>
+#include <QCloseEvent>
+#include <QPointer>
+#include <QTreeView>
+
+#include "app/FileFormats.h"
+#include "app/TextUtilities.h"
+#include "app/VantrelApp.h"
+#include "mainwindow/MainWindow.h"
+#include "platform/HttpClient.h"
+#include "platform/Platform.h"
+#include "platform/Services.h"
+#include "platform/Text.h"
+#include "platform/controls/Controls.h"
+
+namespace {
+
+QPointer<SnipeWindow> s_snipeWindow;
+
+const QString MotorsInDollarsOnly = QStringLiteral("Currently you can only bid eBay Motors in US Dollars");
+
+} // namespace
+
+SnipeWindow::~SnipeWindow() = default;
+
+void SnipeWindow::sitem_LostFocus()
+{
+    sitem->setText(replaceFirst(sitem->text(), QStringLiteral(" "), QString()));
+}
+
+void SnipeWindow::sbid_LostFocus()
+{
+    QString text = replaceFirst(sbid->text(), QStringLiteral(" "), QString());
+    text = replaceFirst(text, QStringLiteral("$"), QString());
+    text = replaceFirst(text, QStringLiteral("\u00A3"), QString());
+    sbid->setText(text);
+}
+
+void SnipeWindow::updatebutton_Action()
+{
+    if (!sitem->text().isEmpty())
+        syncInfo();
+}
+
+void SnipeWindow::PushButton2_Action()
+{
+    close();
+}
+
+void SnipeWindow::currencypopup_Change()
+{
+    if (currencypopup->listIndex() > 0 && autoradio->value()) {
+        platform::messages().showMessage(MotorsInDollarsOnly);
+        autoradio->setValue(false);
+        ebayradio->setValue(true);
+    }
+}
+
+void SnipeWindow::autoradio_Action()
+{
+    if (autoradio->value() && currencypopup->listIndex() > 0) {
+        platform::messages().showMessage(MotorsInDollarsOnly);
+        autoradio->setValue(false);
+        ebayradio->setValue(true);
+    }
+}
+
+void SnipeWindow::setSiteAndCurrency(bool motors, int currency)
+{
+    const bool knownCurrency = currency >= 0 && currency < currencypopup->listCount();
+    if (motors) {
+        if (knownCurrency)
+            currencypopup->setListIndex(currency);
+        autoradio->setValue(true);
+    } else {
+        ebayradio->setValue(true);
+        if (knownCurrency)
+            currencypopup->setListIndex(currency);
+    }
+}
+
+void SnipeWindow::PushButton3_Action()
+{
+    sdescription->setText(QString(sdescription->text()).replace(QLatin1Char(','), QLatin1Char(' ')));
+    sitem->setText(Cleantext(sitem->text()));
+    sbid->setText(Cleantext(sbid->text()));
+    if (sbid->text().isEmpty())
+        sbid->setText(QStringLiteral("0.00"));
+
+    MainWindow& main = mainWindow();
+    ListBox* list = main.auctionlist;
+    if (!sitem->text().isEmpty()) {
+        // The cells hold what the list file will hold, so the list and the file never disagree.
+        const auto cellText = [](int cell, const QString& text) { return sanitiseCell(cell, text); };
+        const QString isMotors = ebayradio->value() ? QStringLiteral("false") : QStringLiteral("true");
+        const int target = App().whatrecord >= 0 ? editedRow() : -1;
+        if (target >= 0) {
+            const auto set = [&](int cell, const QString& text) { list->setCell(target, cell, cellText(cell, text)); };
+            set(ItemNumber, sitem->text());
+            set(ItemTitle, sdescription->text());
+            set(CurrentPrice, sprice->text());
+            set(EndTime, sends->text());
+            set(BidLimit, sbid->text());
+            set(LeadTimeIndex, QString::number(stime->listIndex()));
+            set(IsMotors, isMotors);
+            set(CurrencyIndex, QString::number(currencypopup->listIndex()));
+        } else {
+            QStringList cells(AuctionCellCount);
+            cells[ItemNumber] = sitem->text();
+            cells[ItemTitle] = sdescription->text();
+            cells[CurrentPrice] = sprice->text();
+            cells[EndTime] = sends->text();
+            cells[SnipeDone] = QStringLiteral("N");
+            cells[BidLimit] = sbid->text();
+            cells[LeadTimeIndex] = QString::number(stime->listIndex());
+            cells[IsMotors] = isMotors;
+            cells[CurrencyIndex] = QString::number(currencypopup->listIndex());
+            for (int cell = 0; cell < AuctionCellCount; ++cell)
+                cells[cell] = cellText(cell, cells.at(cell));
+            list->addRow(cells);
+        }
+    }
+    // The one list writer: replaces the file atomically, or removes it when the list is empty. A failed
+    // save has shown its message; the row stays in the list for the next save.
+    main.SaveAuctionList();
+    close();
+}
+
+void SnipeWindow::setEditedRow(int row)
+{
+    forgetEditedRow();
+    MainWindow* main = existingMainWindow();
+    if (!main || row < 0 || row >= main->auctionlist->rowCount())
+        return;
+    const QAbstractItemModel* model = main->auctionlist->view()->model();
+    m_editedRow = QPersistentModelIndex(model->index(row, 0));
+    m_editedItem = main->auctionlist->cell(row, ItemNumber);
+}
+
+void SnipeWindow::forgetEditedRow()
+{
+    m_editedRow = QPersistentModelIndex();
+    m_editedItem.clear();
+}
+
+int SnipeWindow::editedRow() const
+{
+    const MainWindow* main = existingMainWindow();
+    if (!main || !m_editedRow.isValid() || m_editedRow.model() != main->auctionlist->view()->model())
+        return -1;
+    const int row = m_editedRow.row();
+    if (row < 0 || row >= main->auctionlist->rowCount())
+        return -1;
+    return main->auctionlist->cell(row, ItemNumber) == m_editedItem ? row : -1;
+}
+
+void SnipeWindow::closeEvent(QCloseEvent* event)
+{
+    // The window is gone from here on: its request is abandoned and the next opener gets a new one,
+    // even before this one has been deleted.
+    shttpUpdateBidUSA->close();
+    m_pendingSite.reset();
+    if (s_snipeWindow == this)
+        s_snipeWindow = nullptr;
+    event->accept();
+}
+
+SnipeWindow& snipewindow()
+{
+    if (!s_snipeWindow)
+        s_snipeWindow = new SnipeWindow(&mainWindow());
+    return *s_snipeWindow;
+}
+
+SnipeWindow* existingSnipeWindow()
+{
+    return s_snipeWindow.data();
+}
+
+void destroySnipeWindow()
+{
+    delete s_snipeWindow.data();
+}

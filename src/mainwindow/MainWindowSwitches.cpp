@@ -1,0 +1,39 @@
+// The switches of the status page and the price sync interval.
+#include "mainwindow/MainWindow.h"
+
+#include "app/VantrelApp.h"
+#include "platform/ModeTimer.h"
+#include "platform/controls/Controls.h"
+
+void MainWindow::enableauto_Action()
+{
+    VantrelApp& app = App();
+    if (enableauto->value()) {
+        app.autobid = true;
+        autobidtimer->setMode(1);
+        app.autobcheck = QStringLiteral("1");
+    } else {
+        autobidtimer->setMode(0);
+        app.autobid = false;
+        app.autobcheck = QStringLiteral("0");
+    }
+}
+
+void MainWindow::audiowarn_Action()
+{
+    App().audiowarn = audiowarn->value() ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+void MainWindow::syncmenu_Change()
+{
+    static const int periods[] = {0, 900000, 1800000, 3600000, 7200000, 14400000};
+    const int index = syncmenu->listIndex();
+    App().syncindex = QString::number(index);
+    if (index == 0) {
+        syncropricetimer->setMode(0);
+    } else if (index > 0 && index <= 5) {
+        syncropricetimer->setMode(0);
+        syncropricetimer->setPeriod(periods[index]);
+        syncropricetimer->setMode(2);
+    }
+}

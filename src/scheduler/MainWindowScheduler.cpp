@@ -1,0 +1,171 @@
+// The scheduler tick, the TurboBid switch and the site clock of the main window.
+#include "mainwindow/MainWindow.h"
+
+#include "app/FileFormats.h"
+#include "app/VantrelApp.h"
+#include "bidding/BidConversation.h"
+#include "bidding/BidOrder.h"
+#include "platform/Clock.h"
+#include "platform/ModeTimer.h"
+#include "platform/Platform.h"
+#include "platform/Services.h"
+#include "platform/controls/Controls.h"
+#include "scheduler/BidMoment.h"
+#include "scheduler/SchedulerState.h"
+#include "scheduler/SiteClock.h"
+#include "scheduler/TurboState.h"
+
+namespace {
+
+const QString TurboWarning = QStringLiteral(
+    "TurboBid is experimental. Please use at your own risk.  Please see the application note for feature details.");
+
+// Switches the tick's timer on again however the tick ends, a failure included: a tick that left
+// it off would stop automatic bidding without a word.
+class TickRearm final
+{
+public:
+    explicit TickRearm(ModeTimer& timer) : m_timer(timer) {}
+    ~TickRearm()
+    {
+        int wait = 1000;
+        try {
+            wait = scheduler::msUntilNextTick(platform::clock().now().time().msec());
+        } catch (...) {
+            // An unreadable clock: the plain period will do, the timer must run on.
+        }
+        m_timer.setPeriod(wait);
+        m_timer.setMode(1);
+    }
+    TickRearm(const TickRearm&) = delete;
+    TickRearm& operator=(const TickRearm&) = delete;
+
+private:
+    ModeTimer& m_timer;
+};
+
+// Copies the row's bid order into the settings and pauses the price sync, as every bid start does.
+void prepareBid(MainWindow& window, const scheduler::RowOrder& order)
+{
+    VantrelApp& app = App();
+    app.gitemnumber = order.itemNumber;
+    app.whattype = order.whatType;
+    app.whatdollar = order.whatDollar;
+    app.gitemprice = order.bidLimit;
+    app.pricetimer = window.syncropricetimer->mode();
+    window.syncropricetimer->setMode(0);
+    window.editfieldreceive->setText(QString());
+}
+
+// Starts the conversation of a prepared order on the row's site. A Motors row while the home site is
+// not the United States has no site: that is said in the status field and the item's result cells,
+// and the price sync runs on, instead of a row marked done with nothing sent.
+void startRowBid(MainWindow& window, const scheduler::RowOrder& order, bool holdForTurbo)
+{
+    auto& conversation = bidding::conversation(window);
+    const std::optional<bidding::BidSite> site = bidding::siteForOrder(order.whatType, App().country);
+    if (!site) {
+        window.editfieldreceive->setText(bidding::texts::NoSiteChoice);
+        conversation.writeResultCells(order.itemNumber, bidding::texts::NoSiteChoice);
+        conversation.restorePriceSync();
+        return;
+    }
+    conversation.startBid(window, *site, holdForTurbo);
+}
+
+} // namespace
+
+void MainWindow::autobidtimer_Action()
+{
+    autobidtimer->setMode(0);
+    const TickRearm rearm(*autobidtimer);
+    VantrelApp& app = App();
+    app.autobid = true;
+
+    auto& conversation = bidding::conversation(*this);
+    scheduler::SchedulerState& state = scheduler::schedulerState(*this);
+    // A page held for anything but the current aim is never sent.
+    if (conversation.holding() && (!app.tbid || conversation.heldItem() != state.aimedItem))
+        conversation.discardHeld();
+    if (!app.tbidstatus)
+        state.sent = false;
+
+    scheduler::TickInput input;
+    // An empty list needs no clock; its tick still lets go an aim whose row has gone.
+    if (auctionlist->rowCount() > 0)
+        input.siteNow = scheduler::siteClockSeconds(scheduler::ReturnSiteClock(hours->text(), DateValue::now()));
+    input.delayText = seconds->text();
+    input.turbo = scheduler::currentTurboState(*this);
+    input.aimedItem = state.aimedItem;
+    input.conversationRunning = conversation.running();
+
+    const scheduler::CellReader cell = [this](int row, int column) { return auctionlist->cell(row, column); };
+    const scheduler::TickPlan plan = scheduler::planTick(auctionlist->rowCount(), cell, input);
+    if (plan.dropAim) {
+        conversation.discardHeld();
+        state.sent = false;
+        scheduler::showTurboState(*this, app.tbid ? TurboBidState::TurboEnabled : TurboBidState::TurboOff);
+    }
+
+    switch (plan.action) {
+    case scheduler::TickAction::None:
+        break;
+    case scheduler::TickAction::Fire: {
+        if (conversation.busy())
+            break; // the row stays open for the first free tick
+        const scheduler::RowOrder order = scheduler::rowOrder(cell, plan.row);
+        auctionlist->setCell(plan.row, SnipeDone, QStringLiteral("Y"));
+        prepareBid(*this, order);
+        app.biddingengine = 0;
+        startRowBid(*this, order, false);
+        break;
+    }
+    case scheduler::TickAction::Aim: {
+        if (conversation.busy())
+            break;
+        const scheduler::RowOrder order = scheduler::rowOrder(cell, plan.row);
+        scheduler::showTurboState(*this, TurboBidState::TurboReady);
+        state.aimedItem = order.itemNumber;
+        state.sent = false;
+        prepareBid(*this, order);
+        startRowBid(*this, order, true);
+        // Without a conversation under way the aim holds nothing: back to enabled, and the row is bid
+        // the normal way at its own moment.
+        if (!conversation.running())
+            scheduler::showTurboState(*this, TurboBidState::TurboEnabled);
+        break;
+    }
+    case scheduler::TickAction::Send: {
+        const QString item = cell(plan.row, ItemNumber);
+        if (!conversation.sendHeld(*this, item))
+            break;
+        auctionlist->setCell(plan.row, SnipeDone, QStringLiteral("Y"));
+        state.sent = true;
+        scheduler::showTurboState(*this, TurboBidState::TurboFired);
+        break;
+    }
+    }
+}
+
+void MainWindow::tbidenable_Action()
+{
+    VantrelApp& app = App();
+    if (tbidenable->value()) {
+        app.tbid = true;
+        platform::messages().showCaution(TurboWarning);
+        tcolor1->setFillColor(turboColour(TurboBidState::TurboEnabled));
+        tcolor1->repaint();
+        return;
+    }
+    // A page held for the aim is let go and the indicator set back: the aimed row, still open, is bid
+    // the normal way instead of twice.
+    bidding::conversation(*this).discardHeld();
+    scheduler::schedulerState(*this).sent = false;
+    scheduler::showTurboState(*this, TurboBidState::TurboOff);
+    app.tbid = false;
+}
+
+void MainWindow::Timer1_Action()
+{
+    etime->setText(scheduler::ReturnSiteClock(hours->text(), DateValue::now()).clockText);
+}

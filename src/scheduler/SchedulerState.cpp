@@ -1,0 +1,48 @@
+#include "scheduler/SchedulerState.h"
+
+#include "app/VantrelApp.h"
+#include "bidding/BidConversation.h"
+#include "mainwindow/MainWindow.h"
+#include "platform/controls/Controls.h"
+
+namespace scheduler {
+
+namespace {
+
+const QString ObjectName = QStringLiteral("schedulerState");
+
+} // namespace
+
+SchedulerState::SchedulerState(QObject* parent) : QObject(parent)
+{
+    setObjectName(ObjectName);
+}
+
+SchedulerState& schedulerState(MainWindow& window)
+{
+    if (auto* found = window.findChild<SchedulerState*>(ObjectName, Qt::FindDirectChildrenOnly))
+        return *found;
+    return *new SchedulerState(&window); // owned by the window
+}
+
+TurboBidState currentTurboState(MainWindow& window)
+{
+    const VantrelApp& app = App();
+    if (!app.tbid)
+        return TurboBidState::TurboOff;
+    if (bidding::conversation(window).holding())
+        return TurboBidState::TurboAim;
+    if (!app.tbidstatus)
+        return TurboBidState::TurboEnabled;
+    return schedulerState(window).sent ? TurboBidState::TurboFired : TurboBidState::TurboReady;
+}
+
+void showTurboState(MainWindow& window, TurboBidState state)
+{
+    App().tbidstatus = turboArmed(state);
+    window.tbid1status->setText(turboText(state));
+    window.tcolor1->setFillColor(turboColour(state));
+    window.tcolor1->repaint();
+}
+
+} // namespace scheduler

@@ -1,0 +1,55 @@
+#pragma once
+// The preferences window: the sign-in options, the debug switch, the bid-engine value and the home
+// site, and the way back to the setup assistant at the next start. The home site changes the moment
+// it is chosen; the rest when "OK" is pressed. Nothing is written to a file here.
+#include <QWidget>
+
+class CheckBox;
+class PopupMenu;
+class PushButton;
+class QGroupBox;
+class RadioButton;
+class StaticText;
+
+class PrefsWindow final : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit PrefsWindow(QWidget* parent = nullptr);
+    ~PrefsWindow() override;
+
+    RadioButton* bide1 = nullptr;
+    RadioButton* bide2 = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    CheckBox* CheckBox1 = nullptr;
+    CheckBox* idbox = nullptr;
+    CheckBox* passwordbox = nullptr;
+    CheckBox* webencode = nullptr;
+    CheckBox* enabledebug = nullptr;
+    StaticText* StaticText2 = nullptr;
+    PopupMenu* PopupMenu1 = nullptr;
+    PushButton* PushButton2 = nullptr;
+    PushButton* PushButton1 = nullptr;
+
+    void PushButton1_Action();
+    void PopupMenu1_Open();
+    void PopupMenu1_Change();
+    void PushButton2_Action();
+    void Event_Open();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void CreateControls();
+};
+
+// The open preferences window, shown or hidden, or a new hidden one.
+PrefsWindow& prefs();
+// The preferences window when one exists, else nullptr.
+PrefsWindow* existingPrefs();
+
+// For the bid conversation: whether "Enable Debug (only use if instructed)" is ticked at this moment.
+// Asking creates the preferences window hidden when none exists (its box then shows the switch as the
+// last "OK" left it), and that window stays for later questions and the next "Preferences" command.
+bool debugSwitchOn();

@@ -1,0 +1,40 @@
+#include "windows/UtilityWindowHooks.h"
+
+#include "app/VantrelApp.h"
+#include "windows/AboutWindow.h"
+#include "windows/AssistantWindow.h"
+#include "windows/DebugWindow.h"
+#include "windows/PrefsWindow.h"
+#include "windows/TipsWindow.h"
+#include "windows/VersionWindow.h"
+
+namespace {
+
+void bringForward(QWidget& window)
+{
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+} // namespace
+
+void installUtilityWindowHooks(VantrelApp& app)
+{
+    app.openAssistant = [] { bringForward(Assistant()); };
+    app.openPreferences = [] { bringForward(prefs()); };
+    app.openAbout = [] { bringForward(aboutwindow()); };
+    app.checkForUpdate = [](const QString& versionFile, const QString& runningVersion, const QString& downloadPage) {
+        versionWIndow().CheckVersion(versionFile, runningVersion, downloadPage);
+    };
+}
+
+void destroyUtilityWindows()
+{
+    delete existingAssistant();
+    delete existingPrefs();
+    delete existingAboutWindow();
+    delete existingVersionWindow();
+    delete existingTipsWindow();
+    delete existingDebugWindow();
+}

@@ -1,0 +1,226 @@
+#include <QTest>
+
+#include "app/FileFormats.h"
+#include "support/TestMain.h"
+
+class FileFormatsTest final : public QObject
+{
+    Q_OBJECT
+private slots:
+    void readPrefs_data();
+    void readPrefs();
+    void prefsLineIsExact();
+    void prefsRoundTrip();
+    void prefsSettingsCannotShiftTheLine_data();
+    void prefsSettingsCannotShiftTheLine();
+    void listIsExact();
+    void readList_data();
+    void readList();
+    void cellsCannotShiftARecord_data();
+    void cellsCannotShiftARecord();
+};
+
+// The settings as one comparable text: the fields in record order, then the two Booleans.
+static QString describe(const StoredSettings& s)
+{
+    return QStringList{s.mainlogin,
+                       s.mainpasswd,
+                       s.mainhours,
+                       s.mainseconds,
+                       s.audiowarn,
+                       s.syncindex,
+                       s.autobcheck,
+                       QString::number(s.wintop),
+                       QString::number(s.winleft),
+                       QString::number(s.winwidth),
+                       QString::number(s.winheight),
+                       QString::number(s.biddingengine),
+                       QString::number(s.country),
+                       QString::number(s.wizard),
+                       s.idlowercase ? "T" : "F",
+                       s.passwordlowercase ? "T" : "F"}
+        .join(QLatin1Char('|'));
+}
+
+void FileFormatsTest::readPrefs_data()
+{
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("no file") << ""
+                             << "||||0|0|0|50|40|641|500|0|0|0|T|T";
+    QTest::newRow("full line") << "me,pw,-3.5,2,1,4,1,60,70,800,600,1,2,1,0,1"
+                               << "me|pw|-3.5|2|1|4|1|60|70|800|600|1|2|1|F|T";
+    QTest::newRow("ends after wizard") << "me,,1,2,0,0,0,10,20,700,500,0,3,1"
+                                       << "me||1|2|0|0|0|10|20|700|500|0|3|1|T|T";
+    QTest::newRow("ends after idlowercase") << "me,,1,2,0,0,0,10,20,700,500,0,3,1,1"
+                                            << "me||1|2|0|0|0|10|20|700|500|0|3|1|T|F";
+    QTest::newRow("idlowercase not a number") << "me,,1,2,0,0,0,10,20,700,500,0,3,1,x,1"
+                                              << "me||1|2|0|0|0|10|20|700|500|0|3|1|F|T";
+    QTest::newRow("empty idlowercase skips both") << "me,,1,2,0,0,0,10,20,700,500,0,3,1,,0"
+                                                  << "me||1|2|0|0|0|10|20|700|500|0|3|1|T|T";
+    QTest::newRow("two fields") << "me,pw"
+                                << "me|pw||||||0|0|0|0|0|0|0|T|T";
+    QTest::newRow("odd numbers") << ",,,,,,,12.7,-5,abc, 30x,1e3,-0.9,2"
+                                 << "|||||||12|-5|0|30|1|0|2|T|T";
+    QTest::newRow("fields past sixteen ignored") << "a,b,c,d,e,f,g,1,2,3,4,5,6,7,0,0,extra,more"
+                                                 << "a|b|c|d|e|f|g|1|2|3|4|5|6|7|F|F";
+    QTest::newRow("only commas") << ",,,,,,,,,,,,,,,"
+                                 << "|||||||0|0|0|0|0|0|0|T|T";
+}
+
+void FileFormatsTest::readPrefs()
+{
+    QFETCH(QString, content);
+    QFETCH(QString, expected);
+    StoredSettings settings; // the Booleans are True, as after start-up
+    settings.mainlogin = QStringLiteral("stale");
+    applyPrefsRecord(content, settings);
+    QCOMPARE(describe(settings), expected);
+}
+
+void FileFormatsTest::prefsLineIsExact()
+{
+    StoredSettings s;
+    s.mainlogin = "me";
+    s.mainpasswd = "Secret";
+    s.mainhours = "-3.5";
+    s.mainseconds = "2";
+    s.audiowarn = "1";
+    s.syncindex = "4";
+    s.autobcheck = "0";
+    s.wintop = -20;
+    s.winleft = 70;
+    s.winwidth = 800;
+    s.winheight = 600;
+    s.biddingengine = 1;
+    s.country = 3;
+    s.wizard = 1;
+    s.idlowercase = false;
+    s.passwordlowercase = true;
+    // Sixteen fields, fifteen commas, nothing around them; the password field stays empty.
+    QCOMPARE(prefsRecord(s), QStringLiteral("me,,-3.5,2,1,4,0,-20,70,800,600,1,3,1,0,1"));
+}
+
+void FileFormatsTest::prefsRoundTrip()
+{
+    StoredSettings written;
+    written.mainlogin = "someone";
+    written.mainhours = "8";
+    written.mainseconds = "1";
+    written.audiowarn = "0";
+    written.syncindex = "2";
+    written.autobcheck = "1";
+    written.wintop = 5;
+    written.winleft = 6;
+    written.winwidth = 641;
+    written.winheight = 445;
+    written.country = 1;
+    written.wizard = 1;
+    written.idlowercase = true;
+    written.passwordlowercase = false;
+    StoredSettings read;
+    applyPrefsRecord(prefsRecord(written), read);
+    QCOMPARE(describe(read), describe(written));
+    QCOMPARE(prefsRecord(read), prefsRecord(written));
+}
+
+void FileFormatsTest::prefsSettingsCannotShiftTheLine_data()
+{
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<QString>("hours");
+    QTest::addColumn<QString>("line");
+
+    QTest::newRow("comma in the user ID") << "me,you"
+                                          << "1"
+                                          << "me you,,1,,,,,0,0,0,0,0,0,0,1,1";
+    QTest::newRow("line ends") << "me\r\nx"
+                               << "1\n"
+                               << "me  x,,1 ,,,,,0,0,0,0,0,0,0,1,1";
+}
+
+void FileFormatsTest::prefsSettingsCannotShiftTheLine()
+{
+    QFETCH(QString, login);
+    QFETCH(QString, hours);
+    QFETCH(QString, line);
+    StoredSettings s;
+    s.mainlogin = login;
+    s.mainhours = hours;
+    QCOMPARE(prefsRecord(s), line);
+    StoredSettings read;
+    applyPrefsRecord(prefsRecord(s), read);
+    QCOMPARE(read.wizard, 0);
+    QCOMPARE(read.mainhours, QString(hours).replace('\n', ' '));
+}
+
+void FileFormatsTest::listIsExact()
+{
+    const QList<QStringList> rows = {
+        {"1234", "Old brass desk lamp", "12.50", "Mar 10 2026 14:05:09", "N", "20.00", "2", "", "false", "0"},
+        {"5678", "Camera", "", "Completed", "Y", "0.00", "9", "Bid Placed", "true", "0"}};
+    const QString text = writeAuctionList(rows);
+    QCOMPARE(text, QStringLiteral("1234,Old brass desk lamp,12.50,Mar 10 2026 14:05:09,N,20.00,2,,false,0,\r"
+                                  "5678,Camera,,Completed,Y,0.00,9,Bid Placed,true,0,\r"));
+    QCOMPARE(parseAuctionList(text), rows);
+    QCOMPARE(writeAuctionList({}), QString());
+}
+
+void FileFormatsTest::readList_data()
+{
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<QList<QStringList>>("rows");
+
+    const QStringList empty(10);
+    QTest::newRow("empty") << "" << QList<QStringList>{};
+    QTest::newRow("no carriage return") << "1,a,b,c,N,1,2,,false,0," << QList<QStringList>{};
+    QTest::newRow("last record without its carriage return")
+        << "1,a,,,N,,,,false,0,\r2,b,,,N,,,,false,0,"
+        << QList<QStringList>{{"1", "a", "", "", "N", "", "", "", "false", "0"}};
+    QTest::newRow("two carriage returns") << "\r\r" << QList<QStringList>{empty, empty};
+    QTest::newRow("few pieces") << "1,a\r" << QList<QStringList>{{"1", "a", "", "", "", "", "", "", "", ""}};
+    QTest::newRow("more pieces than ten")
+        << "0,1,2,3,4,5,6,7,8,9,10,11\r" << QList<QStringList>{{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}};
+    QTest::newRow("line feed stays in the cell")
+        << "1\n,a\r" << QList<QStringList>{{"1\n", "a", "", "", "", "", "", "", "", ""}};
+}
+
+void FileFormatsTest::readList()
+{
+    QFETCH(QString, content);
+    QFETCH(QList<QStringList>, rows);
+    QCOMPARE(parseAuctionList(content), rows);
+}
+
+void FileFormatsTest::cellsCannotShiftARecord_data()
+{
+    QTest::addColumn<QStringList>("cells");
+    QTest::addColumn<QString>("record");
+
+    QTest::newRow("thousands separators removed")
+        << QStringList{"1", "t", "1,250.00", "e", "N", "2,000.00", "2", "", "false", "0"}
+        << "1,t,1250.00,e,N,2000.00,2,,false,0,\r";
+    QTest::newRow("other commas become blanks")
+        << QStringList{"1", "Lamp, brass", "1", "Mar 1, 2026", "N", "2", "2", "Bid Placed, outbid", "false", "0"}
+        << "1,Lamp  brass,1,Mar 1  2026,N,2,2,Bid Placed  outbid,false,0,\r";
+    QTest::newRow("line ends become blanks")
+        << QStringList{"1", "a\rb", "1", "e", "N", "2", "2", "High Bidder\r\n Current Bid Price is :5", "false", "0"}
+        << "1,a b,1,e,N,2,2,High Bidder   Current Bid Price is :5,false,0,\r";
+    QTest::newRow("short row padded") << QStringList{"1", "t"} << "1,t,,,,,,,,,\r";
+    QTest::newRow("long row cut") << QStringList{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}
+                                  << "0,1,2,3,4,5,6,7,8,9,\r";
+}
+
+void FileFormatsTest::cellsCannotShiftARecord()
+{
+    QFETCH(QStringList, cells);
+    QFETCH(QString, record);
+    QCOMPARE(auctionRecord(cells), record);
+    const QList<QStringList> back = parseAuctionList(record);
+    QCOMPARE(back.size(), 1);
+    QCOMPARE(back.first().size(), 10);
+    QCOMPARE(auctionRecord(back.first()), record);
+}
+
+VANTREL_TEST_MAIN(FileFormatsTest)
+#include "tst_fileformats.moc"

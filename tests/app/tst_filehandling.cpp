@@ -1,0 +1,119 @@
+#include <QFile>
+#include <QTest>
+
+#include <sys/resource.h>
+
+#include "app/FileHandling.h"
+#include "platform/Platform.h"
+#include "support/TestEnvironment.h"
+#include "support/TestMain.h"
+
+namespace {
+
+const QString CannotSaveFile = QStringLiteral("Cannot save file.  Try locating program to a read/write directory");
+
+// While it lives, this process can open no further file (as when it has run out of descriptors).
+class NoMoreFiles final
+{
+public:
+    NoMoreFiles()
+    {
+        getrlimit(RLIMIT_NOFILE, &m_previous);
+        rlimit limit = m_previous;
+        limit.rlim_cur = 0;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+    ~NoMoreFiles() { setrlimit(RLIMIT_NOFILE, &m_previous); }
+
+private:
+    rlimit m_previous{};
+};
+
+} // namespace
+
+class FileHandlingTest final : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { m_env = std::make_unique<TestEnvironment>(); }
+    void cleanup() { m_env.reset(); }
+
+    void savesAndLoadsExactly();
+    void missingFileLoadsEmpty();
+    void deleteOfMissingFileIsNoFailure();
+    void saveIntoFolderThatCannotBeMade();
+    void failedSaveKeepsTheOldFile();
+    void emptyListMeansNoFile();
+
+private:
+    std::unique_ptr<TestEnvironment> m_env;
+};
+
+void FileHandlingTest::savesAndLoadsExactly()
+{
+    const QString text = QStringLiteral("a,b\rc\r\n\u00E9\u00A3,");
+    QVERIFY(SaveLocalFile("vantrel.data", text));
+    QVERIFY(SavePrefFile("vantrel.prefs", "line"));
+    QCOMPARE(LoadLocalFile("vantrel.data"), text);
+    QCOMPARE(LoadPrefFile("vantrel.prefs"), QStringLiteral("line"));
+    QFile raw(m_env->applicationPath("vantrel.data"));
+    QVERIFY(raw.open(QIODevice::ReadOnly));
+    QCOMPARE(raw.readAll(), text.toUtf8()); // nothing added, no line end
+    QVERIFY(m_env->messages.messages.isEmpty());
+}
+
+void FileHandlingTest::missingFileLoadsEmpty()
+{
+    QCOMPARE(LoadLocalFile("vantrel.data"), QString());
+    QCOMPARE(LoadPrefFile("vantrel.prefs"), QString());
+    QVERIFY(m_env->messages.messages.isEmpty());
+}
+
+void FileHandlingTest::deleteOfMissingFileIsNoFailure()
+{
+    DeleteLocalFile("vantrel.data");
+    DeletePrefFile("vantrel.prefs");
+    QVERIFY(SaveLocalFile("vantrel.data", "x"));
+    DeleteLocalFile("vantrel.data");
+    QVERIFY(!QFile::exists(m_env->applicationPath("vantrel.data")));
+    QVERIFY(m_env->messages.messages.isEmpty());
+}
+
+void FileHandlingTest::saveIntoFolderThatCannotBeMade()
+{
+    // Tests run as root, where permissions do not stop a write: a folder below a plain file cannot be made.
+    QVERIFY(SaveLocalFile("blocker", "a plain file"));
+    FixedFolders blocked(m_env->applicationPath("blocker") + "/prefs", m_env->applicationPath("blocker") + "/app");
+    platform::setFolders(&blocked);
+    const bool local = SaveLocalFile("vantrel.data", "x");
+    const bool pref = SavePrefFile("vantrel.prefs", "x");
+    platform::setFolders(&m_env->folders);
+    QVERIFY(!local);
+    QVERIFY(!pref);
+    QCOMPARE(m_env->messages.messages, QStringList({CannotSaveFile, "Cannot save pref file."}));
+}
+
+void FileHandlingTest::failedSaveKeepsTheOldFile()
+{
+    const QString old = QStringLiteral("1,old,,,N,,,,false,0,\r");
+    QVERIFY(SaveLocalFile("vantrel.data", old));
+    bool saved = true;
+    {
+        NoMoreFiles limit;
+        saved = SaveLocalFile("vantrel.data", QStringLiteral("2,new,,,N,,,,false,0,\r"));
+    }
+    QVERIFY(!saved);
+    QCOMPARE(m_env->messages.messages, QStringList{CannotSaveFile});
+    QCOMPARE(LoadLocalFile("vantrel.data"), old);
+}
+
+void FileHandlingTest::emptyListMeansNoFile()
+{
+    QVERIFY(saveAuctionListFile({{"1", "t"}}));
+    QCOMPARE(LoadLocalFile("vantrel.data"), QStringLiteral("1,t,,,,,,,,,\r"));
+    QVERIFY(saveAuctionListFile({}));
+    QVERIFY(!QFile::exists(m_env->applicationPath("vantrel.data")));
+}
+
+VANTREL_TEST_MAIN(FileHandlingTest)
+#include "tst_filehandling.moc"

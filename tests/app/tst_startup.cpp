@@ -1,0 +1,287 @@
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <csignal>
+#include <stdexcept>
+
+#include "app/QuitSignals.h"
+#include "platform/ModeTimer.h"
+#include "platform/controls/Controls.h"
+#include "support/AppTestMain.h"
+
+class StartupTest final : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { m_fixture.start(); }
+    void cleanup() { m_fixture.finish(); }
+
+    void firstStartOpensTheAssistant();
+    void firstStartWithoutAssistantShowsTheMainWindow();
+    void storedLineIsRead_data();
+    void storedLineIsRead();
+    void runTimeSwitchesAreOffAfterEveryStart();
+    void widthBelowOneIsResetAfterOpening();
+    void passwordComesFromTheSecretStore();
+    void passwordOfAnOlderFileMovesToTheSecretStore();
+    void withoutSecretStoreThePasswordLivesForTheSession();
+    void secretFollowsTheUserId();
+    void exceptionInAHandlerOpensTheErrorWindow();
+    void errorWindowShowsTheAdvice();
+    void errorWindowQuitSaves();
+    void quitSavesBothFiles();
+    void windowManagerCloseQuits();
+    void quitShortcutQuits();
+    void terminationSignalQuits();
+
+private:
+    MainWindow& startWithMainWindow(const QString& prefs = QStringLiteral("me,,,,0,0,0,50,40,641,500,0,0,1,1,1"))
+    {
+        m_fixture.writePrefs(prefs);
+        App().Event_Open();
+        return *existingMainWindow();
+    }
+    QString prefsFile() const { return readWholeFile(m_fixture.env->preferencesPath("vantrel.prefs")); }
+    QString listFile() const { return readWholeFile(m_fixture.env->applicationPath("vantrel.data")); }
+
+    AppTestFixture m_fixture;
+};
+
+void StartupTest::firstStartOpensTheAssistant()
+{
+    int assistantOpened = 0;
+    App().openAssistant = [&assistantOpened] { ++assistantOpened; };
+    App().Event_Open(); // no preferences file
+    QCOMPARE(assistantOpened, 1);
+    QVERIFY(!existingMainWindow());
+    QCOMPARE(App().wizard, 0);
+    QCOMPARE(App().audiowarn, QStringLiteral("0"));
+    QCOMPARE(App().syncindex, QStringLiteral("0"));
+    QCOMPARE(App().autobcheck, QStringLiteral("0"));
+    QCOMPARE(QList<int>({App().wintop, App().winleft, App().winwidth, App().winheight}),
+             QList<int>({50, 40, 641, 500}));
+    QVERIFY(App().idlowercase);
+    QVERIFY(App().passwordlowercase);
+}
+
+void StartupTest::firstStartWithoutAssistantShowsTheMainWindow()
+{
+    App().openAssistant = nullptr;
+    App().Event_Open();
+    QVERIFY(existingMainWindow());
+    QVERIFY(existingMainWindow()->isVisible());
+}
+
+void StartupTest::storedLineIsRead_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<QString>("hours");
+    QTest::addColumn<int>("country");
+    QTest::addColumn<bool>("idlowercase");
+    QTest::addColumn<bool>("passwordlowercase");
+
+    QTest::newRow("full line") << "me,,-3,2,0,0,0,50,40,641,500,0,2,1,0,1"
+                               << "me"
+                               << "-3" << 2 << false << true;
+    QTest::newRow("ends after wizard") << "me,,5,2,0,0,0,50,40,641,500,0,1,1"
+                                       << "me"
+                                       << "5" << 1 << true << true;
+    QTest::newRow("ends after idlowercase") << "me,,5,2,0,0,0,50,40,641,500,0,3,1,1"
+                                            << "me"
+                                            << "5" << 3 << true << false;
+    QTest::newRow("text in number fields") << "x,,h,2,0,0,0,50,40,641,500,0,two,1"
+                                           << "x"
+                                           << "h" << 0 << true << true;
+}
+
+void StartupTest::storedLineIsRead()
+{
+    QFETCH(QString, line);
+    MainWindow& window = startWithMainWindow(line);
+    QTEST(App().mainlogin, "login");
+    QTEST(App().mainhours, "hours");
+    QTEST(App().country, "country");
+    QTEST(App().idlowercase, "idlowercase");
+    QTEST(App().passwordlowercase, "passwordlowercase");
+    QTEST(window.login->text(), "login");
+    QTEST(window.hours->text(), "hours");
+    QVERIFY(window.isVisible());
+}
+
+void StartupTest::runTimeSwitchesAreOffAfterEveryStart()
+{
+    App().enabledebug = App().webencoded = App().tbid = App().tbidstatus = App().autobid = true;
+    App().idlowercase = App().passwordlowercase = false;
+    startWithMainWindow("me,,,,0,0,0,50,40,641,500,0,0,1");
+    QVERIFY(!App().enabledebug);
+    QVERIFY(!App().webencoded);
+    QVERIFY(!App().tbid);
+    QVERIFY(!App().tbidstatus);
+    QVERIFY(!App().autobid);
+    QVERIFY(App().idlowercase);
+    QVERIFY(App().passwordlowercase);
+}
+
+void StartupTest::widthBelowOneIsResetAfterOpening()
+{
+    MainWindow& window = startWithMainWindow("me,,,,0,0,0,70,80,0,600,1,0,1,1,1");
+    QVERIFY(window.isVisible());
+    QCOMPARE(window.geometry().topLeft(), QPoint(80, 70)); // the window opened with the stored frame
+    QTRY_VERIFY(window.frameTracking());
+    QCoreApplication::processEvents();
+    // The placement made while showing does not undo the reset.
+    QCOMPARE(QList<int>({App().wintop, App().winleft, App().winwidth, App().winheight, App().biddingengine}),
+             QList<int>({50, 40, 641, 500, 0}));
+    window.PushButton9_Action();
+    QCOMPARE(prefsFile(), QStringLiteral("me,,,,0,0,0,50,40,641,500,0,0,1,1,1"));
+}
+
+void StartupTest::passwordComesFromTheSecretStore()
+{
+    m_fixture.env->secrets.secrets.insert("me", "Hidden1");
+    MainWindow& window = startWithMainWindow();
+    QCOMPARE(App().mainpasswd, QStringLiteral("Hidden1"));
+    QCOMPARE(window.passwd->text(), QStringLiteral("Hidden1"));
+    QCOMPARE(window.passwd2->text(), QStringLiteral("Hidden1"));
+}
+
+void StartupTest::passwordOfAnOlderFileMovesToTheSecretStore()
+{
+    MainWindow& window = startWithMainWindow("me,oldpass,,,0,0,0,50,40,641,500,0,0,1,1,1");
+    QCOMPARE(window.passwd->text(), QStringLiteral("oldpass"));
+    window.PushButton9_Action();
+    QCOMPARE(m_fixture.env->secrets.secrets.value("me"), QStringLiteral("oldpass"));
+    QCOMPARE(prefsFile(), QStringLiteral("me,,,,0,0,0,50,40,641,500,0,0,1,1,1"));
+    QCOMPARE(window.editfieldreceive->text(), QStringLiteral("**Save Successful**"));
+}
+
+void StartupTest::withoutSecretStoreThePasswordLivesForTheSession()
+{
+    m_fixture.env->secrets.available = false;
+    MainWindow& window = startWithMainWindow();
+    window.passwd->setText("pw");
+    window.PushButton9_Action();
+    QVERIFY(!prefsFile().contains("pw"));
+    const QString note = QStringLiteral("No secret store available - the password is kept for this session only");
+    QCOMPARE(window.editfieldreceive->text(), QStringLiteral("**Save Successful**\r") + note);
+    QCOMPARE(App().mainpasswd, QStringLiteral("pw"));
+    window.PushButton9_Action(); // said once only
+    QCOMPARE(window.editfieldreceive->text(), QStringLiteral("**Save Successful**"));
+}
+
+void StartupTest::secretFollowsTheUserId()
+{
+    m_fixture.env->secrets.secrets.insert("me", "pw1");
+    MainWindow& window = startWithMainWindow();
+    window.login->setText("you");
+    window.PushButton9_Action();
+    QCOMPARE(m_fixture.env->secrets.secrets, (QMap<QString, QString>{{"you", "pw1"}}));
+    window.passwd->setText("");
+    window.PushButton9_Action(); // an emptied password does not come back at the next start
+    QVERIFY(m_fixture.env->secrets.secrets.isEmpty());
+}
+
+void StartupTest::exceptionInAHandlerOpensTheErrorWindow()
+{
+    MainWindow& window = startWithMainWindow();
+    QSignalSpy clock(window.Timer1, &ModeTimer::Action);
+    QTimer::singleShot(0, &window, [] { throw std::out_of_range("row 7"); });
+    QTRY_VERIFY(existingErrorWindow() && existingErrorWindow()->isVisible());
+    ErrorWindowDialog* first = existingErrorWindow();
+    QTimer::singleShot(0, &window, [] { throw std::runtime_error("again"); });
+    QVERIFY(clock.wait(2000));                  // the site clock goes on
+    QTRY_COMPARE(existingErrorWindow(), first); // one error window, shown again
+    QCOMPARE(window.Timer1->mode(), 2);
+    QVERIFY(window.isVisible());
+    QCOMPARE(apptest::exits().calls, 0);
+    destroyErrorWindow();
+}
+
+void StartupTest::errorWindowShowsTheAdvice()
+{
+    m_fixture.env->hosts.setMaker(MakerKind::Website, "http://maker.example");
+    ErrorWindowDialog& window = ErrorWindow();
+    QCOMPARE(window.windowTitle(), QStringLiteral("Untitled"));
+    QCOMPARE(window.size(), QSize(300, 300));
+    QVERIFY(!(window.windowFlags() & Qt::WindowCloseButtonHint));
+    QCOMPARE(window.StaticText1->text(), QStringLiteral("THE PROGRAM HAS CAUSED AN ERROR"));
+    QCOMPARE(window.PushButton1->caption(), QStringLiteral("Quit"));
+    QVERIFY(window.EditField1->isReadOnly());
+    const QStringList lines = window.EditField1->text().split('\r');
+    QCOMPARE(lines.size(), 10);
+    QCOMPARE(
+        lines.at(0),
+        QStringLiteral("The program has caused an error and needs to shutdow.  Some quick things to think about:"));
+    QCOMPARE(lines.at(2), QStringLiteral("2. After correct installation, please delete the preference file.  The file "
+                                         "is called \"vantrel.prefs\" and can be located using Finder."));
+    QCOMPARE(lines.at(4), QString());
+    QCOMPARE(lines.at(7), QStringLiteral("http://maker.example"));
+    QCOMPARE(lines.at(9), QStringLiteral("Ostrane"));
+    destroyErrorWindow();
+}
+
+void StartupTest::errorWindowQuitSaves()
+{
+    MainWindow& window = startWithMainWindow();
+    window.auctionlist->addRow(QStringList{"1234", "Lamp"});
+    ErrorWindow().show();
+    ErrorWindow().PushButton1->click();
+    QCOMPARE(apptest::exits().calls, 1);
+    QCOMPARE(apptest::exits().lastCode, 0);
+    QCOMPARE(listFile(), QStringLiteral("1234,Lamp,,,,,,,,,\r"));
+    QVERIFY(!prefsFile().isEmpty());
+    destroyErrorWindow();
+}
+
+void StartupTest::quitSavesBothFiles()
+{
+    MainWindow& window = startWithMainWindow();
+    window.auctionlist->addRow(QStringList{"1", "A", "2.00", "Completed", "Y", "3.00", "2", "", "false", "0"});
+    window.hours->setText("-8");
+    window.editfieldreceive->setText("before");
+    window.PushButton8->click();
+    QCOMPARE(apptest::exits().calls, 1);
+    QCOMPARE(apptest::exits().lastCode, 0);
+    QCOMPARE(listFile(), QStringLiteral("1,A,2.00,Completed,Y,3.00,2,,false,0,\r"));
+    QCOMPARE(prefsFile(), QStringLiteral("me,,-8,,0,0,0,50,40,641,500,0,0,1,1,1"));
+    QCOMPARE(window.editfieldreceive->text(), QStringLiteral("before")); // no status text on quitting
+    QVERIFY(!window.isVisible());
+    App().quitProgram(0); // a second quit does nothing more
+    QCOMPARE(apptest::exits().calls, 1);
+}
+
+void StartupTest::windowManagerCloseQuits()
+{
+    MainWindow& window = startWithMainWindow();
+    window.auctionlist->addRow(QStringList{"77"});
+    QVERIFY(window.close());
+    QCOMPARE(apptest::exits().calls, 1);
+    QCOMPARE(listFile(), QStringLiteral("77,,,,,,,,,,\r"));
+}
+
+void StartupTest::quitShortcutQuits()
+{
+    MainWindow& window = startWithMainWindow();
+    window.auctionlist->addRow(QStringList{"66"});
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
+    QCOMPARE(apptest::exits().calls, 1);
+    QCOMPARE(listFile(), QStringLiteral("66,,,,,,,,,,\r"));
+}
+
+void StartupTest::terminationSignalQuits()
+{
+    MainWindow& window = startWithMainWindow();
+    window.auctionlist->addRow(QStringList{"88"});
+    installQuitSignalHandlers();
+    std::raise(SIGTERM);
+    QTRY_COMPARE(apptest::exits().calls, 1);
+    QCOMPARE(listFile(), QStringLiteral("88,,,,,,,,,,\r"));
+}
+
+VANTREL_APP_TEST_MAIN(StartupTest)
+#include "tst_startup.moc"

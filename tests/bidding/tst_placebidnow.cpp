@@ -1,0 +1,470 @@
+// "Place Bid Now" against the local site: the five site choices stage by stage on the wire, the sign-in
+// options, the inputs as the button tidies and reads them, and the presses that start nothing.
+#include "BidScript.h"
+
+#include "app/FileFormats.h"
+#include "support/AppTestMain.h"
+
+using namespace bidtest;
+
+namespace {
+
+QString fill(QString text, const QString& bidHost, const QString& bid = QStringLiteral("25.5"))
+{
+    return text.replace(QStringLiteral("{bidhost}"), bidHost)
+        .replace(QStringLiteral("{item}"), Item)
+        .replace(QStringLiteral("{bid}"), bid);
+}
+
+Fields signInFields(const QString& ru, const QString& user, const QString& pass)
+{
+    return fieldsOf({{"MfcISAPICommand", "SignInWelcome"},
+                     {"siteid", "0"},
+                     {"co_partnerId", "2"},
+                     {"UsingSSL", "1"},
+                     {"ru", ru},
+                     {"pp", ""},
+                     {"pa1", ""},
+                     {"pa2", ""},
+                     {"pa3", ""},
+                     {"i1", "-1"},
+                     {"pageType", "2142"},
+                     {"userid", user},
+                     {"pass", pass},
+                     {"keepMeSignInOption", "0"},
+                     {"signinButton", "Sign+In+Securely+%3E"}});
+}
+
+// The confirm-bid form of the site, from the hidden values of the page the script serves.
+Fields confirmFields(BidSite site, const QString& user)
+{
+    if (site == BidSite::Motors || site == BidSite::Australia) {
+        Fields fields = fieldsOf({{"MfcISAPICommand", "MakeBid"}, {"item", Item}, {"maxbid", "25.5"}});
+        if (site == BidSite::Australia)
+            fields << fieldsOf({{"uiid", "M-55aa"}, {"quant", "1"}});
+        else
+            fields << fieldsOf({{"quant", "1"}, {"uiid", "M-55aa"}});
+        return fields << fieldsOf({{"userid", ""},
+                                   {"key", "k9Z1y"},
+                                   {"javascriptenabled", "1"},
+                                   {"pass", "mPw0rd"},
+                                   {"user", user},
+                                   {"mode", "1"},
+                                   {"BIN_button", "Confirm Bid"}});
+    }
+    return fieldsOf({{"MfcISAPICommand", "MakeBid"},
+                     {"item", Item},
+                     {"maxbid", "25.5"},
+                     {"quant", "1"},
+                     {"uiid", "u-3fa9c0de"},
+                     {"javascriptenabled", "1"},
+                     {"pass", "7Gx2&amp;kQ=="},
+                     {"user", user},
+                     {"mode", "1"},
+                     {"confirmbid", "Confirm Bid"},
+                     {"co_partnerid", "2"},
+                     {"fb", "0"}});
+}
+
+const QString ConfirmationPath =
+    QStringLiteral("/ws/eBayISAPI.dll?MakeBid&item={item}&mode=0&frompage=4340&BidBinInfo=%3CbidInfo%3E%3CID%3E{item}"
+                   "%3C%2FID%3E%3CMB%3E%3C%2FMB%3E%3CQTY%3E%3C%2FQTY%3E%3C%2FbidInfo%3E");
+
+} // namespace
+
+class PlaceBidNowTest final : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QVERIFY(m_site.start()); }
+    void init()
+    {
+        m_fixture.start();
+        m_fixture.env->useSite(m_site);
+        m_site.clearRoutes();
+        m_site.clearRequests();
+    }
+    void cleanup() { m_fixture.finish(); }
+
+    void placesBidOnEachSite_data();
+    void placesBidOnEachSite();
+    void signInOptions_data();
+    void signInOptions();
+    void inputsAreTidiedAndRead_data();
+    void inputsAreTidiedAndRead();
+    void startsNothing_data();
+    void startsNothing();
+    void refusesWhatCannotGoOnTheWire_data();
+    void refusesWhatCannotGoOnTheWire();
+    void noSiteForTheChoiceIsSaid();
+    void pressDuringABidStartsNothing();
+    void turboBidOnDoesNotHoldThePress();
+
+private:
+    AppTestFixture m_fixture;
+    FakeSite m_site;
+};
+
+void PlaceBidNowTest::placesBidOnEachSite_data()
+{
+    QTest::addColumn<BidSite>("site");
+    QTest::addColumn<QString>("stage1Path");
+    QTest::addColumn<QString>("stage2Path");
+    QTest::addColumn<QString>("returnAddress");
+    QTest::addColumn<QString>("stage4Path");
+    QTest::addColumn<QString>("itemPagePath");
+    QTest::addColumn<int>("currency");
+
+    const QString stage1 =
+        QStringLiteral("/ws/eBayISAPI.dll?MfcISAPICommand=MakeBid&fb=2&co_partnerid=&item={item}&maxbid={bid}");
+    const QString signIn = QStringLiteral("/ws/eBayISAPI.dll?co_partnerid=2&amp;siteid=0&amp;UsingSSL=1");
+    const QString ru = QStringLiteral(
+        "http://{bidhost}:80/ws/eBayISAPI.dll?MakeBid&amp;co_partnerid=&amp;item={item}&amp;maxbid={bid}");
+    const QString usRu = QStringLiteral("http://{bidhost}") + ConfirmationPath;
+    const QString confirm = QStringLiteral("/ws/eBayISAPI.dll");
+    const QString itemPage = QStringLiteral("/ws/eBayISAPI.dll?ViewItem&item={item}");
+
+    QTest::newRow("United States") << BidSite::USA << stage1 << QString::fromLatin1(SignInPath) << usRu << confirm
+                                   << itemPage << 0;
+    QTest::newRow("Motors") << BidSite::Motors << "/ebaymotors" + stage1
+                            << QStringLiteral(
+                                   "/ebaymotors/ws2/eBayISAPI.dll?co_partnerid=2&amp;siteid=0&amp;UsingSSL=1")
+                            << QStringLiteral("http://{bidhost}:80/ebaymotors/ws/eBayISAPI.dll?MakeBid&amp;"
+                                              "co_partnerid=&amp;item={item}&amp;maxbid={bid}")
+                            << "/ebaymotors" + confirm << "/ebaymotors" + itemPage << 0;
+    QTest::newRow("United Kingdom") << BidSite::UK << stage1 << signIn << ru << confirm << itemPage << 1;
+    QTest::newRow("Canada") << BidSite::Canada << stage1 << signIn << ru << confirm << itemPage << 2;
+    QTest::newRow("Australia") << BidSite::Australia << stage1
+                               << QStringLiteral("/ws2/eBayISAPI.dll?co_partnerid=2&amp;siteid=0&amp;UsingSSL=1") << ru
+                               << confirm << itemPage << 3;
+}
+
+void PlaceBidNowTest::placesBidOnEachSite()
+{
+    QFETCH(BidSite, site);
+    QFETCH(QString, stage1Path);
+    QFETCH(QString, stage2Path);
+    QFETCH(QString, returnAddress);
+    QFETCH(QString, stage4Path);
+    QFETCH(QString, itemPagePath);
+    QFETCH(int, currency);
+
+    scriptConversation(m_site, site, confirmationPageFor(site));
+    App().idlowercase = true;
+    App().passwordlowercase = true;
+    MainWindow& window = prepareWindow(site);
+    window.auctionlist->addRow(row(Item));
+    window.auctionlist->addRow(row(OtherItem));
+    ResultSpy result(window);
+    window.BevelButton1->click();
+
+    QVERIFY(result.wait());
+    QCOMPARE(window.editfieldreceive->text(), QStringLiteral("Bid Placed"));
+    QCOMPARE(window.auctionlist->cell(0, BidStatus), QStringLiteral("Bid Placed"));
+    QVERIFY(waitForRequests(m_site, 6));
+    const QList<Request> requests = m_site.requests();
+    QCOMPARE(requests.size(), 6);
+    const fakesite::Site server = serverOf(site);
+    const QString bidHost = m_site.httpHost(server);
+
+    const Request& bidPage = requests[0];
+    QCOMPARE(bidPage.method, "GET");
+    QVERIFY(!bidPage.tls);
+    QCOMPARE(bidPage.site, server);
+    QCOMPARE(QString::fromUtf8(bidPage.path), fill(stage1Path, bidHost));
+    QVERIFY(!bidPage.hasHeader("Cookie"));
+
+    const Request& signInPage = requests[1];
+    QCOMPARE(signInPage.method, "GET");
+    QVERIFY(signInPage.tls);
+    QCOMPARE(signInPage.site, server);
+    QCOMPARE(signInPage.path, SignInPath);
+    QCOMPARE(signInPage.header("Cookie"), Cookie15);
+
+    const Request& signInForm = requests[2];
+    QCOMPARE(signInForm.method, "POST");
+    QVERIFY(signInForm.tls);
+    QCOMPARE(signInForm.site, server);
+    QCOMPARE(QString::fromUtf8(signInForm.path), stage2Path);
+    QCOMPARE(signInForm.header("Cookie"), Cookie2);
+    QCOMPARE(signInForm.formFields(),
+             signInFields(fill(returnAddress, bidHost), QStringLiteral("jo.buyer"), QStringLiteral("s3cret pw")));
+
+    // Every site confirms on the United States bid page.
+    const Request& confirmation = requests[3];
+    QCOMPARE(confirmation.method, "GET");
+    QVERIFY(!confirmation.tls);
+    QCOMPARE(confirmation.site, fakesite::Site::US);
+    QCOMPARE(QString::fromUtf8(confirmation.path), fill(ConfirmationPath, bidHost));
+    QCOMPARE(confirmation.header("Cookie"), Cookie3);
+
+    const Request& confirmBid = requests[4];
+    QCOMPARE(confirmBid.method, "POST");
+    QVERIFY(!confirmBid.tls);
+    QCOMPARE(confirmBid.site, server);
+    QCOMPARE(QString::fromUtf8(confirmBid.path), stage4Path);
+    QCOMPARE(confirmBid.header("Cookie"), Cookie4);
+    QCOMPARE(confirmBid.formFields(), confirmFields(site, QStringLiteral("jo.buyer")));
+
+    const Request& itemPage = requests[5];
+    QCOMPARE(itemPage.method, "GET");
+    QVERIFY(!itemPage.tls);
+    QCOMPARE(itemPage.site, server);
+    QCOMPARE(QString::fromUtf8(itemPage.path), fill(itemPagePath, bidHost));
+
+    QCOMPARE(window.auctionlist->cell(1, BidStatus), QStringLiteral("old"));
+    QCOMPARE(App().whattype, site == BidSite::Motors ? QStringLiteral("true") : QStringLiteral("false"));
+    QCOMPARE(App().whatdollar, currency);
+    QCOMPARE(App().biddingengine, 0);
+    const auto& bid = bidding::conversation(window);
+    QVERIFY(!bid.busy());
+    QCOMPARE(bid.postBidItem(), Item);
+    QCOMPARE(bid.postBidMotors(), site == BidSite::Motors);
+    QCOMPARE(bid.postBidCurrency(), currency);
+}
+
+void PlaceBidNowTest::signInOptions_data()
+{
+    QTest::addColumn<bool>("viaButton");
+    QTest::addColumn<bool>("idLower");
+    QTest::addColumn<bool>("passwordLower");
+    QTest::addColumn<bool>("webEncoded");
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("sentUser");
+    QTest::addColumn<QString>("sentPassword");
+
+    QTest::newRow("button, lower case") << true << true << true << false << "Jo.Buyer"
+                                        << "Pa ss"
+                                        << "jo.buyer"
+                                        << "pa ss";
+    // The button lower-cases the password fields whatever the option says.
+    QTest::newRow("button, password option off") << true << false << false << false << "Jo.Buyer"
+                                                 << "Pa ss"
+                                                 << "Jo.Buyer"
+                                                 << "pa ss";
+    QTest::newRow("button, web encoded") << true << true << true << true << "Jo.Buyer"
+                                         << "Pa-ss.1"
+                                         << "jo.buyer"
+                                         << "pa%2Dss%2E1";
+    QTest::newRow("scheduler, both options off") << false << false << false << false << "Jo.Buyer"
+                                                 << "Pa ss"
+                                                 << "Jo.Buyer"
+                                                 << "Pa ss";
+    QTest::newRow("scheduler, user ID never encoded") << false << false << false << true << "Jo Buyer"
+                                                      << "Pa ss"
+                                                      << "Jo Buyer"
+                                                      << "Pa%20ss";
+    QTest::newRow("scheduler, lower-cased before encoding")
+        << false << true << true << true << "Jo.Buyer" << QString::fromUtf8("P\u00C4 \u20AC") << "jo.buyer"
+        << "p%E4%20%20AC";
+}
+
+void PlaceBidNowTest::signInOptions()
+{
+    QFETCH(bool, viaButton);
+    QFETCH(bool, idLower);
+    QFETCH(bool, passwordLower);
+    QFETCH(bool, webEncoded);
+    QFETCH(QString, login);
+    QFETCH(QString, password);
+    QFETCH(QString, sentUser);
+    QFETCH(QString, sentPassword);
+
+    scriptConversation(m_site, BidSite::USA, confirmationPageFor(BidSite::USA));
+    VantrelApp& app = App();
+    app.idlowercase = idLower;
+    app.passwordlowercase = passwordLower;
+    app.webencoded = webEncoded;
+    MainWindow& window = prepareWindow(BidSite::USA);
+    window.login->setText(login);
+    window.passwd->setText(password);
+    window.passwd2->setText(password);
+    ResultSpy result(window);
+    if (viaButton) {
+        window.BevelButton1->click();
+    } else {
+        app.gitemnumber = Item;
+        app.gitemprice = QStringLiteral("25.5");
+        QCOMPARE(bidding::conversation(window).startBid(window, BidSite::USA, false), bidding::StartResult::Started);
+    }
+
+    QVERIFY(result.wait());
+    QCOMPARE(window.editfieldreceive->text(), QStringLiteral("Bid Placed"));
+    const QList<Request> requests = m_site.requests();
+    QVERIFY(requests.size() >= 5);
+    const Fields signIn = requests[2].formFields();
+    QCOMPARE(signIn.at(11), qMakePair(QStringLiteral("userid"), sentUser));
+    QCOMPARE(signIn.at(12), qMakePair(QStringLiteral("pass"), sentPassword));
+    // The confirm-bid form takes the user ID by its own option only.
+    QCOMPARE(requests[4].formFields().at(7), qMakePair(QStringLiteral("user"), idLower ? login.toLower() : login));
+}
+
+void PlaceBidNowTest::inputsAreTidiedAndRead_data()
+{
+    QTest::addColumn<QString>("typedItem");
+    QTest::addColumn<QString>("typedBid");
+    QTest::addColumn<QString>("itemField");
+    QTest::addColumn<QString>("bidField");
+    QTest::addColumn<QString>("maxbid");
+
+    QTest::newRow("blanks and dollar") << " 110 000 000 001 "
+                                       << " $25.50 " << Item << "25.50"
+                                       << "25.5";
+    QTest::newRow("pound sign") << Item << QString::fromUtf8("\u00A312.5 0") << Item << "12.50"
+                                << "12.5";
+    // The comma stays through cleaning and the number is read up to it.
+    QTest::newRow("thousands comma") << Item << "$1,000" << Item << "1,000"
+                                     << "1";
+    QTest::newRow("three decimals kept") << Item << "10.125" << Item << "10.125"
+                                         << "10.125";
+    QTest::newRow("no number reads 0") << Item << "abc" << Item << "abc"
+                                       << "0";
+}
+
+void PlaceBidNowTest::inputsAreTidiedAndRead()
+{
+    QFETCH(QString, typedItem);
+    QFETCH(QString, typedBid);
+    QFETCH(QString, itemField);
+    QFETCH(QString, bidField);
+    QFETCH(QString, maxbid);
+
+    scriptConversation(m_site, BidSite::USA, confirmationPageFor(BidSite::USA));
+    MainWindow& window = prepareWindow(BidSite::USA, typedItem, typedBid);
+    ResultSpy result(window);
+    window.BevelButton1->click();
+    QCOMPARE(window.item->text(), itemField);
+    QCOMPARE(window.bid->text(), bidField);
+    QCOMPARE(App().gitemprice, maxbid);
+    QVERIFY(result.wait());
+    QVERIFY(m_site.requests().at(0).path.endsWith("&item=" + Item.toUtf8() + "&maxbid=" + maxbid.toUtf8()));
+}
+
+void PlaceBidNowTest::startsNothing_data()
+{
+    QTest::addColumn<QString>("typedItem");
+    QTest::addColumn<QString>("typedBid");
+    QTest::addColumn<QString>("password2");
+    QTest::addColumn<QString>("status");
+
+    QTest::newRow("empty item") << "  "
+                                << "25"
+                                << "s3cret pw"
+                                << "before";
+    QTest::newRow("bid of signs only") << Item << QString::fromUtf8(" $\u00A3 ") << "s3cret pw"
+                                       << "before";
+    QTest::newRow("passwords differ") << Item << "25"
+                                      << "other"
+                                      << "Problem with password fields - Please retype both passwords";
+    // The empty item ends the press before the passwords are compared.
+    QTest::newRow("passwords differ, empty item") << ""
+                                                  << "25"
+                                                  << "other"
+                                                  << "before";
+}
+
+void PlaceBidNowTest::startsNothing()
+{
+    QFETCH(QString, typedItem);
+    QFETCH(QString, typedBid);
+    QFETCH(QString, password2);
+    QFETCH(QString, status);
+
+    MainWindow& window = prepareWindow(BidSite::USA, typedItem, typedBid);
+    window.passwd2->setText(password2);
+    window.editfieldreceive->setText(QStringLiteral("before"));
+    window.mainTabPanel->setValue(2);
+    window.BevelButton1->click();
+    QCOMPARE(window.mainTabPanel->value(), 0);
+    QCOMPARE(window.editfieldreceive->text(), status);
+    QVERIFY(!window.stage1socket->busy());
+    QVERIFY(!bidding::conversation(window).busy());
+}
+
+void PlaceBidNowTest::refusesWhatCannotGoOnTheWire_data()
+{
+    QTest::addColumn<QString>("typedItem");
+    QTest::addColumn<QString>("typedBid");
+    QTest::addColumn<QString>("status");
+
+    const QString badItem = QStringLiteral("Item number must be digits only - bid not placed");
+    const QString badBid = QStringLiteral("Bid amount must be a plain number such as 25 or 25.50 - bid not placed");
+    QTest::newRow("query in the item") << "1100&maxbid=1"
+                                       << "25" << badItem;
+    QTest::newRow("letters in the item") << "11000a0001"
+                                         << "25" << badItem;
+    QTest::newRow("negative bid") << Item << "-5" << badBid;
+}
+
+void PlaceBidNowTest::refusesWhatCannotGoOnTheWire()
+{
+    QFETCH(QString, typedItem);
+    QFETCH(QString, typedBid);
+    QFETCH(QString, status);
+
+    MainWindow& window = prepareWindow(BidSite::USA, typedItem, typedBid);
+    window.auctionlist->addRow(row(window.item->text()));
+    window.BevelButton1->click();
+    QCOMPARE(window.editfieldreceive->text(), status);
+    QCOMPARE(window.auctionlist->cell(0, BidStatus), sanitiseCell(BidStatus, status));
+    QVERIFY(!window.stage1socket->busy());
+    QVERIFY(!bidding::conversation(window).busy());
+}
+
+void PlaceBidNowTest::noSiteForTheChoiceIsSaid()
+{
+    MainWindow& window = prepareWindow(BidSite::Motors);
+    App().country = 2;
+    window.auctionlist->addRow(row(Item));
+    window.BevelButton1->click();
+    QCOMPARE(window.editfieldreceive->text(), QString(bidding::texts::NoSiteChoice));
+    QCOMPARE(window.auctionlist->cell(0, BidStatus), QString(bidding::texts::NoSiteChoice));
+    QVERIFY(!window.stage1socket->busy());
+    QVERIFY(!bidding::conversation(window).busy());
+}
+
+void PlaceBidNowTest::pressDuringABidStartsNothing()
+{
+    scriptConversation(m_site, BidSite::USA, confirmationPageFor(BidSite::USA));
+    MainWindow& window = prepareWindow(BidSite::USA);
+    window.auctionlist->addRow(row(Item));
+    window.auctionlist->addRow(row(OtherItem));
+    ResultSpy result(window);
+    window.BevelButton1->click();
+    QVERIFY(bidding::conversation(window).running());
+
+    window.item->setText(OtherItem);
+    window.passwd->setText(QStringLiteral("Typed Again"));
+    window.BevelButton1->click();
+    QCOMPARE(window.editfieldreceive->text(), QString(bidding::texts::AlreadyBidding));
+    QCOMPARE(window.passwd->text(), QStringLiteral("Typed Again"));
+    QCOMPARE(App().gitemnumber, Item);
+
+    QVERIFY(result.wait());
+    QCOMPARE(window.editfieldreceive->text(), QStringLiteral("Bid Placed"));
+    QCOMPARE(window.auctionlist->cell(0, BidStatus), QStringLiteral("Bid Placed"));
+    QCOMPARE(window.auctionlist->cell(1, BidStatus), QStringLiteral("old"));
+    int bidPages = 0;
+    for (const Request& request : m_site.requests())
+        bidPages += request.path.contains("MfcISAPICommand=MakeBid") ? 1 : 0;
+    QCOMPARE(bidPages, 1);
+}
+
+void PlaceBidNowTest::turboBidOnDoesNotHoldThePress()
+{
+    scriptConversation(m_site, BidSite::USA, confirmationPageFor(BidSite::USA));
+    App().tbid = true;
+    MainWindow& window = prepareWindow(BidSite::USA);
+    ResultSpy result(window);
+    window.BevelButton1->click();
+    QVERIFY(result.wait());
+    QCOMPARE(window.editfieldreceive->text(), QStringLiteral("Bid Placed"));
+    QVERIFY(window.storecontent.isEmpty());
+    QVERIFY(!bidding::conversation(window).holding());
+    QCOMPARE(window.tbid1status->text(), QStringLiteral("-"));
+    QCOMPARE(window.tcolor1->fillColor(), QColor(0, 255, 0));
+}
+
+VANTREL_APP_TEST_MAIN(PlaceBidNowTest)
+#include "tst_placebidnow.moc"

@@ -1,0 +1,223 @@
+// The main window's opening from the settings and the list file, "Save", and the frame.
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+
+#include "platform/ModeTimer.h"
+#include "platform/Platform.h"
+#include "platform/controls/Controls.h"
+#include "support/AppTestMain.h"
+
+namespace {
+
+const QString CannotSaveFile = QStringLiteral("Cannot save file.  Try locating program to a read/write directory");
+
+} // namespace
+
+class OpenCloseTest final : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { m_fixture.start(); }
+    void cleanup() { m_fixture.finish(); }
+
+    void openingRestoresTheSettings_data();
+    void openingRestoresTheSettings();
+    void openingLoadsTheList();
+    void frameOnNoScreenComesBack();
+    void saveWritesBothFiles();
+    void saveWithEmptyListDeletesTheListFile();
+    void saveWhenPrefsCannotBeWritten();
+    void saveWhenListCannotBeWritten();
+    void passwordCaseOnSave_data();
+    void passwordCaseOnSave();
+    void movedAndResizedKeepTheFrame();
+
+private:
+    MainWindow& open(const QString& prefs)
+    {
+        m_fixture.writePrefs(prefs);
+        App().Event_Open();
+        return *existingMainWindow();
+    }
+    QString prefsFile() const { return readWholeFile(m_fixture.env->preferencesPath("vantrel.prefs")); }
+    QString listFile() const { return readWholeFile(m_fixture.env->applicationPath("vantrel.data")); }
+
+    AppTestFixture m_fixture;
+};
+
+void OpenCloseTest::openingRestoresTheSettings_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("autoBid");
+    QTest::addColumn<int>("autobidMode");
+    QTest::addColumn<bool>("audio");
+    QTest::addColumn<QString>("interval");
+    QTest::addColumn<int>("syncMode");
+    QTest::addColumn<int>("syncPeriod");
+    QTest::addColumn<QString>("currency");
+
+    QTest::newRow("auto-bid on") << "me,,,,0,0,1,50,40,641,500,0,0,1,1,1" << true << 1 << false << "Manually" << 0
+                                 << 1000 << "US Dollars";
+    QTest::newRow("auto-bid off") << "me,,,,0,0,0,50,40,641,500,0,0,1,1,1" << false << 0 << false << "Manually" << 0
+                                  << 1000 << "US Dollars";
+    QTest::newRow("auto-bid empty") << "me,,,,0,0,,50,40,641,500,0,0,1,1,1" << false << 0 << false << "Manually" << 0
+                                    << 1000 << "US Dollars";
+    QTest::newRow("30 minutes") << "me,,,,0,2,0,50,40,641,500,0,0,1,1,1" << false << 0 << false << "30 Minutes" << 2
+                                << 1800000 << "US Dollars";
+    QTest::newRow("4 hours, audio") << "me,,,,1,5,0,50,40,641,500,0,0,1,1,1" << false << 0 << true << "4 hours" << 2
+                                    << 14400000 << "US Dollars";
+    QTest::newRow("odd audio and interval")
+        << "me,,,,yes,9,0,50,40,641,500,0,0,1,1,1" << false << 0 << false << "Manually" << 0 << 1000 << "US Dollars";
+    QTest::newRow("Canada") << "me,,,,0,0,0,50,40,641,500,0,2,1,1,1" << false << 0 << false << "Manually" << 0 << 1000
+                            << "Canadian Dollars";
+    QTest::newRow("home site out of range")
+        << "me,,,,0,0,0,50,40,641,500,0,7,1,1,1" << false << 0 << false << "Manually" << 0 << 1000 << "US Dollars";
+}
+
+void OpenCloseTest::openingRestoresTheSettings()
+{
+    QFETCH(QString, line);
+    QFETCH(bool, autoBid);
+    QFETCH(bool, audio);
+    MainWindow& window = open(line);
+    QCOMPARE(window.enableauto->value(), autoBid);
+    QCOMPARE(App().autobid, autoBid);
+    if (autoBid)
+        QCOMPARE(App().autobcheck, QStringLiteral("1"));
+    QTEST(window.autobidtimer->mode(), "autobidMode");
+    QCOMPARE(window.autobidtimer->period(), 1000);
+    QCOMPARE(window.audiowarn->value(), audio);
+    QCOMPARE(App().audiowarn, QString(audio ? "1" : "0"));
+    QTEST(window.syncmenu->text(), "interval");
+    QCOMPARE(App().syncindex, QString::number(window.syncmenu->listIndex()));
+    QTEST(window.syncropricetimer->mode(), "syncMode");
+    QTEST(window.syncropricetimer->period(), "syncPeriod");
+    QTEST(window.currencypopup->text(), "currency");
+    QVERIFY(window.ebayradio->value());
+    QCOMPARE(window.cookie.count(), 0);
+    QVERIFY(window.acceptDrops());
+}
+
+void OpenCloseTest::openingLoadsTheList()
+{
+    QVERIFY(writeWholeFile(m_fixture.env->applicationPath("vantrel.data"),
+                           "1,Lamp,12.00,Mar 10 2026 14:05:09,N,12.00,2,,false,0,\r2,Car,,Completed,Y,9,9,Bid "
+                           "Placed,true,0,\rtail"));
+    MainWindow& window = open("me,,5,3,0,0,0,50,40,641,500,0,0,1,1,1");
+    QCOMPARE(window.auctionlist->rowCount(), 2);
+    QCOMPARE(window.auctionlist->rowCells(1),
+             QStringList({"2", "Car", "", "Completed", "Y", "9", "9", "Bid Placed", "true", "0"}));
+    QCOMPARE(window.hours->text(), QStringLiteral("5"));
+    QCOMPARE(window.seconds->text(), QStringLiteral("3"));
+    QCOMPARE(window.login->text(), QStringLiteral("me"));
+}
+
+void OpenCloseTest::frameOnNoScreenComesBack()
+{
+    MainWindow& window = open("me,,,,0,0,0,5000,9000,700,480,0,0,1,1,1");
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY(screen.intersects(window.geometry()));
+    QCOMPARE(window.geometry().size(), QSize(700, 480));
+    QCOMPARE(QPoint(App().winleft, App().wintop), window.geometry().topLeft());
+}
+
+void OpenCloseTest::saveWritesBothFiles()
+{
+    MainWindow& window = open("me,,1,2,1,3,1,60,70,700,480,1,2,1,0,1");
+    window.auctionlist->addRow(QStringList{"1", "Lamp, brass", "1,250.00", "Mar 1 2026 10:00:00", "N", "2,000.00", "2",
+                                           "line\nfeed", "false", "2"});
+    window.auctionlist->addRow(QStringList{"2"});
+    window.login->setText("new,me");
+    window.PushButton9_Action();
+    QCOMPARE(window.editfieldreceive->text(), QStringLiteral("**Save Successful**"));
+    QCOMPARE(prefsFile(), QStringLiteral("new me,,1,2,1,3,1,60,70,700,480,1,2,1,0,1"));
+    QCOMPARE(listFile(), QStringLiteral("1,Lamp  brass,1250.00,Mar 1 2026 10:00:00,N,2000.00,2,line feed,false,2,\r"
+                                        "2,,,,,,,,,,\r"));
+    QVERIFY(m_fixture.env->messages.messages.isEmpty());
+}
+
+void OpenCloseTest::saveWithEmptyListDeletesTheListFile()
+{
+    QVERIFY(writeWholeFile(m_fixture.env->applicationPath("vantrel.data"), "1,a,,,N,,,,false,0,\r"));
+    MainWindow& window = open("me,,,,0,0,0,50,40,641,500,0,0,1,1,1");
+    window.auctionlist->removeRow(0);
+    window.PushButton9_Action();
+    QVERIFY(!QFile::exists(m_fixture.env->applicationPath("vantrel.data")));
+    QVERIFY(!prefsFile().isEmpty());
+    QCOMPARE(window.editfieldreceive->text(), QStringLiteral("**Save Successful**"));
+}
+
+void OpenCloseTest::saveWhenPrefsCannotBeWritten()
+{
+    MainWindow& window = open("me,,,,0,0,0,50,40,641,500,0,0,1,1,1");
+    window.auctionlist->addRow(QStringList{"5"});
+    window.editfieldreceive->setText("earlier");
+    // Tests run as root, where permissions stop nothing: a folder below a plain file cannot be made.
+    QVERIFY(writeWholeFile(m_fixture.env->preferencesPath("blocker"), "x"));
+    FixedFolders blocked(m_fixture.env->preferencesPath("blocker") + "/prefs",
+                         m_fixture.env->folders.applicationFolder());
+    platform::setFolders(&blocked);
+    window.PushButton9_Action();
+    platform::setFolders(&m_fixture.env->folders);
+    QCOMPARE(m_fixture.env->messages.messages, QStringList{"Cannot save pref file."});
+    QCOMPARE(listFile(), QStringLiteral("5,,,,,,,,,,\r"));
+    QCOMPARE(window.editfieldreceive->text(), QStringLiteral("earlier"));
+}
+
+void OpenCloseTest::saveWhenListCannotBeWritten()
+{
+    MainWindow& window = open("me,,,,0,0,0,50,40,641,500,0,0,1,1,1");
+    window.auctionlist->addRow(QStringList{"5"});
+    window.editfieldreceive->setText("earlier");
+    window.hours->setText("4");
+    QVERIFY(writeWholeFile(m_fixture.env->applicationPath("blocker"), "x"));
+    FixedFolders blocked(m_fixture.env->folders.preferencesFolder(),
+                         m_fixture.env->applicationPath("blocker") + "/app");
+    platform::setFolders(&blocked);
+    window.PushButton9_Action();
+    platform::setFolders(&m_fixture.env->folders);
+    QCOMPARE(m_fixture.env->messages.messages, QStringList{CannotSaveFile});
+    QCOMPARE(prefsFile(), QStringLiteral("me,,4,,0,0,0,50,40,641,500,0,0,1,1,1")); // the other folder still written
+    QCOMPARE(window.editfieldreceive->text(), QStringLiteral("earlier"));
+}
+
+void OpenCloseTest::passwordCaseOnSave_data()
+{
+    QTest::addColumn<QString>("passwordLowercase");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("lower-casing on") << "1"
+                                     << "mixedcase";
+    QTest::newRow("lower-casing off") << "0"
+                                      << "MixedCase";
+}
+
+void OpenCloseTest::passwordCaseOnSave()
+{
+    QFETCH(QString, passwordLowercase);
+    QFETCH(QString, saved);
+    MainWindow& window = open("me,,,,0,0,0,50,40,641,500,0,0,1,1," + passwordLowercase);
+    window.passwd->setText("MixedCase");
+    window.passwd2->setText("MixedCase");
+    window.PushButton9_Action();
+    QCOMPARE(window.passwd->text(), saved);
+    QCOMPARE(window.passwd2->text(), QStringLiteral("MixedCase"));
+    QCOMPARE(App().mainpasswd, saved);
+    QCOMPARE(m_fixture.env->secrets.secrets.value("me"), saved);
+    QVERIFY(!prefsFile().contains("ixed", Qt::CaseInsensitive));
+}
+
+void OpenCloseTest::movedAndResizedKeepTheFrame()
+{
+    MainWindow& window = open("me,,,,0,0,0,50,40,641,500,0,0,1,1,1");
+    QTRY_VERIFY(window.frameTracking());
+    window.setGeometry(120, 90, 700, 520);
+    QTRY_COMPARE(QList<int>({App().wintop, App().winleft, App().winwidth, App().winheight}),
+                 QList<int>({90, 120, 700, 520}));
+    window.PushButton9_Action();
+    QCOMPARE(prefsFile().section(',', 7, 10), QStringLiteral("90,120,700,520"));
+}
+
+VANTREL_APP_TEST_MAIN(OpenCloseTest)
+#include "tst_openclose.moc"

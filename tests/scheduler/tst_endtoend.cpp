@@ -1,0 +1,240 @@
+// Snipes from end to end, on the real clock and the real timers. The first case starts the program
+// itself with a saved list and automatic bidding on and lets it bid an auction of the local site by
+// itself; the second does the same in TurboBid mode inside the test process. Both wait for real time
+// (about 20 seconds) by design.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#include "app/FileFormats.h"
+#include "bidding/BidConversation.h"
+#include "platform/Platform.h"
+#include "platform/controls/Controls.h"
+#include "scheduler/LocalBidSite.h"
+#include "support/AppTestMain.h"
+#include "support/SecretServiceFixture.h"
+
+using namespace schedtest;
+
+namespace {
+
+constexpr int WaitMs = 30000;
+// How late the confirm-bid form may reach the site after its moment: the tick comes about once a
+// second, and the conversation needs a little on the local site.
+constexpr qint64 AllowedLatenessMs = 1500;
+
+QStringList row(const QString& item, const QDateTime& end, const QString& lead)
+{
+    return {item,
+            QStringLiteral("Title"),
+            QStringLiteral("10.00"),
+            endTimeText(end),
+            QStringLiteral("N"),
+            QStringLiteral("25.00"),
+            lead,
+            QString(),
+            QStringLiteral("false"),
+            QStringLiteral("0")};
+}
+
+QDateTime wholeSecond(const QDateTime& time)
+{
+    return QDateTime(time.date(), QTime(time.time().hour(), time.time().minute(), time.time().second()));
+}
+
+// The local clock moved by a fixed amount: real time that runs, with a start the test chooses.
+class ShiftedClock final : public Clock
+{
+public:
+    explicit ShiftedClock(qint64 shiftMs) : m_shiftMs(shiftMs) {}
+    QDateTime now() const override { return QDateTime::currentDateTime().addMSecs(m_shiftMs); }
+    bool twelveHour() const override { return false; }
+
+private:
+    qint64 m_shiftMs;
+};
+
+// When each request reached the site, on a given clock.
+struct Arrival
+{
+    fakesite::Request request;
+    QDateTime at;
+};
+
+} // namespace
+
+class EndToEndTest final : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void programSnipesBySelf();
+    void turboBidSnipe();
+
+private:
+    void recordArrivals(const std::function<QDateTime()>& now);
+    const Arrival* first(bool (*test)(const fakesite::Request&)) const;
+    int count(bool (*test)(const fakesite::Request&)) const;
+
+    std::unique_ptr<fakesite::FakeSite> m_site;
+    std::unique_ptr<ShiftedClock> m_clock;
+    QList<Arrival> m_arrivals;
+    QMetaObject::Connection m_recorder;
+    AppTestFixture m_fixture;
+};
+
+void EndToEndTest::initTestCase()
+{
+    m_site = std::make_unique<fakesite::FakeSite>();
+    QVERIFY(m_site->start());
+    scriptConversation(*m_site);
+}
+
+void EndToEndTest::cleanup()
+{
+    if (m_fixture.env)
+        m_fixture.finish(); // also puts the clock back
+    m_clock.reset();
+    QObject::disconnect(m_recorder);
+    m_arrivals.clear();
+    m_site->clearRequests();
+}
+
+void EndToEndTest::recordArrivals(const std::function<QDateTime()>& now)
+{
+    m_recorder = connect(m_site.get(), &fakesite::FakeSite::requestReceived, this,
+                         [this, now](const fakesite::Request& request) {
+                             m_arrivals.append({request, now()});
+                         });
+}
+
+const Arrival* EndToEndTest::first(bool (*test)(const fakesite::Request&)) const
+{
+    for (const Arrival& arrival : m_arrivals) {
+        if (test(arrival.request))
+            return &arrival;
+    }
+    return nullptr;
+}
+
+int EndToEndTest::count(bool (*test)(const fakesite::Request&)) const
+{
+    int found = 0;
+    for (const Arrival& arrival : m_arrivals)
+        found += test(arrival.request) ? 1 : 0;
+    return found;
+}
+
+void EndToEndTest::programSnipesBySelf()
+{
+    const QString binary = qEnvironmentVariable("VANTREL_BINARY");
+    if (binary.isEmpty())
+        QSKIP("VANTREL_BINARY is not set (ctest sets it)");
+    recordArrivals([] { return QDateTime::currentDateTime(); });
+
+    // The list file lives beside the program, so the program runs from a folder of its own.
+    QTemporaryDir appDir;
+    QTemporaryDir configDir;
+    QVERIFY(appDir.isValid() && configDir.isValid());
+    const QString program = appDir.filePath(QStringLiteral("vantrel"));
+    QVERIFY(QFile::copy(binary, program));
+    QVERIFY(QFile::setPermissions(program, QFile::permissions(binary)));
+
+    // Settings: assistant done, automatic bidding on, no hours offset (site time = local time), no delay.
+    QVERIFY(writeWholeFile(configDir.filePath(PrefsFileName),
+                           QStringLiteral("bidder,secret,,0,0,0,1,50,40,641,500,0,0,1,1,1")));
+    m_site->writeHostsFile(configDir.path());
+    // Ends about 20 s from now; 6 s before the end (lead "0") is the bid moment.
+    const QDateTime end = wholeSecond(QDateTime::currentDateTime().addSecs(20));
+    const QDateTime moment = end.addSecs(-6);
+    const QString item = QStringLiteral("130000000001");
+    QVERIFY(writeWholeFile(appDir.filePath(AuctionListFileName), auctionRecord(row(item, end, QStringLiteral("0")))));
+
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configDir.path());
+    // No secret store: the password of the settings line is used as it stands.
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), SecretServiceFixture::deadBusAddress());
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, QStringList());
+    QVERIFY2(process.waitForStarted(), qPrintable(process.errorString()));
+
+    QTRY_COMPARE_WITH_TIMEOUT(count(isConfirmBid), 1, WaitMs);
+    const Arrival* stage1 = first(isBidPage);
+    const Arrival* confirm = first(isConfirmBid);
+    QVERIFY(stage1 && confirm);
+    QVERIFY2(stage1->at >= moment, qPrintable(stage1->at.toString(Qt::ISODateWithMs)));
+    const qint64 late = moment.msecsTo(confirm->at);
+    qInfo("confirm-bid form %lld ms after its moment, %lld ms after the bid page", late,
+          stage1->at.msecsTo(confirm->at));
+    QVERIFY2(late >= 0 && late <= AllowedLatenessMs, qPrintable(QString::number(late)));
+    QVERIFY(stage1->request.path.contains("item=130000000001&maxbid=25.00"));
+    QCOMPARE(confirm->request.site, fakesite::Site::US);
+
+    // The post-bid item page is asked for once the result is in the list.
+    QTRY_VERIFY_WITH_TIMEOUT(count([](const fakesite::Request& r) { return r.path.contains("ViewItem"); }) == 1,
+                             WaitMs);
+    process.terminate(); // SIGTERM: the program quits the normal way and saves its files
+    QVERIFY2(process.waitForFinished(WaitMs), process.readAll().constData());
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+
+    const QList<QStringList> rows = parseAuctionList(readWholeFile(appDir.filePath(AuctionListFileName)));
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().at(ItemNumber), item);
+    QCOMPARE(rows.first().at(SnipeDone), QStringLiteral("Y"));
+    QCOMPARE(rows.first().at(BidStatus), QStringLiteral("Bid Placed"));
+    QCOMPARE(count(isBidPage), 1);
+}
+
+void EndToEndTest::turboBidSnipe()
+{
+    m_fixture.start();
+    m_fixture.env->useSite(*m_site);
+    // The site clock starts at second 48 of a minute, so that the aim minute is the one under way.
+    const QDateTime realNow = QDateTime::currentDateTime();
+    const qint64 intoMinute = realNow.time().second() * 1000 + realNow.time().msec();
+    m_clock = std::make_unique<ShiftedClock>((48000 - intoMinute + 60000) % 60000);
+    const ShiftedClock& clock = *m_clock;
+    platform::setClock(m_clock.get());
+    recordArrivals([&clock] { return clock.now(); });
+
+    const QDateTime start = clock.now();
+    const QDateTime end = wholeSecond(start.addSecs(20));        // second 08 of the next minute
+    const QDateTime nextMinute = wholeSecond(start.addSecs(12)); // the bid minute (6 s before the end)
+    const QDateTime send = end.addSecs(-3);
+    MainWindow& window = mainWindow();
+    window.auctionlist->addRow(row(QStringLiteral("140000000001"), end, QStringLiteral("0")));
+    window.seconds->setText(QStringLiteral("0"));
+    window.tbidenable->setValue(true);
+    window.enableauto->setValue(true);
+
+    QTRY_COMPARE_WITH_TIMEOUT(count(isConfirmBid), 1, WaitMs);
+    const Arrival* stage1 = first(isBidPage);
+    const Arrival* confirmation = first(isConfirmationPage);
+    const Arrival* confirm = first(isConfirmBid);
+    QVERIFY(stage1 && confirmation && confirm);
+    // The conversation up to the confirmation page runs in the minute before the bid minute ...
+    QVERIFY2(confirmation->at < nextMinute, qPrintable(confirmation->at.toString(Qt::ISODateWithMs)));
+    // ... and only the confirm-bid form goes out 3 seconds before the end.
+    QVERIFY2(stage1->at < confirmation->at, qPrintable(stage1->at.toString(Qt::ISODateWithMs)));
+    const qint64 late = send.msecsTo(confirm->at);
+    qInfo("confirm-bid form %lld ms after its moment", late);
+    QVERIFY2(late >= 0 && late <= AllowedLatenessMs, qPrintable(QString::number(late)));
+    QCOMPARE(count(isBidPage), 1);
+    QCOMPARE(count(isConfirmationPage), 1);
+    QCOMPARE(window.auctionlist->cell(0, SnipeDone), QStringLiteral("Y"));
+    QTRY_COMPARE(window.auctionlist->cell(0, BidStatus), QStringLiteral("Bid Placed"));
+    QCOMPARE(window.tbid1status->text(), QStringLiteral("-"));
+}
+
+VANTREL_APP_TEST_MAIN(EndToEndTest)
+#include "tst_endtoend.moc"

@@ -1,0 +1,476 @@
+// The scheduler tick in normal mode, through the main window's handler: which row fires at which
+// site-clock reading, what a fired row puts into the bid order and onto the wire, the row that waits
+// for a running conversation, the timer that is switched on again on every way out, and the site clock
+// shown by Timer1.
+#include <QTest>
+
+#include <memory>
+#include <stdexcept>
+
+#include "app/FileFormats.h"
+#include "bidding/BidConversation.h"
+#include "platform/ModeTimer.h"
+#include "platform/Platform.h"
+#include "platform/controls/Controls.h"
+#include "scheduler/LocalBidSite.h"
+#include "support/AppTestMain.h"
+
+using fakesite::Site;
+using namespace schedtest;
+
+namespace {
+
+QDateTime at(int year, int month, int day, int hour, int minute, int second)
+{
+    return QDateTime(QDate(year, month, day), QTime(hour, minute, second));
+}
+
+QDateTime at(int hour, int minute, int second)
+{
+    return at(2012, 3, 14, hour, minute, second);
+}
+
+const QString endA = QStringLiteral("Mar 14 2012 18:30:20");
+
+QStringList row(const QString& item, const QString& end, const QString& lead = QStringLiteral("2"),
+                const QString& done = QStringLiteral("N"), const QString& motors = QStringLiteral("false"),
+                const QString& currency = QStringLiteral("0"), const QString& limit = QStringLiteral("25.00"))
+{
+    return {item,    QStringLiteral("Title"), QStringLiteral("10.00"), end, done, limit, lead, QString(), motors,
+            currency};
+}
+
+// A clock whose reading fails: a tick that reads it ends with an exception.
+class FailingClock final : public Clock
+{
+public:
+    QDateTime now() const override { throw std::runtime_error("clock unreadable"); }
+    bool twelveHour() const override { return false; }
+};
+
+} // namespace
+
+class TickTest final : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void firesAtItsMoment_data();
+    void firesAtItsMoment();
+    void everyLeadTime_data();
+    void everyLeadTime();
+    void fillsTheBidOrderForTheRowsSite_data();
+    void fillsTheBidOrderForTheRowsSite();
+    void motorsRowWithoutTheUnitedStatesHomeSite();
+    void onePerTickAndTheDeferredRow();
+    void deferredRowPastItsEndNeverFires();
+    void timerIsPreciseAndSwitchedOnAgain();
+    void failingTickSwitchesItsTimerOnAgain();
+    void openingSwitchesAutomaticBiddingOnAgain();
+    void siteClockDisplay_data();
+    void siteClockDisplay();
+
+private:
+    MainWindow& window();
+    void setList(const QList<QStringList>& rows);
+    void setClock(const QDateTime& local) { m_fixture.env->clock.setNow(local); }
+    // One tick through the timer, as it fires; afterwards the timer must be on again. Real ticks are
+    // kept out of the test's waits: the timer goes off again and nothing re-arms it behind the test.
+    void tick();
+    QList<fakesite::Request> bidPages() const;
+
+    AppTestFixture m_fixture;
+    std::unique_ptr<fakesite::FakeSite> m_site;
+};
+
+void TickTest::initTestCase()
+{
+    m_site = std::make_unique<fakesite::FakeSite>();
+    QVERIFY(m_site->start());
+    scriptConversation(*m_site);
+}
+
+void TickTest::init()
+{
+    m_fixture.start();
+    m_fixture.env->useSite(*m_site);
+    setClock(at(18, 0, 0));
+    m_site->clearRequests();
+}
+
+void TickTest::cleanup()
+{
+    if (MainWindow* main = existingMainWindow())
+        QTRY_VERIFY(!bidding::conversation(*main).running());
+    m_fixture.finish();
+}
+
+MainWindow& TickTest::window()
+{
+    return mainWindow();
+}
+
+void TickTest::setList(const QList<QStringList>& rows)
+{
+    window().auctionlist->deleteAllRows();
+    window().auctionlist->addRows(rows);
+}
+
+void TickTest::tick()
+{
+    ModeTimer& timer = *window().autobidtimer;
+    timer.setMode(1);
+    timer.fire();
+    QCOMPARE(timer.mode(), 1);
+    QVERIFY(App().autobid);
+    timer.setMode(0);
+    App().autobid = false;
+}
+
+QList<fakesite::Request> TickTest::bidPages() const
+{
+    QList<fakesite::Request> found;
+    for (const fakesite::Request& request : m_site->requests()) {
+        if (isBidPage(request))
+            found.append(request);
+    }
+    return found;
+}
+
+void TickTest::firesAtItsMoment_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<QString>("lead");
+    QTest::addColumn<QString>("delay");
+    QTest::addColumn<QString>("hours");
+    QTest::addColumn<QDateTime>("local");
+    QTest::addColumn<bool>("fires");
+
+    // clang-format off
+    // End 18:30:20, 15 s before, delay 2: the bid moment is 18:30:03.
+    QTest::newRow("a second before") << endA << "2" << "2" << "" << at(18, 30, 2) << false;
+    QTest::newRow("at the moment") << endA << "2" << "2" << "" << at(18, 30, 3) << true;
+    QTest::newRow("last second before the end") << endA << "2" << "2" << "" << at(18, 30, 19) << true;
+    QTest::newRow("at the end") << endA << "2" << "2" << "" << at(18, 30, 20) << false;
+    QTest::newRow("a minute late") << endA << "2" << "2" << "" << at(18, 31, 0) << false;
+    QTest::newRow("a day early, same time") << endA << "2" << "2" << "" << at(2012, 3, 13, 18, 30, 3) << false;
+    // The bid minute passed without a tick, the end has not: the snipe still goes out.
+    QTest::newRow("skipped into the next minute")
+        << "Mar 14 2012 18:31:10" << "2" << "2" << "" << at(18, 31, 2) << true;
+    QTest::newRow("300 s, delay 3, before") << endA << "9" << "3" << "" << at(18, 25, 16) << false;
+    QTest::newRow("300 s, delay 3") << endA << "9" << "3" << "" << at(18, 25, 17) << true;
+    QTest::newRow("120 s, delay 2, before") << endA << "7" << "2" << "" << at(18, 28, 17) << false;
+    QTest::newRow("120 s, delay 2") << endA << "7" << "2" << "" << at(18, 28, 18) << true;
+    QTest::newRow("across the hour") << "Mar 14 2012 19:00:05" << "1" << "0" << "" << at(18, 59, 55) << true;
+    QTest::newRow("across the hour, before") << "Mar 14 2012 19:00:05" << "1" << "0" << "" << at(18, 59, 54)
+                                             << false;
+    QTest::newRow("across midnight") << "Mar 15 2012 00:00:30" << "6" << "2" << "" << at(23, 59, 28) << true;
+    QTest::newRow("across midnight, before") << "Mar 15 2012 00:00:30" << "6" << "2" << "" << at(23, 59, 27)
+                                             << false;
+    QTest::newRow("across the year") << "Jan 1 2013 00:00:03" << "0" << "0" << ""
+                                     << at(2012, 12, 31, 23, 59, 57) << true;
+    QTest::newRow("across the year, before") << "Jan 1 2013 00:00:03" << "0" << "0" << ""
+                                             << at(2012, 12, 31, 23, 59, 56) << false;
+    // A lead time outside the table counts as none: the moment is the end less the delay, 18:30:18.
+    QTest::newRow("empty lead, before") << endA << "" << "2" << "" << at(18, 30, 17) << false;
+    QTest::newRow("empty lead") << endA << "" << "2" << "" << at(18, 30, 18) << true;
+    QTest::newRow("lead 10") << endA << "10" << "2" << "" << at(18, 30, 17) << false;
+    QTest::newRow("lead 07") << endA << "07" << "2" << "" << at(18, 30, 17) << false;
+    // A delay that is no number is none (18:30:05); a negative one moves the moment later.
+    QTest::newRow("delay abc, before") << endA << "2" << "abc" << "" << at(18, 30, 4) << false;
+    QTest::newRow("delay abc") << endA << "2" << "abc" << "" << at(18, 30, 5) << true;
+    QTest::newRow("empty delay, before") << endA << "2" << "" << "" << at(18, 30, 4) << false;
+    QTest::newRow("delay -2, before") << endA << "2" << "-2" << "" << at(18, 30, 6) << false;
+    QTest::newRow("delay -2") << endA << "2" << "-2" << "" << at(18, 30, 7) << true;
+    // The site clock is the local clock moved by the hours offset.
+    QTest::newRow("offset 3") << endA << "2" << "2" << "3" << at(15, 30, 3) << true;
+    QTest::newRow("offset 3, before") << endA << "2" << "2" << "3" << at(15, 30, 2) << false;
+    QTest::newRow("offset 5.5") << endA << "2" << "2" << "5.5" << at(13, 0, 3) << true;
+    QTest::newRow("offset 5.5, before") << endA << "2" << "2" << "5.5" << at(13, 0, 2) << false;
+    QTest::newRow("offset -3.5") << endA << "2" << "2" << "-3.5" << at(22, 0, 3) << true;
+    QTest::newRow("offset -0.5") << endA << "2" << "2" << "-0.5" << at(19, 0, 3) << true;
+    QTest::newRow("offset -0.5, before") << endA << "2" << "2" << "-0.5" << at(19, 0, 2) << false;
+    QTest::newRow("offset -8, site a day behind") << endA << "2" << "2" << "-8" << at(2012, 3, 15, 2, 30, 3) << true;
+    // Rows that are never examined further, and ends that name no date.
+    QTest::newRow("done row") << endA << "2" << "2" << "" << at(18, 30, 5) << false;
+    QTest::newRow("Completed") << "Completed" << "2" << "2" << "" << at(18, 30, 5) << false;
+    QTest::newRow("no seconds") << "Mar 14 2012 18:30" << "2" << "2" << "" << at(18, 30, 5) << false;
+    QTest::newRow("full month name") << "March 14 2012 18:30:20" << "2" << "2" << "" << at(18, 30, 5) << false;
+    QTest::newRow("no such day") << "Feb 30 2012 18:30:20" << "2" << "2" << "" << at(2012, 3, 1, 18, 30, 5) << false;
+    // clang-format on
+}
+
+void TickTest::firesAtItsMoment()
+{
+    QFETCH(QString, end);
+    QFETCH(QString, lead);
+    QFETCH(QString, delay);
+    QFETCH(QString, hours);
+    QFETCH(QDateTime, local);
+    QFETCH(bool, fires);
+
+    const bool done = QByteArray(QTest::currentDataTag()) == "done row";
+    setList({row(QStringLiteral("110000000001"), end, lead, done ? QStringLiteral("Y") : QStringLiteral("N"))});
+    window().hours->setText(hours);
+    window().seconds->setText(delay);
+    setClock(local);
+    tick();
+
+    QCOMPARE(window().auctionlist->cell(0, SnipeDone), QString(fires || done ? "Y" : "N"));
+    QCOMPARE(bidding::conversation(window()).running(), fires);
+    if (fires) {
+        QTRY_COMPARE(bidPages().size(), 1);
+        QCOMPARE(bidPages().first().site, Site::US);
+        QVERIFY(bidPages().first().path.contains("item=110000000001&maxbid=25.00"));
+    }
+}
+
+void TickTest::everyLeadTime_data()
+{
+    QTest::addColumn<QString>("lead");
+    QTest::addColumn<int>("seconds");
+    const int table[] = {6, 10, 15, 20, 30, 45, 60, 120, 180, 300};
+    for (int index = 0; index < 10; ++index)
+        QTest::addRow("%d", index) << QString::number(index) << table[index];
+}
+
+void TickTest::everyLeadTime()
+{
+    QFETCH(QString, lead);
+    QFETCH(int, seconds);
+    const QDateTime end = at(20, 0, 0);
+    setList({row(QStringLiteral("110000000002"), endTimeText(end), lead)});
+    window().seconds->setText(QStringLiteral("1"));
+
+    setClock(end.addSecs(-seconds - 2));
+    tick();
+    QCOMPARE(window().auctionlist->cell(0, SnipeDone), QStringLiteral("N"));
+    setClock(end.addSecs(-seconds - 1));
+    tick();
+    QCOMPARE(window().auctionlist->cell(0, SnipeDone), QStringLiteral("Y"));
+}
+
+void TickTest::fillsTheBidOrderForTheRowsSite_data()
+{
+    QTest::addColumn<int>("country");
+    QTest::addColumn<QString>("motors");
+    QTest::addColumn<QString>("currency");
+    QTest::addColumn<int>("site");
+    QTest::addColumn<QByteArray>("pathStart");
+    QTest::newRow("United States") << 0 << "false"
+                                   << "0" << int(Site::US) << QByteArray("/ws/");
+    QTest::newRow("Motors") << 0 << "true"
+                            << "0" << int(Site::US) << QByteArray("/ebaymotors/ws/");
+    QTest::newRow("United Kingdom") << 1 << "false"
+                                    << "1" << int(Site::UK) << QByteArray("/ws/");
+    QTest::newRow("Canada") << 2 << "false"
+                            << "2" << int(Site::Canada) << QByteArray("/ws/");
+    // The row's own currency goes with it, whatever the home site's is.
+    QTest::newRow("Australia, US dollars") << 3 << "false"
+                                           << "0" << int(Site::Australia) << QByteArray("/ws/");
+    QTest::newRow("empty currency") << 0 << "false"
+                                    << "" << int(Site::US) << QByteArray("/ws/");
+}
+
+void TickTest::fillsTheBidOrderForTheRowsSite()
+{
+    QFETCH(int, country);
+    QFETCH(QString, motors);
+    QFETCH(QString, currency);
+    QFETCH(int, site);
+    QFETCH(QByteArray, pathStart);
+    App().country = country;
+    App().biddingengine = 3;
+    setList({row(QStringLiteral("220000000001"), endA, QStringLiteral("2"), QStringLiteral("N"), motors, currency,
+                 QStringLiteral("12.50"))});
+    window().seconds->setText(QStringLiteral("2"));
+    window().syncmenu->setListIndex(2); // the price sync runs every 30 minutes
+    window().editfieldreceive->setText(QStringLiteral("old status"));
+    setClock(at(18, 30, 3));
+    tick();
+
+    QCOMPARE(App().gitemnumber, QStringLiteral("220000000001"));
+    QCOMPARE(App().whattype, motors);
+    QCOMPARE(App().whatdollar, currency.toInt());
+    QCOMPARE(App().gitemprice, QStringLiteral("12.50")); // the text as it stands, not a number
+    QCOMPARE(App().biddingengine, 0);
+    QCOMPARE(window().syncropricetimer->mode(), 0); // paused while the bid runs
+    QVERIFY(window().editfieldreceive->text() != QStringLiteral("old status"));
+    QTRY_COMPARE(bidPages().size(), 1);
+    const fakesite::Request stage1 = bidPages().first();
+    QCOMPARE(int(stage1.site), site);
+    QVERIFY(!stage1.tls);
+    QVERIFY2(stage1.path.startsWith(pathStart + "eBayISAPI.dll?MfcISAPICommand=MakeBid"), stage1.path);
+    QVERIFY(stage1.path.contains("item=220000000001&maxbid=12.50"));
+    // The conversation runs to its end; the price sync runs again after it.
+    QTRY_COMPARE(window().auctionlist->cell(0, BidStatus), QStringLiteral("Bid Placed"));
+    QCOMPARE(window().syncropricetimer->mode(), 2);
+}
+
+void TickTest::motorsRowWithoutTheUnitedStatesHomeSite()
+{
+    App().country = 1;
+    setList(
+        {row(QStringLiteral("330000000001"), endA, QStringLiteral("2"), QStringLiteral("N"), QStringLiteral("true"))});
+    window().seconds->setText(QStringLiteral("2"));
+    window().syncmenu->setListIndex(1);
+    setClock(at(18, 30, 3));
+    tick();
+
+    // Marked done, and said so: no bid can go out for it, and the price sync is not left stopped.
+    QCOMPARE(window().auctionlist->cell(0, SnipeDone), QStringLiteral("Y"));
+    QCOMPARE(window().editfieldreceive->text(), QString(bidding::texts::NoSiteChoice));
+    QCOMPARE(window().auctionlist->cell(0, BidStatus), QString(bidding::texts::NoSiteChoice));
+    QCOMPARE(window().syncropricetimer->mode(), 2);
+    QVERIFY(!bidding::conversation(window()).running());
+    QTest::qWait(0);
+    QVERIFY(m_site->requests().isEmpty());
+}
+
+void TickTest::onePerTickAndTheDeferredRow()
+{
+    setList({row(QStringLiteral("440000000001"), endA), row(QStringLiteral("440000000002"), endA)});
+    window().seconds->setText(QStringLiteral("2"));
+    setClock(at(18, 30, 3));
+    tick();
+    QCOMPARE(window().auctionlist->cell(0, SnipeDone), QStringLiteral("Y"));
+    QCOMPARE(window().auctionlist->cell(1, SnipeDone), QStringLiteral("N"));
+    QCOMPARE(App().gitemnumber, QStringLiteral("440000000001"));
+
+    // Due, but the first conversation still runs: the row waits and keeps "N".
+    setClock(at(18, 30, 4));
+    tick();
+    QCOMPARE(window().auctionlist->cell(1, SnipeDone), QStringLiteral("N"));
+    QCOMPARE(App().gitemnumber, QStringLiteral("440000000001"));
+
+    // The first tick after that conversation has ended bids it, still before its end.
+    QTRY_VERIFY(!bidding::conversation(window()).running());
+    setClock(at(18, 30, 12));
+    tick();
+    QCOMPARE(window().auctionlist->cell(1, SnipeDone), QStringLiteral("Y"));
+    QCOMPARE(App().gitemnumber, QStringLiteral("440000000002"));
+    QTRY_COMPARE(bidPages().size(), 2);
+    QVERIFY(bidPages().at(1).path.contains("item=440000000002&"));
+}
+
+void TickTest::deferredRowPastItsEndNeverFires()
+{
+    setList({row(QStringLiteral("550000000001"), endA), row(QStringLiteral("550000000002"), endA)});
+    window().seconds->setText(QStringLiteral("2"));
+    setClock(at(18, 30, 19));
+    tick();
+    QTRY_VERIFY(!bidding::conversation(window()).running());
+    setClock(at(18, 30, 20));
+    tick();
+    QCOMPARE(window().auctionlist->cell(1, SnipeDone), QStringLiteral("N"));
+    QVERIFY(!bidding::conversation(window()).running());
+}
+
+void TickTest::timerIsPreciseAndSwitchedOnAgain()
+{
+    ModeTimer& timer = *window().autobidtimer;
+    QVERIFY(timer.isPrecise());
+    QCOMPARE(timer.period(), 1000);
+
+    // An empty list: the timer goes off and on again, and the clock is not read.
+    FailingClock failing;
+    Clock* previous = platform::setClock(&failing);
+    window().enableauto->setValue(true);
+    App().autobid = false;
+    timer.fire();
+    platform::setClock(previous);
+    QCOMPARE(timer.mode(), 1);
+    QVERIFY(timer.isActive());
+    QVERIFY(App().autobid);
+
+    // After a fired row as well. The next tick is timed to come just after the clock's next second.
+    setList({row(QStringLiteral("660000000001"), endA)});
+    setClock(at(18, 30, 5).addMSecs(250));
+    timer.fire();
+    QCOMPARE(window().auctionlist->cell(0, SnipeDone), QStringLiteral("Y"));
+    QCOMPARE(timer.mode(), 1);
+    QCOMPARE(timer.period(), 755);
+    setClock(at(18, 30, 6).addMSecs(998));
+    timer.fire();
+    QCOMPARE(timer.period(), 7);
+    setClock(at(18, 30, 7));
+    timer.fire();
+    QCOMPARE(timer.period(), 1005);
+    window().enableauto->setValue(false);
+    QCOMPARE(timer.mode(), 0);
+}
+
+void TickTest::failingTickSwitchesItsTimerOnAgain()
+{
+    setList({row(QStringLiteral("770000000001"), endA)});
+    ModeTimer& timer = *window().autobidtimer;
+    timer.setMode(1);
+    FailingClock failing;
+    Clock* previous = platform::setClock(&failing);
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, timer.fire());
+    platform::setClock(previous);
+    // Automatic bidding goes on: the next tick comes and bids the row.
+    QCOMPARE(timer.mode(), 1);
+    QCOMPARE(timer.period(), 1000);
+    QVERIFY(timer.isActive());
+    setClock(at(18, 30, 5));
+    window().seconds->setText(QStringLiteral("2"));
+    tick();
+    QCOMPARE(window().auctionlist->cell(0, SnipeDone), QStringLiteral("Y"));
+}
+
+void TickTest::openingSwitchesAutomaticBiddingOnAgain()
+{
+    QVERIFY(writeWholeFile(m_fixture.env->applicationPath(AuctionListFileName),
+                           auctionRecord(row(QStringLiteral("880000000001"), endA))));
+    App().autobcheck = QStringLiteral("1");
+    App().mainseconds = QStringLiteral("2");
+    MainWindow& opened = window();
+    QVERIFY(opened.enableauto->value());
+    QVERIFY(App().autobid);
+    QCOMPARE(opened.autobidtimer->mode(), 1);
+    QCOMPARE(App().autobcheck, QStringLiteral("1"));
+
+    setClock(at(18, 30, 3));
+    opened.autobidtimer->fire();
+    QCOMPARE(opened.auctionlist->cell(0, SnipeDone), QStringLiteral("Y"));
+    QCOMPARE(opened.autobidtimer->mode(), 1);
+    opened.enableauto->setValue(false);
+    QCOMPARE(App().autobcheck, QStringLiteral("0"));
+    QVERIFY(!App().autobid);
+}
+
+void TickTest::siteClockDisplay_data()
+{
+    QTest::addColumn<QString>("hours");
+    QTest::addColumn<QDateTime>("local");
+    QTest::addColumn<bool>("twelveHour");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("no offset") << "" << at(18, 30, 3) << false << "18:30:03";
+    QTest::newRow("into the next day") << "3" << at(23, 50, 0) << false << "02:50:00";
+    QTest::newRow("half hour back over midnight") << "-0.5" << at(0, 10, 0) << false << "23:40:00";
+    QTest::newRow("12-hour clock, evening") << "" << at(23, 5, 9) << true << "23:05:09";
+    QTest::newRow("12-hour clock, after midnight") << "" << at(0, 0, 30) << true << "00:00:30";
+}
+
+void TickTest::siteClockDisplay()
+{
+    QFETCH(QString, hours);
+    QFETCH(QDateTime, local);
+    QFETCH(bool, twelveHour);
+    QFETCH(QString, shown);
+    QCOMPARE(window().etime->text(), QStringLiteral("00:00:00"));
+    QCOMPARE(window().Timer1->mode(), 2);
+    QCOMPARE(window().Timer1->period(), 500);
+    window().hours->setText(hours);
+    setClock(local);
+    m_fixture.env->clock.setTwelveHour(twelveHour);
+    window().Timer1->fire();
+    QCOMPARE(window().etime->text(), shown);
+}
+
+VANTREL_APP_TEST_MAIN(TickTest)
+#include "tst_tick.moc"

@@ -1,0 +1,356 @@
+// TurboBid through the main window's handlers: the switch and its indicator, the aim in the minute
+// before the bid minute, the held confirmation page, the send 3 seconds before the end of the aimed
+// row only, and every way a hold is let go.
+#include <QTest>
+
+#include <memory>
+
+#include "app/FileFormats.h"
+#include "bidding/BidConversation.h"
+#include "platform/ModeTimer.h"
+#include "platform/controls/Controls.h"
+#include "scheduler/LocalBidSite.h"
+#include "support/AppTestMain.h"
+
+using namespace schedtest;
+
+namespace {
+
+QDateTime at(int hour, int minute, int second)
+{
+    return QDateTime(QDate(2012, 3, 14), QTime(hour, minute, second));
+}
+
+// End 18:30:20; with 15 s before the end and a delay of 2 its unarmed bid moment is 18:30:03, so its
+// aim minute is 18:29 and an armed send goes out from 18:30:17.
+const QString endA = QStringLiteral("Mar 14 2012 18:30:20");
+const QString itemA = QStringLiteral("120000000001");
+
+QStringList row(const QString& item, const QString& end, const QString& lead = QStringLiteral("2"))
+{
+    return {item,
+            QStringLiteral("Title"),
+            QStringLiteral("10.00"),
+            end,
+            QStringLiteral("N"),
+            QStringLiteral("25.00"),
+            lead,
+            QString(),
+            QStringLiteral("false"),
+            QStringLiteral("0")};
+}
+
+const QString Warning = QStringLiteral(
+    "TurboBid is experimental. Please use at your own risk.  Please see the application note for feature details.");
+
+const QColor Black(0, 0, 0);
+const QColor Green(0, 255, 0);
+const QColor Yellow(255, 255, 0);
+const QColor Red(255, 0, 0);
+
+} // namespace
+
+class TurboBidTest final : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void switchShowsTheWarningAndTheColour();
+    void aimHoldAndSend_data();
+    void aimHoldAndSend();
+    void otherRowsKeepTheirOwnMoments();
+    void uncheckingReleasesTheHold();
+    void uncheckingBeforeThePageArrives();
+    void holdLetGoWhenItsRowCannotBeSent_data();
+    void holdLetGoWhenItsRowCannotBeSent();
+    void failedAimFallsBackToTheNormalBid();
+
+private:
+    MainWindow& window() { return mainWindow(); }
+    bidding::BidConversation& conversation() { return bidding::conversation(window()); }
+    QString cell(int row, int column) { return window().auctionlist->cell(row, column); }
+    void tickAt(const QDateTime& local);
+    void turboOn();
+    // Aims row 0 at 18:29:00 and waits until its confirmation page is held.
+    void aimAndHold();
+    void checkIndicator(const QString& text, const QColor& colour, bool armed);
+    int count(bool (*test)(const fakesite::Request&)) const { return countOf(m_site->requests(), test); }
+
+    AppTestFixture m_fixture;
+    std::unique_ptr<fakesite::FakeSite> m_site;
+};
+
+void TurboBidTest::initTestCase()
+{
+    m_site = std::make_unique<fakesite::FakeSite>();
+    QVERIFY(m_site->start());
+}
+
+void TurboBidTest::init()
+{
+    m_fixture.start();
+    m_fixture.env->useSite(*m_site);
+    m_site->clearRoutes();
+    scriptConversation(*m_site);
+    m_site->clearRequests();
+    m_fixture.env->clock.setNow(at(18, 0, 0));
+}
+
+void TurboBidTest::cleanup()
+{
+    if (MainWindow* main = existingMainWindow())
+        QTRY_VERIFY(!bidding::conversation(*main).running());
+    m_fixture.finish();
+}
+
+void TurboBidTest::tickAt(const QDateTime& local)
+{
+    m_fixture.env->clock.setNow(local);
+    ModeTimer& timer = *window().autobidtimer;
+    timer.setMode(1);
+    timer.fire();
+    QCOMPARE(timer.mode(), 1);
+    // No real tick behind the test's back.
+    timer.setMode(0);
+    App().autobid = false;
+}
+
+void TurboBidTest::turboOn()
+{
+    window().seconds->setText(QStringLiteral("2"));
+    window().tbidenable->setValue(true);
+    checkIndicator(QStringLiteral("-"), Green, false);
+}
+
+void TurboBidTest::aimAndHold()
+{
+    tickAt(at(18, 29, 0));
+    QTRY_VERIFY(conversation().holding());
+    QCOMPARE(conversation().heldItem(), itemA);
+    checkIndicator(QStringLiteral("Aim"), Yellow, true);
+}
+
+void TurboBidTest::checkIndicator(const QString& text, const QColor& colour, bool armed)
+{
+    QCOMPARE(window().tbid1status->text(), text);
+    QCOMPARE(window().tcolor1->fillColor(), colour);
+    QCOMPARE(App().tbidstatus, armed);
+}
+
+void TurboBidTest::switchShowsTheWarningAndTheColour()
+{
+    checkIndicator(QStringLiteral("-"), Black, false);
+    window().tbidenable->setValue(true);
+    QVERIFY(App().tbid);
+    QCOMPARE(m_fixture.env->messages.cautions, QStringList{Warning});
+    checkIndicator(QStringLiteral("-"), Green, false);
+
+    window().tbidenable->setValue(false);
+    QVERIFY(!App().tbid);
+    checkIndicator(QStringLiteral("-"), Black, false);
+    QCOMPARE(m_fixture.env->messages.cautions.size(), 1);
+
+    window().tbidenable->setValue(true);
+    QCOMPARE(m_fixture.env->messages.cautions, (QStringList{Warning, Warning}));
+    QVERIFY(m_fixture.env->messages.messages.isEmpty());
+}
+
+void TurboBidTest::aimHoldAndSend_data()
+{
+    QTest::addColumn<QString>("lead");
+    QTest::addColumn<QDateTime>("beforeAim");
+    QTest::addColumn<QDateTime>("aim");
+    QTest::addColumn<QDateTime>("unarmedMoment");
+    QTest::newRow("15 s") << "2" << at(18, 28, 59) << at(18, 29, 0) << at(18, 30, 3);
+    QTest::newRow("15 s, last second of the aim minute") << "2" << at(18, 28, 59) << at(18, 29, 59) << at(18, 30, 3);
+    // 300 s: the unarmed moment is 18:25:18, so the aim comes in the minute 18:24; the send stays at 18:30:17.
+    QTest::newRow("300 s") << "9" << at(18, 23, 59) << at(18, 24, 0) << at(18, 25, 18);
+}
+
+void TurboBidTest::aimHoldAndSend()
+{
+    QFETCH(QString, lead);
+    QFETCH(QDateTime, beforeAim);
+    QFETCH(QDateTime, aim);
+    QFETCH(QDateTime, unarmedMoment);
+    window().auctionlist->addRow(row(itemA, endA, lead));
+    turboOn();
+
+    tickAt(beforeAim);
+    checkIndicator(QStringLiteral("-"), Green, false);
+    QVERIFY(!conversation().running());
+
+    window().editfieldreceive->setText(QStringLiteral("old status"));
+    tickAt(aim);
+    checkIndicator(QStringLiteral("Ready"), Yellow, true);
+    QCOMPARE(cell(0, SnipeDone), QStringLiteral("N"));
+    QCOMPARE(App().gitemnumber, itemA);
+    QCOMPARE(App().gitemprice, QStringLiteral("25.00"));
+    QVERIFY(conversation().running());
+    QVERIFY(window().editfieldreceive->text() != QStringLiteral("old status"));
+
+    // The conversation stops with the confirmation page held.
+    QTRY_VERIFY(conversation().holding());
+    checkIndicator(QStringLiteral("Aim"), Yellow, true);
+    QCOMPARE(window().editfieldreceive->text(), QStringLiteral("Stage 3 - TurboBid Holding"));
+    QCOMPARE(count(isConfirmationPage), 1);
+    QCOMPARE(count(isConfirmBid), 0);
+
+    // Armed, the row is not bid at its unarmed moment, nor before its end less 3 seconds.
+    for (const QDateTime& local : {unarmedMoment, at(18, 30, 16)}) {
+        tickAt(local);
+        QCOMPARE(cell(0, SnipeDone), QStringLiteral("N"));
+        QVERIFY(conversation().holding());
+    }
+    QCOMPARE(count(isConfirmBid), 0);
+
+    tickAt(at(18, 30, 17));
+    QCOMPARE(cell(0, SnipeDone), QStringLiteral("Y"));
+    checkIndicator(QStringLiteral("Bid!!!"), Red, true);
+    QTRY_COMPARE(count(isConfirmBid), 1);
+    QTRY_COMPARE(cell(0, BidStatus), QStringLiteral("Bid Placed"));
+    checkIndicator(QStringLiteral("-"), Green, false);
+    QCOMPARE(count(isBidPage), 1); // one conversation from the aim to the send
+}
+
+void TurboBidTest::otherRowsKeepTheirOwnMoments()
+{
+    window().auctionlist->addRow(row(itemA, endA));
+    // Due from 18:30:03 (20 s and the delay before 18:30:25) while the aimed row's page is held.
+    window().auctionlist->addRow(row(QStringLiteral("120000000002"), QStringLiteral("Mar 14 2012 18:30:25"), "3"));
+    // Due from 18:30:32 (6 s and the delay before 18:30:40), not from its end less 3 seconds.
+    window().auctionlist->addRow(row(QStringLiteral("120000000003"), QStringLiteral("Mar 14 2012 18:30:40"), "0"));
+    turboOn();
+    aimAndHold();
+
+    tickAt(at(18, 30, 5));
+    QCOMPARE(cell(1, SnipeDone), QStringLiteral("N"));
+    QCOMPARE(count(isBidPage), 1);
+
+    tickAt(at(18, 30, 17));
+    QCOMPARE(cell(0, SnipeDone), QStringLiteral("Y"));
+    QCOMPARE(cell(1, SnipeDone), QStringLiteral("N"));
+    QTRY_COMPARE(cell(0, BidStatus), QStringLiteral("Bid Placed"));
+
+    // The waiting row goes out at the first tick after the send's reply, the normal way.
+    tickAt(at(18, 30, 18));
+    QCOMPARE(cell(1, SnipeDone), QStringLiteral("Y"));
+    QTRY_COMPARE(cell(1, BidStatus), QStringLiteral("Bid Placed"));
+    QCOMPARE(count(isBidPage), 2);
+
+    tickAt(at(18, 30, 31));
+    QCOMPARE(cell(2, SnipeDone), QStringLiteral("N"));
+    tickAt(at(18, 30, 32));
+    QCOMPARE(cell(2, SnipeDone), QStringLiteral("Y"));
+    QTRY_COMPARE(cell(2, BidStatus), QStringLiteral("Bid Placed"));
+    QCOMPARE(count(isBidPage), 3);
+    QCOMPARE(count(isConfirmBid), 3);
+    checkIndicator(QStringLiteral("-"), Green, false);
+}
+
+void TurboBidTest::uncheckingReleasesTheHold()
+{
+    window().auctionlist->addRow(row(itemA, endA));
+    turboOn();
+    aimAndHold();
+
+    window().tbidenable->setValue(false);
+    QVERIFY(!conversation().holding());
+    QVERIFY(!App().tbid);
+    checkIndicator(QStringLiteral("-"), Black, false);
+    QCOMPARE(window().editfieldreceive->text(), QString(bidding::texts::HoldReleased));
+    QCOMPARE(cell(0, SnipeDone), QStringLiteral("N"));
+
+    // The row is bid once, the normal way, at its own moment.
+    tickAt(at(18, 30, 2));
+    QCOMPARE(cell(0, SnipeDone), QStringLiteral("N"));
+    tickAt(at(18, 30, 3));
+    QCOMPARE(cell(0, SnipeDone), QStringLiteral("Y"));
+    QTRY_COMPARE(cell(0, BidStatus), QStringLiteral("Bid Placed"));
+    QCOMPARE(count(isBidPage), 2);
+    QCOMPARE(count(isConfirmBid), 1);
+}
+
+void TurboBidTest::uncheckingBeforeThePageArrives()
+{
+    window().auctionlist->addRow(row(itemA, endA));
+    turboOn();
+    tickAt(at(18, 29, 0));
+    window().tbidenable->setValue(false);
+    checkIndicator(QStringLiteral("-"), Black, false);
+
+    // The aimed conversation ends without holding and without sending.
+    QTRY_VERIFY(!conversation().running());
+    QVERIFY(!conversation().holding());
+    QCOMPARE(count(isConfirmBid), 0);
+    QCOMPARE(cell(0, SnipeDone), QStringLiteral("N"));
+
+    tickAt(at(18, 30, 3));
+    QCOMPARE(cell(0, SnipeDone), QStringLiteral("Y"));
+    QTRY_COMPARE(cell(0, BidStatus), QStringLiteral("Bid Placed"));
+    QCOMPARE(count(isConfirmBid), 1);
+}
+
+void TurboBidTest::holdLetGoWhenItsRowCannotBeSent_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QDateTime>("nextTick");
+    QTest::newRow("row removed") << "remove" << at(18, 30, 17);
+    QTest::newRow("row completed") << "complete" << at(18, 30, 17);
+    QTest::newRow("row bid by hand") << "done" << at(18, 30, 17);
+    QTest::newRow("first tick at the end") << "" << at(18, 30, 20);
+}
+
+void TurboBidTest::holdLetGoWhenItsRowCannotBeSent()
+{
+    QFETCH(QString, change);
+    QFETCH(QDateTime, nextTick);
+    window().auctionlist->addRow(row(itemA, endA));
+    turboOn();
+    aimAndHold();
+    if (change == QLatin1String("remove"))
+        window().auctionlist->removeRow(0);
+    else if (change == QLatin1String("complete"))
+        window().auctionlist->setCell(0, EndTime, QStringLiteral("Completed"));
+    else if (change == QLatin1String("done"))
+        window().auctionlist->setCell(0, SnipeDone, QStringLiteral("Y"));
+
+    tickAt(nextTick);
+    QVERIFY(!conversation().holding());
+    checkIndicator(QStringLiteral("-"), Green, false);
+    QCOMPARE(window().editfieldreceive->text(), QString(bidding::texts::HoldReleased));
+    QCOMPARE(count(isConfirmBid), 0);
+    if (window().auctionlist->rowCount() > 0 && change.isEmpty())
+        QCOMPARE(cell(0, SnipeDone), QStringLiteral("N"));
+}
+
+void TurboBidTest::failedAimFallsBackToTheNormalBid()
+{
+    // The bid page of this aim is not there: the conversation ends at its first step.
+    m_site->route(fakesite::Site::US, "GET", "/ws/eBayISAPI.dll?MfcISAPICommand=MakeBid*",
+                  fakesite::Reply::html("<html><body>Not here</body></html>", 404));
+    window().auctionlist->addRow(row(itemA, endA));
+    turboOn();
+    tickAt(at(18, 29, 0));
+    QTRY_VERIFY(!conversation().running());
+
+    tickAt(at(18, 29, 1));
+    checkIndicator(QStringLiteral("-"), Green, false);
+    QCOMPARE(cell(0, SnipeDone), QStringLiteral("N"));
+    tickAt(at(18, 29, 30));
+    QCOMPARE(count(isBidPage), 1); // not aimed again
+
+    scriptConversation(*m_site);
+    tickAt(at(18, 30, 3));
+    QCOMPARE(cell(0, SnipeDone), QStringLiteral("Y"));
+    QTRY_COMPARE(cell(0, BidStatus), QStringLiteral("Bid Placed"));
+    QVERIFY(!conversation().holding());
+    QCOMPARE(count(isBidPage), 2);
+    QCOMPARE(count(isConfirmBid), 1);
+}
+
+VANTREL_APP_TEST_MAIN(TurboBidTest)
+#include "tst_turbobid.moc"

@@ -1,0 +1,49 @@
+#pragma once
+// Small helpers shared by the main-window tests of the price sync, the post-bid status and the login
+// check: saved pages, list rows and the local site's hosts.
+#include <QFile>
+#include <QStringList>
+#include <QTest>
+
+#include "fakesite/FakeSite.h"
+#include "mainwindow/MainWindow.h"
+#include "platform/controls/ListBox.h"
+
+namespace syncwire {
+
+inline QByteArray savedPage(const char* name)
+{
+    QFile file(QStringLiteral(VANTREL_TEST_DATA_DIR "/sync/") + QLatin1String(name));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read saved page %s", name);
+    return file.readAll();
+}
+
+// A row of ten cells: item, title, price, end, done, limit, lead index, result, Motors flag, currency.
+inline void addRow(MainWindow& window, const QString& item, const QString& isMotors = QStringLiteral("false"),
+                   const QString& currency = QStringLiteral("0"), const QString& bidLimit = QStringLiteral("100.00"),
+                   const QString& result = QString())
+{
+    window.auctionlist->addRow(QStringList{item, QStringLiteral("Title ") + item, QStringLiteral("1.00"),
+                                           QStringLiteral("Mar 10 2026 14:05:09"), QStringLiteral("N"), bidLimit,
+                                           QStringLiteral("3"), result, isMotors, currency});
+}
+
+inline QStringList column(const MainWindow& window, int cell)
+{
+    QStringList texts;
+    for (int row = 0; row < window.auctionlist->rowCount(); ++row)
+        texts << window.auctionlist->cell(row, cell);
+    return texts;
+}
+
+// Paths the site saw, in order.
+inline QStringList requestedPaths(const fakesite::FakeSite& site)
+{
+    QStringList paths;
+    for (const fakesite::Request& request : site.requests())
+        paths << QString::fromLatin1(request.path);
+    return paths;
+}
+
+} // namespace syncwire

@@ -246,13 +246,14 @@ void VantrelApp::quitProgram(int code)
     if (m_quitting)
         return;
     m_quitting = true;
-    MainWindow* main = existingMainWindow();
+    const MainWindow* before = existingMainWindow();
     // The other windows close first, so that what their closing hands over is in the main window's save.
     for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window != main && window->isVisible() && window->isWindow())
+        if (window != before && window->isVisible() && window->isWindow())
             window->close();
     }
-    if (main) {
+    // Closing the setup assistant at a first start makes the main window: look for it again.
+    if (MainWindow* main = existingMainWindow()) {
         main->Event_Close();
         main->close();
     }

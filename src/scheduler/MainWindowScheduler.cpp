@@ -137,11 +137,14 @@ void MainWindow::autobidtimer_Action()
     }
     case scheduler::TickAction::Send: {
         const QString item = cell(plan.row, ItemNumber);
-        if (!conversation.sendHeld(*this, item))
+        if (!conversation.holding() || conversation.heldItem() != item)
             break;
         auctionlist->setCell(plan.row, SnipeDone, QStringLiteral("Y"));
         state.sent = true;
+        // Shown before the send: a held page that stops short of the confirm-bid form sets the indicator
+        // back itself, and that must be what stays.
         scheduler::showTurboState(*this, TurboBidState::TurboFired);
+        conversation.sendHeld(*this, item);
         break;
     }
     }

@@ -67,6 +67,7 @@ private slots:
     void holdLetGoWhenItsRowCannotBeSent_data();
     void holdLetGoWhenItsRowCannotBeSent();
     void failedAimFallsBackToTheNormalBid();
+    void heldPageThatStopsShowsTheStop();
 
 private:
     MainWindow& window() { return mainWindow(); }
@@ -350,6 +351,27 @@ void TurboBidTest::failedAimFallsBackToTheNormalBid()
     QVERIFY(!conversation().holding());
     QCOMPARE(count(isBidPage), 2);
     QCOMPARE(count(isConfirmBid), 1);
+}
+
+void TurboBidTest::heldPageThatStopsShowsTheStop()
+{
+    // A United Kingdom aim whose confirmation page (always from the United States site) lacks the
+    // hidden values: the send stops before the confirm-bid form, and the indicator must not go on
+    // showing a bid that was never sent.
+    App().country = 1;
+    m_site->route(fakesite::Site::US, "GET", "/ws/eBayISAPI.dll?MakeBid&item=*",
+                  fakesite::Reply::html(testData(QStringLiteral("bidding/confirm_ended.html"))));
+    window().auctionlist->addRow(row(itemA, endA));
+    turboOn();
+    tickAt(at(18, 29, 0));
+    QTRY_VERIFY(conversation().holding());
+
+    tickAt(at(18, 30, 17));
+    QVERIFY(!conversation().running());
+    QCOMPARE(count(isConfirmBid), 0);
+    QVERIFY(window().tbid1status->text() != QStringLiteral("Bid!!!"));
+    QVERIFY(window().tcolor1->fillColor() != Red);
+    QVERIFY(!cell(0, BidStatus).isEmpty());
 }
 
 VANTREL_APP_TEST_MAIN(TurboBidTest)

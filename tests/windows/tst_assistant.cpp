@@ -37,6 +37,7 @@ private slots:
     void closingWithoutCountryKeepsTheHomeSite();
     void passwordGoesToTheSecretStoreOnly();
     void firstStartShowsTheAssistantThenTheMainWindow();
+    void quitDuringTheFirstStartSavesTheAnswers();
     void screenshots();
 
 private:
@@ -289,6 +290,20 @@ void AssistantTest::firstStartShowsTheAssistantThenTheMainWindow()
     QVERIFY(existingMainWindow()->isVisible());
     QCOMPARE(App().wizard, 1);
     QTRY_VERIFY(!existingAssistant());
+}
+
+void AssistantTest::quitDuringTheFirstStartSavesTheAnswers()
+{
+    App().Event_Open(); // no preferences file: the assistant is up, no main window yet
+    AssistantWindow* window = existingAssistant();
+    QVERIFY(window);
+    window->ausername->setText(QStringLiteral("buyer7"));
+    App().quitProgram();
+    // Closing the assistant made the main window; its save must hold the answers and the finished
+    // assistant, or the next start asks everything again.
+    const QString prefsFile = readWholeFile(m_fixture.env->preferencesPath(QStringLiteral("vantrel.prefs")));
+    QVERIFY2(prefsFile.startsWith(QStringLiteral("buyer7,")), qPrintable(prefsFile));
+    QCOMPARE(nthField(prefsFile, QStringLiteral(","), 14), QStringLiteral("1")); // wizard
 }
 
 void AssistantTest::screenshots()

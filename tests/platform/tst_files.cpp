@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 
 QByteArray bytesOf(const QString& path)
@@ -26,6 +29,7 @@ private slots:
     void createsMissingFolder();
     void failedWriteReportsAndKeepsOldContent_data();
     void failedWriteReportsAndKeepsOldContent();
+    void writeCutShortKeepsOldContent();
     void readMissingOrFolderIsNotOk();
     void fileExistsOnlyForFiles();
     void deleteFile();
@@ -97,6 +101,30 @@ void TestFiles::failedWriteReportsAndKeepsOldContent()
     QVERIFY(!error.contains(secret));
     QCOMPARE(bytesOf(dir.filePath(QStringLiteral("taken/inside"))), QByteArray("old"));
     QCOMPARE(bytesOf(dir.filePath(QStringLiteral("plain"))), QByteArray("old"));
+}
+
+void TestFiles::writeCutShortKeepsOldContent()
+{
+    // A disk that fills up mid-write, played by a file size limit: the write must fail and the old
+    // file stay whole, never be replaced by the part that fitted.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("list.data"));
+    QVERIFY(writeWholeFile(path, QStringLiteral("old")));
+
+    rlimit previous{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = previous;
+    small.rlim_cur = 64;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString error;
+    const bool written = writeWholeFile(path, QString(500, QLatin1Char('x')), &error);
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QVERIFY(!written);
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(readWholeFile(path), QStringLiteral("old"));
 }
 
 void TestFiles::readMissingOrFolderIsNotOk()

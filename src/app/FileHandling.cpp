@@ -1,6 +1,10 @@
 #include "app/FileHandling.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <cstdio>
 
 #include "app/FileFormats.h"
 #include "platform/Files.h"
@@ -8,6 +12,14 @@
 #include "platform/Services.h"
 
 namespace {
+
+const QString CannotSaveFile = QStringLiteral("Cannot save file.  Try locating program to a read/write directory");
+const QString ListUnreadableNote =
+    QStringLiteral("The auction list file could not be read, so the list starts empty. The file is kept as it is; "
+                   "the first save of a new list sets it aside as vantrel.data.unreadable.");
+const QString ListWithoutRecordsNote =
+    QStringLiteral("The auction list file holds no auction this program can read, so the list starts empty. The "
+                   "file is kept as it is; the first save of a new list sets it aside as vantrel.data.unreadable.");
 
 QString inFolder(const QString& folder, const QString& name)
 {
@@ -19,25 +31,66 @@ bool saveInFolder(const QString& folder, const QString& name, const QString& tex
     return writeWholeFile(inFolder(folder, name), text);
 }
 
+QString localPath(const QString& name)
+{
+    return inFolder(platform::folders().applicationFolder(), name);
+}
+
+// Anything at all under the name, also a folder or a dangling link.
+bool somethingAt(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+// A copy set aside by an earlier run is never replaced.
+QString freeAsideName()
+{
+    QString name = UnreadAuctionListFileName;
+    for (int number = 2; somethingAt(localPath(name)); ++number)
+        name = UnreadAuctionListFileName + QLatin1Char('.') + QString::number(number);
+    return name;
+}
+
+// Content that can be read is copied byte for byte (it need not be UTF-8), atomically, and the list file
+// stays until the new list replaces it; content that cannot be read is kept by moving the file itself.
+bool setUnreadListAside()
+{
+    const QString path = localPath(AuctionListFileName);
+    if (!somethingAt(path))
+        return true; // gone since the opening: nothing left to lose
+    const QString aside = localPath(freeAsideName());
+    QFile old(path);
+    if (QFileInfo(path).isFile() && old.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = old.readAll();
+        if (old.error() == QFileDevice::NoError) {
+            QSaveFile copy(aside);
+            return copy.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && copy.write(bytes) == bytes.size() &&
+                   copy.commit();
+        }
+        old.close();
+    }
+    return std::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) == 0;
+}
+
 } // namespace
 
 bool SaveLocalFile(const QString& name, const QString& text)
 {
     if (saveInFolder(platform::folders().applicationFolder(), name, text))
         return true;
-    platform::messages().showMessage(
-        QStringLiteral("Cannot save file.  Try locating program to a read/write directory"));
+    platform::messages().showMessage(CannotSaveFile);
     return false;
 }
 
 QString LoadLocalFile(const QString& name)
 {
-    return readWholeFile(inFolder(platform::folders().applicationFolder(), name));
+    return readWholeFile(localPath(name));
 }
 
 void DeleteLocalFile(const QString& name)
 {
-    deleteFile(inFolder(platform::folders().applicationFolder(), name));
+    deleteFile(localPath(name));
 }
 
 bool SavePrefFile(const QString& name, const QString& text)
@@ -58,11 +111,38 @@ void DeletePrefFile(const QString& name)
     deleteFile(inFolder(platform::folders().preferencesFolder(), name));
 }
 
-bool saveAuctionListFile(const QList<QStringList>& rows)
+QList<QStringList> loadAuctionListFile(bool* unread, QString* note)
 {
+    const QString path = localPath(AuctionListFileName);
+    bool readable = false;
+    const QString content = readWholeFile(path, &readable);
+    QList<QStringList> rows = parseAuctionList(content);
+    QString found;
+    if (!readable && somethingAt(path))
+        found = ListUnreadableNote;
+    else if (rows.isEmpty() && !content.isEmpty())
+        found = ListWithoutRecordsNote; // line feeds after a hand edit, say
+    if (unread)
+        *unread = !found.isEmpty();
+    if (note)
+        *note = found;
+    return rows;
+}
+
+bool saveAuctionListFile(const QList<QStringList>& rows, bool* unread)
+{
+    const bool holdsUnread = unread && *unread;
     if (rows.isEmpty()) {
-        DeleteLocalFile(AuctionListFileName);
+        if (!holdsUnread)
+            DeleteLocalFile(AuctionListFileName);
         return true;
+    }
+    if (holdsUnread) {
+        if (!setUnreadListAside()) {
+            platform::messages().showMessage(CannotSaveFile);
+            return false;
+        }
+        *unread = false;
     }
     // No delete first: the atomic replace keeps the old list whole when the save fails.
     return SaveLocalFile(AuctionListFileName, writeAuctionList(rows));

@@ -13,6 +13,17 @@ bool SavePrefFile(const QString& name, const QString& text);
 QString LoadPrefFile(const QString& name); // "" when missing or unreadable
 void DeletePrefFile(const QString& name);
 
+// Where the old content of a list file that the opening could not read goes at the first save of a new
+// list (the next free "vantrel.data.unreadable.N" when an earlier copy is there already).
+inline const QString UnreadAuctionListFileName = QStringLiteral("vantrel.data.unreadable");
+
+// The rows of "vantrel.data". When the file is there but cannot be read, or holds text that gives no
+// rows, `unread` is set and `note` gets the sentence the status field shows; otherwise both are cleared.
+QList<QStringList> loadAuctionListFile(bool* unread, QString* note);
+
 // The one writer of "vantrel.data" (the main window and the entry window both use it): rows become
-// records; a list without rows is no file at all. Returns false when the save failed (already shown).
-bool saveAuctionListFile(const QList<QStringList>& rows);
+// records; a list without rows is no file at all. While `unread` is set, the file still holds what the
+// opening could not read, which is not a list the user emptied: an empty list leaves it alone, and the
+// first save of rows sets its old content aside first (and then clears `unread`); when it cannot be set
+// aside, it is not replaced. Returns false when the save failed (already shown).
+bool saveAuctionListFile(const QList<QStringList>& rows, bool* unread = nullptr);

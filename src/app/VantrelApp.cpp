@@ -194,6 +194,7 @@ void VantrelApp::loadPreferences()
     applyPrefsRecord(content, settings);
     takeStoredSettings(*this, settings);
     m_secretKnown = false;
+    m_secretUnreadUser.clear();
     // No file yet, no user ID to file a password under, or a password from an older file (the next save
     // moves it to the store).
     if (content.isEmpty() || mainlogin.isEmpty() || !mainpasswd.isEmpty())
@@ -204,7 +205,11 @@ void VantrelApp::loadPreferences()
         m_secretKnown = true;
         m_secretUser = mainlogin;
         m_secretPassword = stored;
+        return;
     }
+    m_secretUnreadUser = mainlogin;
+    addSecretStoreNote(QStringLiteral("The password could not be read from the secret store. The stored password is "
+                                      "left unchanged; type it in to use it now."));
 }
 
 bool VantrelApp::savePreferences()
@@ -218,6 +223,9 @@ void VantrelApp::storePassword()
 {
     if (mainlogin.isEmpty() || (m_secretKnown && m_secretUser == mainlogin && m_secretPassword == mainpasswd))
         return;
+    // Still the empty password of a failed read, not one the user cleared: the stored one must survive.
+    if (mainlogin == m_secretUnreadUser && mainpasswd.isEmpty())
+        return;
     SecretStore& store = platform::secrets();
     // An emptied password must not come back from the store at the next start.
     const bool stored =
@@ -228,12 +236,21 @@ void VantrelApp::storePassword()
         m_secretKnown = true;
         m_secretUser = mainlogin;
         m_secretPassword = mainpasswd;
+        if (mainlogin == m_secretUnreadUser)
+            m_secretUnreadUser.clear();
         return;
     }
     if (!m_secretNoteGiven && !mainpasswd.isEmpty()) {
         m_secretNoteGiven = true;
-        m_secretNote = QStringLiteral("No secret store available - the password is kept for this session only");
+        addSecretStoreNote(QStringLiteral("No secret store available - the password is kept for this session only"));
     }
+}
+
+void VantrelApp::addSecretStoreNote(const QString& sentence)
+{
+    if (!m_secretNote.isEmpty())
+        m_secretNote += QLatin1Char('\r');
+    m_secretNote += sentence;
 }
 
 QString VantrelApp::takeSecretStoreNote()
@@ -282,10 +299,12 @@ void VantrelApp::resetState()
     wizard = 0;
     country = 0;
     idlowercase = passwordlowercase = enabledebug = webencoded = tbid = tbidstatus = false;
+    listFileUnread = false;
     m_quitting = false;
     m_secretKnown = false;
     m_secretUser.clear();
     m_secretPassword.clear();
+    m_secretUnreadUser.clear();
     m_secretNoteGiven = false;
     m_secretNote.clear();
 }

@@ -45,6 +45,9 @@ public:
     bool webencoded = false;
     bool tbid = false;
     bool tbidstatus = false;
+    // The list file held something the opening could not read as rows (app/FileHandling.h): until a save
+    // has set it aside, it is neither deleted nor replaced.
+    bool listFileUnread = false;
 
     // Start-up, run once as the first event of the event loop.
     void Event_Open();
@@ -67,7 +70,9 @@ public:
     // Writes "vantrel.prefs" and puts the password into the secret store. Returns false when the file
     // could not be written (the message has been shown).
     bool savePreferences();
-    // Once per run, after the first save that found no secret store: the text the status field shows.
+    // What the status field says about the secret store, then nothing until there is more to say: that
+    // the password could not be read at start (taken when the main window opens), and, once per run, that
+    // the first save found no store to keep the password in.
     QString takeSecretStoreNote();
 
     // Quitting: closes the windows (the main window's closing writes both files), then ends the event
@@ -97,6 +102,7 @@ protected:
 
 private:
     void storePassword();
+    void addSecretStoreNote(const QString& sentence);
 
     QPointer<AppMenuBar> m_menu;
     bool m_quitting = false;
@@ -104,6 +110,9 @@ private:
     bool m_secretKnown = false;
     QString m_secretUser;
     QString m_secretPassword;
+    // The user ID whose password the start could not read: what the store holds for it is unknown, so it
+    // is left alone until the user types a password for it.
+    QString m_secretUnreadUser;
     bool m_secretNoteGiven = false;
     QString m_secretNote;
 };

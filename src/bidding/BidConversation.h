@@ -11,11 +11,13 @@
 //   else fill App's gitemnumber, gitemprice and whatdollar, then
 //        c.startBid(window, site, holdForTurbo)   // site from siteForOrder(IsMotors, country)
 //   The TurboBid send:   c.sendHeld(window, item)  // false: nothing held for that item, nothing sent
-//   TurboBid switched off, or the held row gone:  c.discardHeld()
+//   TurboBid or automatic bidding switched off, the held row gone or its order edited:  c.discardHeld()
 // A held page is sent only through sendHeld: calling a Stage4 operation directly would leave it held.
 #include <QLatin1String>
 #include <QObject>
 #include <QString>
+
+#include <optional>
 
 #include "bidding/BidOrder.h"
 
@@ -60,6 +62,9 @@ public:
     // The item of the held page; "" when nothing is held.
     QString heldItem() const { return m_holding ? m_order.itemNumber : QString(); }
     QString heldPage() const { return m_holding ? m_heldPage : QString(); }
+    // The order the held page was fetched for (on site()); none when nothing is held. The page carries
+    // that order, so a row edited since the aim must not be sent with it.
+    std::optional<BidRequest> heldOrder() const { return m_holding ? std::optional(m_order) : std::nullopt; }
 
     // The current conversation (or the last one, once it has ended).
     BidSite site() const { return m_site; }

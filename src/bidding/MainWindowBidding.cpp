@@ -5,6 +5,7 @@
 #include "app/TextUtilities.h"
 #include "app/VantrelApp.h"
 #include "bidding/BidConversation.h"
+#include "bidding/BidOrder.h"
 #include "bidding/ConfirmBidForm.h"
 #include "bidding/CookieJar.h"
 #include "bidding/HiddenValues.h"
@@ -15,6 +16,7 @@
 #include "platform/ModeTimer.h"
 #include "platform/Text.h"
 #include "platform/controls/Controls.h"
+#include "scheduler/SchedulerState.h"
 #include "windows/DebugWindow.h"
 
 using bidding::BidSite;
@@ -54,14 +56,25 @@ void MainWindow::BevelButton1_Action()
         editfieldreceive->setText(texts::AlreadyBidding);
         return;
     }
-    passwd->setText(passwd->text().toLower());
-    passwd2->setText(passwd2->text().toLower());
+    if (app.passwordlowercase) {
+        passwd->setText(passwd->text().toLower());
+        passwd2->setText(passwd2->text().toLower());
+    }
     item->setText(Cleantext(item->text()));
     bid->setText(Cleantext(bid->text()));
     if (item->text().isEmpty() || bid->text().isEmpty())
         return;
     if (!CheckPassword())
         return;
+    // Read as a leading number, "1,250" would bid 1: only a plain decimal is converted.
+    QString refused;
+    if (!bidding::validBidOrder(item->text(), bid->text(), &refused)) {
+        auto& conversation = bidding::conversation(*this);
+        conversation.writeResultCells(item->text(), refused);
+        editfieldreceive->setText(refused);
+        conversation.restorePriceSync();
+        return;
+    }
     editfieldreceive->setText(QString());
     app.gitemnumber = item->text();
     app.gitemprice = bidLimitText(leadingNumber(bid->text()));
@@ -251,7 +264,7 @@ void postConfirmBidForm(MainWindow& window, BidSite site, const QString& page)
     switch (plan.stop) {
     case bidding::ConfirmBidStop::BidTooLow:
         if (app.autobid)
-            window.autobidtimer->setMode(1);
+            scheduler::rearmTick(window);
         conversation.finish(plan.statusText, true);
         return;
     case bidding::ConfirmBidStop::MissingValue:
@@ -396,7 +409,7 @@ void MainWindow::Stage3Socket_PageReceived(const QString& address, int status, c
         tbid1status->setText(QStringLiteral("Aim"));
         editfieldreceive->setText(texts::Stage3Holding);
         if (enableauto->value()) {
-            autobidtimer->setMode(1);
+            scheduler::rearmTick(*this);
             app.autobid = true;
         }
         return;
@@ -467,7 +480,7 @@ void MainWindow::Stage4Socket_PageReceived(const QString& address, int status, c
     editfieldreceive->setText(result.text);
     conversation.writeResultCells(conversation.order().itemNumber, editfieldreceive->text());
     if (App().autobid)
-        autobidtimer->setMode(1);
+        scheduler::rearmTick(*this);
     conversation.restorePriceSync();
     conversation.resetTurboIndicator();
     conversation.finished();

@@ -22,6 +22,7 @@ void openNewEntry(MainWindow& main)
 {
     App().whatrecord = -1;
     SnipeWindow& window = snipewindow();
+    window.abandonFetch();
     window.forgetEditedRow();
     window.sitem->setText(main.item->text());
     window.sbid->setText(main.bid->text());
@@ -46,8 +47,10 @@ int selectedRow(const ListBox* list)
 
 void MainWindow::BevelButton2_Action()
 {
-    passwd->setText(passwd->text().toLower());
-    passwd2->setText(passwd2->text().toLower());
+    if (App().passwordlowercase) {
+        passwd->setText(passwd->text().toLower());
+        passwd2->setText(passwd2->text().toLower());
+    }
     item->setText(Cleantext(item->text()));
     bid->setText(Cleantext(bid->text()));
     openNewEntry(*this);

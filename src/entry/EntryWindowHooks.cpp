@@ -13,6 +13,7 @@ void openEntryWindowForRow(int row)
     if (row < 0 || row >= list->rowCount())
         return;
     SnipeWindow& window = snipewindow();
+    window.abandonFetch();
     window.sitem->setText(list->cell(row, ItemNumber));
     window.sdescription->setText(list->cell(row, ItemTitle));
     window.sprice->setText(list->cell(row, CurrentPrice));

@@ -162,8 +162,7 @@ void SnipeWindow::closeEvent(QCloseEvent* event)
 {
     // The window is gone from here on: its request is abandoned and the next opener gets a new one,
     // even before this one has been deleted.
-    shttpUpdateBidUSA->close();
-    m_pendingSite.reset();
+    abandonFetch();
     if (s_snipeWindow == this)
         s_snipeWindow = nullptr;
     event->accept();

@@ -86,6 +86,9 @@ public:
 
     // The reader chosen for the request in flight (none while idle).
     std::optional<entry::ItemSite> pendingSite() const { return m_pendingSite; }
+    // Drops the request in flight without a word: its page belongs to an entry the window no longer
+    // shows. Whatever repoints the window at another entry calls it first.
+    void abandonFetch();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -96,6 +99,7 @@ private:
     void fetchFailed();
 
     std::optional<entry::ItemSite> m_pendingSite;
+    QString m_pendingItem; // the item number (digits) the request in flight asked for
     QPersistentModelIndex m_editedRow;
     QString m_editedItem;
 };

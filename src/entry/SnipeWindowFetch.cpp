@@ -17,8 +17,7 @@ void SnipeWindow::syncInfo()
     status->setText(QString());
     stempbuffer.clear();
     // A new fetch gives up the one before, also when it sends nothing itself.
-    shttpUpdateBidUSA->close();
-    m_pendingSite.reset();
+    abandonFetch();
 
     const std::optional<entry::ItemSite> site =
         entry::chooseItemSite(ebayradio->value(), autoradio->value(), App().country);
@@ -33,8 +32,16 @@ void SnipeWindow::syncInfo()
     // The reader goes with the request: changing the site buttons while it runs cannot make another
     // site's reader read this page.
     m_pendingSite = site;
+    m_pendingItem = digits;
     shttpUpdateBidUSA->get(QStringLiteral("http://") + platform::hosts().host(request.hostSite, request.hostKind) +
                            request.path);
+}
+
+void SnipeWindow::abandonFetch()
+{
+    shttpUpdateBidUSA->close();
+    m_pendingSite.reset();
+    m_pendingItem.clear();
 }
 
 void SnipeWindow::shttpUpdateBidUSA_Connected()
@@ -51,6 +58,7 @@ void SnipeWindow::shttpUpdateBidUSA_Error(int code)
 void SnipeWindow::fetchFailed()
 {
     m_pendingSite.reset();
+    m_pendingItem.clear();
     mainWindow().editfieldreceive->setText(stempbuffer);
     platform::messages().showMessage(QStringLiteral("item update error"));
 }
@@ -61,7 +69,13 @@ void SnipeWindow::shttpUpdateBidUSA_PageReceived(const QString& address, int sta
     Q_UNUSED(address)
     Q_UNUSED(headers)
     const std::optional<entry::ItemSite> site = m_pendingSite;
+    const QString requested = m_pendingItem;
     m_pendingSite.reset();
+    m_pendingItem.clear();
+    // The item number was changed while the page came: that page belongs to no entry shown here.
+    QString shown;
+    if (!entry::cleanItemNumber(sitem->text(), &shown) || shown != requested)
+        return;
     // An error page or a redirect holds no item: the fields keep what they showed.
     if (status < 200 || status > 299) {
         fetchFailed();

@@ -48,9 +48,17 @@ void MainWindow::Event_Open()
     else
         syncmenu_Change();
 
-    auctionlist->addRows(parseAuctionList(LoadLocalFile(AuctionListFileName)));
+    QString listNote;
+    auctionlist->addRows(loadAuctionListFile(&app.listFileUnread, &listNote));
     if (app.country >= 0 && app.country < currencypopup->listCount())
         currencypopup->setListIndex(app.country);
+
+    // What the start could not read is said once, so that the empty list or password is not taken as the
+    // user's own.
+    QStringList notes{app.takeSecretStoreNote(), listNote};
+    notes.removeAll(QString());
+    if (!notes.isEmpty())
+        editfieldreceive->setText(notes.join(QLatin1Char('\r')));
 }
 
 void MainWindow::restoreFrame()
@@ -130,7 +138,7 @@ QList<QStringList> MainWindow::auctionRows() const
 
 bool MainWindow::SaveAuctionList()
 {
-    return saveAuctionListFile(auctionRows());
+    return saveAuctionListFile(auctionRows(), &App().listFileUnread);
 }
 
 void MainWindow::Event_Resized()

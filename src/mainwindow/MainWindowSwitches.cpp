@@ -2,8 +2,11 @@
 #include "mainwindow/MainWindow.h"
 
 #include "app/VantrelApp.h"
+#include "bidding/BidConversation.h"
 #include "platform/ModeTimer.h"
 #include "platform/controls/Controls.h"
+#include "scheduler/SchedulerState.h"
+#include "scheduler/TurboState.h"
 
 void MainWindow::enableauto_Action()
 {
@@ -16,6 +19,14 @@ void MainWindow::enableauto_Action()
         autobidtimer->setMode(0);
         app.autobid = false;
         app.autobcheck = QStringLiteral("0");
+        // Only a tick sends or lets go a held TurboBid page, and none comes now: held on, it would refuse
+        // every other bid and keep the price sync paused for good.
+        auto& conversation = bidding::conversation(*this);
+        if (conversation.holding()) {
+            conversation.discardHeld();
+            scheduler::schedulerState(*this).sent = false;
+            scheduler::showTurboState(*this, app.tbid ? TurboBidState::TurboEnabled : TurboBidState::TurboOff);
+        }
     }
 }
 

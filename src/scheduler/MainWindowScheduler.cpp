@@ -28,13 +28,7 @@ public:
     explicit TickRearm(ModeTimer& timer) : m_timer(timer) {}
     ~TickRearm()
     {
-        int wait = 1000;
-        try {
-            wait = scheduler::msUntilNextTick(platform::clock().now().time().msec());
-        } catch (...) {
-            // An unreadable clock: the plain period will do, the timer must run on.
-        }
-        m_timer.setPeriod(wait);
+        m_timer.setPeriod(scheduler::nextTickWait());
         m_timer.setMode(1);
     }
     TickRearm(const TickRearm&) = delete;
@@ -73,6 +67,27 @@ void startRowBid(MainWindow& window, const scheduler::RowOrder& order, bool hold
     conversation.startBid(window, *site, holdForTurbo);
 }
 
+// Whether the row the held page was aimed at now asks for another bid than the page carries: its limit,
+// Motors flag or currency edited since the aim. The row is the one the tick would send: the first open
+// row of the held item with a readable end; when there is none, the tick's plan lets the page go.
+bool heldPageOutdated(const bidding::BidConversation& conversation, const scheduler::CellReader& cell, int rowCount)
+{
+    const std::optional<bidding::BidRequest> held = conversation.heldOrder();
+    if (!held)
+        return false;
+    for (int row = 0; row < rowCount; ++row) {
+        if (cell(row, ItemNumber) != held->itemNumber)
+            continue;
+        const QString endTime = cell(row, EndTime);
+        if (!scheduler::isOpenRow(cell(row, SnipeDone), endTime) || !scheduler::parseEndTime(endTime))
+            continue;
+        const scheduler::RowOrder order = scheduler::rowOrder(cell, row);
+        return order.bidLimit != held->bidLimit || order.whatDollar != held->currency ||
+               bidding::siteForOrder(order.whatType, App().country) != conversation.site();
+    }
+    return false;
+}
+
 } // namespace
 
 void MainWindow::autobidtimer_Action()
@@ -84,8 +99,11 @@ void MainWindow::autobidtimer_Action()
 
     auto& conversation = bidding::conversation(*this);
     scheduler::SchedulerState& state = scheduler::schedulerState(*this);
-    // A page held for anything but the current aim is never sent.
-    if (conversation.holding() && (!app.tbid || conversation.heldItem() != state.aimedItem))
+    const scheduler::CellReader cell = [this](int row, int column) { return auctionlist->cell(row, column); };
+    // A page held for anything but the current aim, or for an order its row no longer holds, is never
+    // sent; the row, still open, is bid the normal way at its own moment.
+    if (conversation.holding() && (!app.tbid || conversation.heldItem() != state.aimedItem ||
+                                   heldPageOutdated(conversation, cell, auctionlist->rowCount())))
         conversation.discardHeld();
     if (!app.tbidstatus)
         state.sent = false;
@@ -99,7 +117,6 @@ void MainWindow::autobidtimer_Action()
     input.aimedItem = state.aimedItem;
     input.conversationRunning = conversation.running();
 
-    const scheduler::CellReader cell = [this](int row, int column) { return auctionlist->cell(row, column); };
     const scheduler::TickPlan plan = scheduler::planTick(auctionlist->rowCount(), cell, input);
     if (plan.dropAim) {
         conversation.discardHeld();

@@ -3,6 +3,9 @@
 #include "app/VantrelApp.h"
 #include "bidding/BidConversation.h"
 #include "mainwindow/MainWindow.h"
+#include "platform/Clock.h"
+#include "platform/ModeTimer.h"
+#include "platform/Platform.h"
 #include "platform/controls/Controls.h"
 
 namespace scheduler {
@@ -16,6 +19,24 @@ const QString ObjectName = QStringLiteral("schedulerState");
 SchedulerState::SchedulerState(QObject* parent) : QObject(parent)
 {
     setObjectName(ObjectName);
+}
+
+int nextTickWait() noexcept
+{
+    try {
+        return msUntilNextTick(platform::clock().now().time().msec());
+    } catch (...) {
+        return 1000;
+    }
+}
+
+void rearmTick(MainWindow& window)
+{
+    ModeTimer& timer = *window.autobidtimer;
+    if (timer.mode() != 0 && timer.isActive())
+        return;
+    timer.setPeriod(nextTickWait());
+    timer.setMode(1);
 }
 
 SchedulerState& schedulerState(MainWindow& window)

@@ -31,6 +31,15 @@ constexpr int msUntilNextTick(int msIntoSecond)
     return 1000 - (msIntoSecond < 0 || msIntoSecond > 999 ? 0 : msIntoSecond) + TickMarginMs;
 }
 
+// The wait msUntilNextTick gives for the clock now; the plain second when the clock cannot be read, so that
+// the tick runs on whatever the clock does.
+int nextTickWait() noexcept;
+
+// Switches the tick on for just after the next whole second, unless it is already pending: restarting a
+// pending single shot would put the next tick, and a snipe due at it, off by up to a second. For the
+// replies of a bid, which come at any point of the tick's countdown.
+void rearmTick(MainWindow& window);
+
 // The main window's scheduler state (made on first use, a child named "schedulerState").
 SchedulerState& schedulerState(MainWindow& window);
 

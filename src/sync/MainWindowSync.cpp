@@ -13,6 +13,7 @@
 #include "platform/Services.h"
 #include "platform/Text.h"
 #include "platform/controls/Controls.h"
+#include "scheduler/SchedulerState.h"
 #include "sync/LoginCheck.h"
 #include "sync/PostBidStatus.h"
 #include "sync/PricePages.h"
@@ -108,7 +109,7 @@ void showPostBidText(MainWindow& window, statussync::PostBidReader reader, const
     // The cells are written through the list file's rule: no "," or line end can split a record.
     bidding::conversation(window).writeResultCells(order.itemNumber, text);
     if (App().autobid)
-        window.autobidtimer->setMode(1);
+        scheduler::rearmTick(window);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <sys/resource.h>
 
+#include "app/FileFormats.h"
 #include "app/FileHandling.h"
 #include "platform/Platform.h"
 #include "support/TestEnvironment.h"
@@ -44,6 +45,7 @@ private slots:
     void saveIntoFolderThatCannotBeMade();
     void failedSaveKeepsTheOldFile();
     void emptyListMeansNoFile();
+    void listThatCannotBeReadIsMovedAsideWhole();
 
 private:
     std::unique_ptr<TestEnvironment> m_env;
@@ -113,6 +115,42 @@ void FileHandlingTest::emptyListMeansNoFile()
     QCOMPARE(LoadLocalFile("vantrel.data"), QStringLiteral("1,t,,,,,,,,,\r"));
     QVERIFY(saveAuctionListFile({}));
     QVERIFY(!QFile::exists(m_env->applicationPath("vantrel.data")));
+}
+
+void FileHandlingTest::listThatCannotBeReadIsMovedAsideWhole()
+{
+    const QString old = QStringLiteral("1,old,,,N,,,,false,0,\r");
+    QVERIFY(SaveLocalFile("vantrel.data", old));
+    bool unread = false;
+    QString note;
+    QList<QStringList> rows{{"x"}};
+    {
+        NoMoreFiles limit; // a regular file that cannot be read, as an I/O or permission failure leaves it
+        rows = loadAuctionListFile(&unread, &note);
+    }
+    QVERIFY(rows.isEmpty());
+    QVERIFY(unread);
+    QVERIFY(note.startsWith("The auction list file could not be read"));
+
+    // The empty list the failed read left is not the user's: the file stays.
+    QVERIFY(saveAuctionListFile({}, &unread));
+    QCOMPARE(LoadLocalFile("vantrel.data"), old);
+    QVERIFY(unread);
+
+    // A save that fails after the old file went aside still leaves it whole there.
+    bool saved = true;
+    {
+        NoMoreFiles limit;
+        saved = saveAuctionListFile({{"2", "new"}}, &unread);
+    }
+    QVERIFY(!saved);
+    QCOMPARE(m_env->messages.messages, QStringList{CannotSaveFile});
+    QCOMPARE(LoadLocalFile(UnreadAuctionListFileName), old);
+
+    QVERIFY(saveAuctionListFile({{"2", "new"}}, &unread));
+    QCOMPARE(LoadLocalFile("vantrel.data"), QStringLiteral("2,new,,,,,,,,,\r"));
+    QCOMPARE(LoadLocalFile(UnreadAuctionListFileName), old);
+    QVERIFY(!unread);
 }
 
 VANTREL_TEST_MAIN(FileHandlingTest)

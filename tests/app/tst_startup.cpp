@@ -11,6 +11,13 @@
 #include "platform/controls/Controls.h"
 #include "support/AppTestMain.h"
 
+namespace {
+
+const QString SecretUnreadNote = QStringLiteral("The password could not be read from the secret store. The stored "
+                                                "password is left unchanged; type it in to use it now.");
+
+} // namespace
+
 class StartupTest final : public QObject
 {
     Q_OBJECT
@@ -28,6 +35,9 @@ private slots:
     void passwordOfAnOlderFileMovesToTheSecretStore();
     void withoutSecretStoreThePasswordLivesForTheSession();
     void secretFollowsTheUserId();
+    void failedSecretReadIsSaidOnceAtOpening();
+    void failedSecretReadLeavesTheStoredPassword_data();
+    void failedSecretReadLeavesTheStoredPassword();
     void exceptionInAHandlerOpensTheErrorWindow();
     void errorWindowShowsTheAdvice();
     void errorWindowQuitSaves();
@@ -182,6 +192,69 @@ void StartupTest::secretFollowsTheUserId()
     window.passwd->setText("");
     window.PushButton9_Action(); // an emptied password does not come back at the next start
     QVERIFY(m_fixture.env->secrets.secrets.isEmpty());
+}
+
+void StartupTest::failedSecretReadIsSaidOnceAtOpening()
+{
+    m_fixture.env->secrets.secrets.insert("me", "Secret1");
+    m_fixture.env->secrets.available = false; // the keyring is not up yet
+    MainWindow& window = startWithMainWindow();
+    QCOMPARE(window.passwd->text(), QString());
+    QCOMPARE(window.editfieldreceive->text(), SecretUnreadNote);
+    m_fixture.env->secrets.available = true;
+    window.PushButton9_Action();
+    QCOMPARE(window.editfieldreceive->text(), QStringLiteral("**Save Successful**"));
+}
+
+void StartupTest::failedSecretReadLeavesTheStoredPassword_data()
+{
+    QTest::addColumn<QString>("detour"); // a user ID saved once before the last one, "" for none
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("quit"); // the last save by quitting, else by "Save"
+    QTest::addColumn<QMap<QString, QString>>("stored");
+
+    const QMap<QString, QString> untouched{{"me", "Secret1"}};
+    QTest::newRow("nothing changed, quit") << ""
+                                           << "me"
+                                           << "" << true << untouched;
+    QTest::newRow("nothing changed, save") << ""
+                                           << "me"
+                                           << "" << false << untouched;
+    QTest::newRow("user ID changed and back") << "you"
+                                              << "me"
+                                              << "" << true << untouched;
+    QTest::newRow("password typed") << ""
+                                    << "me"
+                                    << "new1" << true << QMap<QString, QString>{{"me", "new1"}};
+    QTest::newRow("other user ID") << ""
+                                   << "you"
+                                   << "pw3" << true << QMap<QString, QString>{{"me", "Secret1"}, {"you", "pw3"}};
+}
+
+void StartupTest::failedSecretReadLeavesTheStoredPassword()
+{
+    QFETCH(QString, detour);
+    QFETCH(QString, login);
+    QFETCH(QString, password);
+    QFETCH(bool, quit);
+    m_fixture.env->secrets.secrets.insert("me", "Secret1");
+    m_fixture.env->secrets.available = false;
+    MainWindow& window = startWithMainWindow();
+    m_fixture.env->secrets.available = true; // the store is up by the time of saving
+    if (!detour.isEmpty()) {
+        window.login->setText(detour);
+        window.PushButton9_Action();
+    }
+    window.login->setText(login);
+    window.passwd->setText(password);
+    window.passwd2->setText(password);
+    if (quit)
+        App().quitProgram(0);
+    else
+        window.PushButton9_Action();
+    QTEST(m_fixture.env->secrets.secrets, "stored");
+    QVERIFY(!prefsFile().contains("Secret1"));
 }
 
 void StartupTest::exceptionInAHandlerOpensTheErrorWindow()

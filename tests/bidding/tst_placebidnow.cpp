@@ -238,11 +238,11 @@ void PlaceBidNowTest::signInOptions_data()
                                         << "Pa ss"
                                         << "jo.buyer"
                                         << "pa ss";
-    // The button lower-cases the password fields whatever the option says.
+    // With the option off the password keeps the case typed: a lower-cased one would fail every sign-in.
     QTest::newRow("button, password option off") << true << false << false << false << "Jo.Buyer"
                                                  << "Pa ss"
                                                  << "Jo.Buyer"
-                                                 << "pa ss";
+                                                 << "Pa ss";
     QTest::newRow("button, web encoded") << true << true << true << true << "Jo.Buyer"
                                          << "Pa-ss.1"
                                          << "jo.buyer"
@@ -296,6 +296,11 @@ void PlaceBidNowTest::signInOptions()
     const Fields signIn = requests[2].formFields();
     QCOMPARE(signIn.at(11), qMakePair(QStringLiteral("userid"), sentUser));
     QCOMPARE(signIn.at(12), qMakePair(QStringLiteral("pass"), sentPassword));
+    if (viaButton) {
+        const QString shown = passwordLower ? password.toLower() : password;
+        QCOMPARE(window.passwd->text(), shown);
+        QCOMPARE(window.passwd2->text(), shown);
+    }
     // The confirm-bid form takes the user ID by its own option only.
     QCOMPARE(requests[4].formFields().at(7), qMakePair(QStringLiteral("user"), idLower ? login.toLower() : login));
 }
@@ -313,13 +318,10 @@ void PlaceBidNowTest::inputsAreTidiedAndRead_data()
                                        << "25.5";
     QTest::newRow("pound sign") << Item << QString::fromUtf8("\u00A312.5 0") << Item << "12.50"
                                 << "12.5";
-    // The comma stays through cleaning and the number is read up to it.
-    QTest::newRow("thousands comma") << Item << "$1,000" << Item << "1,000"
-                                     << "1";
     QTest::newRow("three decimals kept") << Item << "10.125" << Item << "10.125"
                                          << "10.125";
-    QTest::newRow("no number reads 0") << Item << "abc" << Item << "abc"
-                                       << "0";
+    QTest::newRow("trailing zeros dropped") << Item << "1000.00" << Item << "1000.00"
+                                            << "1000";
 }
 
 void PlaceBidNowTest::inputsAreTidiedAndRead()
@@ -357,6 +359,10 @@ void PlaceBidNowTest::startsNothing_data()
     QTest::newRow("passwords differ") << Item << "25"
                                       << "other"
                                       << "Problem with password fields - Please retype both passwords";
+    // With the option off (the fixture's default) the fields are compared as typed.
+    QTest::newRow("passwords differ in case") << Item << "25"
+                                              << "S3cret pw"
+                                              << "Problem with password fields - Please retype both passwords";
     // The empty item ends the press before the passwords are compared.
     QTest::newRow("passwords differ, empty item") << ""
                                                   << "25"
@@ -395,6 +401,10 @@ void PlaceBidNowTest::refusesWhatCannotGoOnTheWire_data()
     QTest::newRow("letters in the item") << "11000a0001"
                                          << "25" << badItem;
     QTest::newRow("negative bid") << Item << "-5" << badBid;
+    // Read up to the comma this would bid 1 where 1250 was meant.
+    QTest::newRow("thousands comma") << Item << "$1,250" << badBid;
+    QTest::newRow("no number") << Item << "abc" << badBid;
+    QTest::newRow("exponent") << Item << "1e3" << badBid;
 }
 
 void PlaceBidNowTest::refusesWhatCannotGoOnTheWire()

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include "app/FileFormats.h"
 #include "entry/SnipeWindow.h"
 #include "fakesite/DemoSet.h"
 #include "fakesite/FakeSite.h"
@@ -62,6 +63,7 @@ private slots:
 
     void addFromTypedNumber_data();
     void addFromTypedNumber();
+    void addWithEmptyItemOpensWithoutFetch_data();
     void addWithEmptyItemOpensWithoutFetch();
     void drop_data();
     void drop();
@@ -88,6 +90,8 @@ private slots:
     void fetchFailureKeepsFields();
     void readerChosenWhenSent();
     void closingAbandonsTheRequest();
+    void fetchInFlightFillsNoOtherEntry_data();
+    void fetchInFlightFillsNoOtherEntry();
     void noSiteNoRequest();
     void demoSetFillsEntries_data();
     void demoSetFillsEntries();
@@ -224,16 +228,28 @@ void EntryWindowTest::addFromTypedNumber()
     QVERIFY(!existingSnipeWindow());
 }
 
+void EntryWindowTest::addWithEmptyItemOpensWithoutFetch_data()
+{
+    QTest::addColumn<bool>("passwordLower");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("password2");
+    QTest::newRow("password option on") << true << "secret"
+                                        << "secret";
+    // The fields keep the case typed: a lower-cased password saved from here would fail every sign-in.
+    QTest::newRow("password option off") << false << "Secret"
+                                         << "SeCret";
+}
+
 void EntryWindowTest::addWithEmptyItemOpensWithoutFetch()
 {
-    App().passwordlowercase = false;
+    QFETCH(bool, passwordLower);
+    App().passwordlowercase = passwordLower;
     m_main->passwd->setText(QStringLiteral("Secret"));
     m_main->passwd2->setText(QStringLiteral("SeCret"));
     m_main->bid->setText(QStringLiteral("\u00a3 9"));
     m_main->BevelButton2->click();
-    // "Add to Snipe" sends the password in lower case whatever the setting says.
-    QCOMPARE(m_main->passwd->text(), QStringLiteral("secret"));
-    QCOMPARE(m_main->passwd2->text(), QStringLiteral("secret"));
+    QTEST(m_main->passwd->text(), "password");
+    QTEST(m_main->passwd2->text(), "password2");
     SnipeWindow* window = existingSnipeWindow();
     QVERIFY(window && window->isVisible());
     QCOMPARE(window->sitem->text(), QString());
@@ -781,6 +797,62 @@ void EntryWindowTest::closingAbandonsTheRequest()
     QCOMPARE(m_main->editfieldreceive->text(), QStringLiteral("Updating Item:2\rItem updated successfully"));
     QCOMPARE(second.sprice->text(), QStringLiteral("1234.50"));
     QVERIFY(messages().isEmpty());
+}
+
+void EntryWindowTest::fetchInFlightFillsNoOtherEntry_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("writtenRow");
+    QTest::addColumn<QStringList>("written");
+
+    const QStringList typed = {"555", "", "", "", "N", "5", "2", "", "false", "0"};
+    // Item 999's end time written into row 111 would fire that snipe at the wrong moment.
+    QTest::newRow("row double-clicked") << "double click" << 0 << Row0;
+    QTest::newRow("new entry with no item") << "add empty" << 1 << typed;
+    QTest::newRow("item number retyped") << "retype" << 1 << typed;
+}
+
+// The window is pointed at another entry before item 999's page arrives: that page fills nothing.
+void EntryWindowTest::fetchInFlightFillsNoOtherEntry()
+{
+    QFETCH(QString, change);
+    QFETCH(int, writtenRow);
+    QFETCH(QStringList, written);
+
+    m_site.route("GET", "/itm/999", fakesite::Reply::html(itemPage(QStringLiteral("us_dagger.html"))));
+    m_main->auctionlist->addRow(Row0);
+    m_main->item->setText(QStringLiteral("999"));
+    m_main->bid->setText(QStringLiteral("5"));
+    m_main->BevelButton2->click();
+    SnipeWindow* window = existingSnipeWindow();
+    QVERIFY(window && window->pendingSite());
+
+    if (change == QLatin1String("double click")) {
+        openRow(0);
+    } else if (change == QLatin1String("add empty")) {
+        m_main->item->setText(QString());
+        m_main->BevelButton2->click();
+        window->sitem->setText(QStringLiteral("555"));
+    } else {
+        window->sitem->setText(QStringLiteral("555"));
+    }
+    QCOMPARE(existingSnipeWindow(), window);
+    // Pointed at another entry, the window has given up the request; a retyped number is not an entry.
+    QCOMPARE(window->shttpUpdateBidUSA->busy(), change == QLatin1String("retype"));
+    // A request still running ends with its reply; an abandoned one has ended already.
+    QTRY_VERIFY(!window->pendingSite());
+    if (change == QLatin1String("retype"))
+        QCOMPARE(m_site.requests().size(), 1);
+    QCOMPARE(window->sdescription->text(), written.at(ItemTitle));
+    QCOMPARE(window->sprice->text(), written.at(CurrentPrice));
+    QCOMPARE(window->sends->text(), written.at(EndTime));
+    QVERIFY(!fetched());
+    QVERIFY(messages().isEmpty());
+
+    window->PushButton3->click();
+    QCOMPARE(m_main->auctionlist->rowCount(), writtenRow + 1);
+    QCOMPARE(rowAt(0), Row0);
+    QCOMPARE(rowAt(writtenRow), written);
 }
 
 void EntryWindowTest::noSiteNoRequest()

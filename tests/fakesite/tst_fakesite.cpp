@@ -396,6 +396,17 @@ void TestFakeSite::demoSetServes()
              "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n2.02\n");
     const QByteArray time = body(exchange(site.httpPort(Site::US), "GET /ws/eBayISAPI.dll?EbayTime HTTP/1.0\r\n\r\n"));
     QVERIFY2(time.contains("official eBay Time is now") && !time.contains("{{"), time.constData());
+
+    // A bid goes through only when the bid page sends on to the same site's sign-in server and the
+    // confirm-bid reply's Content-Length matches its body.
+    const QByteArray bidPage =
+        exchange(site.httpPort(Site::UK), "GET /ws/eBayISAPI.dll?MfcISAPICommand=MakeBid&item=1 HTTP/1.0\r\n\r\n");
+    QVERIFY2(bidPage.contains("\nLocation: https://" + site.httpsHost(Site::UK).toUtf8() + "/"), bidPage.constData());
+    const QByteArray placed = exchange(site.httpPort(Site::Australia), "POST /ws/eBayISAPI.dll HTTP/1.0\r\n\r\n");
+    const qsizetype blankLine = placed.indexOf("\n\n");
+    QVERIFY2(blankLine > 0 &&
+                 placed.contains("\nContent-Length: " + QByteArray::number(placed.size() - blankLine - 2) + "\n"),
+             placed.constData());
 }
 
 void TestFakeSite::demoRoutesFromFiles()

@@ -1,5 +1,7 @@
 // The main window's opening from the settings and the list file, "Save", and the frame.
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
@@ -12,6 +14,27 @@
 namespace {
 
 const QString CannotSaveFile = QStringLiteral("Cannot save file.  Try locating program to a read/write directory");
+const QString ListUnreadableNote =
+    QStringLiteral("The auction list file could not be read, so the list starts empty. The file is kept as it is; "
+                   "the first save of a new list sets it aside as vantrel.data.unreadable.");
+const QString ListWithoutRecordsNote =
+    QStringLiteral("The auction list file holds no auction this program can read, so the list starts empty. The "
+                   "file is kept as it is; the first save of a new list sets it aside as vantrel.data.unreadable.");
+// Records as a hand edit leaves them: line feeds where the program writes carriage returns.
+const QByteArray LineFeedRecords = "123,Lamp,1.00,Mar 10 2030 14:05:09,N,50,0,,false,0,\n"
+                                   "456,Car,2.00,Mar 11 2030 10:00:00,N,60,0,,false,0,\n";
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
 
 } // namespace
 
@@ -28,6 +51,10 @@ private slots:
     void frameOnNoScreenComesBack();
     void saveWritesBothFiles();
     void saveWithEmptyListDeletesTheListFile();
+    void listFileThatGivesNoRowsSurvivesQuitting_data();
+    void listFileThatGivesNoRowsSurvivesQuitting();
+    void listFileThatGivesNoRowsIsSetAsideAtTheFirstSave_data();
+    void listFileThatGivesNoRowsIsSetAsideAtTheFirstSave();
     void saveWhenPrefsCannotBeWritten();
     void saveWhenListCannotBeWritten();
     void passwordCaseOnSave_data();
@@ -147,6 +174,96 @@ void OpenCloseTest::saveWithEmptyListDeletesTheListFile()
     QVERIFY(!QFile::exists(m_fixture.env->applicationPath("vantrel.data")));
     QVERIFY(!prefsFile().isEmpty());
     QCOMPARE(window.editfieldreceive->text(), QStringLiteral("**Save Successful**"));
+}
+
+void OpenCloseTest::listFileThatGivesNoRowsSurvivesQuitting_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("folder"); // a folder in the file's place: there, but it cannot be read
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<bool>("kept");
+
+    QTest::newRow("line feed records") << LineFeedRecords << false << ListWithoutRecordsNote << true;
+    QTest::newRow("no record end") << QByteArray("123,Lamp,,,N,,,,false,0,") << false << ListWithoutRecordsNote << true;
+    QTest::newRow("cannot be read") << QByteArray() << true << ListUnreadableNote << true;
+    QTest::newRow("empty file is an empty list") << QByteArray() << false << QString() << false;
+}
+
+void OpenCloseTest::listFileThatGivesNoRowsSurvivesQuitting()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, folder);
+    QFETCH(bool, kept);
+    const QString path = m_fixture.env->applicationPath("vantrel.data");
+    if (folder)
+        QVERIFY(QDir().mkpath(path));
+    else
+        QVERIFY(writeBytes(path, content));
+    MainWindow& window = open("me,,,,0,0,0,50,40,641,500,0,0,1,1,1");
+    QCOMPARE(window.auctionlist->rowCount(), 0);
+    QTEST(window.editfieldreceive->text(), "note");
+    App().quitProgram(0);
+    QCOMPARE(apptest::exits().calls, 1);
+    QCOMPARE(QFileInfo::exists(path), kept);
+    if (kept && folder)
+        QVERIFY(QFileInfo(path).isDir());
+    if (kept && !folder)
+        QCOMPARE(bytesOf(path), content);
+    QVERIFY(!QFileInfo::exists(m_fixture.env->applicationPath("vantrel.data.unreadable")));
+    QVERIFY(m_fixture.env->messages.messages.isEmpty());
+}
+
+void OpenCloseTest::listFileThatGivesNoRowsIsSetAsideAtTheFirstSave_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("folder");
+    QTest::addColumn<QByteArray>("earlierAside"); // a copy set aside by an earlier run, empty for none
+    QTest::addColumn<QString>("asideName");
+
+    QTest::newRow("line feed records") << LineFeedRecords << false << QByteArray() << "vantrel.data.unreadable";
+    QTest::newRow("bytes that are not UTF-8")
+        << QByteArray("1,Pound \xA3 sign,,,N,,,,false,0,\n") << false << QByteArray() << "vantrel.data.unreadable";
+    QTest::newRow("cannot be read") << QByteArray() << true << QByteArray() << "vantrel.data.unreadable";
+    QTest::newRow("earlier copy aside") << LineFeedRecords << false << QByteArray("earlier\n")
+                                        << "vantrel.data.unreadable.2";
+}
+
+void OpenCloseTest::listFileThatGivesNoRowsIsSetAsideAtTheFirstSave()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, folder);
+    QFETCH(QByteArray, earlierAside);
+    QFETCH(QString, asideName);
+    const QString path = m_fixture.env->applicationPath("vantrel.data");
+    const QString firstAside = m_fixture.env->applicationPath("vantrel.data.unreadable");
+    const QString aside = m_fixture.env->applicationPath(asideName);
+    if (folder)
+        QVERIFY(QDir().mkpath(path));
+    else
+        QVERIFY(writeBytes(path, content));
+    if (!earlierAside.isEmpty())
+        QVERIFY(writeBytes(firstAside, earlierAside));
+    MainWindow& window = open("me,,,,0,0,0,50,40,641,500,0,0,1,1,1");
+    window.auctionlist->addRow(QStringList{"9", "New"});
+    window.PushButton9_Action();
+    QCOMPARE(window.editfieldreceive->text(), QStringLiteral("**Save Successful**"));
+    QCOMPARE(listFile(), QStringLiteral("9,New,,,,,,,,,\r"));
+    if (folder)
+        QVERIFY(QFileInfo(aside).isDir());
+    else
+        QCOMPARE(bytesOf(aside), content);
+    if (!earlierAside.isEmpty())
+        QCOMPARE(bytesOf(firstAside), earlierAside);
+
+    // From here the list is the user's own: emptied, it is no file; what was set aside stays.
+    window.auctionlist->removeRow(0);
+    window.PushButton9_Action();
+    QVERIFY(!QFileInfo::exists(path));
+    if (folder)
+        QVERIFY(QFileInfo(aside).isDir());
+    else
+        QCOMPARE(bytesOf(aside), content);
+    QVERIFY(m_fixture.env->messages.messages.isEmpty());
 }
 
 void OpenCloseTest::saveWhenPrefsCannotBeWritten()

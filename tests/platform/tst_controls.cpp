@@ -25,6 +25,8 @@ private slots:
     void editFieldAppendJoinsSplitCrLf();
     void editFieldSingleLineUserTyping();
     void editFieldFocusEvents();
+    void editFieldTakesClicksAndTyping_data();
+    void editFieldTakesClicksAndTyping();
     void editFieldPasswordMasksButKeepsText();
 
     void checkBoxActionOnEveryChangeByCode();
@@ -166,6 +168,9 @@ void TestControls::editFieldFocusEvents()
     window.show();
     QApplication::setActiveWindow(&window);
     QVERIFY(QTest::qWaitForWindowActive(&window));
+    // Showing the window may already have put the focus into the first field.
+    second.setFocus();
+    QTRY_VERIFY(second.lineEdit()->hasFocus());
     QSignalSpy gotFirst(&first, &EditField::GotFocus);
     QSignalSpy lostFirst(&first, &EditField::LostFocus);
     first.setFocus();
@@ -173,6 +178,35 @@ void TestControls::editFieldFocusEvents()
     second.setFocus();
     QTRY_COMPARE(lostFirst.count(), 1);
     QVERIFY(second.lineEdit()->hasFocus());
+}
+
+void TestControls::editFieldTakesClicksAndTyping_data()
+{
+    QTest::addColumn<bool>("multi");
+    QTest::newRow("single line") << false;
+    QTest::newRow("multi line") << true;
+}
+
+void TestControls::editFieldTakesClicksAndTyping()
+{
+    // A person clicks into the field and types: the editor inside must accept the focus from a click
+    // and from the Tab key, whatever the wrapper's own settings are.
+    QFETCH(bool, multi);
+    QWidget window;
+    EditField before(QStringLiteral("login"), &window);
+    EditField field(QStringLiteral("item"), &window, multi ? EditField::Lines::Multi : EditField::Lines::Single);
+    field.move(0, 40);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QWidget* inner = multi ? static_cast<QWidget*>(field.textEdit()) : static_cast<QWidget*>(field.lineEdit());
+    QVERIFY(inner->focusPolicy() & Qt::ClickFocus);
+    QVERIFY(inner->focusPolicy() & Qt::TabFocus);
+    QWidget* target = multi ? field.textEdit()->viewport() : inner;
+    QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(5, 5));
+    QTRY_VERIFY(inner->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("123"));
+    QCOMPARE(field.text(), QStringLiteral("123"));
 }
 
 void TestControls::editFieldPasswordMasksButKeepsText()

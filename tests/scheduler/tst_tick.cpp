@@ -3,16 +3,19 @@
 // for a running conversation, the timer that is switched on again on every way out, and the site clock
 // shown by Timer1.
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 #include <stdexcept>
 
 #include "app/FileFormats.h"
 #include "bidding/BidConversation.h"
+#include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
 #include "platform/Platform.h"
 #include "platform/controls/Controls.h"
 #include "scheduler/LocalBidSite.h"
+#include "scheduler/SchedulerState.h"
 #include "support/AppTestMain.h"
 
 using fakesite::Site;
@@ -69,6 +72,8 @@ private slots:
     void deferredRowPastItsEndNeverFires();
     void timerIsPreciseAndSwitchedOnAgain();
     void failingTickSwitchesItsTimerOnAgain();
+    void pendingTickIsNotPostponedByAReply_data();
+    void pendingTickIsNotPostponedByAReply();
     void openingSwitchesAutomaticBiddingOnAgain();
     void siteClockDisplay_data();
     void siteClockDisplay();
@@ -90,13 +95,14 @@ void TickTest::initTestCase()
 {
     m_site = std::make_unique<fakesite::FakeSite>();
     QVERIFY(m_site->start());
-    scriptConversation(*m_site);
 }
 
 void TickTest::init()
 {
     m_fixture.start();
     m_fixture.env->useSite(*m_site);
+    m_site->clearRoutes();
+    scriptConversation(*m_site);
     setClock(at(18, 0, 0));
     m_site->clearRequests();
 }
@@ -420,6 +426,73 @@ void TickTest::failingTickSwitchesItsTimerOnAgain()
     window().seconds->setText(QStringLiteral("2"));
     tick();
     QCOMPARE(window().auctionlist->cell(0, SnipeDone), QStringLiteral("Y"));
+}
+
+void TickTest::pendingTickIsNotPostponedByAReply_data()
+{
+    QTest::addColumn<QString>("reply");
+    QTest::newRow("stage-4 reply") << "stage 4";
+    QTest::newRow("held TurboBid page") << "held page";
+    QTest::newRow("post-bid reply") << "post-bid";
+}
+
+void TickTest::pendingTickIsNotPostponedByAReply()
+{
+    QFETCH(QString, reply);
+    ModeTimer& timer = *window().autobidtimer;
+    window().enableauto->setValue(true);
+    if (reply == QLatin1String("held page")) {
+        // The aim's confirmation page never comes from the site: the test hands it over when it chooses.
+        fakesite::Reply stall;
+        stall.fault = fakesite::Reply::Fault::Stall;
+        m_site->route(Site::US, "GET", "/ws/eBayISAPI.dll?MakeBid&item=*", stall);
+        setList({row(QStringLiteral("990000000001"), endA)});
+        window().seconds->setText(QStringLiteral("2"));
+        window().tbidenable->setValue(true);
+        setClock(at(18, 29, 0));
+        timer.fire();
+        QTRY_COMPARE(countOf(m_site->requests(), isConfirmationPage), 1);
+    }
+
+    // A tick run at a whole second of the clock leaves the next one pending for just over a second.
+    setClock(at(18, 29, 1));
+    timer.fire();
+    QCOMPARE(timer.period(), scheduler::msUntilNextTick(0));
+
+    // Which comes first: the pending tick, or a reference timer started with it and due a little after it.
+    // A reply that restarted the tick's countdown half-way would put the tick after the reference.
+    QStringList events;
+    QObject context;
+    connect(&timer, &ModeTimer::Action, &context, [&events] { events << QStringLiteral("tick"); });
+    QTimer reference;
+    reference.setTimerType(Qt::PreciseTimer);
+    reference.setSingleShot(true);
+    connect(&reference, &QTimer::timeout, &context, [&events] { events << QStringLiteral("reference"); });
+    QTimer replyTimer;
+    replyTimer.setTimerType(Qt::PreciseTimer);
+    replyTimer.setSingleShot(true);
+    connect(&replyTimer, &QTimer::timeout, &context, [this, &events, reply] {
+        if (reply == QLatin1String("stage 4")) {
+            window().Stage4Socket_PageReceived(QString(), 200, HttpHeaders(), QString());
+        } else if (reply == QLatin1String("held page")) {
+            window().Stage3Socket_PageReceived(
+                QString(), 200, HttpHeaders(),
+                QString::fromLatin1(testData(QStringLiteral("bidding/confirm_motors.html"))));
+            QVERIFY(bidding::conversation(window()).holding());
+        } else {
+            App().gitemnumber = QStringLiteral("990000000001");
+            App().whattype = QStringLiteral("false");
+            App().whatdollar = 0;
+            window().httpUpdatebidUSA_PageReceived(QString(), 200, HttpHeaders(), QStringLiteral("<html></html>"));
+        }
+        events << QStringLiteral("reply");
+    });
+    reference.start(timer.period() + 250);
+    replyTimer.start(timer.period() / 2);
+    QTRY_VERIFY(events.contains(QStringLiteral("reference")));
+    timer.setMode(0);
+    QCOMPARE(events, (QStringList{QStringLiteral("reply"), QStringLiteral("tick"), QStringLiteral("reference")}));
+    QVERIFY(App().autobid);
 }
 
 void TickTest::openingSwitchesAutomaticBiddingOnAgain()

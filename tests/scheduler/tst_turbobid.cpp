@@ -3,6 +3,7 @@
 // row only, and every way a hold is let go.
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 #include "app/FileFormats.h"
@@ -68,6 +69,9 @@ private slots:
     void holdLetGoWhenItsRowCannotBeSent();
     void failedAimFallsBackToTheNormalBid();
     void heldPageThatStopsShowsTheStop();
+    void rowEditedWhileHeldIsBidWithItsNewOrder_data();
+    void rowEditedWhileHeldIsBidWithItsNewOrder();
+    void switchingAutomaticBiddingOffReleasesTheHold();
 
 private:
     MainWindow& window() { return mainWindow(); }
@@ -372,6 +376,104 @@ void TurboBidTest::heldPageThatStopsShowsTheStop()
     QVERIFY(window().tbid1status->text() != QStringLiteral("Bid!!!"));
     QVERIFY(window().tcolor1->fillColor() != Red);
     QVERIFY(!cell(0, BidStatus).isEmpty());
+}
+
+void TurboBidTest::rowEditedWhileHeldIsBidWithItsNewOrder_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QDateTime>("firstTick");
+    QTest::addColumn<QByteArray>("pathStart");
+    QTest::addColumn<QString>("limit");
+    // The limit lowered after the aim, no tick until the send: the held page (limit 25.00) is let go and
+    // the row, past its own moment, is bid at once with the new limit.
+    QTest::newRow("limit, next tick the send")
+        << int(BidLimit) << "12.00" << at(18, 30, 17) << QByteArray("/ws/") << "12.00";
+    // Ticks go on after the edit: the page is let go at the next one, the row bid at its own moment.
+    QTest::newRow("limit, ticks go on") << int(BidLimit) << "12.00" << at(18, 29, 30) << QByteArray("/ws/") << "12.00";
+    QTest::newRow("Motors") << int(IsMotors) << "true" << at(18, 30, 17) << QByteArray("/ebaymotors/ws/") << "25.00";
+    QTest::newRow("currency") << int(CurrencyIndex) << "1" << at(18, 30, 17) << QByteArray("/ws/") << "25.00";
+    // The same order written again (an entry window closed with OK): the held page goes out.
+    QTest::newRow("same order") << int(BidLimit) << "25.00" << at(18, 30, 17) << QByteArray() << "25.00";
+}
+
+void TurboBidTest::rowEditedWhileHeldIsBidWithItsNewOrder()
+{
+    QFETCH(int, column);
+    QFETCH(QString, value);
+    QFETCH(QDateTime, firstTick);
+    QFETCH(QByteArray, pathStart);
+    QFETCH(QString, limit);
+    window().auctionlist->addRow(row(itemA, endA));
+    turboOn();
+    aimAndHold();
+    window().auctionlist->setCell(0, column, value);
+
+    tickAt(firstTick);
+    if (pathStart.isEmpty()) {
+        QCOMPARE(cell(0, SnipeDone), QStringLiteral("Y"));
+        QTRY_COMPARE(cell(0, BidStatus), QStringLiteral("Bid Placed"));
+        QCOMPARE(count(isBidPage), 1);
+    } else {
+        QVERIFY(!conversation().holding());
+        if (firstTick < at(18, 30, 3)) {
+            checkIndicator(QStringLiteral("-"), Green, false);
+            QCOMPARE(window().editfieldreceive->text(), QString(bidding::texts::HoldReleased));
+            QCOMPARE(cell(0, BidStatus), QString(bidding::texts::HoldReleased));
+            QCOMPARE(cell(0, SnipeDone), QStringLiteral("N"));
+            tickAt(at(18, 30, 2));
+            QCOMPARE(cell(0, SnipeDone), QStringLiteral("N"));
+            QCOMPARE(count(isBidPage), 1);
+            tickAt(at(18, 30, 3));
+        }
+        QCOMPARE(cell(0, SnipeDone), QStringLiteral("Y"));
+        checkIndicator(QStringLiteral("-"), Green, false);
+        QTRY_COMPARE(cell(0, BidStatus), QStringLiteral("Bid Placed"));
+        QCOMPARE(count(isBidPage), 2);
+        const QList<fakesite::Request> requests = m_site->requests();
+        const auto second = std::find_if(requests.rbegin(), requests.rend(), isBidPage);
+        QVERIFY2(second->path.startsWith(pathStart + "eBayISAPI.dll?MfcISAPICommand=MakeBid"), second->path);
+        QVERIFY2(second->path.contains("item=" + itemA.toLatin1() + "&maxbid=" + limit.toLatin1()), second->path);
+    }
+    QCOMPARE(count(isConfirmBid), 1);
+    for (const fakesite::Request& request : m_site->requests()) {
+        if (!isConfirmBid(request))
+            continue;
+        const auto fields = request.formFields();
+        const auto maxbid = std::find_if(fields.begin(), fields.end(),
+                                         [](const auto& field) { return field.first == QLatin1String("maxbid"); });
+        QVERIFY(maxbid != fields.end());
+        QCOMPARE(maxbid->second, limit);
+    }
+}
+
+void TurboBidTest::switchingAutomaticBiddingOffReleasesTheHold()
+{
+    window().auctionlist->addRow(row(itemA, endA));
+    window().syncmenu->setListIndex(1);
+    turboOn();
+    window().enableauto->setValue(true);
+    aimAndHold();
+    QCOMPARE(window().syncropricetimer->mode(), 0); // paused for the bid
+
+    // No tick comes any more to send or release the page: switching off lets it go.
+    window().enableauto->setValue(false);
+    QVERIFY(!conversation().busy());
+    checkIndicator(QStringLiteral("-"), Green, false);
+    QCOMPARE(window().editfieldreceive->text(), QString(bidding::texts::HoldReleased));
+    QCOMPARE(cell(0, BidStatus), QString(bidding::texts::HoldReleased));
+    QCOMPARE(cell(0, SnipeDone), QStringLiteral("N"));
+    QCOMPARE(window().syncropricetimer->mode(), 2);
+    QCOMPARE(window().autobidtimer->mode(), 0);
+    QVERIFY(!App().autobid);
+    QCOMPARE(App().autobcheck, QStringLiteral("0"));
+    QCOMPARE(count(isConfirmBid), 0);
+
+    // "Place Bid Now" is not refused as if a bid were in progress.
+    window().item->setText(QStringLiteral("130000000001"));
+    window().bid->setText(QStringLiteral("5"));
+    window().BevelButton1_Action();
+    QVERIFY(window().editfieldreceive->text() != QString(bidding::texts::AlreadyBidding));
 }
 
 VANTREL_APP_TEST_MAIN(TurboBidTest)

@@ -39,9 +39,10 @@ EditField::EditField(const QString& name, QWidget* parent, Lines lines) : QWidge
         inner = m_line;
     }
     layout->addWidget(inner);
+    // The inner editor takes the focus and stands in the focus chain; the wrapper only forwards. (A
+    // policy set on the wrapper after this would pass on to the editor and leave it untypeable.)
+    inner->setFocusPolicy(Qt::StrongFocus);
     setFocusProxy(inner);
-    // The inner editor takes the focus and stands in the focus chain; the wrapper only forwards.
-    setFocusPolicy(Qt::NoFocus);
     inner->installEventFilter(this);
 }
 

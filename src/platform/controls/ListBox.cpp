@@ -162,8 +162,11 @@ class ListBoxDelegate final : public QStyledItemDelegate
 public:
     explicit ListBoxDelegate(ListBox* owner) : QStyledItemDelegate(owner), m_owner(owner) {}
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    void paint(QPainter* painter, const QStyleOptionViewItem& given, const QModelIndex& index) const override
     {
+        // The list shows no focus ring, also not around the current row when it has the focus.
+        QStyleOptionViewItem option = given;
+        option.state &= ~QStyle::State_HasFocus;
         bool handled = false;
         if (m_owner->m_paintHook) {
             PainterStateGuard keep(*painter);
@@ -257,8 +260,8 @@ ListBox::ListBox(const QString& name, QWidget* parent) : QWidget(parent)
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
+    m_view->setFocusPolicy(Qt::StrongFocus);
     setFocusProxy(m_view);
-    setFocusPolicy(Qt::NoFocus);
 
     connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { emit Change(); });
 }
@@ -396,7 +399,8 @@ int ListBox::listIndex() const
 void ListBox::setListIndex(int index)
 {
     if (index == -1) {
-        m_view->selectionModel()->clearSelection();
+        // The current row goes too: a focused list would otherwise still mark it.
+        m_view->selectionModel()->clear();
         return;
     }
     checkRow(index);

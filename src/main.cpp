@@ -1,13 +1,27 @@
+#include <QLockFile>
 #include <QTimer>
 
 #include "app/QuitSignals.h"
 #include "app/VantrelApp.h"
+#include "platform/Files.h"
+#include "platform/Platform.h"
+#include "platform/Services.h"
 
 int main(int argc, char** argv)
 {
     VantrelApp app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Vantrel"));
     QCoreApplication::setOrganizationName(QStringLiteral("Ostrane"));
+
+    // Two copies on one auction list would bid every auction twice and overwrite each other's list
+    // file, so a second copy steps aside. A folder we cannot lock in is no reason not to start.
+    QLockFile lock(platform::folders().applicationFolder() + QStringLiteral("/vantrel.lock"));
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(0) && lock.error() == QLockFile::LockFailedError) {
+        platform::messages().showCaution(QStringLiteral("Vantrel is already running."));
+        return 1;
+    }
+
     installQuitSignalHandlers();
     QTimer::singleShot(0, &app, [&app] { app.Event_Open(); });
     return app.exec();

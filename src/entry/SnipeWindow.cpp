@@ -25,7 +25,13 @@ const QString MotorsInDollarsOnly = QStringLiteral("Currently you can only bid e
 
 } // namespace
 
-SnipeWindow::~SnipeWindow() = default;
+SnipeWindow::~SnipeWindow()
+{
+    // The base class still hides and closes the controls after this body has run; none of their
+    // signals may reach a handler of this half-destroyed window then.
+    for (QObject* control : findChildren<QObject*>())
+        QObject::disconnect(control, nullptr, this, nullptr);
+}
 
 void SnipeWindow::sitem_LostFocus()
 {

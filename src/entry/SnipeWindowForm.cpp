@@ -77,17 +77,19 @@ void SnipeWindow::CreateControls()
         placed(new PushButton(QStringLiteral("PushButton3"), this, QStringLiteral("OK")), QRect(228, 245, 69, 20), 11);
     PushButton3->setDefault(true);
     connect(PushButton3, &PushButton::Action, this, &SnipeWindow::PushButton3_Action);
+    // The currency menu sits a few pixels further right than on the original form, so that it and the
+    // "eBay Motors (USA only)" caption both fit whole in this platform's font.
     currencypopup = placed(new PopupMenu(QStringLiteral("currencypopup"), this,
                                          {QStringLiteral("US Dollars"), QStringLiteral("UK Pounds"),
                                           QStringLiteral("Canadian Dollars"), QStringLiteral("Australian Dollars")}),
-                           QRect(170, 139, 127, 18), 11);
+                           QRect(177, 139, 128, 18), 11);
     currencypopup->setListIndex(0);
     connect(currencypopup, &PopupMenu::Change, this, &SnipeWindow::currencypopup_Change);
     ebayradio =
         placed(new RadioButton(QStringLiteral("ebayradio"), this, QStringLiteral("eBay")), QRect(21, 129, 80, 20), 11);
     ebayradio->setValue(true);
     autoradio = placed(new RadioButton(QStringLiteral("autoradio"), this, QStringLiteral("eBay Motors (USA only)")),
-                       QRect(21, 154, 145, 20), 11);
+                       QRect(21, 154, 155, 20), 11);
     connect(autoradio, &RadioButton::Action, this, &SnipeWindow::autoradio_Action);
 
     shttpUpdateBidUSA = new HttpClient(HttpClient::Kind::Plain, this);

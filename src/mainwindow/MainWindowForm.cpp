@@ -18,7 +18,13 @@ MainWindow::MainWindow()
     CreateControls();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The base class still hides and closes the controls after this body has run; none of their
+    // signals may reach a handler of this half-destroyed window then.
+    for (QObject* control : findChildren<QObject*>())
+        QObject::disconnect(control, nullptr, this, nullptr);
+}
 
 void MainWindow::Layout()
 {

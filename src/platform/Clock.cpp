@@ -158,16 +158,19 @@ std::optional<QDate> DateValue::parseDateText(const QString& text)
     while (i < n && i < 2 && isAsciiDigit(text.at(i)))
         ++i;
     const qsizetype dayEnd = i;
+    // A one-digit day cut from a "Jan 1, 2009" page comes with its comma ("1,Jan2009").
+    const qsizetype monthStart = (i < n && text.at(i) == QLatin1Char(',')) ? i + 1 : i;
+    i = monthStart;
     while (i < n && !isAsciiDigit(text.at(i)))
         ++i;
     const qsizetype monthEnd = i;
-    if (dayEnd == 0 || monthEnd == dayEnd || n - monthEnd != 4)
+    if (dayEnd == 0 || monthEnd == monthStart || n - monthEnd != 4)
         return std::nullopt;
     for (qsizetype k = monthEnd; k < n; ++k) {
         if (!isAsciiDigit(text.at(k)))
             return std::nullopt;
     }
-    const int month = monthFromName(QStringView(text).mid(dayEnd, monthEnd - dayEnd));
+    const int month = monthFromName(QStringView(text).mid(monthStart, monthEnd - monthStart));
     if (month == 0)
         return std::nullopt;
     const QDate date(text.mid(monthEnd).toInt(), month, text.left(dayEnd).toInt());

@@ -232,13 +232,18 @@ QByteArray encodeFormBody(const OrderedTextMap& form)
 HttpTarget splitHttpAddress(const QString& address, quint16 defaultPort)
 {
     HttpTarget target;
-    // A line break would let an address (from a "Location" header, say) write header lines of its own.
-    if (address.contains(QLatin1Char('\r')) || address.contains(QLatin1Char('\n')))
-        return target;
+    // A line break would let an address (from a "Location" header, say) write header lines of its own,
+    // and a blank or another control character would change the request line.
+    for (const QChar c : address) {
+        if (c.unicode() <= 0x20 || c.unicode() == 0x7f)
+            return target;
+    }
 
     QString rest = address;
+    // Only a scheme in front counts: "://" inside the query names no server of ours.
     const qsizetype scheme = rest.indexOf(QLatin1String("://"));
-    if (scheme >= 0)
+    const qsizetype firstSlash = rest.indexOf(QLatin1Char('/'));
+    if (scheme >= 0 && (firstSlash < 0 || scheme < firstSlash))
         rest = rest.mid(scheme + 3);
     const qsizetype slash = rest.indexOf(QLatin1Char('/'));
     target.server = slash < 0 ? rest : rest.left(slash);

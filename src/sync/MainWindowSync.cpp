@@ -6,6 +6,7 @@
 #include "app/TextUtilities.h"
 #include "app/VantrelApp.h"
 #include "bidding/BidConversation.h"
+#include "entry/ItemAddresses.h"
 #include "platform/Clock.h"
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
@@ -143,8 +144,16 @@ void MainWindow::Timer2_Action()
     syncWhatCurrency = leadingInt(auctionlist->cell(row, CurrencyIndex));
 
     const std::optional<QString> address = statussync::syncAddress(gitem, syncIsAuto, App().country, platform::hosts());
-    if (!address)
+    if (!address) {
+        // An item number that cannot go into an address (a typing slip kept in the list) is passed
+        // over, so one bad row does not keep every row after it from being synced.
+        QString digits;
+        if (!entry::cleanItemNumber(gitem, &digits)) {
+            ++gcount;
+            Timer2->setMode(1);
+        }
         return;
+    }
     state.requested(row, gitem);
     httpSyncPrice->get(*address);
 }

@@ -135,6 +135,8 @@ void TestClock::parseDateText_data()
     QTest::newRow("day 0") << "0Jan2008" << QDate();
     QTest::newRow("blanks") << "13 Jan 2008" << QDate();
     QTest::newRow("comma") << "13Jan,2008" << QDate();
+    QTest::newRow("one-digit day cut with its comma") << "1,Jan2009" << QDate(2009, 1, 1);
+    QTest::newRow("comma and no month") << "1,2009" << QDate();
     QTest::newRow("two-digit year") << "13Jan08" << QDate();
     QTest::newRow("five-digit year") << "13Jan20080" << QDate();
     QTest::newRow("no day") << "Jan2008" << QDate();

@@ -25,6 +25,7 @@ private slots:
     void editFieldAppendJoinsSplitCrLf();
     void editFieldSingleLineUserTyping();
     void editFieldFocusEvents();
+    void editFieldLostFocusOnlyWithinItsWindow();
     void editFieldTakesClicksAndTyping_data();
     void editFieldTakesClicksAndTyping();
     void editFieldPasswordMasksButKeepsText();
@@ -178,6 +179,33 @@ void TestControls::editFieldFocusEvents()
     second.setFocus();
     QTRY_COMPARE(lostFirst.count(), 1);
     QVERIFY(second.lineEdit()->hasFocus());
+}
+
+void TestControls::editFieldLostFocusOnlyWithinItsWindow()
+{
+    // Another window coming to the front is no move out of the field: its handler (which may open a
+    // box) must not run then, only when the focus moves to another control of the same window.
+    QWidget window;
+    EditField field(QStringLiteral("passwd2"), &window);
+    EditField next(QStringLiteral("item"), &window);
+    next.move(0, 40);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    field.setFocus();
+    QTRY_VERIFY(field.lineEdit()->hasFocus());
+    QSignalSpy lost(&field, &EditField::LostFocus);
+
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QCOMPARE(lost.count(), 0);
+
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    next.setFocus();
+    QTRY_COMPARE(lost.count(), 1);
 }
 
 void TestControls::editFieldTakesClicksAndTyping_data()

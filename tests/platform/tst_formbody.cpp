@@ -226,8 +226,8 @@ void TestFormBody::splitAddress_data()
     QTest::newRow("TLS default") << "https://signin.example.com/ws/x" << 443 << true << "signin.example.com"
                                  << "signin.example.com" << 443 << "/ws/x";
     QTest::newRow("port named, path as written")
-        << "https://signin.example.com:8443/a b?q=%20&r=é" << 443 << true << "signin.example.com:8443"
-        << "signin.example.com" << 8443 << "/a b?q=%20&r=é";
+        << "https://signin.example.com:8443/a+b?q=%20&r=é" << 443 << true << "signin.example.com:8443"
+        << "signin.example.com" << 8443 << "/a+b?q=%20&r=é";
     QTest::newRow("no scheme, no path") << "www.example.com" << 80 << true << "www.example.com"
                                         << "www.example.com" << 80 << "/";
     QTest::newRow("any scheme dropped") << "ftp://h:21/p" << 80 << true << "h:21"
@@ -254,6 +254,13 @@ void TestFormBody::splitAddress_data()
                                   << "h" << 0 << "/";
     QTest::newRow("line break would add a header") << "http://h/x\r\nCookie: stolen" << 80 << false << ""
                                                    << "" << 0 << "";
+    QTest::newRow("blank would change the request line") << "http://h/a b HTTP/1.1" << 80 << false << ""
+                                                         << "" << 0 << "";
+    QTest::newRow("tab") << "http://h/a\tb" << 80 << false << ""
+                         << "" << 0 << "";
+    QTest::newRow("a scheme inside the query names no server")
+        << "www.example.com/go?to=http://other.example/x" << 80 << true << "www.example.com"
+        << "www.example.com" << 80 << "/go?to=http://other.example/x";
 }
 
 void TestFormBody::splitAddress()

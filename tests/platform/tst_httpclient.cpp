@@ -172,7 +172,7 @@ void TestHttpClient::getOnTheWire()
 
     HttpClient client(kindOf(tls));
     Watch watch(&client);
-    const QString address = scheme + QString::fromLatin1(hostOf(tls)) + "/ws/eBayISAPI.dll?MakeBid&item=1 2&x=%41";
+    const QString address = scheme + QString::fromLatin1(hostOf(tls)) + "/ws/eBayISAPI.dll?MakeBid&item=1+2&x=%41";
     client.get(address);
     QVERIFY(client.busy());
     QTRY_VERIFY(watch.ended());
@@ -185,7 +185,7 @@ void TestHttpClient::getOnTheWire()
     const auto requests = m_site.requests();
     QCOMPARE(requests.size(), 1);
     QCOMPARE(requests.first().tls, tls);
-    QCOMPARE(requests.first().raw, "GET /ws/eBayISAPI.dll?MakeBid&item=1 2&x=%41 HTTP/1.0\r\n"
+    QCOMPARE(requests.first().raw, "GET /ws/eBayISAPI.dll?MakeBid&item=1+2&x=%41 HTTP/1.0\r\n"
                                    "Accept: */*\r\nAccept-Language: en\r\nHost: " +
                                        hostOf(tls) + "\r\n\r\n");
 }

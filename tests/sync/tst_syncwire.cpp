@@ -59,6 +59,7 @@ private slots:
     void emptyList();
     void selectionFollowsTheStep();
     void rowWithoutAddressEndsThePass();
+    void unusableItemNumberIsPassedOver();
     void pageWithoutParserEndsThePass();
     void listChangedMeanwhile_data();
     void listChangedMeanwhile();
@@ -402,6 +403,23 @@ void SyncWireTest::rowWithoutAddressEndsThePass()
     QCOMPARE(w.Timer2->mode(), 0);
     QVERIFY(!w.httpSyncPrice->busy());
     QVERIFY(m_site.requests().isEmpty());
+}
+
+void SyncWireTest::unusableItemNumberIsPassedOver()
+{
+    m_site.route("GET", "*", Reply::html(usPage("2.00")));
+    MainWindow& w = window();
+    addRow(w, QStringLiteral("81"));
+    addRow(w, QStringLiteral("82a"));
+    addRow(w, QStringLiteral("83"));
+
+    runPass();
+    if (QTest::currentTestFailed())
+        return;
+
+    QCOMPARE(requestedPaths(m_site), (QStringList{"/itm/81", "/itm/83"}));
+    QCOMPARE(column(w, CurrentPrice).at(2), QStringLiteral("2.00"));
+    QCOMPARE(w.Timer2->mode(), 0);
 }
 
 // A Motors row in pounds is fetched, but no reader fits it: the page is dropped and the pass ends.

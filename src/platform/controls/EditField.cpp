@@ -1,6 +1,7 @@
 #include "platform/controls/EditField.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -154,10 +155,16 @@ void EditField::selectAll()
 bool EditField::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == focusProxy()) {
-        if (event->type() == QEvent::FocusIn)
+        if (event->type() == QEvent::FocusIn) {
             emit GotFocus();
-        else if (event->type() == QEvent::FocusOut)
-            emit LostFocus();
+        } else if (event->type() == QEvent::FocusOut) {
+            // Leaving the field means moving to another control of the window. The window losing its
+            // activation (another window, a menu, quitting) is no such move: its handler could open a
+            // box in the middle of a quit.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                emit LostFocus();
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

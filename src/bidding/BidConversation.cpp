@@ -40,6 +40,7 @@ StartResult BidConversation::startBid(MainWindow& window, BidSite site, bool hol
     m_site = site;
     m_order = request;
     m_holdForTurbo = holdForTurbo;
+    m_holdCancelled = false;
     m_heldPage.clear();
     m_running = true;
     app.whattype = whatTypeText(site);

@@ -70,6 +70,14 @@ public:
     BidSite site() const { return m_site; }
     const BidRequest& order() const { return m_order; }
     bool holdsForTurbo() const { return m_holdForTurbo; }
+    // Automatic bidding switched off while an aim is still on its way to the confirmation page: the
+    // page must not be held then, since no tick would come to send it or let it go.
+    void cancelPendingHold()
+    {
+        if (m_running && m_holdForTurbo)
+            m_holdCancelled = true;
+    }
+    bool holdCancelled() const { return m_holdCancelled; }
     // The hosts of every site as the hosts table has them now.
     static BidHosts hosts();
 
@@ -123,6 +131,7 @@ private:
     bool m_running = false;
     bool m_holding = false;
     bool m_holdForTurbo = false;
+    bool m_holdCancelled = false;
     QString m_heldPage;
     QString m_postBidItem;
     bool m_postBidMotors = false;

@@ -404,6 +404,10 @@ void MainWindow::Stage3Socket_PageReceived(const QString& address, int status, c
             conversation.finish(texts::TurboSwitchedOff, true);
             return;
         }
+        if (conversation.holdCancelled()) {
+            conversation.finish(texts::HoldReleased, true);
+            return;
+        }
         storecontent = content;
         conversation.hold(content);
         tbid1status->setText(QStringLiteral("Aim"));

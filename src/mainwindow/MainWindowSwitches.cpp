@@ -22,6 +22,7 @@ void MainWindow::enableauto_Action()
         // Only a tick sends or lets go a held TurboBid page, and none comes now: held on, it would refuse
         // every other bid and keep the price sync paused for good.
         auto& conversation = bidding::conversation(*this);
+        conversation.cancelPendingHold();
         if (conversation.holding()) {
             conversation.discardHeld();
             scheduler::schedulerState(*this).sent = false;

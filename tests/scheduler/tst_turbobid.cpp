@@ -72,6 +72,7 @@ private slots:
     void rowEditedWhileHeldIsBidWithItsNewOrder_data();
     void rowEditedWhileHeldIsBidWithItsNewOrder();
     void switchingAutomaticBiddingOffReleasesTheHold();
+    void switchingAutomaticBiddingOffDuringTheAim();
 
 private:
     MainWindow& window() { return mainWindow(); }
@@ -474,6 +475,25 @@ void TurboBidTest::switchingAutomaticBiddingOffReleasesTheHold()
     window().bid->setText(QStringLiteral("5"));
     window().BevelButton1_Action();
     QVERIFY(window().editfieldreceive->text() != QString(bidding::texts::AlreadyBidding));
+}
+
+void TurboBidTest::switchingAutomaticBiddingOffDuringTheAim()
+{
+    // Switched off while the aim is still on its way to the confirmation page: that page must not be
+    // held, since no tick would come to send it or let it go.
+    window().auctionlist->addRow(row(itemA, endA));
+    turboOn();
+    window().enableauto->setValue(true);
+    tickAt(at(18, 29, 0));
+    QVERIFY(conversation().running());
+    window().enableauto->setValue(false);
+
+    QTRY_VERIFY(!conversation().running());
+    QVERIFY(!conversation().busy());
+    QCOMPARE(window().editfieldreceive->text(), QString(bidding::texts::HoldReleased));
+    QCOMPARE(cell(0, SnipeDone), QStringLiteral("N"));
+    QCOMPARE(count(isConfirmBid), 0);
+    checkIndicator(QStringLiteral("-"), Green, false);
 }
 
 VANTREL_APP_TEST_MAIN(TurboBidTest)

@@ -2,6 +2,7 @@
 
 #include "fakesite/Message.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QHostAddress>
@@ -327,12 +328,16 @@ QString FakeSite::untrustedCertDir()
 
 quint16 FakeSite::closedPort()
 {
-    QTcpServer server;
-    if (!server.listen(QHostAddress::LocalHost, 0))
-        return 0;
-    const quint16 port = server.serverPort();
-    server.close();
-    return port;
+    // The port stays bound, never listening, for the life of the test process: connections to it are
+    // refused, and unlike a port found free and let go again it cannot be taken meanwhile by another
+    // test process's server or as the source port of the very connection that dials it.
+    static QTcpSocket* const holder = [] {
+        auto* socket = new QTcpSocket(QCoreApplication::instance());
+        if (!socket->bind(QHostAddress::LocalHost, 0, QAbstractSocket::DontShareAddress))
+            qFatal("cannot hold a port on 127.0.0.1: %s", qPrintable(socket->errorString()));
+        return socket;
+    }();
+    return holder->localPort();
 }
 
 void FakeSite::setUntrustedCertificate(bool on)

@@ -102,7 +102,7 @@ public:
 
     static QString caCertificatePath();     // the committed test CA (PEM)
     static QString untrustedCertDir();      // holds untrusted.pem/.key: a server certificate signed by no trusted CA
-    // A free port on 127.0.0.1 with nothing listening (a refused connection).
+    // A port on 127.0.0.1 that refuses every connection; held bound for the life of the process.
     static quint16 closedPort();
     // Serve HTTPS with a certificate no test trusts (for the untrusted-certificate case).
     void setUntrustedCertificate(bool on);

@@ -144,6 +144,9 @@ void BidResultTest::postBidRequestKeepsItsBid()
     }
     QCOMPARE(bid.postBidItem(), Item);
     QVERIFY(bid.postBidMotors());
+    // Its item page must reach the site while the route that never answers it is still there: once the
+    // routes change it would be answered, and its reader would write into the later bid's status.
+    QVERIFY(waitForRequests(m_site, 6));
 
     // A later bid that is not placed sends no item page and leaves the kept bid alone.
     m_site.clearRoutes();

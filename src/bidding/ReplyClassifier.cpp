@@ -1,5 +1,6 @@
 #include "bidding/ReplyClassifier.h"
 
+#include "app/TextUtilities.h"
 #include "platform/HttpClient.h"
 #include "platform/Text.h"
 
@@ -14,16 +15,6 @@ constexpr int kMaxAmountLength = 64;
 bool holds(const QString& content, const QString& marker)
 {
     return findText(content, marker) > 0;
-}
-
-// Line ends go, and the thousands comma becomes a blank (the result cells are written to a
-// comma-separated file).
-QString cleanResponse(QString text)
-{
-    text.remove(u'\r');
-    text.remove(u'\n');
-    text.replace(u',', u' ');
-    return text;
 }
 
 QString amountText(const QString& content)
@@ -66,7 +57,7 @@ BidResult classifyBidReply(const HttpHeaders& headers, const QString& content)
         return result(BidOutcome::BadUserId, QStringLiteral("Problem logging in - Please check User ID"));
     if (holds(content, QStringLiteral("Your maximum bid -")))
         return result(BidOutcome::BidAmount,
-                      cleanResponse(QStringLiteral("Problem with bid amount - ") + amountText(content)));
+                      CleanResponse(QStringLiteral("Problem with bid amount - ") + amountText(content)));
     return result(BidOutcome::Unknown, QStringLiteral("Possible bid problem - Please review item page"));
 }
 

@@ -15,6 +15,7 @@
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <array>
 #include <map>
 #include <optional>
@@ -74,6 +75,7 @@ struct FakeSite::Impl
     Handler handlerFor(const Request& request) const;
     void accept(QTcpServer* server, Site site, bool tls);
     void readFrom(QTcpSocket* socket);
+    void answer(QTcpSocket* socket, const Reply& reply);
     void drop(QTcpSocket* socket);
     QSslConfiguration currentSslConfiguration() const { return untrusted ? untrustedSsl : trustedSsl; }
 
@@ -87,6 +89,7 @@ struct FakeSite::Impl
     QSslConfiguration untrustedSsl;
     bool untrusted = false;
     bool started = false;
+    int replyDelayMs = 0;
 };
 
 Handler FakeSite::Impl::handlerFor(const Request& request) const
@@ -150,6 +153,20 @@ void FakeSite::Impl::readFrom(QTcpSocket* socket)
     if (!alive || connections.find(socket) == connections.end())
         return;
 
+    const int delay = reply.delayMs > 0 ? reply.delayMs : replyDelayMs;
+    if (delay <= 0) {
+        answer(socket, reply);
+        return;
+    }
+    // The socket is the context: a connection dropped meanwhile (or the site gone) cancels the answer.
+    QTimer::singleShot(delay, socket, [this, socket, reply] {
+        if (connections.find(socket) != connections.end())
+            answer(socket, reply);
+    });
+}
+
+void FakeSite::Impl::answer(QTcpSocket* socket, const Reply& reply)
+{
     switch (reply.fault) {
     case Reply::Fault::None:
         socket->write(reply.toBytes());
@@ -338,6 +355,11 @@ quint16 FakeSite::closedPort()
         return socket;
     }();
     return holder->localPort();
+}
+
+void FakeSite::setReplyDelay(int milliseconds)
+{
+    d->replyDelayMs = milliseconds;
 }
 
 void FakeSite::setUntrustedCertificate(bool on)

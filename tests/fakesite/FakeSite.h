@@ -54,6 +54,7 @@ struct Reply
     QByteArray lineEnd = "\r\n"; // "\n" or "\r" to test line-end detection
     Fault fault = Fault::None;
     QByteArray raw; // for CloseBeforeHeaders and Garbage
+    int delayMs = 0; // the reply (or its fault) starts this long after the request arrived, as a distant site's
 
     // The status with its reason phrase, "Content-Type: text/html" and the body.
     static Reply html(const QByteArray& body, int status = 200);
@@ -106,6 +107,8 @@ public:
     static quint16 closedPort();
     // Serve HTTPS with a certificate no test trusts (for the untrusted-certificate case).
     void setUntrustedCertificate(bool on);
+    // Every reply without a delay of its own starts this long after its request (0: at once).
+    void setReplyDelay(int milliseconds);
 
 signals:
     void requestReceived(const fakesite::Request& request);

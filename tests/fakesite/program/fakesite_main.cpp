@@ -50,11 +50,15 @@ int main(int argc, char* argv[])
                                      QStringLiteral("DIR"), fakesite::demoFolder());
     const QCommandLineOption untrusted(QStringLiteral("untrusted"),
                                        QStringLiteral("Serve HTTPS with a certificate that the test CA did not sign."));
-    parser.addOptions({hostsDir, demoDir, untrusted});
+    const QCommandLineOption delay(QStringLiteral("delay"),
+                                   QStringLiteral("Answer every request MS milliseconds after it arrived, as a distant site does."),
+                                   QStringLiteral("MS"), QStringLiteral("0"));
+    parser.addOptions({hostsDir, demoDir, untrusted, delay});
     parser.process(app);
 
     fakesite::FakeSite site;
     site.setUntrustedCertificate(parser.isSet(untrusted));
+    site.setReplyDelay(parser.value(delay).toInt());
     if (!site.start()) {
         std::fputs("fakesite: cannot start the servers\n", stderr);
         return 1;

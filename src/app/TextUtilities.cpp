@@ -59,3 +59,26 @@ QString RemoveTag(const QString& text)
     // The stretch runs from the first "<" to the last ">", so it occurs exactly once.
     return text.left(start) + QLatin1Char(' ') + text.mid(end + 1);
 }
+
+QString oneLineCapped(const QString& text)
+{
+    QString result = text.left(PageValueLimit);
+    if (result.size() == PageValueLimit && result.back().isHighSurrogate() && text.size() > PageValueLimit)
+        result.chop(1);
+    for (QChar& c : result) {
+        switch (c.unicode()) {
+        case u'\r':
+        case u'\n':
+        case u'\v':
+        case u'\f':
+        case 0x0085: // next line
+        case 0x2028: // line separator
+        case 0x2029: // paragraph separator
+            c = QLatin1Char(' ');
+            break;
+        default:
+            break;
+        }
+    }
+    return result;
+}

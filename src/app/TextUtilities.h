@@ -14,3 +14,10 @@ QString Cleantext2(const QString& text);
 // Everything from the first "<" to the last ">" replaced by one blank. A text without "<", or without
 // a ">" after its first "<", comes back unchanged.
 QString RemoveTag(const QString& text);
+
+// The most characters a page reader puts into a cell, a field or the status field.
+inline constexpr qsizetype PageValueLimit = 64;
+// A value cut from a page as one line (every line break made one blank) of at most PageValueLimit
+// characters: a page without the marker that ends a cut cannot pour itself into the list, the list
+// file or the status field. A character outside the basic plane is never split at the cap.
+QString oneLineCapped(const QString& text);

@@ -236,6 +236,15 @@ QString titleByItemTitle(const Page& page)
     return replaceAll(text, QStringLiteral("&amp;"), QStringLiteral("&"));
 }
 
+// The three values as the fields get them: one line each, capped, however the page is cut.
+ItemInfo fieldValues(ItemInfo info)
+{
+    info.title = oneLineCapped(info.title);
+    info.price = oneLineCapped(info.price);
+    info.ends = oneLineCapped(info.ends);
+    return info;
+}
+
 } // namespace
 
 ItemInfo scrapeUSA(const QString& text, int currency)
@@ -245,7 +254,7 @@ ItemInfo scrapeUSA(const QString& text, int currency)
     info.price = priceByCurrency(page, currency, false, QLatin1String("<"));
     info.ends = endedOr(page, endByTimeLeft(page));
     info.title = titleByTitleTag(page);
-    return info;
+    return fieldValues(info);
 }
 
 ItemInfo scrapeUK(const QString& text, int currency)
@@ -255,7 +264,7 @@ ItemInfo scrapeUK(const QString& text, int currency)
     info.price = priceByCurrency(page, currency, true, QLatin1String("<"));
     info.ends = endedOr(page, swapDayAndMonth(endByTimeLeft(page)));
     info.title = titleByTitleTag(page);
-    return info;
+    return fieldValues(info);
 }
 
 ItemInfo scrapeCanada(const QString& text, int currency)
@@ -265,7 +274,7 @@ ItemInfo scrapeCanada(const QString& text, int currency)
     info.price = priceByCurrency(page, currency, false, QLatin1String(")"));
     info.ends = endedOr(page, endByTimeLeft(page));
     info.title = titleByTitleTag(page);
-    return info;
+    return fieldValues(info);
 }
 
 ItemInfo scrapeAustralia(const QString& text, int currency)
@@ -275,7 +284,7 @@ ItemInfo scrapeAustralia(const QString& text, int currency)
     info.price = priceByCurrency(page, currency, false, QLatin1String("<"));
     info.ends = endedOr(page, endByEndTime(page));
     info.title = titleByItemTitle(page);
-    return info;
+    return fieldValues(info);
 }
 
 ItemInfo scrapeMotors(const QString& text)
@@ -285,7 +294,7 @@ ItemInfo scrapeMotors(const QString& text)
     info.price = priceByBidLabel(page);
     info.ends = endedOr(page, endByMotorsSpan(page));
     info.title = titleByMotorsHeading(page);
-    return info;
+    return fieldValues(info);
 }
 
 ItemInfo scrapeItemPage(ItemSite site, const QString& page, int currency)

@@ -10,7 +10,8 @@
 
 namespace entry {
 
-// The exact texts that go into the entry window's sdescription, sprice and sends.
+// The exact texts that go into the entry window's sdescription, sprice and sends; each is one line of
+// at most PageValueLimit characters (TextUtilities.h).
 struct ItemInfo
 {
     QString title;

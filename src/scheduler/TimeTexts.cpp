@@ -1,5 +1,6 @@
 #include "scheduler/TimeTexts.h"
 
+#include "app/TextUtilities.h"
 #include "platform/Text.h"
 
 namespace timetext {
@@ -25,7 +26,7 @@ QString cutTableTime(const QString& page, const QString& siteWord, bool* markers
     const int h = findText(page, QStringLiteral("<"), g);
     if (markersFound)
         *markersFound = marker > 0 && word > 0 && timeStarts && h > 0;
-    return midText(page, g, h - g);
+    return oneLineCapped(midText(page, g, h - g));
 }
 
 } // namespace
@@ -120,7 +121,7 @@ QString cutSiteTimeText(int site, const QString& page, bool* markersFound)
         const int d = findText(page, QStringLiteral("<"), c);
         if (markersFound)
             *markersFound = marker > 0 && bold > 0 && commaFound && d > 0;
-        return midText(page, c, d - c);
+        return oneLineCapped(midText(page, c, d - c));
     }
     case 1:
         return cutTableTime(page, QStringLiteral("UK"), markersFound);

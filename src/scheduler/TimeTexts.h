@@ -37,7 +37,8 @@ QString ExtractDate(int site, const QString& timeText);
 // The 8 characters that begin two before the first ":" (" 9:45:23" for a one-digit hour).
 QString ExtractTime(const QString& timeText);
 
-// The SiteTimeText of the page of `site` (0..3; other sites give ""). `markersFound` (when given) tells
+// The SiteTimeText of the page of `site` (0..3; other sites give ""), one line of at most PageValueLimit
+// characters (TextUtilities.h). `markersFound` (when given) tells
 // whether every marker the cut looks for was on the page, in order.
 QString cutSiteTimeText(int site, const QString& page, bool* markersFound = nullptr);
 

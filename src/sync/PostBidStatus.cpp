@@ -8,14 +8,17 @@ namespace statussync {
 
 namespace {
 
-// Each search starts where the one before found its marker, so a missing marker means the next search
-// covers the whole page; a missing closing marker gives an empty cut.
+// Each search starts where the one before found its marker, so a missing "bidder:</font>" means the
+// next search covers the whole page; a missing closing marker gives an empty cut. Without "requested="
+// there is no bidder on the page: cutting from its start would make the page text the bidder.
 QString highBidder(const QString& page)
 {
     const int x = findText(page, QStringLiteral("bidder:</font>"), 0);
     const int y = findText(page, QStringLiteral("requested="), x);
+    if (y == 0)
+        return QString();
     const int z = findText(page, QStringLiteral("&"), y);
-    return midText(page, y + 10, z - y - 10);
+    return oneLineCapped(midText(page, y + 10, z - y - 10));
 }
 
 QString currentPrice(const QString& page, const QString& marker, int width)
@@ -23,7 +26,7 @@ QString currentPrice(const QString& page, const QString& marker, int width)
     const int p = findText(page, QStringLiteral("bid:"), 1);
     const int q = findText(page, marker, p);
     const int r = findText(page, QStringLiteral("<"), q);
-    return midText(page, q + width, r - q - width).remove(QLatin1Char(','));
+    return oneLineCapped(midText(page, q + width, r - q - width).remove(QLatin1Char(',')));
 }
 
 } // namespace

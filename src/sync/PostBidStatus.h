@@ -30,7 +30,9 @@ enum class PostBidReader {
 std::optional<PostBidReader> choosePostBidReader(const QString& whatType, int whatDollar);
 
 // The status text a reader makes of a page: [" High Bidder is :" bidder] " " " Current Bid Price is :"
-// price, with every character below 32 or above 123 made a blank, so the text is one line.
+// price, with every character below 32 or above 123 made a blank, so the text is one line. Bidder and
+// price are each capped at PageValueLimit characters (TextUtilities.h); a page without "requested="
+// names no bidder.
 QString postBidText(PostBidReader reader, const QString& page);
 
 // Both steps; no value when no reader fits the bid.

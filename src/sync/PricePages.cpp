@@ -1,5 +1,6 @@
 #include "sync/PricePages.h"
 
+#include "app/TextUtilities.h"
 #include "entry/ItemPageScrapers.h"
 #include "platform/Text.h"
 
@@ -31,7 +32,7 @@ void readPrice(const QString& page, int m, int width, PriceReading& reading)
     if (!startsWithNumber(cut))
         return;
     reading.found = true;
-    reading.price = entry::formatPrice(leadingNumber(cut));
+    reading.price = oneLineCapped(entry::formatPrice(leadingNumber(cut)));
 }
 
 bool holds(const QString& page, const QString& marker)

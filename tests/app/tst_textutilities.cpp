@@ -25,6 +25,7 @@ void TextUtilitiesTest::cleaning_data()
     const Utility cleanAll = &CleanAll;
     const Utility cleantext2 = &Cleantext2;
     const Utility removeTag = &RemoveTag;
+    const Utility oneLine = &oneLineCapped;
 
     QTest::newRow("Cleantext keeps the comma") << cleantext << QStringLiteral(" $1,250.00\r\n") << "1,250.00";
     QTest::newRow("Cleantext pound sign") << cleantext << QStringLiteral("\u00A35.00") << "5.00";
@@ -69,6 +70,18 @@ void TextUtilitiesTest::cleaning_data()
                                                       << "a>b<c";
     QTest::newRow("RemoveTag empty") << removeTag << ""
                                      << "";
+
+    const QString sixtyFour(64, QLatin1Char('7'));
+    QTest::newRow("oneLineCapped line breaks made blanks")
+        << oneLine << QStringLiteral("high\r\nbidder\vx\fy\u0085z\u2028w\u2029") << "high  bidder x y z w ";
+    QTest::newRow("oneLineCapped keeps 64") << oneLine << sixtyFour << sixtyFour;
+    QTest::newRow("oneLineCapped cuts at 64") << oneLine << sixtyFour + QStringLiteral("8\n9") << sixtyFour;
+    QTest::newRow("oneLineCapped breaks counted before the cap")
+        << oneLine << QStringLiteral("\n") + sixtyFour << QStringLiteral(" ") + sixtyFour.left(63);
+    QTest::newRow("oneLineCapped never splits a character at the cap")
+        << oneLine << QString(63, QLatin1Char('a')) + QStringLiteral("\U0001F600b") << QString(63, QLatin1Char('a'));
+    QTest::newRow("oneLineCapped empty") << oneLine << ""
+                                         << "";
 }
 
 void TextUtilitiesTest::cleaning()

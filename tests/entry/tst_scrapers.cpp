@@ -152,6 +152,26 @@ void TestScrapers::scrape_data()
         << 0 << "Van"
         << "1.00"
         << "Mar 10 2026 14:05:09 PDT";
+
+    // Every value goes into a field and the list file: one line of at most 64 characters, however far
+    // its closing marker lies.
+    QTest::newRow("title over two lines")
+        << ItemSite::USA << "<title>Brass\r\nLamp |</title>US $5.00<p>Time left (Mar 1, 2026 10:00:00 PST)</p>" << 0
+        << "Brass  Lamp "
+        << "5.00"
+        << "Mar 1 2026 10:00:00 PST";
+    QTest::newRow("oversized title and end text")
+        << ItemSite::USA
+        << "<title>" + QString(100, QLatin1Char('T')) + " |</title>US $5.00<p>Time left (Mar " +
+               QString(100, QLatin1Char('9')) + ")</p>"
+        << 0 << QString(64, QLatin1Char('T')) << "5.00"
+        << "Mar " + QString(60, QLatin1Char('9'));
+    QTest::newRow("motors oversized title and price")
+        << ItemSite::Motors
+        << "<h1 class=\"vi-it-itHd\">" + QString(100, QLatin1Char('V')) + "</h1>Current bid:</th><td>US $1" +
+               QString(70, QLatin1Char('0')) + "</td><span></span><span><span>(Mar 10, 2026 14:05:09 PDT)</span>"
+        << 0 << QString(64, QLatin1Char('V')) << "1000000000000000072531436381529235126158374409646521955518210155"
+        << "Mar 10 2026 14:05:09 PDT";
 }
 
 void TestScrapers::scrape()

@@ -129,6 +129,32 @@ private slots:
         QVERIFY(found);
     }
 
+    // The cut goes to the status field: a time split over lines or a page whose "<" comes megabytes
+    // later still gives one short line.
+    void timeTextIsOneShortLine_data()
+    {
+        QTest::addColumn<int>("site");
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("timeText");
+        QTest::newRow("United States, split over lines")
+            << 0 << "official eBay Time is now <b>PST, Sunday Jan 13,\r\n2008 18:45:43 PST</b>"
+            << "Sunday Jan 13,  2008 18:45:43 PST";
+        QTest::newRow("United States, oversized")
+            << 0 << "official eBay Time is now <b>PST, " + QString(5000, QLatin1Char('x')) + "<"
+            << QString(64, QLatin1Char('x'));
+        QTest::newRow("United Kingdom, oversized")
+            << 1 << "(eBay Time) UK <td colspan=\"2\">" + QString(5000, QLatin1Char('y')) + "\n</td>"
+            << QString(64, QLatin1Char('y'));
+    }
+    void timeTextIsOneShortLine()
+    {
+        QFETCH(int, site);
+        QFETCH(QString, content);
+        bool found = false;
+        QTEST(cutSiteTimeText(site, content, &found), "timeText");
+        QVERIFY(found);
+    }
+
     void cutsOfPagesWithoutMarkers()
     {
         const QString missing = page(QStringLiteral("not-found.html"));

@@ -84,6 +84,17 @@ void TestPostBidStatus::text_data()
     QTest::newRow("empty page, canada") << ""
                                         << "false" << 2 << T(" High Bidder is :  Current Bid Price is :");
     QTest::newRow("no reader") << bidder << "true" << 1 << T();
+    // A page without "requested=" names no bidder: nothing of the page text may stand in for one.
+    QTest::newRow("no requested= marker")
+        << QStringLiteral("<html><body><h1>Bidding has ended</h1><p>Tom & Jerry</p>bid: $5<") << "true" << 0
+        << T(" High Bidder is :  Current Bid Price is :5");
+    // A closing marker missing far down the page: each value stops at 64 characters.
+    QTest::newRow("oversized bidder and price")
+        << QStringLiteral("requested=") + QString(200, QLatin1Char('b')) + QStringLiteral("&x bid: $") +
+               QString(300, QLatin1Char('9')) + QStringLiteral("<")
+        << "false" << 2
+        << T(QStringLiteral(" High Bidder is :") + QString(64, QLatin1Char('b')) +
+             QStringLiteral("  Current Bid Price is :") + QString(64, QLatin1Char('9')));
 }
 
 void TestPostBidStatus::text()

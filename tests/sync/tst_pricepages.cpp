@@ -90,6 +90,11 @@ void TestPricePages::universal_data()
     QTest::newRow("price below one") << "Current bid:\r..................... US $.5<" << 0 << 0 << true << "0.50"
                                      << false;
     QTest::newRow("currency outside the list") << syncPage("us_current.html") << 4 << 0 << false << "" << false;
+    // The price goes into a cell and the list file: never more than 64 characters.
+    QTest::newRow("oversized number") << "Current bid:\r..................... US $1" + QString(70, QLatin1Char('0')) +
+                                             "<"
+                                      << 0 << 0 << true
+                                      << "1000000000000000072531436381529235126158374409646521955518210155" << false;
 }
 
 void TestPricePages::universal()

@@ -24,14 +24,6 @@ bool allAsciiDigits(const QString& text)
     return true;
 }
 
-bool isPlainDecimal(const QString& text)
-{
-    const qsizetype point = text.indexOf(u'.');
-    if (point < 0)
-        return allAsciiDigits(text);
-    return allAsciiDigits(text.left(point)) && allAsciiDigits(text.mid(point + 1));
-}
-
 bool holdsBlankOrControl(const QString& text)
 {
     for (const QChar c : text) {
@@ -114,6 +106,14 @@ BidHosts bidHostsFrom(const HostTable& table)
     return hosts;
 }
 
+bool isPlainBidLimit(const QString& bidLimit)
+{
+    const qsizetype point = bidLimit.indexOf(u'.');
+    if (point < 0)
+        return allAsciiDigits(bidLimit);
+    return allAsciiDigits(bidLimit.left(point)) && allAsciiDigits(bidLimit.mid(point + 1));
+}
+
 bool validBidOrder(const QString& itemNumber, const QString& bidLimit, QString* why)
 {
     if (!allAsciiDigits(itemNumber)) {
@@ -121,7 +121,7 @@ bool validBidOrder(const QString& itemNumber, const QString& bidLimit, QString* 
             *why = QStringLiteral("Item number must be digits only - bid not placed");
         return false;
     }
-    if (!isPlainDecimal(bidLimit)) {
+    if (!isPlainBidLimit(bidLimit)) {
         if (why)
             *why = QStringLiteral("Bid amount must be a plain number such as 25 or 25.50 - bid not placed");
         return false;

@@ -40,8 +40,12 @@ struct BidHosts
 };
 BidHosts bidHostsFrom(const HostTable& table);
 
+// A bid limit as it may go on the wire: digits, or digits, one "." and digits ("25", "25.50"). A comma is
+// refused rather than guessed as a thousands or a decimal separator.
+bool isPlainBidLimit(const QString& bidLimit);
+
 // Refuses an item number that is not all digits and a bid limit that is not a plain decimal number
-// ("25", "25.5"), so neither can reach a request line. `why` gets a status text when refused.
+// (isPlainBidLimit), so neither can reach a request line. `why` gets a status text when refused.
 bool validBidOrder(const QString& itemNumber, const QString& bidLimit, QString* why = nullptr);
 
 // The bid page requested first: the site's bid host, item and bid limit in the query.

@@ -1,5 +1,6 @@
 #include "entry/DroppedAddress.h"
 
+#include "entry/ItemAddresses.h"
 #include "platform/Text.h"
 
 namespace entry {
@@ -16,9 +17,12 @@ QString digitRun(const QString& text, int start)
     return from < 0 ? QString() : text.mid(from, i - from);
 }
 
+// Blanks inside the number are dropped; anything else but digits means the text taken is no item
+// number ("1234/i.html" of a search address), and "0" is the readers' "none".
 bool noNumber(const QString& number)
 {
-    return number.isEmpty() || number == QLatin1String("0");
+    QString digits;
+    return !cleanItemNumber(number, &digits) || digits == QLatin1String("0");
 }
 
 } // namespace

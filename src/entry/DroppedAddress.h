@@ -25,6 +25,8 @@ QString ExtractType(const QString& text);
 // CurrencyIndex of a site code: "UK" 1, "CAN" 2, "AUS" 3, anything else 0.
 int currencyForSiteCode(const QString& code);
 
+// The item number is the first of ExtractNumber and ExtractNumber2 that is all digits (blanks
+// dropped) and not "0"; without one the drop is ignored.
 struct DroppedItem
 {
     bool found = false;  // false: the drop is ignored, nothing changes

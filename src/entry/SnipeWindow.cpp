@@ -10,6 +10,8 @@
 #include "app/FileFormats.h"
 #include "app/TextUtilities.h"
 #include "app/VantrelApp.h"
+#include "bidding/BidOrder.h"
+#include "entry/ItemAddresses.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/HttpClient.h"
 #include "platform/Platform.h"
@@ -91,11 +93,25 @@ void SnipeWindow::setSiteAndCurrency(bool motors, int currency)
 
 void SnipeWindow::PushButton3_Action()
 {
+    const QString itemNumber = Cleantext(sitem->text());
+    QString bidLimit = Cleantext(sbid->text());
+    if (bidLimit.isEmpty())
+        bidLimit = QStringLiteral("0.00");
+    // Checked before anything is kept: a limit the bid cannot send would only be refused at the
+    // auction's end, and "12,50" read as 1250 would bid a hundredfold. Without an item nothing is kept.
+    if (!itemNumber.isEmpty()) {
+        if (!entry::cleanItemNumber(itemNumber, nullptr)) {
+            refuseField(sitem, ItemNumberDigitsOnly);
+            return;
+        }
+        if (!bidding::isPlainBidLimit(bidLimit)) {
+            refuseField(sbid, BidLimitPlainNumber);
+            return;
+        }
+    }
     sdescription->setText(QString(sdescription->text()).replace(QLatin1Char(','), QLatin1Char(' ')));
-    sitem->setText(Cleantext(sitem->text()));
-    sbid->setText(Cleantext(sbid->text()));
-    if (sbid->text().isEmpty())
-        sbid->setText(QStringLiteral("0.00"));
+    sitem->setText(itemNumber);
+    sbid->setText(bidLimit);
 
     MainWindow& main = mainWindow();
     ListBox* list = main.auctionlist;
@@ -134,6 +150,12 @@ void SnipeWindow::PushButton3_Action()
     // save has shown its message; the row stays in the list for the next save.
     main.SaveAuctionList();
     close();
+}
+
+void SnipeWindow::refuseField(QWidget* field, const QString& message)
+{
+    platform::messages().showMessage(message);
+    field->setFocus();
 }
 
 void SnipeWindow::setEditedRow(int row)

@@ -20,6 +20,12 @@ class VantrelApp;
 
 // Shown when an item number that is to go into an address holds anything but digits and blanks.
 inline const QString ItemNumberDigitsOnly = QStringLiteral("The item number can only hold digits.");
+// Shown when "OK" finds a bid limit that the bid could not send as it stands.
+inline const QString BidLimitPlainNumber =
+    QStringLiteral("The bid can only be a plain number such as 25 or 25.50: digits and one decimal point, no comma.");
+// The status line of a fetch whose end text the scheduler cannot read.
+inline const QString EndTimeUnreadable =
+    QStringLiteral("Item updated, but its end time could not be read: the entry will not be bid until it can.");
 
 class SnipeWindow final : public QWidget
 {
@@ -96,6 +102,8 @@ protected:
 private:
     void CreateControls();
     void applyItemInfo(const QString& page, const entry::ItemInfo& info);
+    // "OK" refused a field: says what it accepts and puts the cursor there; the window stays open.
+    void refuseField(QWidget* field, const QString& message);
     void fetchFailed();
 
     std::optional<entry::ItemSite> m_pendingSite;

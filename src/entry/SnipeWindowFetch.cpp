@@ -10,6 +10,17 @@
 #include "platform/Platform.h"
 #include "platform/Services.h"
 #include "platform/controls/Controls.h"
+#include "scheduler/BidMoment.h"
+
+namespace {
+
+// Read as the tick reads it: an open entry whose end it cannot read would be passed over for good.
+bool endTimeUnreadable(const QString& ends)
+{
+    return scheduler::isOpenRow(QStringLiteral("N"), ends) && !scheduler::parseEndTime(ends);
+}
+
+} // namespace
 
 void SnipeWindow::syncInfo()
 {
@@ -142,5 +153,7 @@ void SnipeWindow::applyItemInfo(const QString& page, const entry::ItemInfo& info
     sends->setText(info.ends);
     sdescription->setText(info.title);
     EditField* status = mainWindow().editfieldreceive;
-    status->setText(status->text() + QStringLiteral("\rItem updated successfully"));
+    const QString outcome =
+        endTimeUnreadable(info.ends) ? EndTimeUnreadable : QStringLiteral("Item updated successfully");
+    status->setText(status->text() + QLatin1Char('\r') + outcome);
 }

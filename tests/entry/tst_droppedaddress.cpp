@@ -123,6 +123,14 @@ void TestDroppedAddress::drop_data()
     QTest::newRow("-/ without query ignored") << "http://www.ebay.co.uk/Old-Clock-/789" << false << "" << 0 << false;
     QTest::newRow("item=0 falls back to itemZ")
         << "http://cgi.ebay.com.au/x?item=0&QQitemZ12" << true << "12" << 3 << false;
+    // The text between "-/" and "?" is an item number only when it is all digits.
+    QTest::newRow("search address ignored")
+        << "http://www.ebay.co.uk/sch/Clocks-/1234/i.html?_nkw=clock" << false << "" << 0 << false;
+    QTest::newRow("letters after the digits ignored")
+        << "http://www.ebay.ca/Clock-/555abc?x" << false << "" << 0 << false;
+    QTest::newRow("encoded blank ignored") << "http://www.ebay.ca/Clock-/55%2055?x" << false << "" << 0 << false;
+    QTest::newRow("not digits, falls back to itemZ")
+        << "http://cgi.ebay.com.au/Clock-/W0QQitemZ321?x" << true << "321" << 3 << false;
 }
 
 void TestDroppedAddress::drop()

@@ -71,6 +71,8 @@ private slots:
     void newEntryCells_data();
     void newEntryCells();
     void okWithEmptyItemRewritesTheFile();
+    void okChecksItemAndBid_data();
+    void okChecksItemAndBid();
     void doubleClickFillsTheWindow_data();
     void doubleClickFillsTheWindow();
     void editInPlace();
@@ -86,6 +88,8 @@ private slots:
     void lostFocusTidying();
     void itemNumberDigitsOnly_data();
     void itemNumberDigitsOnly();
+    void unreadableEndTimeSaidAfterFetch_data();
+    void unreadableEndTimeSaidAfterFetch();
     void fetchFailureKeepsFields_data();
     void fetchFailureKeepsFields();
     void readerChosenWhenSent();
@@ -342,6 +346,10 @@ void EntryWindowTest::dropWithoutTextChangesNothing()
     QMimeData noMarker;
     noMarker.setText(QStringLiteral("http://www.ebay.com/itm/123456789"));
     m_main->Event_DropObject(&noMarker, int(Qt::CopyAction));
+    // A search address: the text where a title address keeps its number is no number here.
+    QMimeData search;
+    search.setText(QStringLiteral("http://www.ebay.co.uk/sch/Clocks-/1234/i.html?_nkw=clock"));
+    m_main->Event_DropObject(&search, int(Qt::CopyAction));
 
     QCOMPARE(m_main->item->text(), QStringLiteral("77"));
     QVERIFY(!existingSnipeWindow());
@@ -455,6 +463,92 @@ void EntryWindowTest::okWithEmptyItemRewritesTheFile()
     QCOMPARE(m_main->auctionlist->rowCount(), 0);
     QVERIFY(!QFile::exists(m_fixture.env->applicationPath(QStringLiteral("vantrel.data"))));
     QVERIFY(!existingSnipeWindow());
+}
+
+void EntryWindowTest::okChecksItemAndBid_data()
+{
+    QTest::addColumn<bool>("edit");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("bid");
+    QTest::addColumn<QString>("refusal"); // empty: stored
+    QTest::addColumn<QString>("storedBid");
+
+    const QString bidRefused = BidLimitPlainNumber;
+    const QString itemRefused = ItemNumberDigitsOnly;
+    // A comma is never guessed: "12,50" sent as 1250 would bid a hundredfold.
+    QTest::newRow("decimal comma") << false << "5"
+                                   << "12,50" << bidRefused << "";
+    QTest::newRow("thousands comma, edited row") << true << "222"
+                                                 << "1,250" << bidRefused << "";
+    QTest::newRow("currency word") << false << "5"
+                                   << "25 USD" << bidRefused << "";
+    QTest::newRow("euro sign") << false << "5" << QStringLiteral("\u20ac25") << bidRefused << "";
+    QTest::newRow("point without decimals") << false << "5"
+                                            << "25." << bidRefused << "";
+    QTest::newRow("comma in item") << false << "7,001"
+                                   << "5" << itemRefused << "";
+    QTest::newRow("letter in item, edited row") << true << "22x"
+                                                << "5" << itemRefused << "";
+    QTest::newRow("item and bid both wrong: the item first") << false << "7,001"
+                                                             << "12,50" << itemRefused << "";
+    QTest::newRow("empty bid") << false << "5"
+                               << ""
+                               << ""
+                               << "0.00";
+    QTest::newRow("plain decimal") << false << "5"
+                                   << "12.50"
+                                   << ""
+                                   << "12.50";
+    QTest::newRow("dollar sign and blanks") << true << " 2 22"
+                                            << "$ 1 000"
+                                            << ""
+                                            << "1000";
+}
+
+// "OK" checks the item number and the bid before it keeps anything; a refused field leaves the list,
+// the file and the window as they were.
+void EntryWindowTest::okChecksItemAndBid()
+{
+    QFETCH(bool, edit);
+    QFETCH(QString, item);
+    QFETCH(QString, bid);
+    QFETCH(QString, refusal);
+    QFETCH(QString, storedBid);
+
+    addRows();
+    const int row = edit ? 1 : 3;
+    if (edit)
+        openRow(1);
+    else
+        m_main->BevelButton2->click(); // empty item: no fetch
+    SnipeWindow* window = existingSnipeWindow();
+    QVERIFY(window);
+    window->sitem->setText(item);
+    window->sbid->setText(bid);
+    window->PushButton3->click();
+
+    if (!refusal.isEmpty()) {
+        QCOMPARE(messages(), QStringList{refusal});
+        QCOMPARE(existingSnipeWindow(), window);
+        QVERIFY(window->isVisible());
+        QCOMPARE(m_main->auctionlist->rowCount(), 3);
+        QCOMPARE(rowAt(1), Row1);
+        QCOMPARE(listFile(), QStringLiteral("<no file>"));
+        QCOMPARE(window->sitem->text(), item);
+        QCOMPARE(window->sbid->text(), bid);
+        // Still open: the mended values go in.
+        window->sitem->setText(edit ? QStringLiteral("222") : QStringLiteral("5"));
+        window->sbid->setText(QStringLiteral("12.50"));
+        window->PushButton3->click();
+        storedBid = QStringLiteral("12.50");
+    } else {
+        QVERIFY(messages().isEmpty());
+    }
+    QVERIFY(!existingSnipeWindow());
+    QCOMPARE(m_main->auctionlist->rowCount(), edit ? 3 : 4);
+    QCOMPARE(rowAt(row).at(ItemNumber), edit ? QStringLiteral("222") : QStringLiteral("5"));
+    QCOMPARE(rowAt(row).at(BidLimit), storedBid);
+    QVERIFY(listFile().contains(record(rowAt(row))));
 }
 
 void EntryWindowTest::doubleClickFillsTheWindow_data()
@@ -721,6 +815,52 @@ void EntryWindowTest::itemNumberDigitsOnly()
     QTRY_VERIFY(fetched());
     QCOMPARE(m_site.requests().size(), 1);
     QCOMPARE(m_site.requests().at(0).path, path.toLatin1());
+    QVERIFY(messages().isEmpty());
+}
+
+void EntryWindowTest::unreadableEndTimeSaidAfterFetch_data()
+{
+    QTest::addColumn<int>("country");
+    QTest::addColumn<bool>("motors");
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<QString>("ends");
+    QTest::addColumn<QString>("outcome");
+
+    // A tag between date and time that the Motors reader leaves in place.
+    QTest::newRow("tag inside the end text")
+        << 0 << true
+        << QByteArray("<h1 class=\"vi-it-itHd\">Van</h1>Current bid:</th><td>US $1.00</td>"
+                      "<span></span><span><span>(Mar 10, 2026<span>14:05:09 PDT)</span>")
+        << "Mar 10 2026<span>14:05:09 PDT" << EndTimeUnreadable;
+    QTest::newRow("date without time") << 1 << false << QByteArray("<title>T|</title>Time left (12 Mar 2026)")
+                                       << "Mar 12 2026  " << EndTimeUnreadable;
+    QTest::newRow("readable end") << 0 << false << itemPage(QStringLiteral("us_active.html"))
+                                  << "Mar 10 2026 14:05:09 PDT"
+                                  << "Item updated successfully";
+    // An ended auction is never bid, and says so in its end cell.
+    QTest::newRow("ended auction") << 0 << false << itemPage(QStringLiteral("us_ended.html")) << "Completed"
+                                   << "Item updated successfully";
+}
+
+// The scheduler passes over an end it cannot read for good: the fetch says so where the user looks.
+void EntryWindowTest::unreadableEndTimeSaidAfterFetch()
+{
+    QFETCH(int, country);
+    QFETCH(bool, motors);
+    QFETCH(QByteArray, page);
+    QFETCH(QString, ends);
+    QFETCH(QString, outcome);
+
+    App().country = country;
+    m_site.route("GET", "/*", fakesite::Reply::html(page));
+    SnipeWindow& window = snipewindow();
+    window.show();
+    window.setSiteAndCurrency(motors, country);
+    window.sitem->setText(QStringLiteral("123"));
+    window.updatebutton->click();
+    QTRY_VERIFY(!window.pendingSite());
+    QCOMPARE(window.sends->text(), ends);
+    QCOMPARE(m_main->editfieldreceive->text(), QStringLiteral("Updating Item:123\r") + outcome);
     QVERIFY(messages().isEmpty());
 }
 

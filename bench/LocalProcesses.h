@@ -10,11 +10,13 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -159,5 +161,84 @@ private:
     QTemporaryDir m_configDir;
     bool m_ok = false;
 };
+
+// One auction of a snipe run and what became of it (times in ms since 1970; -1 when it never came).
+struct Snipe
+{
+    QString item;
+    qint64 endMs = 0;
+    qint64 momentMs = 0;  // the bid moment: lead "0" is six seconds before the end
+    qint64 stage1Ms = -1; // the bid page's request reached the site
+    qint64 confirmMs = -1; // the confirm-bid form reached the site
+    QString doneCell;     // the list file's cells after the run
+    QString statusCell;
+};
+
+inline QString endTimeText(const QDateTime& end)
+{
+    return QLocale::c().toString(end, QStringLiteral("MMM d yyyy HH:mm:ss"));
+}
+
+// Starts the program with automatic bidding on over `snipes` (their item and end set; lead "0", bid
+// limit 25.00) against the running `site`, waits until every end has passed, quits it the normal way
+// and fills in what the site's log and the saved list say. False when the program did not run through.
+inline bool runSnipes(SiteProcess& site, QList<Snipe>& snipes)
+{
+    QList<QStringList> rows;
+    for (Snipe& snipe : snipes) {
+        const QDateTime end = QDateTime::fromMSecsSinceEpoch(snipe.endMs);
+        snipe.momentMs = snipe.endMs - 6000;
+        rows.append({snipe.item, QStringLiteral("Title"), QStringLiteral("10.00"), endTimeText(end),
+                     QStringLiteral("N"), QStringLiteral("25.00"), QStringLiteral("0"), QString(),
+                     QStringLiteral("false"), QStringLiteral("0")});
+    }
+    // Assistant done, automatic bidding on, no hours offset (site time = local time), no delay.
+    ProgramFolder folder(QStringLiteral("bidder,secret,,0,0,0,1,50,40,641,500,0,0,1,1,1"), rows);
+    if (!folder.ok() || !folder.useHostsOf(site))
+        return false;
+    site.clearLog();
+    QProcess program;
+    program.setProcessEnvironment(folder.environment());
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(folder.program(), QStringList());
+    if (!program.waitForStarted())
+        return false;
+    qint64 lastEnd = 0;
+    for (const Snipe& snipe : snipes)
+        lastEnd = std::max(lastEnd, snipe.endMs);
+    waitUntil([&] { return QDateTime::currentMSecsSinceEpoch() > lastEnd + 3000; }, int(lastEnd + 5000 - QDateTime::currentMSecsSinceEpoch()));
+    program.terminate(); // the program quits the normal way and saves its list
+    if (!program.waitForFinished(10000) || program.exitCode() != 0)
+        return false;
+
+    // One conversation at a time: a confirm-bid form belongs to the bid page before it.
+    static const QRegularExpression itemOf(QStringLiteral("[?&]item=(\\d+)"));
+    Snipe* current = nullptr;
+    for (const Logged& logged : site.log()) {
+        if (logged.path.contains(QLatin1String("MfcISAPICommand=MakeBid"))) {
+            current = nullptr;
+            const QString item = itemOf.match(logged.path).captured(1);
+            for (Snipe& snipe : snipes) {
+                if (snipe.item == item && snipe.stage1Ms < 0) {
+                    snipe.stage1Ms = logged.atMs;
+                    current = &snipe;
+                }
+            }
+        } else if (current && logged.method == QLatin1String("POST") && !logged.tls &&
+                   logged.path == QLatin1String("/ws/eBayISAPI.dll")) {
+            current->confirmMs = logged.atMs;
+            current = nullptr;
+        }
+    }
+    for (const QStringList& row : parseAuctionList(readWholeFile(folder.listFile()))) {
+        for (Snipe& snipe : snipes) {
+            if (row.value(ItemNumber) == snipe.item) {
+                snipe.doneCell = row.value(SnipeDone);
+                snipe.statusCell = row.value(BidStatus);
+            }
+        }
+    }
+    return true;
+}
 
 } // namespace benchproc

@@ -107,8 +107,8 @@ private:
             }
             const QStringList words = line.split(QLatin1Char(' '));
             if (words.size() == 5 && words[4].startsWith(QLatin1String("at=")))
-                m_log.append({words[0], words[1] == QLatin1String("https"), words[2], words[3],
-                              words[4].mid(3).toLongLong()});
+                m_log.append(
+                    {words[0], words[1] == QLatin1String("https"), words[2], words[3], words[4].mid(3).toLongLong()});
         }
     }
 
@@ -125,8 +125,7 @@ class ProgramFolder final
 public:
     ProgramFolder(const QString& prefsLine, const QList<QStringList>& rows)
     {
-        m_ok = m_appDir.isValid() && m_configDir.isValid() &&
-               QFile::copy(QStringLiteral(VANTREL_BINARY), program()) &&
+        m_ok = m_appDir.isValid() && m_configDir.isValid() && QFile::copy(QStringLiteral(VANTREL_BINARY), program()) &&
                QFile::setPermissions(program(), QFile::permissions(QStringLiteral(VANTREL_BINARY))) &&
                writeWholeFile(m_configDir.filePath(PrefsFileName), prefsLine) && writeList(rows);
     }
@@ -167,10 +166,10 @@ struct Snipe
 {
     QString item;
     qint64 endMs = 0;
-    qint64 momentMs = 0;  // the bid moment: lead "0" is six seconds before the end
-    qint64 stage1Ms = -1; // the bid page's request reached the site
+    qint64 momentMs = 0;   // the bid moment: lead "0" is six seconds before the end
+    qint64 stage1Ms = -1;  // the bid page's request reached the site
     qint64 confirmMs = -1; // the confirm-bid form reached the site
-    QString doneCell;     // the list file's cells after the run
+    QString doneCell;      // the list file's cells after the run
     QString statusCell;
 };
 
@@ -206,7 +205,8 @@ inline bool runSnipes(SiteProcess& site, QList<Snipe>& snipes)
     qint64 lastEnd = 0;
     for (const Snipe& snipe : snipes)
         lastEnd = std::max(lastEnd, snipe.endMs);
-    waitUntil([&] { return QDateTime::currentMSecsSinceEpoch() > lastEnd + 3000; }, int(lastEnd + 5000 - QDateTime::currentMSecsSinceEpoch()));
+    waitUntil([&] { return QDateTime::currentMSecsSinceEpoch() > lastEnd + 3000; },
+              int(lastEnd + 5000 - QDateTime::currentMSecsSinceEpoch()));
     program.terminate(); // the program quits the normal way and saves its list
     if (!program.waitForFinished(10000) || program.exitCode() != 0)
         return false;

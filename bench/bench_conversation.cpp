@@ -89,7 +89,8 @@ bool writeDemoSet(const QString& folder)
     routes.replace(QStringLiteral("= bid-placed.http"), QStringLiteral("= processing.http"));
     QFile::remove(QDir(folder).filePath(QStringLiteral("routes.ini")));
     return writeWholeFile(QDir(folder).filePath(QStringLiteral("routes.ini")), routes) &&
-           writeWholeFile(QDir(folder).filePath(QStringLiteral("processing.http")), QString::fromLatin1(ProcessingReply));
+           writeWholeFile(QDir(folder).filePath(QStringLiteral("processing.http")),
+                          QString::fromLatin1(ProcessingReply));
 }
 
 // Points the hosts at the site process and reads its ports from its hosts file.

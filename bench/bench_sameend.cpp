@@ -55,8 +55,10 @@ void sameSecond(benchmark::State& state)
         for (const benchproc::Snipe& snipe : snipes) {
             const bool inTime = snipe.confirmMs >= 0 && snipe.confirmMs < snipe.endMs;
             confirmed += inTime ? 1 : 0;
-            const QString stage1 = snipe.stage1Ms < 0 ? QStringLiteral("-") : QString::number(snipe.stage1Ms - snipe.momentMs);
-            const QString form = snipe.confirmMs < 0 ? QStringLiteral("-") : QString::number(snipe.confirmMs - snipe.momentMs);
+            const QString stage1 =
+                snipe.stage1Ms < 0 ? QStringLiteral("-") : QString::number(snipe.stage1Ms - snipe.momentMs);
+            const QString form =
+                snipe.confirmMs < 0 ? QStringLiteral("-") : QString::number(snipe.confirmMs - snipe.momentMs);
             std::printf("  %s  bid page %6s ms  confirm-bid %6s ms after the moment%s  list: %s \"%s\"\n",
                         qPrintable(snipe.item), qPrintable(stage1), qPrintable(form),
                         snipe.confirmMs >= 0 && !inTime ? " (after the end)" : "", qPrintable(snipe.doneCell),
@@ -70,17 +72,13 @@ void sameSecond(benchmark::State& state)
     state.counters["confirmed_before_end"] = confirmed;
     state.counters["best_case"] = best;
     state.counters["ratio"] = best > 0 ? confirmed / best : 0;
-    std::printf("confirmed before the end: %.1f of %d (best case one at a time: %d, ratio %.2f)\n", confirmed,
-                entries, best, best > 0 ? confirmed / best : 0.0);
+    std::printf("confirmed before the end: %.1f of %d (best case one at a time: %d, ratio %.2f)\n", confirmed, entries,
+                best, best > 0 ? confirmed / best : 0.0);
 }
 
 } // namespace
 
-BENCHMARK(sameSecond)
-    ->Name("same_end/entries_delay_ms")
-    ->Args({8, 250})
-    ->Iterations(1)
-    ->Unit(benchmark::kSecond);
+BENCHMARK(sameSecond)->Name("same_end/entries_delay_ms")->Args({8, 250})->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv)
 {

@@ -57,7 +57,8 @@ QList<QStringList> rows(int count)
 // (a kill, so the program writes nothing back and the next start reads the same files).
 bool timeToShown(const QString& program, const QProcessEnvironment& environment, Sample& sample)
 {
-    static const QRegularExpression shown(QStringLiteral("Flushing QRegion\\([^)]*\\) of \\w+\\(0x[0-9a-f]+, name=\"main\"\\)"));
+    static const QRegularExpression shown(
+        QStringLiteral("Flushing QRegion\\([^)]*\\) of \\w+\\(0x[0-9a-f]+, name=\"main\"\\)"));
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(QFileInfo(program).path());

@@ -44,8 +44,9 @@ std::vector<double> g_confirm;
 
 int msIntoSecond(WallClock::time_point now)
 {
-    return int(std::chrono::duration_cast<std::chrono::milliseconds>(now - std::chrono::floor<std::chrono::seconds>(now))
-                   .count());
+    return int(
+        std::chrono::duration_cast<std::chrono::milliseconds>(now - std::chrono::floor<std::chrono::seconds>(now))
+            .count());
 }
 
 std::vector<double> tickLateness(int moments)

@@ -53,11 +53,12 @@ int main(int argc, char* argv[])
                                      QStringLiteral("DIR"), fakesite::demoFolder());
     const QCommandLineOption untrusted(QStringLiteral("untrusted"),
                                        QStringLiteral("Serve HTTPS with a certificate that the test CA did not sign."));
-    const QCommandLineOption delay(QStringLiteral("delay"),
-                                   QStringLiteral("Answer every request MS milliseconds after it arrived, as a distant site does."),
-                                   QStringLiteral("MS"), QStringLiteral("0"));
-    const QCommandLineOption times(QStringLiteral("times"),
-                                   QStringLiteral("End each request line with the arrival time, \" at=MS\" since 1970."));
+    const QCommandLineOption delay(
+        QStringLiteral("delay"),
+        QStringLiteral("Answer every request MS milliseconds after it arrived, as a distant site does."),
+        QStringLiteral("MS"), QStringLiteral("0"));
+    const QCommandLineOption times(
+        QStringLiteral("times"), QStringLiteral("End each request line with the arrival time, \" at=MS\" since 1970."));
     parser.addOptions({hostsDir, demoDir, untrusted, delay, times});
     parser.process(app);
 

@@ -1,16 +1,23 @@
 # The two commands: `make run` and `make test`. Both install what is missing first.
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build deps clean
+.PHONY: run test build program configure deps clean
 
 deps:
 	@bash scripts/install-deps
 
-build: deps
+configure: deps
 	@cmake --preset dev >/dev/null
+
+# Everything: the program, the tests, the local site and the benchmarks.
+build: configure
 	@cmake --build --preset dev -j $(JOBS)
 
-run: build
+# Only what the program itself needs, so the first window does not wait for the tests.
+program: configure
+	@cmake --build --preset dev -j $(JOBS) --target vantrel
+
+run: program
 	./build/dev/vantrel
 
 test: build

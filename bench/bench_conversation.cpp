@@ -1,8 +1,14 @@
-// The whole five-stage bid conversation through the main window against the local site, and the same
-// five exchanges (the very request bytes the engine sent) over bare sockets, in one run; prints how much
-// the engine costs over the bare exchanges (target: within 1.3x).
+// The whole five-stage bid conversation through the main window against the local site running as a
+// process of its own (the `fakesite` program, so its work is not added to either side), and the same
+// five exchanges (the very request bytes the engine sends) over bare sockets. Prints the engine's cost
+// over the bare exchanges, warm (later conversations of a process) and cold (the first of a fresh
+// process, each side in a new process), and how long a cold and a warm conversation take to reach the
+// sign-in page (stage 1.5): the first snipe of a run should get there no slower than later ones.
+#include "LocalProcesses.h"
+
 #include "app/VantrelApp.h"
 #include "bidding/BidConversation.h"
+#include "fakesite/DemoSet.h"
 #include "fakesite/FakeSite.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/HostTable.h"
@@ -12,65 +18,89 @@
 #include "support/TestApplication.h"
 #include "support/TestEnvironment.h"
 
-#include <QEventLoop>
-#include <QFile>
+#include <QDataStream>
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QTcpSocket>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 
 namespace {
 
-using fakesite::Reply;
+using Clock = std::chrono::steady_clock;
 
 const QString Item = QStringLiteral("110000000001");
-// A reply that is no placed bid, so no post-bid request runs into the next conversation.
-const QByteArray ResultPage = "<p>Your bid is being processed</p>";
+// A result that is no placed bid, so no post-bid request runs into the next conversation.
 const QString ResultText = QStringLiteral("Possible bid problem - Please review item page");
-
-struct Totals
-{
-    double seconds = 0;
-    qint64 runs = 0;
-    double mean() const { return runs > 0 ? seconds / static_cast<double>(runs) : 0; }
-};
-Totals g_engine;
-Totals g_bare;
+const QByteArray ProcessingReply = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: 34\r\n\r\n"
+                                   "<p>Your bid is being processed</p>";
 
 struct Exchange
 {
     QByteArray request;
     bool tls = false;
-    quint16 port = 0;
 };
 QList<Exchange> g_exchanges;
+quint16 g_httpPort = 0;
+quint16 g_httpsPort = 0;
 
-QByteArray dataFile(const QString& name)
+struct Times
 {
-    QFile file(QStringLiteral(VANTREL_TEST_DATA_DIR "/bidding/") + name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    double totalMs = 0;
+    double signInMs = 0; // from the start to the sign-in page's arrival
+};
+
+struct Totals
+{
+    double ms = 0;
+    double signInMs = 0;
+    int runs = 0;
+    void add(const Times& times)
+    {
+        ms += times.totalMs;
+        signInMs += times.signInMs;
+        ++runs;
+    }
+    double mean() const { return runs > 0 ? ms / runs : 0; }
+    double meanSignIn() const { return runs > 0 ? signInMs / runs : 0; }
+};
+Totals g_warmEngine, g_warmBare, g_coldEngine, g_coldBare;
+
+double msSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-void scriptSite(fakesite::FakeSite& site)
+// The demo set with a stage-4 reply that is no placed bid.
+bool writeDemoSet(const QString& folder)
 {
-    const QByteArray signIn = "https://" + site.httpsHost().toUtf8() + "/ws/eBayISAPI.dll?SignIn&ru=makebid";
-    site.route("GET", "/ws/eBayISAPI.dll?MfcISAPICommand=MakeBid*",
-               Reply::redirect(signIn).withCookie("nonsession=AQ1; path=/").withCookie("s=BB2; path=/"));
-    site.route("GET", "/ws/eBayISAPI.dll?SignIn*",
-               Reply::html(dataFile(QStringLiteral("signin_page.html"))).withCookie("s=CC3; path=/"));
-    const Reply signedIn = Reply::html("<p>Welcome back</p>").withCookie("secses=DD4; path=/");
-    const Reply result = Reply::html(ResultPage).withHeader("Content-Length", QByteArray::number(ResultPage.size()));
-    site.route("POST", "*",
-               [signedIn, result](const fakesite::Request& request) { return request.tls ? signedIn : result; });
-    site.route("GET", "/ws/eBayISAPI.dll?MakeBid&item=*",
-               Reply::html(dataFile(QStringLiteral("confirm_us.html"))).withCookie("cid=EE5; path=/"));
+    const QDir demo(fakesite::demoFolder());
+    for (const QString& name : demo.entryList(QDir::Files)) {
+        if (!QFile::copy(demo.filePath(name), QDir(folder).filePath(name)))
+            return false;
+    }
+    QString routes = readWholeFile(QDir(folder).filePath(QStringLiteral("routes.ini")));
+    routes.replace(QStringLiteral("= bid-placed.http"), QStringLiteral("= processing.http"));
+    QFile::remove(QDir(folder).filePath(QStringLiteral("routes.ini")));
+    return writeWholeFile(QDir(folder).filePath(QStringLiteral("routes.ini")), routes) &&
+           writeWholeFile(QDir(folder).filePath(QStringLiteral("processing.http")),
+                          QString::fromLatin1(ProcessingReply));
+}
+
+// Points the hosts at the site process and reads its ports from its hosts file.
+bool useSiteProcess(TestEnvironment& environment, const QString& hostsFile)
+{
+    environment.hosts = HostTable();
+    environment.hosts.loadFile(hostsFile);
+    g_httpPort = quint16(environment.hosts.host(0, HostKind::Bid).section(':', 1).toUInt());
+    g_httpsPort = quint16(environment.hosts.host(0, HostKind::SignIn).section(':', 1).toUInt());
+    return g_httpPort != 0 && g_httpsPort != 0 && !environment.hosts.extraCaCertificates().isEmpty();
 }
 
 // Runs the loop until `quit` is called or ten seconds pass, so a lost reply cannot hang the run.
@@ -80,10 +110,12 @@ void runLoop(QEventLoop& loop)
     loop.exec();
 }
 
-bool engineConversation(MainWindow& window)
+bool engineConversation(MainWindow& window, Times& times)
 {
     QEventLoop loop;
     bool done = false;
+    Clock::time_point signIn;
+    QObject::connect(window.stage15socket, &HttpClient::PageReceived, &loop, [&] { signIn = Clock::now(); });
     QObject::connect(window.Stage4Socket, &HttpClient::PageReceived, &loop, [&] {
         done = true;
         loop.quit();
@@ -93,21 +125,27 @@ bool engineConversation(MainWindow& window)
         QObject::connect(client, &HttpClient::Error, &loop, &QEventLoop::quit);
     App().gitemnumber = Item;
     App().gitemprice = QStringLiteral("25.5");
+    const auto start = Clock::now();
     if (bidding::conversation(window).startBid(window, bidding::BidSite::USA, false) != bidding::StartResult::Started)
         return false;
     runLoop(loop);
+    times.totalMs = msSince(start);
+    times.signInMs = std::chrono::duration<double, std::milli>(signIn - start).count();
     return done && window.editfieldreceive->text() == ResultText;
 }
 
 // The five exchanges one after another, each on a new connection, as the engine makes them.
-bool bareConversation(const QSslConfiguration& configuration)
+bool bareConversation(const QSslConfiguration& configuration, Times& times)
 {
     QEventLoop loop;
     int step = 0;
     bool done = false;
     QByteArray raw;
     std::unique_ptr<QTcpSocket> socket;
+    const auto start = Clock::now();
     std::function<void()> next = [&] {
+        if (step == 2)
+            times.signInMs = msSince(start);
         if (step == g_exchanges.size()) {
             done = true;
             loop.quit();
@@ -144,81 +182,207 @@ bool bareConversation(const QSslConfiguration& configuration)
                 loop.quit();
         });
         if (exchange.tls)
-            static_cast<QSslSocket*>(s)->connectToHostEncrypted(QStringLiteral("127.0.0.1"), exchange.port);
+            static_cast<QSslSocket*>(s)->connectToHostEncrypted(QStringLiteral("127.0.0.1"), g_httpsPort);
         else
-            s->connectToHost(QStringLiteral("127.0.0.1"), exchange.port);
+            s->connectToHost(QStringLiteral("127.0.0.1"), g_httpPort);
     };
     next();
     runLoop(loop);
     if (socket)
         socket.release()->deleteLater();
+    times.totalMs = msSince(start);
     return done;
 }
 
-// Engine and bare sockets take turns, so a change of load on the machine falls on both alike.
-void alternating(benchmark::State& state)
+// The same trust the client sets up: the system's CAs and the site's CA.
+QSslConfiguration bareConfiguration()
 {
-    MainWindow& window = mainWindow();
-    // The same trust the client sets up: the system's CAs and the test CA.
     QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
     configuration.setCaCertificates(QSslConfiguration::systemCaCertificates() +
                                     platform::hosts().extraCaCertificates());
-    const auto timed = [](Totals& totals, const std::function<bool()>& converse) {
-        const auto start = std::chrono::steady_clock::now();
-        const bool ok = converse();
-        totals.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        ++totals.runs;
-        return ok;
-    };
+    return configuration;
+}
+
+MainWindow& signedInWindow()
+{
+    MainWindow& window = mainWindow();
+    window.login->setText(QStringLiteral("jo.buyer"));
+    window.passwd->setText(QStringLiteral("s3cret pw"));
+    return window;
+}
+
+// Engine and bare sockets take turns, so a change of load on the machine falls on both alike.
+void warm(benchmark::State& state)
+{
+    MainWindow& window = signedInWindow();
+    const QSslConfiguration configuration = bareConfiguration();
     for (auto _ : state) {
-        if (!timed(g_engine, [&] { return engineConversation(window); }) ||
-            !timed(g_bare, [&] { return bareConversation(configuration); })) {
+        Times engine;
+        Times bare;
+        if (!engineConversation(window, engine) || !bareConversation(configuration, bare)) {
             state.SkipWithError("a conversation did not end with its result");
             return;
         }
+        g_warmEngine.add(engine);
+        g_warmBare.add(bare);
+        state.SetIterationTime(engine.totalMs / 1000);
     }
-    state.counters["engine_ms"] = g_engine.mean() * 1000;
-    state.counters["bare_ms"] = g_bare.mean() * 1000;
-    state.counters["ratio"] = g_engine.mean() / g_bare.mean();
+    state.counters["bare_ms"] = g_warmBare.mean();
+    state.counters["ratio"] = g_warmEngine.mean() / g_warmBare.mean();
+    state.counters["signin_ms"] = g_warmEngine.meanSignIn();
+}
+
+QString g_hostsFile;
+QString g_exchangesFile;
+
+// One conversation in a fresh process of this program: "engine" or "bare". Its output line is
+// "total_ms signin_ms".
+bool coldChild(const QString& side, Times& times)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--cold"), side, g_hostsFile, g_exchangesFile});
+    if (!child.waitForFinished(30000) || child.exitCode() != 0)
+        return false;
+    const QStringList words = QString::fromLatin1(child.readAllStandardOutput()).trimmed().split(' ');
+    if (words.size() != 2)
+        return false;
+    times = {words[0].toDouble(), words[1].toDouble()};
+    return true;
+}
+
+void cold(benchmark::State& state)
+{
+    for (auto _ : state) {
+        Times engine;
+        Times bare;
+        if (!coldChild(QStringLiteral("engine"), engine) || !coldChild(QStringLiteral("bare"), bare)) {
+            state.SkipWithError("a first conversation of a fresh process did not end with its result");
+            return;
+        }
+        g_coldEngine.add(engine);
+        g_coldBare.add(bare);
+        state.SetIterationTime(engine.totalMs / 1000);
+    }
+    state.counters["bare_ms"] = g_coldBare.mean();
+    state.counters["ratio"] = g_coldEngine.mean() / g_coldBare.mean();
+    state.counters["signin_ms"] = g_coldEngine.meanSignIn();
+}
+
+bool saveExchanges(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QDataStream out(&file);
+    for (const Exchange& exchange : g_exchanges)
+        out << exchange.tls << exchange.request;
+    return true;
+}
+
+bool loadExchanges(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QDataStream in(&file);
+    while (!in.atEnd()) {
+        Exchange exchange;
+        in >> exchange.tls >> exchange.request;
+        g_exchanges.append(exchange);
+    }
+    return g_exchanges.size() == 5;
+}
+
+int runColdChild(int argc, char** argv)
+{
+    testsupport::prepareTestProcess();
+    VantrelApp app(argc, argv);
+    const QString side = QString::fromLocal8Bit(argv[2]);
+    TestEnvironment environment;
+    if (!useSiteProcess(environment, QString::fromLocal8Bit(argv[3])) ||
+        !loadExchanges(QString::fromLocal8Bit(argv[4])))
+        return 2;
+    Times times;
+    bool ok = false;
+    if (side == QLatin1String("engine")) {
+        ok = engineConversation(signedInWindow(), times);
+        destroyMainWindow();
+    } else {
+        ok = bareConversation(bareConfiguration(), times);
+    }
+    if (!ok)
+        return 1;
+    std::printf("%.3f %.3f\n", times.totalMs, times.signInMs);
+    return 0;
+}
+
+// The engine's requests, byte for byte, taken from one conversation with a twin of the site in this
+// process that serves the same set (the twin is gone before anything is measured).
+bool recordExchanges(TestEnvironment& environment, const QString& demoDir)
+{
+    fakesite::FakeSite twin;
+    if (!twin.start() || !fakesite::loadDemoRoutes(twin, demoDir))
+        return false;
+    environment.useSite(twin);
+    Times times;
+    const bool ok = engineConversation(signedInWindow(), times) && twin.requests().size() == 5;
+    for (const fakesite::Request& request : twin.requests())
+        g_exchanges.append({request.raw, request.tls});
+    destroyMainWindow();
+    return ok;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 5 && std::strcmp(argv[1], "--cold") == 0)
+        return runColdChild(argc, argv);
+
     benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
     testsupport::prepareTestProcess();
     VantrelApp app(argc, argv);
 
-    fakesite::FakeSite site;
-    if (!site.start())
-        return 1;
-    int result = 0;
+    QTemporaryDir work;
+    const QString demoDir = work.filePath(QStringLiteral("demo"));
+    g_exchangesFile = work.filePath(QStringLiteral("exchanges"));
+    benchproc::SiteProcess site;
     {
-        TestEnvironment environment(site);
-        scriptSite(site);
-        MainWindow& window = mainWindow();
-        window.login->setText(QStringLiteral("jo.buyer"));
-        window.passwd->setText(QStringLiteral("s3cret pw"));
-
-        // One conversation first: its five requests, byte for byte, are what the bare sockets send.
-        if (!engineConversation(window) || site.requests().size() != 5) {
+        TestEnvironment environment;
+        if (!QDir().mkpath(demoDir) || !writeDemoSet(demoDir) || !recordExchanges(environment, demoDir) ||
+            !saveExchanges(g_exchangesFile) || !site.start(0, demoDir) ||
+            !useSiteProcess(environment, site.hostsFile())) {
             std::fprintf(stderr, "the scripted conversation did not complete\n");
-            result = 1;
-        } else {
-            for (const fakesite::Request& request : site.requests())
-                g_exchanges.append({request.raw, request.tls, request.tls ? site.httpsPort() : site.httpPort()});
-            site.clearRequests();
-
-            benchmark::RegisterBenchmark("conversation/engine_then_bare_sockets", alternating)->UseRealTime();
-            benchmark::RunSpecifiedBenchmarks();
-            if (g_engine.runs > 0 && g_bare.runs > 0)
-                std::printf(
-                    "five-stage conversation: engine %.3f ms, bare sockets %.3f ms, ratio %.2f (target <= 1.30)\n",
-                    g_engine.mean() * 1000, g_bare.mean() * 1000, g_engine.mean() / g_bare.mean());
+            return 1;
         }
+        g_hostsFile = site.hostsFile();
+
+        benchmark::RegisterBenchmark("conversation/warm_engine_then_bare", warm)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("conversation/cold_first_of_a_process", cold)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(10);
+        benchmark::RunSpecifiedBenchmarks();
         destroyMainWindow();
     }
+    if (g_warmEngine.runs > 0 && g_warmBare.runs > 0)
+        std::printf("warm five-stage conversation: engine %.3f ms, bare sockets %.3f ms, ratio %.2f\n",
+                    g_warmEngine.mean(), g_warmBare.mean(), g_warmEngine.mean() / g_warmBare.mean());
+    if (g_coldEngine.runs > 0 && g_coldBare.runs > 0)
+        std::printf("cold five-stage conversation: engine %.3f ms, bare sockets %.3f ms, ratio %.2f\n",
+                    g_coldEngine.mean(), g_coldBare.mean(), g_coldEngine.mean() / g_coldBare.mean());
+    if (g_coldEngine.runs > 0 && g_warmEngine.runs > 0)
+        std::printf("engine to the sign-in page: cold %.3f ms, warm %.3f ms, cold/warm %.2f\n",
+                    g_coldEngine.meanSignIn(), g_warmEngine.meanSignIn(),
+                    g_coldEngine.meanSignIn() / g_warmEngine.meanSignIn());
     benchmark::Shutdown();
-    return result;
+    return 0;
 }

@@ -1,7 +1,8 @@
-// A price-sync pass over 1,000 rows against the local site. The steps are driven by calling the step
-// handler as soon as the page before has been parsed, so the 100 ms spacing of the step timer is left
-// out; "own_us_per_row" is the program's own time per row (the step handler, the Connected handler and
-// the page handler with its parser), "step_us_per_row" adds the local round trip.
+// A price-sync pass against the local site as the program runs it: the window shown, the step timer
+// pacing the rows 100 ms apart. "own_us_per_row" is the program's own time per row (the step handler,
+// the Connected handler and the page handler with its parser); the pass's time per row is set beside
+// its floor, the 100 ms pacing alone, as "ratio". Every repetition builds its own timed handlers and
+// hands the window its own back at the end, so no handler outlives its run.
 #include "app/FileFormats.h"
 #include "app/VantrelApp.h"
 #include "fakesite/FakeSite.h"
@@ -14,15 +15,19 @@
 
 #include <QEventLoop>
 #include <QFile>
+#include <QTest>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 
 namespace {
 
-constexpr int rowCount = 1000;
+// Enough rows for a steady figure while a pass, paced at 100 ms a row, still takes only seconds.
+constexpr int rowCount = 50;
+constexpr double pacingMs = 100;
 
 using Clock = std::chrono::steady_clock;
 
@@ -68,86 +73,113 @@ void fillList(MainWindow& window)
     window.auctionlist->addRows(rows);
 }
 
-// The window's Connected and PageReceived handlers run from here, timed, instead of straight from the
-// client's signals.
-struct TimedHandlers
+// The window's step, Connected and PageReceived handlers run from here, timed, instead of straight from
+// the timer's and the client's signals; the window gets its own connections back on destruction.
+class TimedHandlers final
 {
+public:
     explicit TimedHandlers(MainWindow& window) : w(window)
     {
+        QObject::disconnect(w.Timer2, &ModeTimer::Action, &w, &MainWindow::Timer2_Action);
         QObject::disconnect(w.httpSyncPrice, &HttpClient::Connected, &w, &MainWindow::httpSyncPrice_Connected);
         QObject::disconnect(w.httpSyncPrice, &HttpClient::PageReceived, &w, &MainWindow::httpSyncPrice_PageReceived);
-        QObject::connect(w.httpSyncPrice, &HttpClient::Connected, &w, [this] {
+        // The connections live with `m_context`, so they end with this object.
+        QObject::connect(w.Timer2, &ModeTimer::Action, &m_context, [this] {
+            const auto start = Clock::now();
+            w.Timer2_Action();
+            own += secondsSince(start);
+            if (w.gcount > rowCount && w.Timer2->mode() == 0)
+                finished = true;
+        });
+        QObject::connect(w.httpSyncPrice, &HttpClient::Connected, &m_context, [this] {
             const auto start = Clock::now();
             w.httpSyncPrice_Connected();
             own += secondsSince(start);
         });
-        QObject::connect(w.httpSyncPrice, &HttpClient::PageReceived, &w,
+        QObject::connect(w.httpSyncPrice, &HttpClient::PageReceived, &m_context,
                          [this](const QString& address, int status, const HttpHeaders& headers, const QString& page) {
                              const auto start = Clock::now();
                              w.httpSyncPrice_PageReceived(address, status, headers, page);
                              own += secondsSince(start);
-                             if (loop)
-                                 loop->quit();
+                             ++pages;
                          });
-        QObject::connect(w.httpSyncPrice, &HttpClient::Error, &w, [this] {
-            failed = true;
-            if (loop)
-                loop->quit();
-        });
+        QObject::connect(w.httpSyncPrice, &HttpClient::Error, &m_context, [this] { failed = true; });
     }
+    ~TimedHandlers()
+    {
+        QObject::connect(w.Timer2, &ModeTimer::Action, &w, &MainWindow::Timer2_Action);
+        QObject::connect(w.httpSyncPrice, &HttpClient::Connected, &w, &MainWindow::httpSyncPrice_Connected);
+        QObject::connect(w.httpSyncPrice, &HttpClient::PageReceived, &w, &MainWindow::httpSyncPrice_PageReceived);
+    }
+    TimedHandlers(const TimedHandlers&) = delete;
+    TimedHandlers& operator=(const TimedHandlers&) = delete;
 
     MainWindow& w;
-    QEventLoop* loop = nullptr;
     double own = 0;
+    int pages = 0;
+    bool finished = false;
     bool failed = false;
+
+private:
+    QObject m_context;
 };
+
+double g_passMsPerRow = 0;
+double g_ownUsPerRow = 0;
+int g_passes = 0;
 
 void syncPass(benchmark::State& state)
 {
     MainWindow& w = mainWindow();
-    TimedHandlers handlers(w);
-    double ownTotal = 0;
-    double stepTotal = 0;
-    qint64 rows = 0;
+    w.show();
+    if (!QTest::qWaitForWindowExposed(&w)) {
+        state.SkipWithError("the main window was not shown");
+        return;
+    }
+    double passMsPerRow = 0;
+    double ownUsPerRow = 0;
+    int passes = 0;
     for (auto _ : state) {
         state.PauseTiming();
         fillList(w);
         site().clearRequests();
-        handlers.own = 0;
         state.ResumeTiming();
 
+        TimedHandlers handlers(w);
         const auto passStart = Clock::now();
         w.BevelButton5_Action();
-        while (w.Timer2->mode() == 1 && w.gcount <= w.auctionlist->rowCount()) {
-            QEventLoop loop;
-            handlers.loop = &loop;
-            const auto start = Clock::now();
-            w.Timer2_Action();
-            handlers.own += secondsSince(start);
-            QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-            loop.exec();
-            handlers.loop = nullptr;
-            if (handlers.failed) {
-                state.SkipWithError("a sync request failed");
-                return;
-            }
-        }
-        stepTotal += secondsSince(passStart);
-        ownTotal += handlers.own;
-        rows += rowCount;
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (handlers.finished || handlers.failed)
+                loop.quit();
+        });
+        poll.start(5);
+        QTimer::singleShot(rowCount * 1000, &loop, &QEventLoop::quit);
+        loop.exec();
+        const double passSeconds = secondsSince(passStart);
 
         state.PauseTiming();
-        if (w.gcount != rowCount + 1 || w.auctionlist->cell(rowCount - 1, CurrentPrice) != QLatin1String("1234.50")) {
-            state.SkipWithError("the pass did not reach every row");
+        if (handlers.failed || !handlers.finished || handlers.pages != rowCount ||
+            w.auctionlist->cell(rowCount - 1, CurrentPrice) != QLatin1String("1234.50") ||
+            site().requests().size() != rowCount) {
+            state.SkipWithError("the pass did not read every row exactly once");
             return;
         }
         state.ResumeTiming();
+        passMsPerRow += passSeconds * 1000 / rowCount;
+        ownUsPerRow += handlers.own * 1e6 / rowCount;
+        ++passes;
     }
-    state.counters["own_us_per_row"] = rows > 0 ? ownTotal / double(rows) * 1e6 : 0;
-    state.counters["step_us_per_row"] = rows > 0 ? stepTotal / double(rows) * 1e6 : 0;
-    state.counters["rows"] = double(rows);
+    g_passMsPerRow += passMsPerRow;
+    g_ownUsPerRow += ownUsPerRow;
+    g_passes += passes;
+    state.counters["own_us_per_row"] = ownUsPerRow / passes;
+    state.counters["pass_ms_per_row"] = passMsPerRow / passes;
+    state.counters["floor_ms_per_row"] = pacingMs;
+    state.counters["ratio"] = passMsPerRow / passes / pacingMs;
 }
-BENCHMARK(syncPass)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(syncPass)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The page handler's reading and writing alone, row after row, without the network.
 void syncParse(benchmark::State& state)
@@ -184,5 +216,9 @@ int main(int argc, char** argv)
         benchmark::Shutdown();
         destroyMainWindow();
     }
+    if (g_passes > 0)
+        std::printf("price sync, window shown: %.2f ms a row against the 100 ms pacing alone (ratio %.3f), "
+                    "program's own time %.1f us a row\n",
+                    g_passMsPerRow / g_passes, g_passMsPerRow / g_passes / pacingMs, g_ownUsPerRow / g_passes);
     return 0;
 }

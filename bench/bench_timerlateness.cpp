@@ -1,80 +1,140 @@
-// How late the scheduler's tick meets a bid moment on the real clock: the precise single-shot timer,
-// re-armed after every tick the way the tick re-arms it (to just after the clock's next whole second),
-// runs past 100 moments, one whole second each; each moment's lateness is the time from the moment to
-// the first tick at or after it. Prints the median and the worst. Runs about 100 seconds.
+// How late the program meets a bid moment on the real clock, two ways:
+// - the tick alone: the precise single-shot timer armed as the program arms it, to just after the
+//   clock's next whole second, from the very first tick on; each moment's lateness is the time from the
+//   whole second to the tick that meets it. Its floor is the margin the program adds on purpose.
+// - real snipes: the program itself, automatic bidding on, against the local site program (a process
+//   of its own), over auctions whose bid moments are seconds apart; the lateness of the bid page
+//   (stage 1) and of the confirm-bid form at the site, from each moment. Their floor is the tick's own
+//   lateness measured above.
+#include "LocalProcesses.h"
+
 #include "platform/ModeTimer.h"
 #include "scheduler/SchedulerState.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
+#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <vector>
 
-#include <benchmark/benchmark.h>
-
 namespace {
 
 using WallClock = std::chrono::system_clock;
 
-constexpr int Moments = 100;
+constexpr int Moments = 20;
+constexpr int Snipes = 4;
 
-struct Lateness
+double median(std::vector<double> values)
 {
-    double medianMs = 0;
-    double worstMs = 0;
-};
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
 
-Lateness measure(int moments)
+double worst(const std::vector<double>& values)
+{
+    return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
+}
+
+std::vector<double> g_tick;
+std::vector<double> g_stage1;
+std::vector<double> g_confirm;
+
+int msIntoSecond(WallClock::time_point now)
+{
+    return int(
+        std::chrono::duration_cast<std::chrono::milliseconds>(now - std::chrono::floor<std::chrono::seconds>(now))
+            .count());
+}
+
+std::vector<double> tickLateness(int moments)
 {
     std::vector<double> late;
-    late.reserve(std::size_t(moments));
     ModeTimer timer;
     timer.setPrecise(true);
     QEventLoop loop;
-    // The first moment is the next whole second after the start.
     auto moment = std::chrono::ceil<std::chrono::seconds>(WallClock::now());
     QObject::connect(&timer, &ModeTimer::Action, &loop, [&] {
         const auto now = WallClock::now();
         if (now >= moment) {
             late.push_back(std::chrono::duration<double, std::milli>(now - moment).count());
-            moment = std::chrono::ceil<std::chrono::seconds>(now);
-            if (moment == now)
-                moment += std::chrono::seconds(1);
+            moment = std::chrono::floor<std::chrono::seconds>(now) + std::chrono::seconds(1);
         }
         if (int(late.size()) >= moments) {
             loop.quit();
             return;
         }
-        const auto intoSecond =
-            std::chrono::duration_cast<std::chrono::milliseconds>(now - std::chrono::floor<std::chrono::seconds>(now));
-        timer.setPeriod(scheduler::msUntilNextTick(int(intoSecond.count())));
+        timer.setPeriod(scheduler::msUntilNextTick(msIntoSecond(now)));
         timer.setMode(1);
     });
-    timer.setPeriod(1000);
+    // The first tick is aligned as every later one, as the program arms its first.
+    timer.setPeriod(scheduler::msUntilNextTick(msIntoSecond(WallClock::now())));
     timer.setMode(1);
     loop.exec();
-
-    std::sort(late.begin(), late.end());
-    return {late[late.size() / 2], late.back()};
+    return late;
 }
 
-void tickLatenessPastBidMoments(benchmark::State& state)
+void tick(benchmark::State& state)
 {
-    for (auto _ : state) {
-        const Lateness lateness = measure(Moments);
-        state.counters["median_ms"] = lateness.medianMs;
-        state.counters["worst_ms"] = lateness.worstMs;
-        std::printf("tick lateness past %d bid moments: median %.3f ms, worst %.3f ms\n", Moments, lateness.medianMs,
-                    lateness.worstMs);
+    std::vector<double> late;
+    for (auto _ : state)
+        late = tickLateness(Moments);
+    g_tick.insert(g_tick.end(), late.begin(), late.end());
+    state.counters["median_ms"] = median(late);
+    state.counters["worst_ms"] = worst(late);
+    state.counters["floor_ms"] = scheduler::TickMarginMs;
+    state.counters["ratio"] = median(late) / scheduler::TickMarginMs;
+}
+
+void realSnipes(benchmark::State& state)
+{
+    benchproc::SiteProcess site;
+    if (!site.start()) {
+        state.SkipWithError("the local site program does not start");
+        return;
     }
+    std::vector<double> stage1;
+    std::vector<double> confirm;
+    for (auto _ : state) {
+        // Whole-second ends four seconds apart, the first ten seconds out: each moment meets an idle program.
+        const qint64 first = (QDateTime::currentMSecsSinceEpoch() / 1000 + 10) * 1000;
+        QList<benchproc::Snipe> snipes;
+        for (int i = 0; i < Snipes; ++i) {
+            benchproc::Snipe snipe;
+            snipe.item = QString::number(150000000001LL + i);
+            snipe.endMs = first + i * 4000;
+            snipes.append(snipe);
+        }
+        if (!benchproc::runSnipes(site, snipes)) {
+            state.SkipWithError("the program did not run through");
+            return;
+        }
+        for (const benchproc::Snipe& snipe : snipes) {
+            if (snipe.stage1Ms < 0 || snipe.confirmMs < 0) {
+                state.SkipWithError("an auction was not bid");
+                return;
+            }
+            stage1.push_back(double(snipe.stage1Ms - snipe.momentMs));
+            confirm.push_back(double(snipe.confirmMs - snipe.momentMs));
+        }
+    }
+    g_stage1.insert(g_stage1.end(), stage1.begin(), stage1.end());
+    g_confirm.insert(g_confirm.end(), confirm.begin(), confirm.end());
+    const double floor = median(g_tick);
+    state.counters["stage1_median_ms"] = median(stage1);
+    state.counters["stage1_worst_ms"] = worst(stage1);
+    state.counters["confirm_median_ms"] = median(confirm);
+    state.counters["confirm_worst_ms"] = worst(confirm);
+    state.counters["tick_floor_ms"] = floor;
+    state.counters["ratio"] = floor > 0 ? median(stage1) / floor : 0;
 }
 
 } // namespace
 
-BENCHMARK(tickLatenessPastBidMoments)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(tick)->Name("lateness/aligned_tick")->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(realSnipes)->Name("lateness/real_snipes")->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv)
 {
@@ -84,5 +144,12 @@ int main(int argc, char** argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    std::printf("aligned tick past %zu moments: median %.3f ms, worst %.3f ms (floor: the %d ms margin)\n",
+                g_tick.size(), median(g_tick), worst(g_tick), scheduler::TickMarginMs);
+    if (!g_stage1.empty())
+        std::printf("real snipes (%zu): bid page median %.0f ms, worst %.0f ms; confirm-bid form median %.0f ms, "
+                    "worst %.0f ms after the moment; %.1fx the tick's median\n",
+                    g_stage1.size(), median(g_stage1), worst(g_stage1), median(g_confirm), worst(g_confirm),
+                    median(g_tick) > 0 ? median(g_stage1) / median(g_tick) : 0.0);
     return 0;
 }

@@ -46,8 +46,10 @@ SiteClockReading ReturnSiteClock(const QString& hoursText, const DateValue& loca
 
 qint64 calendarSeconds(const QDate& date, int hour, int minute, int second)
 {
-    return (date.toJulianDay() - QDate(1970, 1, 1).toJulianDay()) * secondsPerDay + qint64(hour) * 3600 +
-           qint64(minute) * 60 + second;
+    // An invalid date's day number is the lowest qint64, so counting from it would overflow; it counts
+    // as the first day instead, which keeps every difference taken from it finite.
+    const qint64 days = date.isValid() ? date.toJulianDay() - QDate(1970, 1, 1).toJulianDay() : 0;
+    return days * secondsPerDay + qint64(hour) * 3600 + qint64(minute) * 60 + second;
 }
 
 qint64 calendarSeconds(const QDateTime& dateTime)

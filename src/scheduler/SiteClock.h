@@ -20,7 +20,8 @@ struct SiteClockReading
 SiteClockReading ReturnSiteClock(const QString& hoursText, const DateValue& localNow);
 
 // Seconds since 1970-01-01 00:00:00 counting every day as 86400 seconds, time zones ignored: wall-clock
-// texts of different zones and seasons stay comparable, and differences are exact.
+// texts of different zones and seasons stay comparable, and differences are exact. An invalid date
+// counts as 1970-01-01.
 qint64 calendarSeconds(const QDate& date, int hour, int minute, int second);
 qint64 calendarSeconds(const QDateTime& dateTime);
 QDateTime fromCalendarSeconds(qint64 seconds);

@@ -96,6 +96,12 @@ private slots:
         QCOMPARE(calendarSeconds(early), -1);
         QCOMPARE(fromCalendarSeconds(-1), early);
     }
+
+    void invalidDateCountsAsTheFirstDay()
+    {
+        // A date that failed to read must not wrap around into a moment far in the future.
+        QCOMPARE(calendarSeconds(QDate(), 1, 2, 3), 3723);
+    }
 };
 
 QTEST_GUILESS_MAIN(SiteClockTest)

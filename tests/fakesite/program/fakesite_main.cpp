@@ -6,11 +6,14 @@
 //   ...
 //   hosts=/home/me/.config/vantrel.hosts
 //   ready
+// then one line per request as it arrives ("US https GET /path"; with --times followed by
+// " at=MS", the arrival in milliseconds since 1970, so a timing script needs no clock of its own).
 #include "fakesite/DemoSet.h"
 #include "fakesite/FakeSite.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <cstdio>
 
@@ -50,10 +53,13 @@ int main(int argc, char* argv[])
                                      QStringLiteral("DIR"), fakesite::demoFolder());
     const QCommandLineOption untrusted(QStringLiteral("untrusted"),
                                        QStringLiteral("Serve HTTPS with a certificate that the test CA did not sign."));
-    const QCommandLineOption delay(QStringLiteral("delay"),
-                                   QStringLiteral("Answer every request MS milliseconds after it arrived, as a distant site does."),
-                                   QStringLiteral("MS"), QStringLiteral("0"));
-    parser.addOptions({hostsDir, demoDir, untrusted, delay});
+    const QCommandLineOption delay(
+        QStringLiteral("delay"),
+        QStringLiteral("Answer every request MS milliseconds after it arrived, as a distant site does."),
+        QStringLiteral("MS"), QStringLiteral("0"));
+    const QCommandLineOption times(
+        QStringLiteral("times"), QStringLiteral("End each request line with the arrival time, \" at=MS\" since 1970."));
+    parser.addOptions({hostsDir, demoDir, untrusted, delay, times});
     parser.process(app);
 
     fakesite::FakeSite site;
@@ -81,11 +87,13 @@ int main(int argc, char* argv[])
     say(QStringLiteral("hosts=") + hostsPath);
     say(QStringLiteral("ready"));
 
-    QObject::connect(&site, &fakesite::FakeSite::requestReceived, &site, [](const fakesite::Request& request) {
-        say(QStringLiteral("%1 %2 %3 %4")
-                .arg(QLatin1String(siteNames[static_cast<int>(request.site)]),
-                     QLatin1String(request.tls ? "https" : "http"), QString::fromLatin1(request.method),
-                     QString::fromLatin1(request.path)));
+    const bool withTimes = parser.isSet(times);
+    QObject::connect(&site, &fakesite::FakeSite::requestReceived, &site, [withTimes](const fakesite::Request& request) {
+        const QString line = QStringLiteral("%1 %2 %3 %4")
+                                 .arg(QLatin1String(siteNames[static_cast<int>(request.site)]),
+                                      QLatin1String(request.tls ? "https" : "http"),
+                                      QString::fromLatin1(request.method), QString::fromLatin1(request.path));
+        say(withTimes ? line + QStringLiteral(" at=") + QString::number(QDateTime::currentMSecsSinceEpoch()) : line);
     });
     return QCoreApplication::exec();
 }

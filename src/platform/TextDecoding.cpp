@@ -11,18 +11,18 @@ namespace platform {
 namespace {
 
 // 0x80..0x9F of Windows-1252; 0 marks the bytes it leaves undefined.
-constexpr std::array<char16_t, 32> windows1252High{
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr std::array<char16_t, 32> windows1252High{0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                                   0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                                   0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                                   0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 // Pages send names such as "Latin1" or "us-ascii" while writing Windows-1252 (as browsers assume), and
 // a decoder built on ICU or not may or may not know the name; one table answers for all of them.
 bool isWindows1252Label(const QByteArray& label)
 {
-    static const QByteArrayList names{"windows-1252", "cp1252",     "x-cp1252",  "iso-8859-1", "iso8859-1",
-                                      "iso_8859-1",   "latin1",     "latin-1",   "l1",         "us-ascii",
-                                      "ascii",        "ansi_x3.4-1968", "cp819", "ibm819"};
+    static const QByteArrayList names{"windows-1252", "cp1252",         "x-cp1252", "iso-8859-1", "iso8859-1",
+                                      "iso_8859-1",   "latin1",         "latin-1",  "l1",         "us-ascii",
+                                      "ascii",        "ansi_x3.4-1968", "cp819",    "ibm819"};
     return names.contains(label);
 }
 

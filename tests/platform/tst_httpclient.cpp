@@ -597,12 +597,12 @@ void TestHttpClient::pageDecodedByCharset_data()
     QTest::addColumn<QString>("text");
 
     QTest::newRow("Latin-1 bytes, no charset named")
-        << QByteArray("text/html") << QByteArray("Caf\xe9 \xa3" "5") << QStringLiteral("Caf\u00e9 \u00a3" "5");
+        << QByteArray("text/html") << QByteArray("Caf\xe9 \xa3") + '5' << QStringLiteral("Caf\u00e9 \u00a35");
     QTest::newRow("UTF-8 named by the header")
-        << QByteArray("text/html; charset=UTF-8") << QByteArray("\xe2\x82\xac" "5") << QStringLiteral("\u20ac" "5");
+        << QByteArray("text/html; charset=UTF-8") << QByteArray("\xe2\x82\xac") + '5' << QStringLiteral("\u20ac5");
     QTest::newRow("Windows-1252 named by a meta tag")
-        << QByteArray("text/html") << QByteArray("<meta charset=\"windows-1252\">\x80" "5")
-        << QStringLiteral("<meta charset=\"windows-1252\">\u20ac" "5");
+        << QByteArray("text/html") << QByteArray("<meta charset=\"windows-1252\">\x80") + '5'
+        << QStringLiteral("<meta charset=\"windows-1252\">\u20ac5");
 }
 
 void TestHttpClient::pageDecodedByCharset()

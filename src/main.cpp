@@ -4,6 +4,7 @@
 #include "app/QuitSignals.h"
 #include "app/VantrelApp.h"
 #include "platform/Files.h"
+#include "platform/HttpClient.h"
 #include "platform/Platform.h"
 #include "platform/Services.h"
 
@@ -24,5 +25,8 @@ int main(int argc, char** argv)
 
     installQuitSignalHandlers();
     QTimer::singleShot(0, &app, [&app] { app.Event_Open(); });
+    // After the window is up, and long before any bid: the first sign-in would otherwise load the TLS
+    // library and the trust store at the very moment of the bid.
+    QTimer::singleShot(0, &app, [] { platform::prepareTls(); });
     return app.exec();
 }

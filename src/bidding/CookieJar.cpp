@@ -17,7 +17,10 @@ void ExtractCookies(const HttpHeaders& headers, OrderedTextMap& jar)
         const qsizetype equals = pair.indexOf(u'=');
         if (equals <= 0)
             continue;
-        jar.setValue(pair.left(equals), pair.mid(equals + 1));
+        const QString name = pair.left(equals);
+        if (jar.count() >= MaxCookies && !jar.hasKey(name))
+            continue;
+        jar.setValue(name, pair.mid(equals + 1));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/HostTable.h"
 #include "platform/Platform.h"
+#include "platform/TextDecoding.h"
 
 #include <QMetaObject>
 #include <QSslConfiguration>
@@ -332,6 +333,9 @@ HttpClient::HttpClient(Kind kind, QObject* parent) : QObject(parent), m_kind(kin
     m_stallTimer = new QTimer(this);
     m_stallTimer->setSingleShot(true);
     connect(m_stallTimer, &QTimer::timeout, this, &HttpClient::onStall);
+    m_deadlineTimer = new QTimer(this);
+    m_deadlineTimer->setSingleShot(true);
+    connect(m_deadlineTimer, &QTimer::timeout, this, &HttpClient::onDeadline);
 }
 
 HttpClient::~HttpClient()
@@ -432,6 +436,7 @@ void HttpClient::start(const QByteArray& method, const QString& address)
     connect(m_socket, &QTcpSocket::errorOccurred, this, &HttpClient::onSocketError);
 
     m_connectTimer->start(m_connectTimeoutMs);
+    m_deadlineTimer->start(m_deadlineMs);
     if (tls)
         static_cast<QSslSocket*>(m_socket.data())->connectToHostEncrypted(target.host, target.port);
     else
@@ -467,7 +472,7 @@ void HttpClient::onConnected()
     m_stallTimer->start(m_stallTimeoutMs);
 }
 
-// Reads what the socket holds; true when the content has reached the cap (the reply ends there).
+// Reads what the socket holds; true when the content has gone past the cap (the reply ends there).
 bool HttpClient::takeInput()
 {
     if (!m_socket)
@@ -482,11 +487,16 @@ bool HttpClient::takeInput()
     if (m_contentStart < 0)
         m_contentStart = httpContentStart(m_received, before - 3);
     const qint64 limit = qMax<qsizetype>(m_contentStart, 0) + m_maxBodyBytes;
-    if (m_received.size() >= limit) {
-        m_received.truncate(limit);
-        return true;
-    }
-    return false;
+    return m_received.size() > limit;
+}
+
+// A reply cut at the cap is no page: read as whole it would give a price of 0 and "Completed".
+void HttpClient::finishWithWhatArrived()
+{
+    if (takeInput())
+        finishWithError(ReplyTooLarge);
+    else
+        finishWithPage();
 }
 
 void HttpClient::onReadyRead()
@@ -494,7 +504,7 @@ void HttpClient::onReadyRead()
     if (!m_connected)
         return;
     if (takeInput())
-        finishWithPage();
+        finishWithError(ReplyTooLarge);
     else
         m_sinceInput.start(); // the stall timer looks at this when it fires, rather than restarting per read
 }
@@ -505,8 +515,7 @@ void HttpClient::onDisconnected()
         finishWithError(m_tcpConnected ? TlsFailure : OtherSocketError);
         return;
     }
-    takeInput();
-    finishWithPage();
+    finishWithWhatArrived();
 }
 
 void HttpClient::onSocketError()
@@ -515,12 +524,21 @@ void HttpClient::onSocketError()
         return;
     const QAbstractSocket::SocketError error = m_socket->error();
     if (m_connected) {
-        // A plain close is followed by disconnected(), which reads what is left; any other failure ends
-        // the reply here with what arrived.
-        if (error == QAbstractSocket::RemoteHostClosedError)
+        // A TCP close is followed at once by disconnected(), which reads what is left. A TLS peer's
+        // close_notify reports the same error with no disconnected() after it (the peer may wait for ours),
+        // so the reply also ends once this turn of the event loop is over.
+        if (error == QAbstractSocket::RemoteHostClosedError) {
+            const quint64 generation = m_generation;
+            QMetaObject::invokeMethod(
+                this,
+                [this, generation] {
+                    if (generation == m_generation && m_socket && m_connected)
+                        finishWithWhatArrived();
+                },
+                Qt::QueuedConnection);
             return;
-        takeInput();
-        finishWithPage();
+        }
+        finishWithWhatArrived();
         return;
     }
     switch (error) {
@@ -559,8 +577,20 @@ void HttpClient::onStall()
         m_stallTimer->start(static_cast<int>(m_stallTimeoutMs - quiet));
         return;
     }
-    takeInput();
-    finishWithPage();
+    finishWithWhatArrived();
+}
+
+// Bytes trickling in keep the stall timer from firing; this ends the request all the same, with what
+// arrived, as a stall does.
+void HttpClient::onDeadline()
+{
+    if (!m_socket)
+        return;
+    if (!m_connected) {
+        finishWithError(ConnectTimeout);
+        return;
+    }
+    finishWithWhatArrived();
 }
 
 void HttpClient::finishWithPage()
@@ -569,7 +599,8 @@ void HttpClient::finishWithPage()
     const QString address = m_address;
     m_lastRaw = reply.content;
     dropSocket();
-    emit PageReceived(address, reply.status, reply.headers, QString::fromUtf8(reply.content));
+    const QString content = platform::decodePage(reply.content, reply.headers.value(QStringLiteral("Content-Type")));
+    emit PageReceived(address, reply.status, reply.headers, content);
 }
 
 void HttpClient::finishWithError(int code)
@@ -593,6 +624,8 @@ void HttpClient::dropSocket()
         m_connectTimer->stop();
     if (m_stallTimer)
         m_stallTimer->stop();
+    if (m_deadlineTimer)
+        m_deadlineTimer->stop();
     if (m_socket) {
         QTcpSocket* socket = m_socket.data();
         m_socket = nullptr;
@@ -602,3 +635,13 @@ void HttpClient::dropSocket()
         socket->deleteLater();
     }
 }
+
+namespace platform {
+
+void prepareTls()
+{
+    if (QSslSocket::supportsSsl())
+        tlsConfiguration();
+}
+
+} // namespace platform

@@ -101,6 +101,8 @@ public:
     // Limits; tests shorten them.
     void setConnectTimeout(int milliseconds) { m_connectTimeoutMs = milliseconds; }
     void setStallTimeout(int milliseconds) { m_stallTimeoutMs = milliseconds; }
+    // However slowly bytes keep coming, a request ends this long after it started.
+    void setDeadline(int milliseconds) { m_deadlineMs = milliseconds; }
     void setMaxBodyBytes(qint64 bytes) { m_maxBodyBytes = bytes; }
 
     // The raw content of the last reply delivered (also handed to PageReceived as text).
@@ -114,13 +116,15 @@ public:
         HostNotFound = 3,
         ConnectTimeout = 4,
         TlsFailure = 5,
-        OtherSocketError = 6
+        OtherSocketError = 6,
+        ReplyTooLarge = 7 // the content went past the cap: what arrived is not the whole page
     };
 
 signals:
     void Connected();
     void Error(int code);
-    // content is the raw body decoded as UTF-8.
+    // content is the raw body decoded by the charset the reply or the page names, else as UTF-8 when it
+    // is valid UTF-8, else as Windows-1252.
     void PageReceived(const QString& address, int status, const HttpHeaders& headers, const QString& content);
 
 private:
@@ -131,7 +135,9 @@ private:
     void onSocketError();
     void onConnectTimeout();
     void onStall();
+    void onDeadline();
     void finishWithPage();
+    void finishWithWhatArrived();
     void finishWithError(int code);
     void dropSocket();
     void queueError(int code);
@@ -143,6 +149,7 @@ private:
     QPointer<QTcpSocket> m_socket;
     QTimer* m_connectTimer = nullptr;
     QTimer* m_stallTimer = nullptr;
+    QTimer* m_deadlineTimer = nullptr;
     QElapsedTimer m_sinceInput;
     QString m_address;
     QByteArray m_method;
@@ -156,7 +163,14 @@ private:
     quint64 m_generation = 0;
     int m_connectTimeoutMs = 20000;
     int m_stallTimeoutMs = 60000;
+    int m_deadlineMs = 60000;
     qint64 m_maxBodyBytes = 8 * 1024 * 1024;
 };
+
+namespace platform {
+// Loads the TLS backend and builds the trust store every TLS request uses (system CAs plus the hosts
+// file's extras), so that the first sign-in of a run does not pay for them. Cheap when already done.
+void prepareTls();
+} // namespace platform
 
 Q_DECLARE_METATYPE(HttpHeaders)

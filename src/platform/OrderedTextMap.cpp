@@ -4,12 +4,12 @@
 
 void OrderedTextMap::setValue(const QString& key, const QString& value)
 {
-    for (auto& pair : m_pairs) {
-        if (pair.first == key) {
-            pair.second = value;
-            return;
-        }
+    const auto found = m_index.constFind(key);
+    if (found != m_index.constEnd()) {
+        m_pairs[found.value()].second = value;
+        return;
     }
+    m_index.insert(key, static_cast<int>(m_pairs.size()));
     m_pairs.append({key, value});
 }
 
@@ -20,25 +20,26 @@ void OrderedTextMap::setValue(const QString& key, qint64 value)
 
 QString OrderedTextMap::value(const QString& key) const
 {
-    for (const auto& pair : m_pairs) {
-        if (pair.first == key)
-            return pair.second;
-    }
-    return QString();
+    const auto found = m_index.constFind(key);
+    return found == m_index.constEnd() ? QString() : m_pairs.at(found.value()).second;
 }
 
 bool OrderedTextMap::hasKey(const QString& key) const
 {
-    for (const auto& pair : m_pairs) {
-        if (pair.first == key)
-            return true;
-    }
-    return false;
+    return m_index.contains(key);
 }
 
 void OrderedTextMap::remove(const QString& key)
 {
-    m_pairs.removeIf([&key](const QPair<QString, QString>& pair) { return pair.first == key; });
+    const auto found = m_index.constFind(key);
+    if (found == m_index.constEnd())
+        return;
+    const int at = found.value();
+    m_index.erase(found);
+    m_pairs.removeAt(at);
+    // The keys after it move up one place.
+    for (int i = at; i < count(); ++i)
+        m_index[m_pairs.at(i).first] = i;
 }
 
 QString OrderedTextMap::key(int index) const

@@ -47,6 +47,8 @@ private slots:
     void extractCookies();
     void extractUrl_data();
     void extractUrl();
+    void jarBounded_data();
+    void jarBounded();
 };
 
 void TestCookieJar::extractCookies_data()
@@ -119,6 +121,42 @@ void TestCookieJar::extractUrl()
     QFETCH(QStringList, headerLines);
     QFETCH(QString, url);
     QCOMPARE(ExtractURL(headersOf(headerLines)), url);
+}
+
+void TestCookieJar::jarBounded_data()
+{
+    QTest::addColumn<int>("held");      // cookies in the jar before the reply: h0..
+    QTest::addColumn<int>("arriving");  // new names in the reply: n0..
+    QTest::addColumn<QString>("lastKey"); // the last name the jar holds afterwards
+
+    QTest::newRow("reply fills the jar to the bound") << 0 << MaxCookies << QStringLiteral("n299");
+    QTest::newRow("names past the bound passed over") << 0 << MaxCookies + 50 << QStringLiteral("n299");
+    QTest::newRow("held cookies stay, newcomers fill the rest") << 10 << 1000 << QStringLiteral("n289");
+    QTest::newRow("full jar takes no new name") << MaxCookies << 5 << QStringLiteral("h299");
+}
+
+// A reply cannot make the jar, and the Cookie header sent back, grow without end; what the jar held
+// (the sign-in) stays in place and still takes new values.
+void TestCookieJar::jarBounded()
+{
+    QFETCH(int, held);
+    QFETCH(int, arriving);
+    QFETCH(QString, lastKey);
+    OrderedTextMap jar;
+    for (int i = 0; i < held; ++i)
+        jar.setValue(QStringLiteral("h%1").arg(i), QStringLiteral("old"));
+    HttpHeaders reply;
+    for (int i = 0; i < arriving; ++i)
+        reply.append(QStringLiteral("Set-Cookie"), QStringLiteral("n%1=1; path=/").arg(i));
+    if (held > 0)
+        reply.append(QStringLiteral("Set-Cookie"), QStringLiteral("h0=new"));
+
+    ExtractCookies(reply, jar);
+    QCOMPARE(jar.count(), MaxCookies);
+    QCOMPARE(jar.key(MaxCookies - 1), lastKey);
+    const QString sent = BuildCookieToSend(jar);
+    QVERIFY(sent.startsWith(held > 0 ? QStringLiteral("h0=new;") : QStringLiteral("n0=1;n1=1;")));
+    QCOMPARE(sent.count(u';'), MaxCookies - 1);
 }
 
 QTEST_GUILESS_MAIN(TestCookieJar)

@@ -17,6 +17,10 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <array>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <unistd.h>
 #include <map>
 #include <optional>
 
@@ -77,6 +81,8 @@ struct FakeSite::Impl
     void readFrom(QTcpSocket* socket);
     void answer(QTcpSocket* socket, const Reply& reply);
     void drop(QTcpSocket* socket);
+    void trickle(QTcpSocket* socket, const QByteArray& bytes, int intervalMs);
+    void closeNotifyOnly(QTcpSocket* socket);
     QSslConfiguration currentSslConfiguration() const { return untrusted ? untrustedSsl : trustedSsl; }
 
     FakeSite* q;
@@ -90,6 +96,7 @@ struct FakeSite::Impl
     bool untrusted = false;
     bool started = false;
     int replyDelayMs = 0;
+    QList<int> heldOpen; // descriptors of connections kept open past their socket (CloseNotifyThenWait)
 };
 
 Handler FakeSite::Impl::handlerFor(const Request& request) const
@@ -182,7 +189,45 @@ void FakeSite::Impl::answer(QTcpSocket* socket, const Reply& reply)
         break;
     case Reply::Fault::Stall:
         break;
+    case Reply::Fault::Trickle:
+        trickle(socket, reply.toBytes(), reply.trickleMs);
+        break;
+    case Reply::Fault::CloseNotifyThenWait:
+        socket->write(reply.toBytes());
+        if (connections[socket].tls)
+            closeNotifyOnly(socket);
+        break;
     }
+}
+
+// The socket is the timer's context: a connection gone meanwhile stops the drip.
+void FakeSite::Impl::trickle(QTcpSocket* socket, const QByteArray& bytes, int intervalMs)
+{
+    auto* drip = new QTimer(socket);
+    auto sent = std::make_shared<qsizetype>(0);
+    QObject::connect(drip, &QTimer::timeout, socket, [socket, drip, bytes, sent] {
+        if (*sent >= bytes.size()) {
+            drip->stop();
+            socket->disconnectFromHost();
+            return;
+        }
+        socket->write(bytes.mid((*sent)++, 1));
+    });
+    drip->start(intervalMs);
+}
+
+// QSslSocket sends close_notify only as part of closing the TCP connection too. A second descriptor
+// of the same connection keeps it open: closing one of two descriptors sends no FIN. The duplicate
+// is closed when the site goes.
+void FakeSite::Impl::closeNotifyOnly(QTcpSocket* socket)
+{
+    const int duplicate = ::dup(static_cast<int>(socket->socketDescriptor()));
+    if (duplicate < 0) {
+        qWarning("fakesite: cannot hold the connection open: %s", std::strerror(errno));
+        return;
+    }
+    heldOpen.append(duplicate);
+    socket->disconnectFromHost();
 }
 
 void FakeSite::Impl::drop(QTcpSocket* socket)
@@ -203,6 +248,8 @@ FakeSite::~FakeSite()
         delete entry.first;
     }
     d->connections.clear();
+    for (const int descriptor : std::as_const(d->heldOpen))
+        ::close(descriptor);
     for (int i = 0; i < siteCount; ++i) {
         delete d->http[i];
         delete d->https[i];

@@ -45,7 +45,10 @@ struct Reply
         CloseBeforeHeaders, // send `raw` (or nothing) and close before the header block ends
         Stall,              // accept, read the request, never answer nor close
         StallAfterHeaders,  // send the header block, then stall
-        Garbage             // send `raw` bytes as they are, then close
+        Garbage,            // send `raw` bytes as they are, then close
+        Trickle,            // send the reply one byte every `trickleMs`, then close
+        CloseNotifyThenWait // send the reply and, over TLS, close_notify; the TCP connection stays open
+                            // until the site goes, as a server waiting for the client's close_notify
     };
     int status = 200;
     QByteArray reason = "OK";
@@ -55,6 +58,8 @@ struct Reply
     Fault fault = Fault::None;
     QByteArray raw; // for CloseBeforeHeaders and Garbage
     int delayMs = 0; // the reply (or its fault) starts this long after the request arrived, as a distant site's
+    int trickleMs = 100; // for Trickle
+    int cookieCount = 0; // this many "Set-Cookie: c<i>=1" headers follow `headers` (i from 0)
 
     // The status with its reason phrase, "Content-Type: text/html" and the body.
     static Reply html(const QByteArray& body, int status = 200);

@@ -114,6 +114,8 @@ QByteArray headBytes(const Reply& reply)
     QByteArray head = "HTTP/1.0 " + QByteArray::number(reply.status) + ' ' + reply.reason + reply.lineEnd;
     for (const auto& [name, value] : reply.headers)
         head += name + ": " + value + reply.lineEnd;
+    for (int i = 0; i < reply.cookieCount; ++i)
+        head += "Set-Cookie: c" + QByteArray::number(i) + "=1" + reply.lineEnd;
     return head + reply.lineEnd;
 }
 

@@ -127,6 +127,11 @@ void TestFormBody::orderedMap()
     map.remove(QStringLiteral("key"));
     QCOMPARE(map.count(), 2);
     QCOMPARE(map.key(1), QStringLiteral("Key"));
+    // The keys behind a removed one are still found, and keep their places when set again.
+    map.setValue(QStringLiteral("Key"), QStringLiteral("again"));
+    QCOMPARE(map.count(), 2);
+    QCOMPARE(map.valueAt(1), QStringLiteral("again"));
+    QVERIFY(!map.hasKey(QStringLiteral("key")));
     map.clear();
     QCOMPARE(map.count(), 0);
 }

@@ -1,5 +1,6 @@
 // The HTTP client against the local site: what goes on the wire, how replies arrive, and how a request
 // ends (error, close, stall, cap, a newer request).
+#include "bidding/CookieJar.h"
 #include "fakesite/FakeSite.h"
 #include "platform/HostTable.h"
 #include "platform/HttpClient.h"
@@ -95,8 +96,12 @@ private slots:
     void stallEndsAsPage_data();
     void stallEndsAsPage();
     void slowReplyIsNoStall();
-    void bodyCapped_data();
-    void bodyCapped();
+    void replyOverCap_data();
+    void replyOverCap();
+    void slowAndHostileReplies_data();
+    void slowAndHostileReplies();
+    void pageDecodedByCharset_data();
+    void pageDecodedByCharset();
     void newRequestSilencesOld_data();
     void newRequestSilencesOld();
     void newRequestFromConnectedHandler_data();
@@ -483,29 +488,30 @@ void TestHttpClient::slowReplyIsNoStall()
     QCOMPARE(watch.content, QString(16, QLatin1Char('x')));
 }
 
-void TestHttpClient::bodyCapped_data()
+void TestHttpClient::replyOverCap_data()
 {
     addTlsColumn();
     QTest::addColumn<QByteArray>("raw");
-    QTest::addColumn<int>("status");
-    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("tooLarge");
 
+    const QByteArray head = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n";
     const QByteArray body = QByteArray("<tr>row</tr>\n").repeated(10000);
     const QByteArray noHeaderEnd = QByteArray("X").repeated(200000);
     for (const bool tls : {false, true}) {
         const char* kind = tls ? "https" : "http";
-        QTest::addRow("%s body over the cap", kind)
-            << tls << "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n" + body << 200 << body.left(5000);
-        QTest::addRow("%s no header block within the cap", kind) << tls << noHeaderEnd << 0 << noHeaderEnd.left(5000);
+        QTest::addRow("%s body over the cap", kind) << tls << head + body << true;
+        QTest::addRow("%s one byte over the cap", kind) << tls << head + body.left(5001) << true;
+        QTest::addRow("%s no header block within the cap", kind) << tls << noHeaderEnd << true;
+        QTest::addRow("%s body exactly at the cap", kind) << tls << head + body.left(5000) << false;
     }
 }
 
-void TestHttpClient::bodyCapped()
+// A page cut at the cap read as whole gives wrong prices and outcomes: every caller is told it failed.
+void TestHttpClient::replyOverCap()
 {
     QFETCH(bool, tls);
     QFETCH(QByteArray, raw);
-    QFETCH(int, status);
-    QFETCH(QByteArray, content);
+    QFETCH(bool, tooLarge);
     Reply reply;
     reply.fault = Reply::Fault::Garbage;
     reply.raw = raw;
@@ -517,9 +523,106 @@ void TestHttpClient::bodyCapped()
     client.get(url(tls, "/big"));
     QTRY_VERIFY(watch.ended());
 
+    if (tooLarge) {
+        QCOMPARE(watch.events, (QStringList{"Connected", "Error"}));
+        QCOMPARE(watch.errorCode, int(HttpClient::ReplyTooLarge));
+    } else {
+        QCOMPARE(watch.events, pageEvents);
+        QCOMPARE(client.lastRawContent().size(), 5000);
+    }
+    QVERIFY(!client.busy());
+}
+
+void TestHttpClient::slowAndHostileReplies_data()
+{
+    addTlsColumn();
+    QTest::addColumn<int>("fault");   // a Reply::Fault
+    QTest::addColumn<int>("cookies"); // Set-Cookie headers in the reply
+    QTest::addColumn<bool>("whole");  // the whole body arrives, or only what came before the deadline
+
+    const int trickle = int(Reply::Fault::Trickle);
+    const int none = int(Reply::Fault::None);
+    QTest::newRow("http one byte at a time past the deadline") << false << trickle << 0 << false;
+    QTest::newRow("https one byte at a time past the deadline") << true << trickle << 0 << false;
+    QTest::newRow("https close_notify, then the connection left open")
+        << true << int(Reply::Fault::CloseNotifyThenWait) << 0 << true;
+    QTest::newRow("http 300,000 cookies") << false << none << 300000 << true;
+}
+
+// Each ends within its bound: the deadline, the peer's close_notify, work that grows with the reply. The
+// bounds that are not under test are left long enough for the old behaviour to show as a timeout.
+void TestHttpClient::slowAndHostileReplies()
+{
+    QFETCH(bool, tls);
+    QFETCH(int, fault);
+    QFETCH(int, cookies);
+    QFETCH(bool, whole);
+    const QByteArray body = QByteArray("<p>slow</p>\n").repeated(200);
+    Reply reply = Reply::html(body);
+    reply.fault = Reply::Fault(fault);
+    reply.trickleMs = 10; // the whole reply would take some 25 s: about 50 times the deadline
+    reply.cookieCount = cookies;
+    m_site.route("GET", "/slow", reply);
+
+    HttpClient client(kindOf(tls));
+    client.setDeadline(whole ? 30000 : 500);
+    Watch watch(&client);
+    client.get(url(tls, "/slow"));
+    QTRY_VERIFY_WITH_TIMEOUT(watch.ended(), 20000);
+
     QCOMPARE(watch.events, pageEvents);
-    QCOMPARE(watch.status, status);
-    QCOMPARE(client.lastRawContent(), content);
+    const QByteArray raw = client.lastRawContent();
+    if (whole) {
+        QCOMPARE(watch.status, 200);
+        QCOMPARE(raw, body);
+    } else {
+        // Cut by the deadline: status 0 and the raw bytes when the header block had not all come.
+        QVERIFY(raw.size() < body.size());
+        QVERIFY((watch.status == 200 ? body : reply.toBytes()).startsWith(raw));
+    }
+
+    OrderedTextMap jar;
+    jar.setValue(QStringLiteral("sid"), QStringLiteral("signed-in"));
+    bidding::ExtractCookies(watch.headers, jar);
+    QCOMPARE(jar.count(), 1 + qMin(cookies, bidding::MaxCookies - 1));
+    QCOMPARE(jar.key(0), QStringLiteral("sid"));
+    if (cookies > 0)
+        QVERIFY(bidding::BuildCookieToSend(jar).startsWith(QStringLiteral("sid=signed-in;c0=1;c1=1;")));
+}
+
+void TestHttpClient::pageDecodedByCharset_data()
+{
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("Latin-1 bytes, no charset named")
+        << QByteArray("text/html") << QByteArray("Caf\xe9 \xa3") + '5' << QStringLiteral("Caf\u00e9 \u00a35");
+    QTest::newRow("UTF-8 named by the header")
+        << QByteArray("text/html; charset=UTF-8") << QByteArray("\xe2\x82\xac") + '5' << QStringLiteral("\u20ac5");
+    QTest::newRow("Windows-1252 named by a meta tag")
+        << QByteArray("text/html") << QByteArray("<meta charset=\"windows-1252\">\x80") + '5'
+        << QStringLiteral("<meta charset=\"windows-1252\">\u20ac5");
+}
+
+void TestHttpClient::pageDecodedByCharset()
+{
+    QFETCH(QByteArray, contentType);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, text);
+    Reply reply;
+    reply.headers = {{"Content-Type", contentType}};
+    reply.body = body;
+    m_site.route("GET", "/page", reply);
+
+    HttpClient client(HttpClient::Kind::Plain);
+    Watch watch(&client);
+    client.get(url(false, "/page"));
+    QTRY_VERIFY(watch.ended());
+
+    QCOMPARE(watch.events, pageEvents);
+    QCOMPARE(watch.content, text);
+    QCOMPARE(client.lastRawContent(), body);
 }
 
 void TestHttpClient::newRequestSilencesOld_data()

@@ -36,6 +36,7 @@ void applyPrefsDefaults(StoredSettings& settings)
     settings.biddingengine = 0;
     settings.country = 0;
     settings.wizard = 0;
+    settings.passwordlowercase = false;
 }
 
 void applyPrefsRecord(const QString& content, StoredSettings& settings)

@@ -45,8 +45,8 @@ struct StoredSettings
     bool passwordlowercase = true;
 };
 
-// The values a start without a preferences file (or with an empty one) gives; the two Booleans stay
-// as the caller had them.
+// The values a start without a preferences file (or with an empty one), a new install, gives: the password
+// is sent as typed (the site's passwords are case-sensitive); `idlowercase` stays as the caller had it.
 void applyPrefsDefaults(StoredSettings& settings);
 
 // Reads a preferences text into `settings`: an empty text gives the defaults; otherwise fields by

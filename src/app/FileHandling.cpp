@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <cstdio>
 
@@ -73,7 +74,26 @@ bool setUnreadListAside()
     return std::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) == 0;
 }
 
+void removeLeftoversOf(const QString& folder, const QString& name)
+{
+    // QSaveFile's temporary is the file's name, ".", and six random letters.
+    const QRegularExpression temporary(QLatin1Char('^') + QRegularExpression::escape(name) +
+                                       QStringLiteral("\\.[A-Za-z]{6}$"));
+    const QDir dir(folder);
+    for (const QFileInfo& entry : dir.entryInfoList({name + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden)) {
+        // A link is never a temporary; what it points at is not ours to delete.
+        if (!entry.isSymLink() && temporary.match(entry.fileName()).hasMatch())
+            QFile::remove(entry.filePath());
+    }
+}
+
 } // namespace
+
+void removeSaveLeftovers()
+{
+    removeLeftoversOf(platform::folders().applicationFolder(), AuctionListFileName);
+    removeLeftoversOf(platform::folders().preferencesFolder(), PrefsFileName);
+}
 
 bool SaveLocalFile(const QString& name, const QString& text)
 {

@@ -13,6 +13,10 @@ bool SavePrefFile(const QString& name, const QString& text);
 QString LoadPrefFile(const QString& name); // "" when missing or unreadable
 void DeletePrefFile(const QString& name);
 
+// Removes what a save cut short by a kill left beside "vantrel.data" and "vantrel.prefs": the atomic
+// writer's temporaries, named after the file with "." and six letters added.
+void removeSaveLeftovers();
+
 // Where the old content of a list file that the opening could not read goes at the first save of a new
 // list (the next free "vantrel.data.unreadable.N" when an earlier copy is there already).
 inline const QString UnreadAuctionListFileName = QStringLiteral("vantrel.data.unreadable");

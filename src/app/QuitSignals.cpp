@@ -31,7 +31,7 @@ void installQuitSignalHandlers()
     QObject::connect(notifier, &QSocketNotifier::activated, &App(), [] {
         char byte = 0;
         [[maybe_unused]] const ssize_t got = ::read(s_signalSockets[1], &byte, 1);
-        App().quitProgram(0);
+        App().quitProgram(0, VantrelApp::QuitOrigin::System);
     });
 
     struct sigaction action = {};

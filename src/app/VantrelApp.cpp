@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QWidget>
+#include <cstdio>
+#include <optional>
 #include <utility>
 
 #include "app/AppMenuBar.h"
@@ -12,11 +14,73 @@
 #include "platform/HostTable.h"
 #include "platform/Platform.h"
 #include "platform/SecretStore.h"
+#include "platform/Services.h"
 #include "windows/ErrorWindow.h"
 
 namespace {
 
 const QString RunningVersion = QStringLiteral("2.02");
+
+const QString PasswordUnreadNote = QStringLiteral("The password could not be read from the secret store and must be "
+                                                  "typed again in both password fields. The stored password is left "
+                                                  "unchanged until then.");
+
+// Where message boxes go while the system has the program quit: nobody may be there to press OK.
+class StandardErrorMessages final : public MessageService
+{
+public:
+    void showMessage(const QString& text) override { write(text); }
+    void showCaution(const QString& text) override { write(text); }
+
+private:
+    static void write(const QString& text)
+    {
+        std::fprintf(stderr, "vantrel: %s\n", text.toLocal8Bit().constData());
+        std::fflush(stderr);
+    }
+};
+
+// Message boxes go to standard error for the life of this object.
+class MessagesToStandardError final
+{
+public:
+    MessagesToStandardError() : m_previous(platform::setMessages(&m_service)) {}
+    ~MessagesToStandardError() { platform::setMessages(m_previous); }
+    MessagesToStandardError(const MessagesToStandardError&) = delete;
+    MessagesToStandardError& operator=(const MessagesToStandardError&) = delete;
+
+private:
+    StandardErrorMessages m_service;
+    MessageService* m_previous = nullptr;
+};
+
+// The keys an older version may have filed the password under: the ID as typed, where a "," became the
+// blank the preferences file holds. Past four blanks only the ID with every blank a "," is tried, to keep
+// the start quick.
+QStringList olderSecretKeysOf(const QString& key)
+{
+    QList<qsizetype> blanks;
+    for (qsizetype i = 0; i < key.size(); ++i) {
+        if (key.at(i) == QLatin1Char(' '))
+            blanks.append(i);
+    }
+    if (blanks.isEmpty())
+        return {};
+    const int count = blanks.size() > 4 ? 1 : static_cast<int>(blanks.size());
+    QStringList keys;
+    QString allCommas = key;
+    allCommas.replace(QLatin1Char(' '), QLatin1Char(','));
+    keys.append(allCommas); // the likely one first
+    for (int mask = (1 << count) - 2; mask >= 1; --mask) {
+        QString candidate = key;
+        for (int b = 0; b < count; ++b) {
+            if (mask & (1 << b))
+                candidate[blanks.at(b)] = QLatin1Char(',');
+        }
+        keys.append(candidate);
+    }
+    return keys;
+}
 
 StoredSettings storedSettingsOf(const VantrelApp& app)
 {
@@ -69,11 +133,13 @@ VantrelApp::VantrelApp(int& argc, char** argv) : GuardedApplication(argc, argv)
     Event_EnableMenuItems();
     installWindowHooks(*this);
     // A quit that does not come through quitProgram (the session ending, say) still saves both files.
-    connect(this, &QCoreApplication::aboutToQuit, this, [this] {
-        if (MainWindow* window = existingMainWindow())
+    connect(this, &QCoreApplication::aboutToQuit, this, [] {
+        if (MainWindow* window = existingMainWindow()) {
+            const MessagesToStandardError unattended;
             window->Event_Close();
+        }
     });
-    connect(this, &QGuiApplication::commitDataRequest, this, [this] { quitProgram(0); });
+    connect(this, &QGuiApplication::commitDataRequest, this, [this] { quitProgram(0, QuitOrigin::System); });
 }
 
 VantrelApp::~VantrelApp()
@@ -100,14 +166,17 @@ void VantrelApp::Event_Open()
     tbid = false;
     tbidstatus = false;
 
+    removeSaveLeftovers();
     loadPreferences();
 
     if (wizard == 0 && openAssistant) {
         openAssistant();
+        tellPasswordUnread();
         return;
     }
     MainWindow& window = mainWindow();
     window.show();
+    tellPasswordUnread();
     if (winwidth < 1) {
         wintop = 50;
         winleft = 40;
@@ -195,21 +264,64 @@ void VantrelApp::loadPreferences()
     takeStoredSettings(*this, settings);
     m_secretKnown = false;
     m_secretUnreadUser.clear();
+    m_passwordUnread = false;
     // No file yet, no user ID to file a password under, or a password from an older file (the next save
     // moves it to the store).
     if (content.isEmpty() || mainlogin.isEmpty() || !mainpasswd.isEmpty())
         return;
+    const QString key = secretKeyOf(mainlogin);
     QString stored;
-    if (platform::secrets().readPassword(mainlogin, &stored)) {
+    bool read = platform::secrets().readPassword(key, &stored);
+    if (read && stored.isEmpty())
+        read = readPasswordOfOlderKey(key, &stored);
+    if (read) {
         mainpasswd = stored;
-        m_secretKnown = true;
-        m_secretUser = mainlogin;
-        m_secretPassword = stored;
+        if (!m_secretKnown) {
+            m_secretKnown = true;
+            m_secretUser = key;
+            m_secretPassword = stored;
+        }
         return;
     }
-    m_secretUnreadUser = mainlogin;
-    addSecretStoreNote(QStringLiteral("The password could not be read from the secret store. The stored password is "
-                                      "left unchanged; type it in to use it now."));
+    m_secretUnreadUser = key;
+    m_passwordUnread = true;
+    addSecretStoreNote(PasswordUnreadNote);
+}
+
+bool VantrelApp::readPasswordOfOlderKey(const QString& key, QString* password)
+{
+    SecretStore& store = platform::secrets();
+    for (const QString& older : olderSecretKeysOf(key)) {
+        QString found;
+        if (!store.readPassword(older, &found))
+            return false;
+        if (found.isEmpty())
+            continue;
+        *password = found;
+        // Moved only once it is safe under the clean key; until then the old entry is all there is.
+        if (store.writePassword(key, found)) {
+            store.deletePassword(older);
+        } else {
+            m_secretKnown = true; // the next save tries again: the clean key does not hold it yet
+            m_secretUser = older;
+            m_secretPassword.clear();
+        }
+        return true;
+    }
+    return true;
+}
+
+void VantrelApp::tellPasswordUnread()
+{
+    // Said once at start, beside the status field's note: an empty password field is otherwise taken for
+    // the stored one, and every bid then fails to sign in.
+    if (std::exchange(m_passwordUnread, false))
+        platform::messages().showMessage(PasswordUnreadNote);
+}
+
+QString VantrelApp::secretKeyOf(const QString& login)
+{
+    return sanitiseSetting(login);
 }
 
 bool VantrelApp::savePreferences()
@@ -221,22 +333,23 @@ bool VantrelApp::savePreferences()
 
 void VantrelApp::storePassword()
 {
-    if (mainlogin.isEmpty() || (m_secretKnown && m_secretUser == mainlogin && m_secretPassword == mainpasswd))
+    // Filed under the ID as the preferences file keeps it, so that the next start finds it.
+    const QString key = secretKeyOf(mainlogin);
+    if (key.isEmpty() || (m_secretKnown && m_secretUser == key && m_secretPassword == mainpasswd))
         return;
     // Still the empty password of a failed read, not one the user cleared: the stored one must survive.
-    if (mainlogin == m_secretUnreadUser && mainpasswd.isEmpty())
+    if (key == m_secretUnreadUser && mainpasswd.isEmpty())
         return;
     SecretStore& store = platform::secrets();
     // An emptied password must not come back from the store at the next start.
-    const bool stored =
-        mainpasswd.isEmpty() ? store.deletePassword(mainlogin) : store.writePassword(mainlogin, mainpasswd);
+    const bool stored = mainpasswd.isEmpty() ? store.deletePassword(key) : store.writePassword(key, mainpasswd);
     if (stored) {
-        if (m_secretKnown && m_secretUser != mainlogin)
+        if (m_secretKnown && m_secretUser != key)
             store.deletePassword(m_secretUser); // the old user ID's password is no longer ours to keep
         m_secretKnown = true;
-        m_secretUser = mainlogin;
+        m_secretUser = key;
         m_secretPassword = mainpasswd;
-        if (mainlogin == m_secretUnreadUser)
+        if (key == m_secretUnreadUser)
             m_secretUnreadUser.clear();
         return;
     }
@@ -258,11 +371,14 @@ QString VantrelApp::takeSecretStoreNote()
     return std::exchange(m_secretNote, QString());
 }
 
-void VantrelApp::quitProgram(int code)
+void VantrelApp::quitProgram(int code, QuitOrigin origin)
 {
     if (m_quitting)
         return;
     m_quitting = true;
+    std::optional<MessagesToStandardError> unattended;
+    if (origin == QuitOrigin::System)
+        unattended.emplace();
     const MainWindow* before = existingMainWindow();
     // The other windows close first, so that what their closing hands over is in the main window's save.
     for (QWidget* window : QApplication::topLevelWidgets()) {
@@ -305,6 +421,7 @@ void VantrelApp::resetState()
     m_secretUser.clear();
     m_secretPassword.clear();
     m_secretUnreadUser.clear();
+    m_passwordUnread = false;
     m_secretNoteGiven = false;
     m_secretNote.clear();
 }

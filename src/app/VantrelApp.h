@@ -74,10 +74,17 @@ public:
     // the password could not be read at start (taken when the main window opens), and, once per run, that
     // the first save found no store to keep the password in.
     QString takeSecretStoreNote();
+    // The key of a user ID's password in the secret store: the ID as the preferences file holds it, so
+    // that the next start finds the password under the ID it reads back.
+    static QString secretKeyOf(const QString& login);
 
+    // Who asked for a quit. Nobody may be at the screen when the system asks (a signal, the end of the
+    // desktop session), so a message box there would hold the quit for good.
+    enum class QuitOrigin { User, System };
     // Quitting: closes the windows (the main window's closing writes both files), then ends the event
-    // loop with `code`. Runs once; later calls do nothing.
-    void quitProgram(int code = 0);
+    // loop with `code`. Runs once; later calls do nothing. On a quit the system asked for, what would be
+    // a message box (a failed save) goes to standard error and the quit goes on.
+    void quitProgram(int code = 0, QuitOrigin origin = QuitOrigin::User);
     bool isQuitting() const { return m_quitting; }
 
     // Every field and switch back to how the application object is made (tests start each case here).
@@ -102,6 +109,11 @@ protected:
 
 private:
     void storePassword();
+    // The password of a user ID that an older version filed under the ID as typed (with "," where the
+    // preferences file has a blank): moved under the clean key. Returns false when the store failed.
+    bool readPasswordOfOlderKey(const QString& key, QString* password);
+    // The message box saying the password must be typed again, when the start could not read it.
+    void tellPasswordUnread();
     void addSecretStoreNote(const QString& sentence);
 
     QPointer<AppMenuBar> m_menu;
@@ -113,6 +125,7 @@ private:
     // The user ID whose password the start could not read: what the store holds for it is unknown, so it
     // is left alone until the user types a password for it.
     QString m_secretUnreadUser;
+    bool m_passwordUnread = false;
     bool m_secretNoteGiven = false;
     QString m_secretNote;
 };

@@ -102,12 +102,16 @@ void AssistantWindow::Event_Close()
     main.hours->setText(app.mainhours);
     app.mainseconds = adelay->text();
     main.seconds->setText(app.mainseconds);
-    app.wizard = 1;
+    // A quit is no Finish: the answers are kept, and the next start asks again for the rest.
+    if (!app.isQuitting())
+        app.wizard = 1;
     const int site = checkedSite();
     if (site >= 0) {
         app.country = site;
         main.currencypopup->setListIndex(site);
     }
+    if (app.isQuitting())
+        return; // the main window is made only to save the answers
     main.show();
     main.raise();
     // As at a start without the assistant: the frame the user gives the window from now on is kept.

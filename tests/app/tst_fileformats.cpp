@@ -47,8 +47,9 @@ void FileFormatsTest::readPrefs_data()
     QTest::addColumn<QString>("content");
     QTest::addColumn<QString>("expected");
 
+    // A new install sends the password as typed; a stored line keeps its meaning (rows below).
     QTest::newRow("no file") << ""
-                             << "||||0|0|0|50|40|641|500|0|0|0|T|T";
+                             << "||||0|0|0|50|40|641|500|0|0|0|T|F";
     QTest::newRow("full line") << "me,pw,-3.5,2,1,4,1,60,70,800,600,1,2,1,0,1"
                                << "me|pw|-3.5|2|1|4|1|60|70|800|600|1|2|1|F|T";
     QTest::newRow("ends after wizard") << "me,,1,2,0,0,0,10,20,700,500,0,3,1"

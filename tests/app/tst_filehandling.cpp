@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFile>
 #include <QTest>
 
@@ -46,6 +47,8 @@ private slots:
     void failedSaveKeepsTheOldFile();
     void emptyListMeansNoFile();
     void listThatCannotBeReadIsMovedAsideWhole();
+    void leftoversOfAKilledSaveGo_data();
+    void leftoversOfAKilledSaveGo();
 
 private:
     std::unique_ptr<TestEnvironment> m_env;
@@ -151,6 +154,59 @@ void FileHandlingTest::listThatCannotBeReadIsMovedAsideWhole()
     QCOMPARE(LoadLocalFile("vantrel.data"), QStringLiteral("2,new,,,,,,,,,\r"));
     QCOMPARE(LoadLocalFile(UnreadAuctionListFileName), old);
     QVERIFY(!unread);
+}
+
+void FileHandlingTest::leftoversOfAKilledSaveGo_data()
+{
+    QTest::addColumn<bool>("inPreferences");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind"); // "file", "folder" or "link"
+    QTest::addColumn<bool>("removed");
+
+    // The atomic writer's temporary: the name, ".", six random letters. (Where the file system has
+    // unnamed temporary files it is named only for the moment before the rename; elsewhere for the
+    // whole save.)
+    QTest::newRow("list save's temporary") << false << "vantrel.data.XkqBzd"
+                                           << "file" << true;
+    QTest::newRow("settings save's temporary") << true << "vantrel.prefs.AbCdEf"
+                                               << "file" << true;
+    QTest::newRow("the list itself") << false << "vantrel.data"
+                                     << "file" << false;
+    QTest::newRow("list set aside") << false << "vantrel.data.unreadable"
+                                    << "file" << false;
+    QTest::newRow("second list set aside") << false << "vantrel.data.unreadable.2"
+                                           << "file" << false;
+    QTest::newRow("five letters") << false << "vantrel.data.AbCdE"
+                                  << "file" << false;
+    QTest::newRow("another file's") << false << "vantrel.hosts.AbCdEf"
+                                    << "file" << false;
+    QTest::newRow("list-like name in the settings folder") << true << "vantrel.data.AbCdEf"
+                                                           << "file" << false;
+    QTest::newRow("a folder") << false << "vantrel.data.AbCdEf"
+                              << "folder" << false;
+    QTest::newRow("a link") << false << "vantrel.data.AbCdEf"
+                            << "link" << false;
+}
+
+void FileHandlingTest::leftoversOfAKilledSaveGo()
+{
+    QFETCH(bool, inPreferences);
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(bool, removed);
+    const QString path = inPreferences ? m_env->preferencesPath(name) : m_env->applicationPath(name);
+    const QString target = m_env->applicationPath("kept.txt");
+    QVERIFY(SaveLocalFile("kept.txt", "not ours"));
+    if (kind == "folder")
+        QVERIFY(QDir().mkdir(path));
+    else if (kind == "link")
+        QVERIFY(QFile::link(target, path));
+    else
+        QVERIFY(writeWholeFile(path, "1,half a list,"));
+
+    removeSaveLeftovers();
+    QCOMPARE(QFileInfo(path).exists() || QFileInfo(path).isSymLink(), !removed);
+    QCOMPARE(LoadLocalFile("kept.txt"), QStringLiteral("not ours"));
 }
 
 VANTREL_TEST_MAIN(FileHandlingTest)

@@ -13,6 +13,8 @@ private slots:
     void init() { m_fixture.start(); }
     void cleanup() { m_fixture.finish(); }
     void passwordRoundTripsThroughTheSecretStore();
+    void userIdWithCommasKeepsItsPassword_data();
+    void userIdWithCommasKeepsItsPassword();
 
 private:
     AppTestFixture m_fixture;
@@ -50,6 +52,67 @@ void PasswordStoreTest::passwordRoundTripsThroughTheSecretStore()
     QCOMPARE(existingMainWindow()->passwd->text(), password);
 
     QVERIFY2(store.deletePassword(QStringLiteral("someone"), &error), qPrintable(error));
+    platform::setSecrets(&m_fixture.env->secrets);
+}
+
+void PasswordStoreTest::userIdWithCommasKeepsItsPassword_data()
+{
+    QTest::addColumn<QString>("typed");    // the user ID as typed
+    QTest::addColumn<QString>("olderKey"); // where an older version filed the password, "" for nowhere
+    QTest::addColumn<QString>("saved");    // the user ID as the settings file holds it
+    QTest::newRow("typed and saved now") << "a,x,y"
+                                         << ""
+                                         << "a x y";
+    QTest::newRow("filed under the ID as typed") << "a,x,y"
+                                                 << "a,x,y"
+                                                 << "a x y";
+    QTest::newRow("filed under an ID with a comma and a blank") << "a b,c"
+                                                                << "a b,c"
+                                                                << "a b c";
+}
+
+void PasswordStoreTest::userIdWithCommasKeepsItsPassword()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, olderKey);
+    QFETCH(QString, saved);
+    if (!SecretServiceFixture::isInstalled())
+        QSKIP("gnome-keyring-daemon is not installed");
+    QString error;
+    if (!m_service.isRunning())
+        QVERIFY2(m_service.start(&error), qPrintable(error));
+    KeychainSecretStore store(QStringLiteral("VantrelTest"));
+    platform::setSecrets(&store);
+    const QString password = QStringLiteral("Pw-of-") + QString::fromLatin1(QTest::currentDataTag());
+
+    if (olderKey.isEmpty()) {
+        m_fixture.writePrefs("other,,1,2,0,0,0,50,40,641,500,0,0,1,1,0");
+        App().Event_Open();
+        MainWindow& window = *existingMainWindow();
+        window.login->setText(typed);
+        window.passwd->setText(password);
+        window.passwd2->setText(password);
+        window.PushButton9_Action();
+        QVERIFY(readWholeFile(m_fixture.env->preferencesPath("vantrel.prefs")).startsWith(saved + ","));
+        destroyMainWindow();
+        App().resetState();
+    } else {
+        QVERIFY2(store.writePassword(olderKey, password, &error), qPrintable(error));
+        m_fixture.writePrefs(saved + ",,1,2,0,0,0,50,40,641,500,0,0,1,1,0");
+    }
+
+    // The next start finds the password under the ID it reads back.
+    App().Event_Open();
+    QCOMPARE(App().mainpasswd, password);
+    QCOMPARE(existingMainWindow()->passwd->text(), password);
+    QString stored;
+    QVERIFY2(store.readPassword(saved, &stored, &error), qPrintable(error));
+    QCOMPARE(stored, password);
+    // Moved, not copied: the entry under the ID as typed is gone.
+    QVERIFY2(store.readPassword(typed, &stored, &error), qPrintable(error));
+    QCOMPARE(stored, QString());
+
+    QVERIFY2(store.deletePassword(saved, &error), qPrintable(error));
     platform::setSecrets(&m_fixture.env->secrets);
 }
 

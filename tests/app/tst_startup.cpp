@@ -1,20 +1,72 @@
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <csignal>
 #include <stdexcept>
 
+#include "app/FileFormats.h"
 #include "app/QuitSignals.h"
 #include "platform/ModeTimer.h"
+#include "platform/Platform.h"
 #include "platform/controls/Controls.h"
 #include "support/AppTestMain.h"
+#include "support/SecretServiceFixture.h"
 
 namespace {
 
-const QString SecretUnreadNote = QStringLiteral("The password could not be read from the secret store. The stored "
-                                                "password is left unchanged; type it in to use it now.");
+const QString SecretUnreadNote = QStringLiteral("The password could not be read from the secret store and must be "
+                                                "typed again in both password fields. The stored password is left "
+                                                "unchanged until then.");
+const QString CannotSaveFile = QStringLiteral("Cannot save file.  Try locating program to a read/write directory");
+const QString CannotSavePrefs = QStringLiteral("Cannot save pref file.");
+
+// Time for the real program to start, and to quit after a signal.
+constexpr int ProgramWaitMs = 20000;
+
+// The real program, run from a folder of its own (the list file lives beside it) with its settings in
+// another, no secret store and no screen. Without VANTREL_BINARY (set by ctest) `program` stays empty.
+struct RealProgram
+{
+    QTemporaryDir appDir;
+    QTemporaryDir configDir;
+    QString program;
+    QProcess process;
+
+    bool prepare()
+    {
+        const QString binary = qEnvironmentVariable("VANTREL_BINARY");
+        if (binary.isEmpty() || !appDir.isValid() || !configDir.isValid())
+            return false;
+        program = appDir.filePath(QStringLiteral("vantrel"));
+        return QFile::copy(binary, program) && QFile::setPermissions(program, QFile::permissions(binary));
+    }
+    // Starts it and waits until its start-up has run: a leftover of a killed save, put there first, is
+    // gone once the start is through, and the quit signal is handled after the opening.
+    bool startAndWaitForOpening()
+    {
+        const QString leftover = appDir.filePath(QStringLiteral("vantrel.data.KilLed"));
+        if (!writeWholeFile(leftover, QStringLiteral("1,half,")))
+            return false;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configDir.path());
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), SecretServiceFixture::deadBusAddress());
+        process.setProcessEnvironment(environment);
+        process.start(program, QStringList());
+        if (!process.waitForStarted())
+            return false;
+        QDeadlineTimer deadline(ProgramWaitMs);
+        while (QFileInfo::exists(leftover) && !deadline.hasExpired() && process.state() == QProcess::Running)
+            process.waitForFinished(20); // also keeps the pipes drained
+        return !QFileInfo::exists(leftover);
+    }
+};
 
 } // namespace
 
@@ -35,6 +87,9 @@ private slots:
     void passwordOfAnOlderFileMovesToTheSecretStore();
     void withoutSecretStoreThePasswordLivesForTheSession();
     void secretFollowsTheUserId();
+    void passwordCaseAfterStart_data();
+    void passwordCaseAfterStart();
+    void failedSecretReadIsSaidOnceAtOpening_data();
     void failedSecretReadIsSaidOnceAtOpening();
     void failedSecretReadLeavesTheStoredPassword_data();
     void failedSecretReadLeavesTheStoredPassword();
@@ -45,6 +100,11 @@ private slots:
     void windowManagerCloseQuits();
     void quitShortcutQuits();
     void terminationSignalQuits();
+    void failedSaveOnASystemQuitGoesToStandardError_data();
+    void failedSaveOnASystemQuitGoesToStandardError();
+    void realProgramKeepsASingleByteListAsUtf8();
+    void realProgramQuitsOnASignalWhenTheSaveFails_data();
+    void realProgramQuitsOnASignalWhenTheSaveFails();
 
 private:
     MainWindow& startWithMainWindow(const QString& prefs = QStringLiteral("me,,,,0,0,0,50,40,641,500,0,0,1,1,1"))
@@ -73,7 +133,7 @@ void StartupTest::firstStartOpensTheAssistant()
     QCOMPARE(QList<int>({App().wintop, App().winleft, App().winwidth, App().winheight}),
              QList<int>({50, 40, 641, 500}));
     QVERIFY(App().idlowercase);
-    QVERIFY(App().passwordlowercase);
+    QVERIFY(!App().passwordlowercase); // a new install sends the password as typed
 }
 
 void StartupTest::firstStartWithoutAssistantShowsTheMainWindow()
@@ -194,16 +254,64 @@ void StartupTest::secretFollowsTheUserId()
     QVERIFY(m_fixture.env->secrets.secrets.isEmpty());
 }
 
+void StartupTest::passwordCaseAfterStart_data()
+{
+    QTest::addColumn<QString>("line"); // "" for no settings file
+    QTest::addColumn<QString>("stored");
+
+    QTest::newRow("new install") << ""
+                                 << "Secret1";
+    QTest::newRow("stored line says as typed") << "me,,,,0,0,0,50,40,641,500,0,0,1,1,0"
+                                               << "Secret1";
+    QTest::newRow("stored line says lower case") << "me,,,,0,0,0,50,40,641,500,0,0,1,1,1"
+                                                 << "secret1";
+    QTest::newRow("stored line ends after wizard") << "me,,,,0,0,0,50,40,641,500,0,0,1"
+                                                   << "secret1";
+}
+
+void StartupTest::passwordCaseAfterStart()
+{
+    QFETCH(QString, line);
+    App().openAssistant = nullptr;
+    if (!line.isEmpty())
+        m_fixture.writePrefs(line);
+    App().Event_Open();
+    MainWindow& window = *existingMainWindow();
+    window.login->setText("me");
+    window.passwd->setText("Secret1");
+    window.passwd2->setText("Secret1");
+    window.passwd2_LostFocus();
+    window.PushButton9_Action();
+    QTEST(m_fixture.env->secrets.secrets.value("me"), "stored");
+    QTEST(window.passwd->text(), "stored");
+    QVERIFY(App().idlowercase);
+}
+
+void StartupTest::failedSecretReadIsSaidOnceAtOpening_data()
+{
+    QTest::addColumn<bool>("assistant"); // the setup assistant is not finished yet
+    QTest::newRow("main window") << false;
+    QTest::newRow("setup assistant first") << true;
+}
+
 void StartupTest::failedSecretReadIsSaidOnceAtOpening()
 {
+    QFETCH(bool, assistant);
     m_fixture.env->secrets.secrets.insert("me", "Secret1");
     m_fixture.env->secrets.available = false; // the keyring is not up yet
-    MainWindow& window = startWithMainWindow();
+    int assistantOpened = 0;
+    App().openAssistant = [&assistantOpened] { ++assistantOpened; };
+    m_fixture.writePrefs(assistant ? "me,,,,0,0,0,50,40,641,500,0,0,0,1,1" : "me,,,,0,0,0,50,40,641,500,0,0,1,1,1");
+    App().Event_Open();
+    QCOMPARE(assistantOpened, assistant ? 1 : 0);
+    QCOMPARE(m_fixture.env->messages.messages, QStringList{SecretUnreadNote});
+    MainWindow& window = mainWindow(); // the assistant's closing makes it
     QCOMPARE(window.passwd->text(), QString());
     QCOMPARE(window.editfieldreceive->text(), SecretUnreadNote);
     m_fixture.env->secrets.available = true;
     window.PushButton9_Action();
     QCOMPARE(window.editfieldreceive->text(), QStringLiteral("**Save Successful**"));
+    QCOMPARE(m_fixture.env->messages.messages.size(), 1);
 }
 
 void StartupTest::failedSecretReadLeavesTheStoredPassword_data()
@@ -354,6 +462,122 @@ void StartupTest::terminationSignalQuits()
     std::raise(SIGTERM);
     QTRY_COMPARE(apptest::exits().calls, 1);
     QCOMPARE(listFile(), QStringLiteral("88,,,,,,,,,,\r"));
+}
+
+void StartupTest::failedSaveOnASystemQuitGoesToStandardError_data()
+{
+    QTest::addColumn<int>("signal"); // 0: "Quit" pressed
+    QTest::addColumn<QStringList>("boxes");
+    QTest::newRow("Quit pressed") << 0 << QStringList{CannotSavePrefs, CannotSaveFile};
+    QTest::newRow("SIGTERM") << int(SIGTERM) << QStringList();
+    QTest::newRow("SIGHUP") << int(SIGHUP) << QStringList();
+}
+
+void StartupTest::failedSaveOnASystemQuitGoesToStandardError()
+{
+    QFETCH(int, signal);
+    MainWindow& window = startWithMainWindow();
+    window.auctionlist->addRow(QStringList{"88"});
+    // Tests run as root, where permissions stop no write: a folder below a plain file cannot be made.
+    QVERIFY(writeWholeFile(m_fixture.env->applicationPath("blocker"), "a plain file"));
+    const QString blocker = m_fixture.env->applicationPath("blocker");
+    FixedFolders blocked(blocker + "/prefs", blocker + "/app");
+    platform::setFolders(&blocked);
+    installQuitSignalHandlers();
+    if (signal == 0)
+        window.PushButton8->click();
+    else
+        std::raise(signal);
+    QTRY_COMPARE(apptest::exits().calls, 1);
+    platform::setFolders(&m_fixture.env->folders);
+    QTEST(m_fixture.env->messages.messages, "boxes");
+    // The boxes are back once the quit is through.
+    platform::messages().showMessage("after");
+    QCOMPARE(m_fixture.env->messages.messages.last(), QStringLiteral("after"));
+}
+
+void StartupTest::realProgramKeepsASingleByteListAsUtf8()
+{
+    RealProgram real;
+    if (!real.prepare())
+        QSKIP("VANTREL_BINARY is not set (ctest sets it)");
+    // An older program or a hand edit left the list in Latin-1 / Windows-1252.
+    const QByteArray record1 = "110000000001,Caf\xe9 lamp \xa3"
+                               "5,5.00,Mar-10-26 14:05:09 PDT,N,7.50,2,,false,1,\r";
+    const QByteArray record2 = "110000000002,\x93Na\xefve\x94 print \x80"
+                               "3,3.00,,N,,0,,false,0,\r";
+    QFile list(real.appDir.filePath(AuctionListFileName));
+    QVERIFY(list.open(QIODevice::WriteOnly));
+    list.write(record1 + record2);
+    list.close();
+    QVERIFY(writeWholeFile(real.configDir.filePath(PrefsFileName), "me,pw,,,0,0,0,50,40,641,500,0,1,1,1,0"));
+
+    QVERIFY2(real.startAndWaitForOpening(), real.process.readAllStandardError().constData());
+    real.process.terminate();
+    QVERIFY2(real.process.waitForFinished(ProgramWaitMs), real.process.readAllStandardError().constData());
+    QCOMPARE(real.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(real.process.exitCode(), 0);
+
+    QFile saved(real.appDir.filePath(AuctionListFileName));
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), QString::fromUtf8("110000000001,Caf\xc3\xa9 lamp \xc2\xa3"
+                                                "5,5.00,Mar-10-26 14:05:09 PDT,N,7.50,"
+                                                "2,,false,1,\r110000000002,\xe2\x80\x9cNa\xc3\xafve\xe2\x80\x9d print "
+                                                "\xe2\x82\xac"
+                                                "3,3.00,,N,,0,,false,0,\r")
+                                  .toUtf8());
+}
+
+void StartupTest::realProgramQuitsOnASignalWhenTheSaveFails_data()
+{
+    QTest::addColumn<bool>("readOnlyFolder"); // else the settings file's place is taken by a folder
+    QTest::addColumn<QString>("said");
+    QTest::newRow("settings cannot be written") << false << CannotSavePrefs;
+    QTest::newRow("read-only program folder") << true << CannotSaveFile;
+}
+
+void StartupTest::realProgramQuitsOnASignalWhenTheSaveFails()
+{
+    QFETCH(bool, readOnlyFolder);
+    QFETCH(QString, said);
+    RealProgram real;
+    if (!real.prepare())
+        QSKIP("VANTREL_BINARY is not set (ctest sets it)");
+    const QByteArray old = "120000000001,Old list,1.00,,N,2.00,0,,false,0,\r";
+    const QString listPath = real.appDir.filePath(AuctionListFileName);
+    QFile list(listPath);
+    QVERIFY(list.open(QIODevice::WriteOnly));
+    list.write(old);
+    list.close();
+    // An empty user ID: no secret store is asked.
+    QVERIFY(writeWholeFile(real.configDir.filePath(PrefsFileName), ",pw,,,0,0,0,50,40,641,500,0,0,1,1,0"));
+    QVERIFY(real.startAndWaitForOpening());
+    if (readOnlyFolder) {
+        QVERIFY(QFile::setPermissions(real.appDir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        if (QFile probe(real.appDir.filePath("probe")); probe.open(QIODevice::WriteOnly)) {
+            probe.remove();
+            QFile::setPermissions(real.appDir.path(),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            real.process.kill();
+            real.process.waitForFinished();
+            QSKIP("permissions do not stop this user's writes");
+        }
+    } else {
+        QVERIFY(QFile::remove(real.configDir.filePath(PrefsFileName)));
+        QVERIFY(QDir(real.configDir.path()).mkdir(PrefsFileName));
+    }
+
+    real.process.terminate();
+    const bool ended = real.process.waitForFinished(ProgramWaitMs);
+    QFile::setPermissions(real.appDir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QByteArray errors = real.process.readAllStandardError();
+    QVERIFY2(ended, errors.constData()); // a box would hold the quit for good
+    QCOMPARE(real.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(real.process.exitCode(), 0);
+    QVERIFY2(errors.contains(said.toLocal8Bit()), errors.constData());
+    QFile after(listPath);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), old); // the old list stays whole
 }
 
 VANTREL_APP_TEST_MAIN(StartupTest)

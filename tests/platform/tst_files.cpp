@@ -31,6 +31,8 @@ private slots:
     void failedWriteReportsAndKeepsOldContent();
     void writeCutShortKeepsOldContent();
     void readMissingOrFolderIsNotOk();
+    void readsUtf8ElseWindows1252_data();
+    void readsUtf8ElseWindows1252();
     void fileExistsOnlyForFiles();
     void deleteFile();
     void preferencesFolderFollowsXdg_data();
@@ -136,6 +138,54 @@ void TestFiles::readMissingOrFolderIsNotOk()
     ok = true;
     QCOMPARE(readWholeFile(dir.path(), &ok), QString());
     QVERIFY(!ok);
+}
+
+void TestFiles::readsUtf8ElseWindows1252_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("UTF-8") << QByteArray("Caf\xC3\xA9 lamp \xC2\xA3"
+                                         "5")
+                           << QString::fromUtf8("Caf\xC3\xA9 lamp \xC2\xA3"
+                                                "5");
+    QTest::newRow("Latin-1") << QByteArray("Caf\xE9 lamp \xA3"
+                                           "5")
+                             << QString::fromUtf8("Caf\xC3\xA9 lamp \xC2\xA3"
+                                                  "5");
+    QTest::newRow("Windows-1252 euro and quotes") << QByteArray("\x80"
+                                                                "25 \x93"
+                                                                "boxed\x94 \x85")
+                                                  << QString::fromUtf8("\xE2\x82\xAC"
+                                                                       "25 \xE2\x80\x9C"
+                                                                       "boxed\xE2\x80\x9D \xE2\x80\xA6");
+    QTest::newRow("bytes Windows-1252 leaves undefined")
+        << QByteArray("a\x81\x8D\x8F\x90\x9Dz") << QStringLiteral("a\u0081\u008D\u008F\u0090\u009Dz");
+    QTest::newRow("UTF-8 cut short at the end") << QByteArray("ok \xC3") << QString::fromUtf8("ok \xC3\x83");
+    QTest::newRow("one bad byte in UTF-8 text")
+        << QByteArray("\xC3\xA9\xFF") << QString::fromUtf8("\xC3\x83\xC2\xA9\xC3\xBF");
+    QTest::newRow("ASCII with carriage returns") << QByteArray("1,a,\r2,b,\r") << QStringLiteral("1,a,\r2,b,\r");
+}
+
+void TestFiles::readsUtf8ElseWindows1252()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(decodeFileText(bytes), text);
+
+    // Read from a file and written back: the same characters, now in UTF-8.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("vantrel.data"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+    file.close();
+    bool ok = false;
+    const QString read = readWholeFile(path, &ok);
+    QVERIFY(ok);
+    QCOMPARE(read, text);
+    QVERIFY(writeWholeFile(path, read));
+    QCOMPARE(bytesOf(path), text.toUtf8());
+    QCOMPARE(readWholeFile(path), text);
 }
 
 void TestFiles::fileExistsOnlyForFiles()

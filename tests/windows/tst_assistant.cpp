@@ -298,12 +298,32 @@ void AssistantTest::quitDuringTheFirstStartSavesTheAnswers()
     AssistantWindow* window = existingAssistant();
     QVERIFY(window);
     window->ausername->setText(QStringLiteral("buyer7"));
+    window->ahours->setText(QStringLiteral("-8"));
+    window->cradio3->setValue(true);
     App().quitProgram();
-    // Closing the assistant made the main window; its save must hold the answers and the finished
-    // assistant, or the next start asks everything again.
+    // Closing the assistant made the main window only to save: the answers are kept, but a quit is no
+    // Finish, so the next start asks again.
+    QVERIFY(!existingMainWindow() || !existingMainWindow()->isVisible());
     const QString prefsFile = readWholeFile(m_fixture.env->preferencesPath(QStringLiteral("vantrel.prefs")));
-    QVERIFY2(prefsFile.startsWith(QStringLiteral("buyer7,")), qPrintable(prefsFile));
-    QCOMPARE(nthField(prefsFile, QStringLiteral(","), 14), QStringLiteral("1")); // wizard
+    QVERIFY2(prefsFile.startsWith(QStringLiteral("buyer7,,-8,")), qPrintable(prefsFile));
+    QCOMPARE(nthField(prefsFile, QStringLiteral(","), 13), QStringLiteral("2")); // country
+    QCOMPARE(nthField(prefsFile, QStringLiteral(","), 14), QStringLiteral("0")); // wizard
+
+    // The next start: the assistant again, with the answers given so far; Finish ends it for good.
+    destroyUtilityWindows();
+    destroyMainWindow();
+    App().resetState();
+    App().Event_Open();
+    window = existingAssistant();
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->ausername->text(), QStringLiteral("buyer7"));
+    QCOMPARE(window->ahours->text(), QStringLiteral("-8"));
+    QVERIFY(window->cradio3->value());
+    press(window->forwardButton, 4);
+    window->PushButton1->click();
+    QCOMPARE(App().wizard, 1);
+    QVERIFY(existingMainWindow()->isVisible());
 }
 
 void AssistantTest::screenshots()

@@ -74,6 +74,14 @@ bool setUnreadListAside()
     return std::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) == 0;
 }
 
+// Six letters cased as a word ("backup", "Backup", "BACKUP") are more likely a copy the user made than
+// a temporary; one temporary in twenty left behind is cheaper than a user's file deleted.
+bool wordCased(const QString& letters)
+{
+    const QString lower = letters.toLower();
+    return letters == lower || letters == letters.toUpper() || letters == letters.left(1).toUpper() + lower.mid(1);
+}
+
 void removeLeftoversOf(const QString& folder, const QString& name)
 {
     // QSaveFile's temporary is the file's name, ".", and six random letters.
@@ -82,7 +90,8 @@ void removeLeftoversOf(const QString& folder, const QString& name)
     const QDir dir(folder);
     for (const QFileInfo& entry : dir.entryInfoList({name + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden)) {
         // A link is never a temporary; what it points at is not ours to delete.
-        if (!entry.isSymLink() && temporary.match(entry.fileName()).hasMatch())
+        if (!entry.isSymLink() && temporary.match(entry.fileName()).hasMatch() &&
+            !wordCased(entry.fileName().right(6)))
             QFile::remove(entry.filePath());
     }
 }

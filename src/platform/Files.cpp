@@ -5,18 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStringDecoder>
 
-namespace {
-
-// Windows-1252 where it differs from Latin-1. The five bytes it leaves undefined keep their C1 control
-// code point, as browsers decode them, so they survive a save.
-constexpr char16_t Windows1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                          0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                          0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                          0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-} // namespace
+#include "platform/TextDecoding.h"
 
 QString SystemFolders::preferencesFolder() const
 {
@@ -30,21 +20,6 @@ QString SystemFolders::preferencesFolder() const
 QString SystemFolders::applicationFolder() const
 {
     return QCoreApplication::applicationDirPath();
-}
-
-QString decodeFileText(const QByteArray& bytes)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    QString latin;
-    latin.reserve(bytes.size());
-    for (const char byte : bytes) {
-        const auto code = static_cast<unsigned char>(byte);
-        latin.append(code >= 0x80 && code < 0xA0 ? QChar(Windows1252High[code - 0x80]) : QChar(code));
-    }
-    return latin;
 }
 
 bool writeWholeFile(const QString& path, const QString& text, QString* error)
@@ -90,7 +65,7 @@ QString readWholeFile(const QString& path, bool* ok)
     const bool complete = file.error() == QFileDevice::NoError;
     if (ok)
         *ok = complete;
-    return complete ? decodeFileText(bytes) : QString();
+    return complete ? platform::decodeText(bytes) : QString();
 }
 
 bool fileExists(const QString& path)

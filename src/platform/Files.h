@@ -32,14 +32,10 @@ private:
     QString m_application;
 };
 
-// The text of a file's bytes: UTF-8 when they are valid UTF-8, else Windows-1252 (which gives every byte a
-// character, so nothing a hand edit or an older program wrote in a single-byte code page is lost).
-QString decodeFileText(const QByteArray& bytes);
-
 // Whole text files in UTF-8, written exactly as given. Writes are atomic: a temporary file is written
 // and renamed over the old one, so a failed write leaves the old file as it was.
 bool writeWholeFile(const QString& path, const QString& text, QString* error = nullptr);
-// The whole content, decoded by decodeFileText; "" when the file does not exist or cannot be read (`ok` tells which).
+// The whole content, decoded by platform::decodeText (UTF-8, else Windows-1252); "" when the file does not exist or cannot be read (`ok` tells which).
 QString readWholeFile(const QString& path, bool* ok = nullptr);
 bool fileExists(const QString& path);
 void deleteFile(const QString& path);

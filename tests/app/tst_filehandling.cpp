@@ -176,6 +176,12 @@ void FileHandlingTest::leftoversOfAKilledSaveGo_data()
                                     << "file" << false;
     QTest::newRow("second list set aside") << false << "vantrel.data.unreadable.2"
                                            << "file" << false;
+    QTest::newRow("user's copy, lower case") << false << "vantrel.data.backup"
+                                             << "file" << false;
+    QTest::newRow("user's copy, capitalised") << false << "vantrel.data.Backup"
+                                              << "file" << false;
+    QTest::newRow("user's copy, upper case") << false << "vantrel.prefs.BACKUP"
+                                             << "file" << false;
     QTest::newRow("five letters") << false << "vantrel.data.AbCdE"
                                   << "file" << false;
     QTest::newRow("another file's") << false << "vantrel.hosts.AbCdEf"

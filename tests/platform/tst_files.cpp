@@ -1,4 +1,5 @@
 #include "platform/Files.h"
+#include "platform/TextDecoding.h"
 
 #include "support/TestMain.h"
 
@@ -170,7 +171,7 @@ void TestFiles::readsUtf8ElseWindows1252()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
-    QCOMPARE(decodeFileText(bytes), text);
+    QCOMPARE(platform::decodeText(bytes), text);
 
     // Read from a file and written back: the same characters, now in UTF-8.
     QTemporaryDir dir;

@@ -103,6 +103,7 @@ void TurboBidTest::init()
     scriptConversation(*m_site);
     m_site->clearRequests();
     m_fixture.env->clock.setNow(at(18, 0, 0));
+    App().mainpasswd = QStringLiteral("pw"); // the window opens with it
 }
 
 void TurboBidTest::cleanup()

@@ -157,6 +157,12 @@ void BidConversation::finished()
     emit ended();
 }
 
+void BidConversation::noteConfirmSent()
+{
+    m_confirmSent = true;
+    m_endTimer->setMode(0);
+}
+
 bool BidConversation::stopIfEnded()
 {
     if (!m_running || m_confirmSent || !endPassed())

@@ -126,7 +126,7 @@ public:
     void finished();
     // The confirm-bid form is on its way: its reply says whether the bid went in, so the auction's end
     // no longer cuts the conversation short.
-    void noteConfirmSent() { m_confirmSent = true; }
+    void noteConfirmSent();
     // At a stage's reply: the auction's end has passed before the confirm-bid form went out. The
     // conversation is then ended with the text in the item's result cells, and true returned.
     bool stopIfEnded();

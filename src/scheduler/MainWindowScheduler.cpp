@@ -148,8 +148,7 @@ void runTick(MainWindow& window)
     scheduler::TickInput input;
     // An empty list needs no clock; its tick still lets go an aim whose row has gone.
     if (list->rowCount() > 0)
-        input.siteNow =
-            scheduler::siteClockSeconds(scheduler::ReturnSiteClock(window.hours->text(), DateValue::now()));
+        input.siteNow = scheduler::siteClockSeconds(scheduler::ReturnSiteClock(window.hours->text(), DateValue::now()));
     input.delayText = window.seconds->text();
     input.turbo = scheduler::currentTurboState(window);
     input.aimedItem = state.aimedItem;

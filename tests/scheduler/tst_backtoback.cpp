@@ -171,12 +171,9 @@ void BackToBackTest::sameSecondRowsAreBidBackToBack()
     const QList<QStringList> saved =
         parseAuctionList(readWholeFile(m_fixture.env->applicationPath(AuctionListFileName)));
     QCOMPARE(saved.size(), 6);
-    const QStringList status = {QStringLiteral("Bid Placed"),
-                                QStringLiteral("Bid Placed"),
-                                QStringLiteral("Bid Placed"),
-                                QString(bidding::texts::EndPassed),
-                                QString(scheduler::NotBidBusy),
-                                QString()};
+    const QStringList status = {QStringLiteral("Bid Placed"),   QStringLiteral("Bid Placed"),
+                                QStringLiteral("Bid Placed"),   QString(bidding::texts::EndPassed),
+                                QString(scheduler::NotBidBusy), QString()};
     const QStringList done = {QStringLiteral("Y"), QStringLiteral("Y"), QStringLiteral("Y"),
                               QStringLiteral("Y"), QStringLiteral("N"), QStringLiteral("N")};
     for (int n = 0; n < 6; ++n) {

@@ -22,6 +22,7 @@
 #include "bidding/BidOrder.h"
 
 class MainWindow;
+class ModeTimer;
 
 namespace bidding {
 
@@ -31,6 +32,8 @@ inline constexpr QLatin1String AlreadyBidding("Bid not placed - another bid is i
 inline constexpr QLatin1String NoSiteChoice("Bid not placed - eBay Motors can only be used with the US home site");
 inline constexpr QLatin1String TurboSwitchedOff("TurboBid switched off - bid not sent");
 inline constexpr QLatin1String HoldReleased("TurboBid hold released - bid not sent");
+inline constexpr QLatin1String EndPassed("Not bid - the auction ended before the bid went out");
+inline constexpr QLatin1String NoPassword("Bid not placed - the password is empty");
 } // namespace texts
 
 // The bid order as the conversation keeps it from its start on.
@@ -87,7 +90,11 @@ public:
     // is held after stage 3 (only the scheduler's TurboBid aim asks for that). An item number that is
     // not all digits or a bid limit that is not a plain decimal number is refused before stage 1.
     // Callers empty the status field before; the scheduler also marks its row and pauses the sync.
-    StartResult startBid(MainWindow& window, BidSite site, bool holdForTurbo);
+    // An empty password is refused as well: a sign-in without one cannot place the bid.
+    // `auctionEnd` (site-clock calendar seconds, the scheduler's rows) ends the conversation once the
+    // end has passed and its confirm-bid form has not gone out, so that the next row can start.
+    StartResult startBid(MainWindow& window, BidSite site, bool holdForTurbo,
+                         std::optional<qint64> auctionEnd = std::nullopt);
 
     // The TurboBid send: posts the confirm-bid form of the page held for `item`. False, and nothing
     // sent, when no page is held or it is held for another item. The "Bid!!!" indicator is the
@@ -116,7 +123,13 @@ public:
     // into the item's result cells and the TurboBid indicator is set back.
     void finish(const QString& statusText, bool resultCells);
     // Ends the conversation with the reply's result, which has been written already.
-    void finished() { m_running = false; }
+    void finished();
+    // The confirm-bid form is on its way: its reply says whether the bid went in, so the auction's end
+    // no longer cuts the conversation short.
+    void noteConfirmSent();
+    // At a stage's reply: the auction's end has passed before the confirm-bid form went out. The
+    // conversation is then ended with the text in the item's result cells, and true returned.
+    bool stopIfEnded();
     void notePostBid();
     void restorePriceSync() const;
     // Writes `text` into the BidStatus cell of every row whose ItemNumber is `item`.
@@ -124,8 +137,22 @@ public:
     // TurboBid on: back to its enabled state ("-", green, not armed); off: left alone.
     void resetTurboIndicator() const;
 
+signals:
+    // A conversation or a held page has ended, by any way; emitted after the end's texts are written.
+    void ended();
+    // A confirmation page is now held.
+    void held();
+
 private:
+    void endTimer_Action();
+    void armEndTimer();
+    bool endPassed() const;
+    void stopAllStages() const;
+
     MainWindow& m_window;
+    ModeTimer* m_endTimer = nullptr;
+    std::optional<qint64> m_auctionEnd;
+    bool m_confirmSent = false;
     BidSite m_site = BidSite::USA;
     BidRequest m_order;
     bool m_running = false;

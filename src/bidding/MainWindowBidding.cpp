@@ -51,8 +51,9 @@ void MainWindow::BevelButton1_Action()
 {
     VantrelApp& app = App();
     mainTabPanel->setValue(0);
-    // Nothing of a running bid may change, not even the password fields its sign-in reads.
-    if (bidding::conversation(*this).busy()) {
+    // Nothing of a running bid may change, not even the password fields its sign-in reads. A page held
+    // for TurboBid is no bid under way: it is let go below, and its row is bid at its own moment.
+    if (bidding::conversation(*this).running()) {
         editfieldreceive->setText(texts::AlreadyBidding);
         return;
     }
@@ -87,6 +88,11 @@ void MainWindow::BevelButton1_Action()
         editfieldreceive->setText(texts::NoSiteChoice);
         conversation.restorePriceSync();
         return;
+    }
+    if (auto& conversation = bidding::conversation(*this); conversation.holding()) {
+        conversation.discardHeld();
+        scheduler::schedulerState(*this).sent = false;
+        editfieldreceive->setText(QString());
     }
     app.whattype = bidding::whatTypeText(*site);
     switch (*site) {
@@ -163,7 +169,7 @@ void MainWindow::stage1socket_Connected()
 void MainWindow::stage1socket_Error(int code)
 {
     Q_UNUSED(code)
-    bidding::conversation(*this).finish(texts::Stage1Error, false);
+    bidding::conversation(*this).finish(texts::Stage1Error, true);
 }
 
 void MainWindow::stage1socket_PageReceived(const QString& address, int status, const HttpHeaders& headers,
@@ -178,9 +184,11 @@ void MainWindow::stage1socket_PageReceived(const QString& address, int status, c
     stage1socket->close();
     // The cookies and then the password go only to the sign-in host the site is configured with.
     auto& conversation = bidding::conversation(*this);
+    if (conversation.stopIfEnded())
+        return;
     const QString signInHost = conversation.hosts().signIn[bidding::siteIndex(conversation.site())];
     if (!bidding::signInAddressAllowed(target, signInHost)) {
-        conversation.finish(texts::Stage15Error, false);
+        conversation.finish(texts::Stage15Error, true);
         return;
     }
     Stage15USA(target);
@@ -202,7 +210,7 @@ void MainWindow::stage15socket_Connected()
 void MainWindow::stage15socket_Error(int code)
 {
     Q_UNUSED(code)
-    bidding::conversation(*this).finish(texts::Stage15Error, false);
+    bidding::conversation(*this).finish(texts::Stage15Error, true);
 }
 
 void MainWindow::stage15socket_PageReceived(const QString& address, int status, const HttpHeaders& headers,
@@ -212,6 +220,8 @@ void MainWindow::stage15socket_PageReceived(const QString& address, int status, 
     Q_UNUSED(content)
     ExtractCookies(headers);
     stage15socket->close();
+    if (bidding::conversation(*this).stopIfEnded())
+        return;
     switch (bidding::conversation(*this).site()) {
     case BidSite::USA:
         Stage2USA(address); // posted back to the sign-in page it came from
@@ -279,6 +289,7 @@ void postConfirmBidForm(MainWindow& window, BidSite site, const QString& page)
         window.editfieldreceive->setText(plan.statusText);
     window.Stage4Socket->setRequestHeader(CookieHeader, window.BuildCookieToSend(window.cookie));
     window.Stage4Socket->setFormData(plan.form);
+    conversation.noteConfirmSent();
     window.Stage4Socket->post(plan.address);
 }
 
@@ -318,7 +329,7 @@ void MainWindow::Stage2Socket_Connected()
 void MainWindow::Stage2Socket_Error(int code)
 {
     Q_UNUSED(code)
-    bidding::conversation(*this).finish(texts::Stage2Error, false);
+    bidding::conversation(*this).finish(texts::Stage2Error, true);
 }
 
 void MainWindow::Stage2Socket_PageReceived(const QString& address, int status, const HttpHeaders& headers,
@@ -328,11 +339,13 @@ void MainWindow::Stage2Socket_PageReceived(const QString& address, int status, c
     Q_UNUSED(status)
     Q_UNUSED(content)
     ExtractCookies(headers);
-    const auto& conversation = bidding::conversation(*this);
+    auto& conversation = bidding::conversation(*this);
     // Every site, Motors included, confirms on the United States bid page.
     const QString confirmation =
         bidding::confirmationPageAddress(conversation.hosts(), conversation.order().itemNumber);
     Stage2Socket->close();
+    if (conversation.stopIfEnded())
+        return;
     switch (conversation.site()) {
     case BidSite::USA:
         Stage3USA(confirmation);
@@ -386,7 +399,7 @@ void MainWindow::Stage3Socket_Connected()
 void MainWindow::Stage3Socket_Error(int code)
 {
     Q_UNUSED(code)
-    bidding::conversation(*this).finish(texts::Stage3Error, false);
+    bidding::conversation(*this).finish(texts::Stage3Error, true);
 }
 
 void MainWindow::Stage3Socket_PageReceived(const QString& address, int status, const HttpHeaders& headers,
@@ -397,6 +410,8 @@ void MainWindow::Stage3Socket_PageReceived(const QString& address, int status, c
     ExtractCookies(headers);
     Stage3Socket->close();
     auto& conversation = bidding::conversation(*this);
+    if (conversation.stopIfEnded())
+        return;
     VantrelApp& app = App();
     if (conversation.holdsForTurbo()) {
         // Switched off since the aim: holding now would leave the row to be bid twice.
@@ -470,7 +485,7 @@ void MainWindow::Stage4Socket_Connected()
 void MainWindow::Stage4Socket_Error(int code)
 {
     Q_UNUSED(code)
-    bidding::conversation(*this).finish(texts::Stage4Error, false);
+    bidding::conversation(*this).finish(texts::Stage4Error, true);
 }
 
 void MainWindow::Stage4Socket_PageReceived(const QString& address, int status, const HttpHeaders& headers,

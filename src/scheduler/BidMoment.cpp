@@ -119,6 +119,23 @@ template <typename Cells> TickPlan planWalk(int rowCount, const Cells& cell, con
                 break;
             }
         }
+        // A held page blocks no other row: one that falls due lets it go and is bid at its own moment;
+        // the aimed row, still open, is then bid the normal way.
+        if (holds && plan.action == TickAction::None && input.turbo == TurboBidState::TurboAim &&
+            !input.conversationRunning) {
+            const qint64 delay = delaySecondsOf(input.delayText);
+            for (int row = 0; row < rowCount; ++row) {
+                if (cell(row, ItemNumber) == input.aimedItem)
+                    continue;
+                const std::optional<RowTimes> times = openRowTimes(cell, row, delay);
+                if (times && now >= times->moment && now < times->end) {
+                    plan.dropAim = true;
+                    plan.action = TickAction::Fire;
+                    plan.row = row;
+                    return plan;
+                }
+            }
+        }
         if (holds)
             return plan;
         plan.dropAim = true;
@@ -208,6 +225,23 @@ TickPlan planTick(const QList<QStringList>& rows, const TickInput& input)
         return column < cells.size() ? cells.at(column) : none;
     };
     return planWalk(int(rows.size()), cell, input);
+}
+
+RowWatch watchRows(int rowCount, const CellReader& cell, const TickInput& input)
+{
+    RowWatch watch;
+    const qint64 delay = delaySecondsOf(input.delayText);
+    const bool armed = turboOn(input.turbo) && turboArmed(input.turbo);
+    for (int row = 0; row < rowCount; ++row) {
+        const std::optional<RowTimes> times = openRowTimes(cell, row, delay);
+        if (!times)
+            continue;
+        if (input.siteNow >= times->end)
+            watch.ended.append(row);
+        else if (input.siteNow >= times->moment && !(armed && cell(row, ItemNumber) == input.aimedItem))
+            watch.due.append(row);
+    }
+    return watch;
 }
 
 RowOrder rowOrder(const CellReader& cell, int row)

@@ -73,10 +73,22 @@ struct TickPlan
 //   and fires at the first free tick that is still before its end;
 // - TurboBid on and nothing armed: a row not aimed before is aimed within the minute before its bid
 //   moment's minute; otherwise (aim minute missed) it fires normally at its own moment;
-// - armed: only the aimed row acts, sent from its end less 3 seconds (and before its end) once its
-//   page is held.
+// - armed: the aimed row is sent from its end less 3 seconds (and before its end) once its page is
+//   held; until then another row that is due (its own moment, before its end) while the page is held
+//   lets the page go (dropAim) and fires.
 TickPlan planTick(int rowCount, const CellReader& cell, const TickInput& input);
 TickPlan planTick(const QList<QStringList>& rows, const TickInput& input);
+
+// The open rows with a readable end that are due now (at or past their unarmed moment, before their
+// end; the row an armed TurboBid aims at is not: it waits for its send) and those whose end has passed.
+// Rows in `due` that the tick does not start wait for a later one; the scheduler says why a waiting
+// row was not bid once it is in `ended`.
+struct RowWatch
+{
+    QList<int> due;
+    QList<int> ended;
+};
+RowWatch watchRows(int rowCount, const CellReader& cell, const TickInput& input);
 
 // What a fired or aimed row puts into the bid order.
 struct RowOrder

@@ -51,10 +51,11 @@ void prepareBid(MainWindow& window, const scheduler::RowOrder& order)
     window.editfieldreceive->setText(QString());
 }
 
-// Starts the conversation of a prepared order on the row's site. A Motors row while the home site is
-// not the United States has no site: that is said in the status field and the item's result cells,
-// and the price sync runs on, instead of a row marked done with nothing sent.
-void startRowBid(MainWindow& window, const scheduler::RowOrder& order, bool holdForTurbo)
+// Starts the conversation of a prepared order on the row's site; it ends by itself once the row's end
+// has passed without its confirm-bid form sent. A Motors row while the home site is not the United
+// States has no site: that is said in the status field and the item's result cells, and the price sync
+// runs on, instead of a row marked done with nothing sent.
+void startRowBid(MainWindow& window, const scheduler::RowOrder& order, const QString& endTime, bool holdForTurbo)
 {
     auto& conversation = bidding::conversation(window);
     const std::optional<bidding::BidSite> site = bidding::siteForOrder(order.whatType, App().country);
@@ -64,8 +65,27 @@ void startRowBid(MainWindow& window, const scheduler::RowOrder& order, bool hold
         conversation.restorePriceSync();
         return;
     }
-    conversation.startBid(window, *site, holdForTurbo);
+    conversation.startBid(window, *site, holdForTurbo, scheduler::parseEndTime(endTime));
 }
+
+// Remembers the due rows this walk could not start, and says why in the result cell of each such row
+// that has ended since, still open.
+void noteWaitingRows(MainWindow& window, scheduler::SchedulerState& state, const scheduler::CellReader& cell,
+                     const scheduler::TickInput& input, int startedRow)
+{
+    const scheduler::RowWatch watch = scheduler::watchRows(window.auctionlist->rowCount(), cell, input);
+    for (const int row : watch.ended) {
+        const QString key = scheduler::waitingKey(cell(row, ItemNumber), cell(row, EndTime));
+        if (state.waiting.remove(key))
+            window.auctionlist->setCell(row, BidStatus, sanitiseCell(BidStatus, scheduler::NotBidBusy));
+    }
+    for (const int row : watch.due) {
+        if (row != startedRow)
+            state.waiting.insert(scheduler::waitingKey(cell(row, ItemNumber), cell(row, EndTime)));
+    }
+}
+
+void runTick(MainWindow& window);
 
 // Whether the row the held page was aimed at now asks for another bid than the page carries: its limit,
 // Motors flag or currency edited since the aim. The row is the one the tick would send: the first open
@@ -94,36 +114,54 @@ void MainWindow::autobidtimer_Action()
 {
     autobidtimer->setMode(0);
     const TickRearm rearm(*autobidtimer);
-    VantrelApp& app = App();
-    app.autobid = true;
+    App().autobid = true;
+    runTick(*this);
+}
 
-    auto& conversation = bidding::conversation(*this);
-    scheduler::SchedulerState& state = scheduler::schedulerState(*this);
-    const scheduler::CellReader cell = [this](int row, int column) { return auctionlist->cell(row, column); };
+namespace scheduler {
+
+void lookForDueRow(MainWindow& window)
+{
+    if (App().autobid)
+        runTick(window);
+}
+
+} // namespace scheduler
+
+namespace {
+
+void runTick(MainWindow& window)
+{
+    VantrelApp& app = App();
+    ListBox* const list = window.auctionlist;
+    auto& conversation = bidding::conversation(window);
+    scheduler::SchedulerState& state = scheduler::schedulerState(window);
+    const scheduler::CellReader cell = [list](int row, int column) { return list->cell(row, column); };
     // A page held for anything but the current aim, or for an order its row no longer holds, is never
     // sent; the row, still open, is bid the normal way at its own moment.
     if (conversation.holding() && (!app.tbid || conversation.heldItem() != state.aimedItem ||
-                                   heldPageOutdated(conversation, cell, auctionlist->rowCount())))
+                                   heldPageOutdated(conversation, cell, list->rowCount())))
         conversation.discardHeld();
     if (!app.tbidstatus)
         state.sent = false;
 
     scheduler::TickInput input;
     // An empty list needs no clock; its tick still lets go an aim whose row has gone.
-    if (auctionlist->rowCount() > 0)
-        input.siteNow = scheduler::siteClockSeconds(scheduler::ReturnSiteClock(hours->text(), DateValue::now()));
-    input.delayText = seconds->text();
-    input.turbo = scheduler::currentTurboState(*this);
+    if (list->rowCount() > 0)
+        input.siteNow = scheduler::siteClockSeconds(scheduler::ReturnSiteClock(window.hours->text(), DateValue::now()));
+    input.delayText = window.seconds->text();
+    input.turbo = scheduler::currentTurboState(window);
     input.aimedItem = state.aimedItem;
     input.conversationRunning = conversation.running();
 
-    const scheduler::TickPlan plan = scheduler::planTick(auctionlist->rowCount(), cell, input);
+    const scheduler::TickPlan plan = scheduler::planTick(list->rowCount(), cell, input);
     if (plan.dropAim) {
         conversation.discardHeld();
         state.sent = false;
-        scheduler::showTurboState(*this, app.tbid ? TurboBidState::TurboEnabled : TurboBidState::TurboOff);
+        scheduler::showTurboState(window, app.tbid ? TurboBidState::TurboEnabled : TurboBidState::TurboOff);
     }
 
+    int startedRow = -1;
     switch (plan.action) {
     case scheduler::TickAction::None:
         break;
@@ -131,41 +169,49 @@ void MainWindow::autobidtimer_Action()
         if (conversation.busy())
             break; // the row stays open for the first free tick
         const scheduler::RowOrder order = scheduler::rowOrder(cell, plan.row);
-        auctionlist->setCell(plan.row, SnipeDone, QStringLiteral("Y"));
-        prepareBid(*this, order);
+        const QString endTime = cell(plan.row, EndTime);
+        startedRow = plan.row;
+        state.waiting.remove(scheduler::waitingKey(order.itemNumber, endTime));
+        list->setCell(plan.row, SnipeDone, QStringLiteral("Y"));
+        prepareBid(window, order);
         app.biddingengine = 0;
-        startRowBid(*this, order, false);
+        startRowBid(window, order, endTime, false);
         break;
     }
     case scheduler::TickAction::Aim: {
         if (conversation.busy())
             break;
         const scheduler::RowOrder order = scheduler::rowOrder(cell, plan.row);
-        scheduler::showTurboState(*this, TurboBidState::TurboReady);
+        scheduler::showTurboState(window, TurboBidState::TurboReady);
         state.aimedItem = order.itemNumber;
         state.sent = false;
-        prepareBid(*this, order);
-        startRowBid(*this, order, true);
+        prepareBid(window, order);
+        startRowBid(window, order, cell(plan.row, EndTime), true);
         // Without a conversation under way the aim holds nothing: back to enabled, and the row is bid
         // the normal way at its own moment.
         if (!conversation.running())
-            scheduler::showTurboState(*this, TurboBidState::TurboEnabled);
+            scheduler::showTurboState(window, TurboBidState::TurboEnabled);
         break;
     }
     case scheduler::TickAction::Send: {
         const QString item = cell(plan.row, ItemNumber);
         if (!conversation.holding() || conversation.heldItem() != item)
             break;
-        auctionlist->setCell(plan.row, SnipeDone, QStringLiteral("Y"));
+        startedRow = plan.row;
+        list->setCell(plan.row, SnipeDone, QStringLiteral("Y"));
         state.sent = true;
         // Shown before the send: a held page that stops short of the confirm-bid form sets the indicator
         // back itself, and that must be what stays.
-        scheduler::showTurboState(*this, TurboBidState::TurboFired);
-        conversation.sendHeld(*this, item);
+        scheduler::showTurboState(window, TurboBidState::TurboFired);
+        conversation.sendHeld(window, item);
         break;
     }
     }
+    if (list->rowCount() > 0)
+        noteWaitingRows(window, state, cell, input, startedRow);
 }
+
+} // namespace
 
 void MainWindow::tbidenable_Action()
 {

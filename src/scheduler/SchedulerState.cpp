@@ -21,6 +21,11 @@ SchedulerState::SchedulerState(QObject* parent) : QObject(parent)
     setObjectName(ObjectName);
 }
 
+QString waitingKey(const QString& itemNumber, const QString& endTime)
+{
+    return itemNumber + QLatin1Char('\n') + endTime;
+}
+
 int nextTickWait() noexcept
 {
     try {

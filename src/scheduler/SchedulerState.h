@@ -2,7 +2,9 @@
 // What the scheduler keeps from one tick to the next beside the list, the settings and the bid
 // conversation: the item TurboBid aimed at and whether its held page has gone out. A child of the
 // main window, found by its name, so that the window's own fields stay as the form made them.
+#include <QLatin1String>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include "scheduler/TurboState.h"
@@ -19,7 +21,21 @@ public:
 
     QString aimedItem; // ItemNumber of the last aim made; rows of that item are not aimed again
     bool sent = false; // the page held for the aim has been sent and its reply is awaited
+    // Rows (waitingKey) found due while automatic bidding was on that no tick could start yet: when
+    // one of them ends still open, its result cell says why, once.
+    QSet<QString> waiting;
 };
+
+// The result text of a row that fell due but ended while another bid held the one conversation.
+inline constexpr QLatin1String NotBidBusy("Not bid - another bid was under way");
+
+// What identifies a waiting row from one tick to the next: its item and its end.
+QString waitingKey(const QString& itemNumber, const QString& endTime);
+
+// The tick's walk without its timer, run as soon as the bid conversation is free again (or a page is
+// held), so that a due row does not wait for the next whole-second tick. Does nothing while automatic
+// bidding is off; the tick's own countdown is left as it runs.
+void lookForDueRow(MainWindow& window);
 
 // How long the tick's single shot waits when the clock stands `msIntoSecond` ms into its second: up to
 // just after the next whole second, when the site clock turns and a bid moment can be met. A tick so

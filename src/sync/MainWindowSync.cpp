@@ -286,6 +286,11 @@ void MainWindow::verifyloginbutton_Action()
     passwd->setText(Cleantext2(passwd->text()));
     passwd2->setText(Cleantext2(passwd2->text()));
     login->setText(Cleantext2(login->text()));
+    // A password that could not be read (or was never typed) is not sent as an empty one.
+    if (passwd->text().isEmpty()) {
+        loginStatus->setText(QStringLiteral("Login not checked - the password is empty"));
+        return;
+    }
 
     // The password goes out only on a verified TLS connection.
     if (httpverifylogin->kind() != HttpClient::Kind::Tls) {

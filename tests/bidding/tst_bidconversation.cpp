@@ -39,6 +39,7 @@ private slots:
         m_fixture.env->useSite(m_site);
         m_site.clearRoutes();
         m_site.clearRequests();
+        m_site.setUntrustedCertificate(false);
     }
     void cleanup() { m_fixture.finish(); }
 
@@ -72,12 +73,18 @@ void BidConversationTest::connectionErrors_data()
     QTest::addColumn<int>("syncIndex");
     QTest::addColumn<int>("syncMode");
 
-    QTest::newRow("stage 1") << BidSite::USA << 1 << "Error - Stage 1" << 1 << 2;
-    QTest::newRow("stage 1.5") << BidSite::Canada << 15 << "Error - Stage 2" << 3 << 2;
-    QTest::newRow("stage 2") << BidSite::UK << 2 << "Error - Stage 2" << 5 << 2;
-    QTest::newRow("stage 3") << BidSite::Australia << 3 << "Error - Stage 3" << 2 << 2;
-    QTest::newRow("stage 4") << BidSite::UK << 4 << "Error - Stage 4 USA" << 1 << 2;
-    QTest::newRow("stage 4, Motors, sync off") << BidSite::Motors << 4 << "Error - Stage 4 USA" << 0 << 0;
+    QTest::addColumn<QString>("fault"); // "": the stage's host refuses the connection
+
+    QTest::newRow("stage 1") << BidSite::USA << 1 << "Error - Stage 1" << 1 << 2 << "";
+    QTest::newRow("stage 1.5") << BidSite::Canada << 15 << "Error - Stage 2" << 3 << 2 << "";
+    QTest::newRow("stage 2") << BidSite::UK << 2 << "Error - Stage 2" << 5 << 2 << "";
+    QTest::newRow("stage 3") << BidSite::Australia << 3 << "Error - Stage 3" << 2 << 2 << "";
+    QTest::newRow("stage 4") << BidSite::UK << 4 << "Error - Stage 4 USA" << 1 << 2 << "";
+    QTest::newRow("stage 4, Motors, sync off") << BidSite::Motors << 4 << "Error - Stage 4 USA" << 0 << 0 << "";
+    // A bid page that never says where to sign in ends before any password goes out.
+    QTest::newRow("stage 1 closed before the reply") << BidSite::USA << 1 << "Error - Stage 2" << 1 << 2 << "closed";
+    QTest::newRow("stage 1 stalls") << BidSite::UK << 1 << "Error - Stage 2" << 2 << 2 << "stall";
+    QTest::newRow("sign-in certificate refused") << BidSite::USA << 15 << "Error - Stage 2" << 1 << 2 << "tls";
 }
 
 void BidConversationTest::connectionErrors()
@@ -87,14 +94,17 @@ void BidConversationTest::connectionErrors()
     QFETCH(QString, text);
     QFETCH(int, syncIndex);
     QFETCH(int, syncMode);
+    QFETCH(QString, fault);
 
     HostTable& hosts = m_fixture.env->hosts;
     const int index = bidding::siteIndex(site);
     const QString closed = closedHost();
     ScriptOptions options;
-    if (failing == 1)
+    if (!fault.isEmpty()) {
+        // The stage's host answers, but not with a reply.
+    } else if (failing == 1) {
         hosts.setHost(index, HostKind::Bid, closed);
-    if (failing == 15) {
+    } else if (failing == 15) {
         hosts.setHost(index, HostKind::SignIn, closed);
         options.location = "https://" + closed.toUtf8() + SignInPath;
     }
@@ -107,21 +117,32 @@ void BidConversationTest::connectionErrors()
         if (failing == 4 && stage == 3)
             hosts.setHost(index, HostKind::Bid, closed);
     };
-    scriptConversation(m_site, site, confirmationPageFor(site), options);
+    if (fault.isEmpty())
+        scriptConversation(m_site, site, confirmationPageFor(site), options);
+    else
+        scriptConversation(m_site, site, confirmationPageFor(site));
+    Reply broken;
+    broken.fault = fault == QLatin1String("stall") ? Reply::Fault::Stall : Reply::Fault::CloseBeforeHeaders;
+    if (fault == QLatin1String("closed") || fault == QLatin1String("stall"))
+        m_site.route(serverOf(site), "GET", "/ws/eBayISAPI.dll?MfcISAPICommand=MakeBid*", broken);
+    m_site.setUntrustedCertificate(fault == QLatin1String("tls"));
 
     MainWindow& window = prepareWindow(site);
+    window.stage1socket->setStallTimeout(300);
     window.auctionlist->addRow(row(Item));
     window.syncmenu->setListIndex(syncIndex);
     window.syncropricetimer->setMode(0); // already paused when the bid starts
     window.BevelButton1->click();
     QVERIFY(waitForStatus(window, text));
     QCOMPARE(window.syncropricetimer->mode(), syncMode);
-    QCOMPARE(window.auctionlist->cell(0, BidStatus), QStringLiteral("old"));
+    // Written to the entry as well: an earlier result must not stand for a bid that failed.
+    QCOMPARE(window.auctionlist->cell(0, BidStatus), text);
     QVERIFY(!bidding::conversation(window).busy());
 
     // Not stuck: the next press starts a new conversation.
     window.BevelButton1->click();
     QVERIFY(bidding::conversation(window).running());
+    m_site.setUntrustedCertificate(false);
 }
 
 void BidConversationTest::signInAddressNotFollowed_data()
@@ -151,9 +172,11 @@ void BidConversationTest::signInAddressNotFollowed()
     scriptConversation(m_site, BidSite::USA, confirmationPageFor(BidSite::USA), options);
 
     MainWindow& window = prepareWindow(BidSite::USA);
+    window.auctionlist->addRow(row(Item, QStringLiteral("Bid Placed")));
     window.syncmenu->setListIndex(2);
     window.BevelButton1->click();
     QVERIFY(waitForStatus(window, QStringLiteral("Error - Stage 2")));
+    QCOMPARE(window.auctionlist->cell(0, BidStatus), QStringLiteral("Error - Stage 2"));
     QCOMPARE(window.syncropricetimer->mode(), 2);
     QVERIFY(!window.stage15socket->busy());
     QVERIFY(!bidding::conversation(window).busy());
@@ -329,9 +352,7 @@ void BidConversationTest::turboBidHoldsForTheScheduler()
     QCOMPARE(window.syncropricetimer->mode(), 0);
     QCOMPARE(m_site.requests().size(), 4);
 
-    // Nothing else starts while the page is held.
-    window.BevelButton1->click();
-    QCOMPARE(window.editfieldreceive->text(), QString(bidding::texts::AlreadyBidding));
+    // No other conversation starts on top of the held page (its callers let it go first).
     QCOMPARE(bid.startBid(window, BidSite::USA, false), StartResult::Busy);
     QVERIFY(!bid.sendHeld(window, OtherItem));
     QVERIFY(bid.holding());

@@ -99,6 +99,8 @@ private slots:
     void noSiteForTheChoiceIsSaid();
     void pressDuringABidStartsNothing();
     void turboBidOnDoesNotHoldThePress();
+    void emptyPasswordSendsNothing_data();
+    void emptyPasswordSendsNothing();
 
 private:
     AppTestFixture m_fixture;
@@ -474,6 +476,56 @@ void PlaceBidNowTest::turboBidOnDoesNotHoldThePress()
     QVERIFY(!bidding::conversation(window).holding());
     QCOMPARE(window.tbid1status->text(), QStringLiteral("-"));
     QCOMPARE(window.tcolor1->fillColor(), QColor(0, 255, 0));
+}
+
+void PlaceBidNowTest::emptyPasswordSendsNothing_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::newRow("Place Bid Now") << "press";
+    QTest::newRow("scheduled row") << "tick";
+    QTest::newRow("login check") << "login";
+}
+
+void PlaceBidNowTest::emptyPasswordSendsNothing()
+{
+    QFETCH(QString, start);
+    scriptConversation(m_site, BidSite::USA, confirmationPageFor(BidSite::USA));
+    m_site.route("POST", "*", Reply::html("<p>signed in</p>"));
+    MainWindow& window = prepareWindow(BidSite::USA);
+    // As the window opens when the secret store could not give the password.
+    window.passwd->setText(QString());
+    window.passwd2->setText(QString());
+    QStringList entry = row(Item);
+    entry[EndTime] = QStringLiteral("Mar 14 2012 18:30:20");
+    window.auctionlist->addRow(entry);
+    window.syncmenu->setListIndex(1);
+    window.editfieldreceive->setText(QStringLiteral("before"));
+    window.loginStatus->setText(QStringLiteral("before"));
+
+    if (start == QLatin1String("press")) {
+        window.BevelButton1->click();
+    } else if (start == QLatin1String("tick")) {
+        m_fixture.env->clock.setNow(QDateTime(QDate(2012, 3, 14), QTime(18, 30, 5)));
+        window.seconds->setText(QStringLiteral("2"));
+        window.autobidtimer->setMode(1);
+        window.autobidtimer->fire();
+        window.autobidtimer->setMode(0);
+        App().autobid = false;
+    } else {
+        window.verifyloginbutton_Action();
+    }
+    QVERIFY(!bidding::conversation(window).busy());
+    QVERIFY(!window.stage1socket->busy());
+    QVERIFY(!window.httpverifylogin->busy());
+    QTest::qWait(0); // an error of an empty address would come queued
+    QVERIFY(m_site.requests().isEmpty());
+    if (start == QLatin1String("login")) {
+        QCOMPARE(window.loginStatus->text(), QStringLiteral("Login not checked - the password is empty"));
+        return;
+    }
+    QCOMPARE(window.editfieldreceive->text(), QString(bidding::texts::NoPassword));
+    QCOMPARE(window.auctionlist->cell(0, BidStatus), QString(bidding::texts::NoPassword));
+    QCOMPARE(window.syncropricetimer->mode(), 2);
 }
 
 VANTREL_APP_TEST_MAIN(PlaceBidNowTest)

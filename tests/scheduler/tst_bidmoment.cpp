@@ -234,10 +234,17 @@ private slots:
             << one << tickAt(at(2012, 3, 14, 18, 30, 18), TurboAim, "111", true) << None << -1 << false;
         QTest::newRow("armed, end passed: aim dropped")
             << one << tickAt(at(2012, 3, 14, 18, 30, 20), TurboAim, "111") << None << -1 << true;
-        QTest::newRow("other row keeps its moment while a page is held")
-            << aimedLater << tickAt(at(2012, 3, 14, 18, 30, 17), TurboAim, "222") << None << -1 << false;
-        QTest::newRow("other row waits while a page is held")
-            << aimedLater << tickAt(at(2012, 3, 14, 18, 30, 5), TurboAim, "222") << None << -1 << false;
+        // A held page blocks no other row: one due at its own moment lets the page go and fires.
+        QTest::newRow("other row before its moment while a page is held")
+            << aimedLater << tickAt(at(2012, 3, 14, 18, 30, 2), TurboAim, "222") << None << -1 << false;
+        QTest::newRow("other row at its moment lets the held page go")
+            << aimedLater << tickAt(at(2012, 3, 14, 18, 30, 3), TurboAim, "222") << Fire << 0 << true;
+        QTest::newRow("other row due later while a page is held")
+            << aimedLater << tickAt(at(2012, 3, 14, 18, 30, 17), TurboAim, "222") << Fire << 0 << true;
+        QTest::newRow("other row ended while a page is held")
+            << aimedLater << tickAt(at(2012, 3, 14, 18, 30, 20), TurboAim, "222") << None << -1 << false;
+        QTest::newRow("due row waits while the aim's conversation runs")
+            << aimedLater << tickAt(at(2012, 3, 14, 18, 30, 5), TurboReady, "222", true) << None << -1 << false;
         QTest::newRow("aimed row sent after an earlier row")
             << aimedLater << tickAt(at(2012, 3, 14, 18, 40, 17), TurboAim, "222") << Send << 1 << false;
         QTest::newRow("waiting row fires once the send is answered")

@@ -212,6 +212,7 @@ void EndToEndTest::turboBidSnipe()
     const QDateTime nextMinute = wholeSecond(start.addSecs(12)); // the bid minute (6 s before the end)
     const QDateTime send = end.addSecs(-3);
     MainWindow& window = mainWindow();
+    window.passwd->setText(QStringLiteral("pw"));
     window.auctionlist->addRow(row(QStringLiteral("140000000001"), end, QStringLiteral("0")));
     window.seconds->setText(QStringLiteral("0"));
     window.tbidenable->setValue(true);

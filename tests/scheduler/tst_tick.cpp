@@ -105,6 +105,7 @@ void TickTest::init()
     scriptConversation(*m_site);
     setClock(at(18, 0, 0));
     m_site->clearRequests();
+    App().mainpasswd = QStringLiteral("pw"); // the window opens with it
 }
 
 void TickTest::cleanup()

@@ -62,7 +62,8 @@ private slots:
     void switchShowsTheWarningAndTheColour();
     void aimHoldAndSend_data();
     void aimHoldAndSend();
-    void otherRowsKeepTheirOwnMoments();
+    void dueRowLetsTheHeldPageGo();
+    void placeBidNowLetsTheHeldPageGo();
     void uncheckingReleasesTheHold();
     void uncheckingBeforeThePageArrives();
     void holdLetGoWhenItsRowCannotBeSent_data();
@@ -103,6 +104,7 @@ void TurboBidTest::init()
     scriptConversation(*m_site);
     m_site->clearRequests();
     m_fixture.env->clock.setNow(at(18, 0, 0));
+    App().mainpasswd = QStringLiteral("pw"); // the window opens with it
 }
 
 void TurboBidTest::cleanup()
@@ -222,39 +224,73 @@ void TurboBidTest::aimHoldAndSend()
     QCOMPARE(count(isBidPage), 1); // one conversation from the aim to the send
 }
 
-void TurboBidTest::otherRowsKeepTheirOwnMoments()
+void TurboBidTest::dueRowLetsTheHeldPageGo()
 {
     window().auctionlist->addRow(row(itemA, endA));
-    // Due from 18:30:03 (20 s and the delay before 18:30:25) while the aimed row's page is held.
-    window().auctionlist->addRow(row(QStringLiteral("120000000002"), QStringLiteral("Mar 14 2012 18:30:25"), "3"));
+    // Due from 18:30:02 (20 s and the delay before 18:30:24) while the aimed row's page is held.
+    window().auctionlist->addRow(row(QStringLiteral("120000000002"), QStringLiteral("Mar 14 2012 18:30:24"), "3"));
     // Due from 18:30:32 (6 s and the delay before 18:30:40), not from its end less 3 seconds.
     window().auctionlist->addRow(row(QStringLiteral("120000000003"), QStringLiteral("Mar 14 2012 18:30:40"), "0"));
     turboOn();
     aimAndHold();
 
-    tickAt(at(18, 30, 5));
+    tickAt(at(18, 30, 1));
     QCOMPARE(cell(1, SnipeDone), QStringLiteral("N"));
-    QCOMPARE(count(isBidPage), 1);
+    QVERIFY(conversation().holding());
 
-    tickAt(at(18, 30, 17));
-    QCOMPARE(cell(0, SnipeDone), QStringLiteral("Y"));
-    QCOMPARE(cell(1, SnipeDone), QStringLiteral("N"));
-    QTRY_COMPARE(cell(0, BidStatus), QStringLiteral("Bid Placed"));
-
-    // The waiting row goes out at the first tick after the send's reply, the normal way.
-    tickAt(at(18, 30, 18));
+    // At its own moment the row is bid; the held page is let go, never sent.
+    tickAt(at(18, 30, 2));
     QCOMPARE(cell(1, SnipeDone), QStringLiteral("Y"));
+    QVERIFY(!conversation().holding());
+    QCOMPARE(cell(0, SnipeDone), QStringLiteral("N"));
+    QCOMPARE(cell(0, BidStatus), QString(bidding::texts::HoldReleased));
+    checkIndicator(QStringLiteral("-"), Green, false);
     QTRY_COMPARE(cell(1, BidStatus), QStringLiteral("Bid Placed"));
-    QCOMPARE(count(isBidPage), 2);
+    QCOMPARE(count(isConfirmBid), 1);
+
+    // The aimed row is then bid once, the normal way, at its unarmed moment.
+    tickAt(at(18, 30, 2));
+    QCOMPARE(cell(0, SnipeDone), QStringLiteral("N"));
+    tickAt(at(18, 30, 3));
+    QCOMPARE(cell(0, SnipeDone), QStringLiteral("Y"));
+    QTRY_COMPARE(cell(0, BidStatus), QStringLiteral("Bid Placed"));
+    QCOMPARE(count(isBidPage), 3);
+    QCOMPARE(count(isConfirmBid), 2);
 
     tickAt(at(18, 30, 31));
     QCOMPARE(cell(2, SnipeDone), QStringLiteral("N"));
     tickAt(at(18, 30, 32));
     QCOMPARE(cell(2, SnipeDone), QStringLiteral("Y"));
     QTRY_COMPARE(cell(2, BidStatus), QStringLiteral("Bid Placed"));
-    QCOMPARE(count(isBidPage), 3);
+    QCOMPARE(count(isBidPage), 4);
     QCOMPARE(count(isConfirmBid), 3);
     checkIndicator(QStringLiteral("-"), Green, false);
+}
+
+void TurboBidTest::placeBidNowLetsTheHeldPageGo()
+{
+    const QString other = QStringLiteral("120000000009");
+    window().auctionlist->addRow(row(itemA, endA));
+    window().auctionlist->addRow(row(other, QStringLiteral("Mar 14 2012 19:00:00")));
+    turboOn();
+    aimAndHold();
+
+    window().ebayradio->setValue(true);
+    window().item->setText(other);
+    window().bid->setText(QStringLiteral("40.00"));
+    window().BevelButton1->click();
+    QVERIFY(!conversation().holding());
+    QVERIFY(conversation().running());
+    checkIndicator(QStringLiteral("-"), Green, false);
+    QTRY_COMPARE(cell(1, BidStatus), QStringLiteral("Bid Placed"));
+    QCOMPARE(count(isConfirmBid), 1);
+    QCOMPARE(cell(0, SnipeDone), QStringLiteral("N"));
+
+    tickAt(at(18, 30, 3));
+    QCOMPARE(cell(0, SnipeDone), QStringLiteral("Y"));
+    QTRY_COMPARE(cell(0, BidStatus), QStringLiteral("Bid Placed"));
+    QCOMPARE(count(isConfirmBid), 2);
+    QCOMPARE(count(isBidPage), 3);
 }
 
 void TurboBidTest::uncheckingReleasesTheHold()

@@ -68,6 +68,7 @@ void PostBidWireTest::init()
 void PostBidWireTest::placedBid(BidSite site, const QString& item, int currency)
 {
     MainWindow& w = mainWindow();
+    w.passwd->setText(QStringLiteral("pw"));
     App().gitemnumber = item;
     App().gitemprice = QStringLiteral("25.00");
     App().whatdollar = currency;

@@ -1,0 +1,244 @@
+// Rows ending in the same second, against a site that answers every request after a delay: the one
+// bid conversation is handed from row to row as soon as it is free, not at the next whole-second tick;
+// a conversation still short of its confirm-bid form stops at its auction's end; and the rows that could
+// not be started before their end say so in the saved list. The clock stands still unless a test moves
+// it, and the tick's timer is kept off after the first tick, so every start after it is the scheduler's
+// immediate look.
+#include <QTest>
+
+#include <memory>
+
+#include "app/FileFormats.h"
+#include "bidding/BidConversation.h"
+#include "platform/HttpClient.h"
+#include "platform/ModeTimer.h"
+#include "platform/controls/Controls.h"
+#include "scheduler/LocalBidSite.h"
+#include "scheduler/SchedulerState.h"
+#include "support/AppTestMain.h"
+
+using namespace schedtest;
+
+namespace {
+
+QDateTime at(int hour, int minute, int second)
+{
+    return QDateTime(QDate(2012, 3, 14), QTime(hour, minute, second));
+}
+
+// Lead "0": 6 s before the end; with no delay the rows ending 18:30:20 are due from 18:30:14.
+const QString endA = QStringLiteral("Mar 14 2012 18:30:20");
+// Due from 18:30:24: never while the clock stands before it.
+const QString endLater = QStringLiteral("Mar 14 2012 18:30:30");
+
+QStringList row(const QString& item, const QString& end)
+{
+    return {item,
+            QStringLiteral("Title"),
+            QStringLiteral("10.00"),
+            end,
+            QStringLiteral("N"),
+            QStringLiteral("25.00"),
+            QStringLiteral("0"),
+            QString(),
+            QStringLiteral("false"),
+            QStringLiteral("0")};
+}
+
+QString item(int number)
+{
+    return QStringLiteral("15000000000%1").arg(number);
+}
+
+// The kind of a request of a conversation: 'b' bid page, 's' sign-in page, 'p' sign-in form,
+// 'c' confirmation page, 'f' confirm-bid form, '-' anything else.
+char kindOf(const fakesite::Request& request)
+{
+    if (isBidPage(request))
+        return 'b';
+    if (isConfirmationPage(request))
+        return 'c';
+    if (isConfirmBid(request))
+        return 'f';
+    if (request.path.contains("SignIn"))
+        return request.method == "GET" ? 's' : 'p';
+    if (request.method == "POST" && request.tls)
+        return 'p';
+    return '-';
+}
+
+} // namespace
+
+class BackToBackTest final : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void sameSecondRowsAreBidBackToBack();
+    void conversationStopsAtItsAuctionsEnd_data();
+    void conversationStopsAtItsAuctionsEnd();
+
+private:
+    MainWindow& window() { return mainWindow(); }
+    QString cell(int row, int column) { return window().auctionlist->cell(row, column); }
+    // The first tick, through the timer; afterwards the timer stays off and automatic bidding on.
+    void firstTick();
+
+    AppTestFixture m_fixture;
+    std::unique_ptr<fakesite::FakeSite> m_site;
+    int m_ticks = 0;
+};
+
+void BackToBackTest::initTestCase()
+{
+    m_site = std::make_unique<fakesite::FakeSite>();
+    QVERIFY(m_site->start());
+    m_site->setReplyDelay(25); // every stage answers late, as a distant site does
+}
+
+void BackToBackTest::init()
+{
+    m_fixture.start();
+    m_fixture.env->useSite(*m_site);
+    m_site->clearRoutes();
+    scriptConversation(*m_site);
+    m_site->clearRequests();
+    m_fixture.env->clock.setNow(at(18, 30, 14));
+    App().mainpasswd = QStringLiteral("pw");
+    m_ticks = 0;
+    MainWindow& w = window();
+    w.seconds->setText(QStringLiteral("0"));
+    w.syncmenu->setListIndex(1);
+    connect(w.autobidtimer, &ModeTimer::Action, this, [this] { ++m_ticks; });
+    // The replies of a bid switch the tick on again; no real tick may come behind the test's back.
+    connect(w.Stage4Socket, &HttpClient::PageReceived, this, [&w] { w.autobidtimer->setMode(0); });
+}
+
+void BackToBackTest::cleanup()
+{
+    if (MainWindow* main = existingMainWindow()) {
+        App().autobid = false;
+        QTRY_VERIFY(!bidding::conversation(*main).running());
+    }
+    disconnect(m_site.get(), nullptr, this, nullptr);
+    m_fixture.finish();
+}
+
+void BackToBackTest::firstTick()
+{
+    ModeTimer& timer = *window().autobidtimer;
+    timer.setMode(1);
+    timer.fire();
+    timer.setMode(0);
+    QVERIFY(App().autobid);
+}
+
+void BackToBackTest::sameSecondRowsAreBidBackToBack()
+{
+    for (int n = 1; n <= 5; ++n)
+        window().auctionlist->addRow(row(item(n), endA));
+    window().auctionlist->addRow(row(item(6), endLater));
+    // The auction's end comes while the fourth conversation waits for its first reply.
+    int bidPages = 0;
+    connect(m_site.get(), &fakesite::FakeSite::requestReceived, this, [this, &bidPages](const fakesite::Request& r) {
+        if (isBidPage(r) && ++bidPages == 4)
+            m_fixture.env->clock.setNow(at(18, 30, 20));
+    });
+
+    firstTick();
+    QTRY_COMPARE(cell(4, BidStatus), QString(scheduler::NotBidBusy));
+
+    // One conversation at a time, each starting right after the one before had its reply, with no
+    // tick in between.
+    QByteArray kinds;
+    for (const fakesite::Request& request : m_site->requests()) {
+        if (kindOf(request) != '-') // the item pages read after each placed bid
+            kinds += kindOf(request);
+    }
+    QCOMPARE(kinds, QByteArray("bspcfbspcfbspcfb"));
+    QCOMPARE(m_ticks, 1);
+    for (int n = 1; n <= 4; ++n) {
+        int pages = 0;
+        for (const fakesite::Request& request : m_site->requests())
+            pages += isBidPage(request) && request.path.contains("item=" + item(n).toLatin1() + "&") ? 1 : 0;
+        QCOMPARE(pages, 1);
+    }
+
+    QVERIFY(window().SaveAuctionList());
+    const QList<QStringList> saved =
+        parseAuctionList(readWholeFile(m_fixture.env->applicationPath(AuctionListFileName)));
+    QCOMPARE(saved.size(), 6);
+    const QStringList status = {QStringLiteral("Bid Placed"),   QStringLiteral("Bid Placed"),
+                                QStringLiteral("Bid Placed"),   QString(bidding::texts::EndPassed),
+                                QString(scheduler::NotBidBusy), QString()};
+    const QStringList done = {QStringLiteral("Y"), QStringLiteral("Y"), QStringLiteral("Y"),
+                              QStringLiteral("Y"), QStringLiteral("N"), QStringLiteral("N")};
+    for (int n = 0; n < 6; ++n) {
+        QCOMPARE(saved.at(n).at(BidStatus), status.at(n));
+        QCOMPARE(saved.at(n).at(SnipeDone), done.at(n));
+    }
+    QCOMPARE(window().syncropricetimer->mode(), 2);
+    QVERIFY(!bidding::conversation(window()).busy());
+}
+
+void BackToBackTest::conversationStopsAtItsAuctionsEnd_data()
+{
+    QTest::addColumn<QByteArray>("stalling");
+    QTest::addColumn<bool>("stops");
+    QTest::newRow("sign-in page stalls") << QByteArray("s") << true;
+    QTest::newRow("confirmation page stalls") << QByteArray("c") << true;
+    // Its reply says whether the bid went in: a confirm-bid form already sent is let finish.
+    QTest::newRow("confirm-bid form sent") << QByteArray("f") << false;
+}
+
+void BackToBackTest::conversationStopsAtItsAuctionsEnd()
+{
+    QFETCH(QByteArray, stalling);
+    QFETCH(bool, stops);
+    fakesite::Reply stall;
+    stall.fault = fakesite::Reply::Fault::Stall;
+    if (stalling == "s")
+        m_site->route(fakesite::Site::US, "GET", "/ws/eBayISAPI.dll?SignIn", stall);
+    else if (stalling == "c")
+        m_site->route(fakesite::Site::US, "GET", "/ws/eBayISAPI.dll?MakeBid&item=*", stall);
+    else
+        m_site->route(fakesite::Site::US, "POST", "/ws/eBayISAPI.dll", stall);
+    window().Stage4Socket->setStallTimeout(2000); // the form let finish ends within the test
+    window().auctionlist->addRow(row(item(1), endA));
+    window().auctionlist->addRow(row(item(2), endA));
+    firstTick();
+    QVERIFY(QTest::qWaitFor([this, stalling] {
+        const QList<fakesite::Request> requests = m_site->requests();
+        return !requests.isEmpty() && kindOf(requests.last()) == stalling.at(0);
+    }));
+    auto& conversation = bidding::conversation(window());
+    QVERIFY(conversation.running());
+
+    // The end timer fires at the end; a second short of it, nothing is cut.
+    auto* endTimer = conversation.findChild<ModeTimer*>(QStringLiteral("bidEndTimer"));
+    QVERIFY(endTimer);
+    m_fixture.env->clock.setNow(at(18, 30, 19));
+    endTimer->fire();
+    QVERIFY(conversation.running());
+    m_fixture.env->clock.setNow(at(18, 30, 20));
+    endTimer->fire();
+    QCOMPARE(!conversation.running(), stops);
+    if (!stops) {
+        QCOMPARE(endTimer->mode(), 0);
+        QCOMPARE(cell(0, BidStatus), QString());
+        return;
+    }
+    QCOMPARE(cell(0, BidStatus), QString(bidding::texts::EndPassed));
+    QCOMPARE(window().editfieldreceive->text(), QString(bidding::texts::EndPassed));
+    QCOMPARE(window().syncropricetimer->mode(), 2);
+    // The row that waited for it has ended as well, and says why it was not bid.
+    QTRY_COMPARE(cell(1, BidStatus), QString(scheduler::NotBidBusy));
+    QCOMPARE(cell(1, SnipeDone), QStringLiteral("N"));
+    QCOMPARE(countOf(m_site->requests(), isBidPage), 1);
+}
+
+VANTREL_APP_TEST_MAIN(BackToBackTest)
+#include "tst_backtoback.moc"

@@ -306,6 +306,8 @@ int runColdChild(int argc, char** argv)
     if (!useSiteProcess(environment, QString::fromLocal8Bit(argv[3])) ||
         !loadExchanges(QString::fromLocal8Bit(argv[4])))
         return 2;
+    // As the program does at start, long before its first bid.
+    platform::prepareTls();
     Times times;
     bool ok = false;
     if (side == QLatin1String("engine")) {

@@ -107,8 +107,9 @@ QSslConfiguration tlsConfiguration()
     if (!configuration || extras != builtFor) {
         configuration = QSslConfiguration::defaultConfiguration();
         configuration->setPeerVerifyMode(QSslSocket::VerifyPeer);
-        if (!extras.isEmpty())
-            configuration->setCaCertificates(QSslConfiguration::systemCaCertificates() + extras);
+        // Set even without extras: the system store is then read here, once, and not on demand at the
+        // first handshake, which may be a bid's.
+        configuration->setCaCertificates(QSslConfiguration::systemCaCertificates() + extras);
         builtFor = extras;
     }
     return *configuration;

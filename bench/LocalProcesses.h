@@ -1,7 +1,7 @@
 #pragma once
 // The local site and the program as processes of their own, for benchmarks that must not add their
 // work to the side they measure. Header only: each benchmark is one translation unit.
-#include "app/FileFormats.h"
+#include "core/FileFormats.h"
 #include "platform/Files.h"
 #include "support/SecretServiceFixture.h"
 

@@ -7,14 +7,14 @@
 #include "LocalProcesses.h"
 
 #include "app/VantrelApp.h"
-#include "bidding/BidConversation.h"
+#include "ui/mainwindow/BidConversation.h"
 #include "fakesite/DemoSet.h"
 #include "fakesite/FakeSite.h"
-#include "mainwindow/MainWindow.h"
+#include "ui/mainwindow/MainWindow.h"
 #include "platform/HostTable.h"
 #include "platform/HttpClient.h"
 #include "platform/Platform.h"
-#include "platform/controls/Controls.h"
+#include "ui/controls/Controls.h"
 #include "support/TestApplication.h"
 #include "support/TestEnvironment.h"
 

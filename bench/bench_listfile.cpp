@@ -2,12 +2,12 @@
 // the main window's list, and the list written back through the record writer with an atomic replace.
 #include <benchmark/benchmark.h>
 
-#include "app/FileFormats.h"
-#include "app/FileHandling.h"
+#include "core/FileFormats.h"
+#include "core/FileHandling.h"
 #include "app/VantrelApp.h"
-#include "mainwindow/MainWindow.h"
+#include "ui/mainwindow/MainWindow.h"
 #include "platform/Files.h"
-#include "platform/controls/ListBox.h"
+#include "ui/controls/ListBox.h"
 #include "support/TestEnvironment.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Each site's item page reader over a 1 MB page: a saved page with half a megabyte of markup that holds
 // none of the readers' markers before its content and half a megabyte after it.
-#include "entry/ItemPageScrapers.h"
+#include "core/entry/ItemPageScrapers.h"
 
 #include <QFile>
 

@@ -3,13 +3,13 @@
 // the Connected handler and the page handler with its parser); the pass's time per row is set beside
 // its floor, the 100 ms pacing alone, as "ratio". Every repetition builds its own timed handlers and
 // hands the window its own back at the end, so no handler outlives its run.
-#include "app/FileFormats.h"
+#include "core/FileFormats.h"
 #include "app/VantrelApp.h"
 #include "fakesite/FakeSite.h"
-#include "mainwindow/MainWindow.h"
+#include "ui/mainwindow/MainWindow.h"
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
-#include "platform/controls/Controls.h"
+#include "ui/controls/Controls.h"
 #include "support/TestApplication.h"
 #include "support/TestEnvironment.h"
 

@@ -9,7 +9,7 @@
 #include "LocalProcesses.h"
 
 #include "platform/ModeTimer.h"
-#include "scheduler/SchedulerState.h"
+#include "ui/mainwindow/SchedulerState.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,4 +1,5 @@
 #include "app/VantrelApp.h"
+#include "ui/DesktopServices.h"
 
 #include <QAction>
 #include <QWidget>
@@ -6,16 +7,16 @@
 #include <optional>
 #include <utility>
 
-#include "app/AppMenuBar.h"
-#include "app/FileFormats.h"
-#include "app/FileHandling.h"
-#include "app/TextUtilities.h"
-#include "mainwindow/MainWindow.h"
+#include "ui/AppMenuBar.h"
+#include "core/FileFormats.h"
+#include "core/FileHandling.h"
+#include "core/TextUtilities.h"
+#include "ui/mainwindow/MainWindow.h"
 #include "platform/HostTable.h"
 #include "platform/Platform.h"
 #include "platform/SecretStore.h"
 #include "platform/Services.h"
-#include "windows/ErrorWindow.h"
+#include "ui/windows/ErrorWindow.h"
 
 namespace {
 
@@ -24,21 +25,6 @@ const QString RunningVersion = QStringLiteral("2.02");
 const QString PasswordUnreadNote = QStringLiteral("The password could not be read from the secret store and must be "
                                                   "typed again in both password fields. The stored password is left "
                                                   "unchanged until then.");
-
-// Where message boxes go while the system has the program quit: nobody may be there to press OK.
-class StandardErrorMessages final : public MessageService
-{
-public:
-    void showMessage(const QString& text) override { write(text); }
-    void showCaution(const QString& text) override { write(text); }
-
-private:
-    static void write(const QString& text)
-    {
-        std::fprintf(stderr, "vantrel: %s\n", text.toLocal8Bit().constData());
-        std::fflush(stderr);
-    }
-};
 
 // Message boxes go to standard error for the life of this object.
 class MessagesToStandardError final
@@ -50,7 +36,7 @@ public:
     MessagesToStandardError& operator=(const MessagesToStandardError&) = delete;
 
 private:
-    StandardErrorMessages m_service;
+    StandardErrorMessageService m_service;
     MessageService* m_previous = nullptr;
 };
 
@@ -129,6 +115,7 @@ void takeStoredSettings(VantrelApp& app, const StoredSettings& s)
 VantrelApp::VantrelApp(int& argc, char** argv) : GuardedApplication(argc, argv)
 {
     exitProgram = [](int code) { QCoreApplication::exit(code); };
+    registerDesktopServices();
     m_menu = new AppMenuBar();
     Event_EnableMenuItems();
     installWindowHooks(*this);

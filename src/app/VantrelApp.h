@@ -5,7 +5,7 @@
 #include <QString>
 #include <functional>
 
-#include "platform/GuardedApplication.h"
+#include "app/GuardedApplication.h"
 
 class AppMenuBar;
 

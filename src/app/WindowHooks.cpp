@@ -1,7 +1,7 @@
 #include "app/VantrelApp.h"
 
-#include "entry/SnipeWindow.h"
-#include "windows/UtilityWindowHooks.h"
+#include "ui/entrywindow/SnipeWindow.h"
+#include "ui/windows/UtilityWindowHooks.h"
 
 // Where the windows built elsewhere are wired to the application's commands. A hook left empty makes
 // its command do nothing; with no setup assistant the first start shows the main window.

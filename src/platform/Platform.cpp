@@ -17,6 +17,9 @@ BrowserService* installedBrowser = nullptr;
 BeepService* installedBeeper = nullptr;
 SecretStore* installedSecrets = nullptr;
 HostTable* installedHosts = nullptr;
+MessageService* realMessages = nullptr;
+BrowserService* realBrowser = nullptr;
+BeepService* realBeeper = nullptr;
 
 // The real implementations are made on first use only: tests that install their own never touch the
 // desktop's services.
@@ -52,17 +55,23 @@ Folders& folders()
 
 MessageService& messages()
 {
-    return installedMessages ? *installedMessages : real<WidgetMessageService>();
+    if (installedMessages)
+        return *installedMessages;
+    return realMessages ? *realMessages : real<StandardErrorMessageService>();
 }
 
 BrowserService& browser()
 {
-    return installedBrowser ? *installedBrowser : real<DesktopBrowserService>();
+    if (installedBrowser)
+        return *installedBrowser;
+    return realBrowser ? *realBrowser : real<NoBrowserService>();
 }
 
 BeepService& beeper()
 {
-    return installedBeeper ? *installedBeeper : real<SystemBeepService>();
+    if (installedBeeper)
+        return *installedBeeper;
+    return realBeeper ? *realBeeper : real<NoBeepService>();
 }
 
 SecretStore& secrets()
@@ -108,6 +117,13 @@ SecretStore* setSecrets(SecretStore* store)
 HostTable* setHosts(HostTable* table)
 {
     return std::exchange(installedHosts, table);
+}
+
+void setRealServices(MessageService* messages, BrowserService* browser, BeepService* beeper)
+{
+    realMessages = messages;
+    realBrowser = browser;
+    realBeeper = beeper;
 }
 
 } // namespace platform

@@ -29,4 +29,7 @@ BrowserService* setBrowser(BrowserService* service);
 BeepService* setBeeper(BeepService* service);
 SecretStore* setSecrets(SecretStore* store);
 HostTable* setHosts(HostTable* table);
+// The real message, browser and beep services: the windowed program registers its desktop ones at start;
+// until then (and in a program without windows) messages go to standard error and the others do nothing.
+void setRealServices(MessageService* messages, BrowserService* browser, BeepService* beeper);
 } // namespace platform

@@ -26,23 +26,25 @@ public:
     virtual void beep() = 0;
 };
 
-class WidgetMessageService final : public MessageService
+// What a program without windows has: messages on standard error, no browser, no beep. They stand in
+// until the windowed program registers its desktop services (platform::setRealServices).
+class StandardErrorMessageService final : public MessageService
 {
 public:
     void showMessage(const QString& text) override;
     void showCaution(const QString& text) override;
 };
 
-class DesktopBrowserService final : public BrowserService
+class NoBrowserService final : public BrowserService
 {
 public:
-    void openAddress(const QString& address) override;
+    void openAddress(const QString&) override {}
 };
 
-class SystemBeepService final : public BeepService
+class NoBeepService final : public BeepService
 {
 public:
-    void beep() override;
+    void beep() override {}
 };
 
 // Recording implementations for tests: nothing is shown, every call is kept in order.

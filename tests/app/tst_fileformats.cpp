@@ -1,6 +1,6 @@
 #include <QTest>
 
-#include "app/FileFormats.h"
+#include "core/FileFormats.h"
 #include "support/TestMain.h"
 
 class FileFormatsTest final : public QObject

@@ -4,8 +4,8 @@
 
 #include <sys/resource.h>
 
-#include "app/FileFormats.h"
-#include "app/FileHandling.h"
+#include "core/FileFormats.h"
+#include "core/FileHandling.h"
 #include "platform/Platform.h"
 #include "support/TestEnvironment.h"
 #include "support/TestMain.h"

@@ -2,7 +2,7 @@
 #include <QTest>
 
 #include "platform/Platform.h"
-#include "platform/controls/Controls.h"
+#include "ui/controls/Controls.h"
 #include "support/AppTestMain.h"
 #include "support/SecretServiceFixture.h"
 

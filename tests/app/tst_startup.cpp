@@ -10,11 +10,11 @@
 #include <csignal>
 #include <stdexcept>
 
-#include "app/FileFormats.h"
+#include "core/FileFormats.h"
 #include "app/QuitSignals.h"
 #include "platform/ModeTimer.h"
 #include "platform/Platform.h"
-#include "platform/controls/Controls.h"
+#include "ui/controls/Controls.h"
 #include "support/AppTestMain.h"
 #include "support/SecretServiceFixture.h"
 

@@ -1,6 +1,6 @@
 #include <QTest>
 
-#include "app/TextUtilities.h"
+#include "core/TextUtilities.h"
 #include "support/TestMain.h"
 
 using Utility = QString (*)(const QString&);

@@ -10,12 +10,12 @@
 #include <functional>
 
 #include "app/VantrelApp.h"
-#include "bidding/BidConversation.h"
+#include "ui/mainwindow/BidConversation.h"
 #include "fakesite/FakeSite.h"
-#include "mainwindow/MainWindow.h"
+#include "ui/mainwindow/MainWindow.h"
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
-#include "platform/controls/Controls.h"
+#include "ui/controls/Controls.h"
 
 Q_DECLARE_METATYPE(bidding::BidSite)
 

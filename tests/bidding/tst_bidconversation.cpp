@@ -4,10 +4,10 @@
 // start holds its page, the price sync comes back to the chosen interval and the password stays private.
 #include "BidScript.h"
 
-#include "app/FileFormats.h"
+#include "core/FileFormats.h"
 #include "support/AppTestMain.h"
-#include "windows/DebugWindow.h"
-#include "windows/PrefsWindow.h"
+#include "ui/windows/DebugWindow.h"
+#include "ui/windows/PrefsWindow.h"
 
 using namespace bidtest;
 using bidding::StartResult;

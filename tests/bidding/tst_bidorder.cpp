@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "bidding/BidOrder.h"
+#include "core/bidding/BidOrder.h"
 #include "platform/HostTable.h"
 
 #include <optional>

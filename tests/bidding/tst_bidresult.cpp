@@ -3,7 +3,7 @@
 // its enabled state, and the item page requested after a placed bid only.
 #include "BidScript.h"
 
-#include "app/FileFormats.h"
+#include "core/FileFormats.h"
 #include "support/AppTestMain.h"
 
 using namespace bidtest;

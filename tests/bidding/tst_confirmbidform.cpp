@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "bidding/ConfirmBidForm.h"
+#include "core/bidding/ConfirmBidForm.h"
 
 using namespace bidding;
 

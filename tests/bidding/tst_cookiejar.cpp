@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "bidding/CookieJar.h"
+#include "core/bidding/CookieJar.h"
 #include "platform/HttpClient.h"
 
 using namespace bidding;

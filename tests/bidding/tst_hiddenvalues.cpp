@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "bidding/HiddenValues.h"
+#include "core/bidding/HiddenValues.h"
 
 using namespace bidding;
 

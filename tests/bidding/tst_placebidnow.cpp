@@ -2,7 +2,7 @@
 // options, the inputs as the button tidies and reads them, and the presses that start nothing.
 #include "BidScript.h"
 
-#include "app/FileFormats.h"
+#include "core/FileFormats.h"
 #include "support/AppTestMain.h"
 
 using namespace bidtest;

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "bidding/ReplyClassifier.h"
+#include "core/bidding/ReplyClassifier.h"
 #include "platform/HttpClient.h"
 
 using namespace bidding;

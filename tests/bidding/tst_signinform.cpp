@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "bidding/SignInForm.h"
+#include "core/bidding/SignInForm.h"
 #include "platform/HttpClient.h"
 
 using namespace bidding;

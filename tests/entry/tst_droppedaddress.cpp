@@ -1,6 +1,6 @@
 // Item page addresses dropped on the main window, and the addresses built from an entry.
-#include "entry/DroppedAddress.h"
-#include "entry/ItemAddresses.h"
+#include "core/entry/DroppedAddress.h"
+#include "core/entry/ItemAddresses.h"
 
 #include <QtTest>
 

@@ -7,12 +7,12 @@
 #include <QRegularExpression>
 #include <QTest>
 
-#include "app/FileFormats.h"
-#include "entry/SnipeWindow.h"
+#include "core/FileFormats.h"
+#include "ui/entrywindow/SnipeWindow.h"
 #include "fakesite/DemoSet.h"
 #include "fakesite/FakeSite.h"
 #include "platform/HttpClient.h"
-#include "platform/controls/Controls.h"
+#include "ui/controls/Controls.h"
 #include "support/AppTestMain.h"
 
 using fakesite::Site;

@@ -4,10 +4,10 @@
 #include <QPointer>
 #include <QTest>
 
-#include "entry/SnipeWindow.h"
-#include "platform/controls/Controls.h"
+#include "ui/entrywindow/SnipeWindow.h"
+#include "ui/controls/Controls.h"
 #include "support/AppTestMain.h"
-#include "windows/TipsWindow.h"
+#include "ui/windows/TipsWindow.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The item page readers over hand-written pages of each site (tests/data/items), plus small inline
 // pages for the edge cases of the position arithmetic.
-#include "entry/ItemPageScrapers.h"
+#include "core/entry/ItemPageScrapers.h"
 
 #include <QFile>
 #include <QtTest>

@@ -4,7 +4,7 @@
 #include <QTest>
 #include <QTreeView>
 
-#include "platform/controls/Controls.h"
+#include "ui/controls/Controls.h"
 #include "support/AppTestMain.h"
 
 namespace {

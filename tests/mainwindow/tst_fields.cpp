@@ -3,7 +3,7 @@
 #include <QTest>
 
 #include "platform/ModeTimer.h"
-#include "platform/controls/Controls.h"
+#include "ui/controls/Controls.h"
 #include "support/AppTestMain.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <QMenu>
 #include <QTest>
 
-#include "app/AppMenuBar.h"
+#include "ui/AppMenuBar.h"
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
-#include "platform/controls/Controls.h"
+#include "ui/controls/Controls.h"
 #include "support/AppTestMain.h"
 
 class MainFormTest final : public QObject

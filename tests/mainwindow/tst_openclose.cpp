@@ -8,7 +8,7 @@
 
 #include "platform/ModeTimer.h"
 #include "platform/Platform.h"
-#include "platform/controls/Controls.h"
+#include "ui/controls/Controls.h"
 #include "support/AppTestMain.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The window controls: exact texts, handlers run for changes by code, the list's rows, cells,
 // range checks, hooks and selection, and edge locking on resize.
-#include "platform/controls/Controls.h"
+#include "ui/controls/Controls.h"
 
 #include <QApplication>
 #include <QLineEdit>

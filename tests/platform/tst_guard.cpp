@@ -1,4 +1,4 @@
-#include "platform/GuardedApplication.h"
+#include "app/GuardedApplication.h"
 
 #include "platform/ModeTimer.h"
 #include "support/TestApplication.h"

@@ -1,6 +1,6 @@
 // The HTTP client against the local site: what goes on the wire, how replies arrive, and how a request
 // ends (error, close, stall, cap, a newer request).
-#include "bidding/CookieJar.h"
+#include "core/bidding/CookieJar.h"
 #include "fakesite/FakeSite.h"
 #include "platform/HostTable.h"
 #include "platform/HttpClient.h"

@@ -1,4 +1,4 @@
-#include "platform/Services.h"
+#include "ui/DesktopServices.h"
 
 #include "platform/Clock.h"
 #include "platform/Platform.h"

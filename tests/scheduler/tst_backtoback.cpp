@@ -8,13 +8,13 @@
 
 #include <memory>
 
-#include "app/FileFormats.h"
-#include "bidding/BidConversation.h"
+#include "core/FileFormats.h"
+#include "ui/mainwindow/BidConversation.h"
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
-#include "platform/controls/Controls.h"
+#include "ui/controls/Controls.h"
 #include "scheduler/LocalBidSite.h"
-#include "scheduler/SchedulerState.h"
+#include "ui/mainwindow/SchedulerState.h"
 #include "support/AppTestMain.h"
 
 using namespace schedtest;

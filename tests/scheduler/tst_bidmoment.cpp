@@ -1,7 +1,7 @@
-#include "scheduler/BidMoment.h"
+#include "core/scheduler/BidMoment.h"
 
-#include "app/FileFormats.h"
-#include "scheduler/SiteClock.h"
+#include "core/FileFormats.h"
+#include "core/scheduler/SiteClock.h"
 
 #include <QtTest>
 

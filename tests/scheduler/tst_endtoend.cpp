@@ -10,10 +10,10 @@
 
 #include <memory>
 
-#include "app/FileFormats.h"
-#include "bidding/BidConversation.h"
+#include "core/FileFormats.h"
+#include "ui/mainwindow/BidConversation.h"
 #include "platform/Platform.h"
-#include "platform/controls/Controls.h"
+#include "ui/controls/Controls.h"
 #include "scheduler/LocalBidSite.h"
 #include "support/AppTestMain.h"
 #include "support/SecretServiceFixture.h"

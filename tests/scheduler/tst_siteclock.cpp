@@ -1,4 +1,4 @@
-#include "scheduler/SiteClock.h"
+#include "core/scheduler/SiteClock.h"
 
 #include <QTimeZone>
 #include <QtTest>

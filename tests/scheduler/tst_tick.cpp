@@ -8,14 +8,14 @@
 #include <memory>
 #include <stdexcept>
 
-#include "app/FileFormats.h"
-#include "bidding/BidConversation.h"
+#include "core/FileFormats.h"
+#include "ui/mainwindow/BidConversation.h"
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
 #include "platform/Platform.h"
-#include "platform/controls/Controls.h"
+#include "ui/controls/Controls.h"
 #include "scheduler/LocalBidSite.h"
-#include "scheduler/SchedulerState.h"
+#include "ui/mainwindow/SchedulerState.h"
 #include "support/AppTestMain.h"
 
 using fakesite::Site;

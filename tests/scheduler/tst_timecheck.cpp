@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "platform/controls/Controls.h"
+#include "ui/controls/Controls.h"
 #include "scheduler/LocalBidSite.h"
 #include "support/AppTestMain.h"
 

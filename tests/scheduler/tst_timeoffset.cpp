@@ -1,6 +1,6 @@
-#include "scheduler/TimeOffset.h"
+#include "core/scheduler/TimeOffset.h"
 
-#include "scheduler/SiteClock.h"
+#include "core/scheduler/SiteClock.h"
 
 #include <QFile>
 #include <QtTest>

@@ -1,4 +1,4 @@
-#include "scheduler/TimeTexts.h"
+#include "core/scheduler/TimeTexts.h"
 
 #include <QFile>
 #include <QtTest>

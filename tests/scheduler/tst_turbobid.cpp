@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/FileFormats.h"
-#include "bidding/BidConversation.h"
+#include "core/FileFormats.h"
+#include "ui/mainwindow/BidConversation.h"
 #include "platform/ModeTimer.h"
-#include "platform/controls/Controls.h"
+#include "ui/controls/Controls.h"
 #include "scheduler/LocalBidSite.h"
 #include "support/AppTestMain.h"
 

@@ -1,4 +1,5 @@
-#include "scheduler/TurboState.h"
+#include "core/scheduler/TurboState.h"
+#include "ui/mainwindow/TurboColour.h"
 
 #include <QtTest>
 

@@ -9,10 +9,10 @@
 #include <memory>
 
 #include "app/VantrelApp.h"
-#include "mainwindow/MainWindow.h"
+#include "ui/mainwindow/MainWindow.h"
 #include "support/TestApplication.h"
 #include "support/TestEnvironment.h"
-#include "windows/ErrorWindow.h"
+#include "ui/windows/ErrorWindow.h"
 
 namespace apptest {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The application object of the tests: the program's guard around every handler, but an exception
 // that reaches it fails the running test instead of passing unseen.
-#include "platform/GuardedApplication.h"
+#include "app/GuardedApplication.h"
 
 #include <QStringList>
 

@@ -6,8 +6,8 @@
 #include <QTest>
 
 #include "fakesite/FakeSite.h"
-#include "mainwindow/MainWindow.h"
-#include "platform/controls/ListBox.h"
+#include "ui/mainwindow/MainWindow.h"
+#include "ui/controls/ListBox.h"
 
 namespace syncwire {
 

@@ -1,6 +1,6 @@
 // The login check: the form fields and their order, where it goes, and the verdict on each form of
 // reply.
-#include "sync/LoginCheck.h"
+#include "core/sync/LoginCheck.h"
 
 #include "platform/HostTable.h"
 #include "platform/HttpClient.h"

@@ -5,7 +5,7 @@
 
 #include "app/VantrelApp.h"
 #include "platform/HttpClient.h"
-#include "platform/controls/Controls.h"
+#include "ui/controls/Controls.h"
 #include "support/AppTestMain.h"
 #include "sync/SyncWireSupport.h"
 

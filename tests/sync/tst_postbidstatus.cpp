@@ -1,6 +1,6 @@
 // The reading of the item page after a placed bid: which reader a bid gets, and the one-line text
 // each reader makes of saved pages (tests/data/sync) and of small inline pages.
-#include "sync/PostBidStatus.h"
+#include "core/sync/PostBidStatus.h"
 
 #include <QFile>
 #include <QtTest>

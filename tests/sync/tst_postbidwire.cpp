@@ -4,12 +4,12 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "app/FileFormats.h"
+#include "core/FileFormats.h"
 #include "app/VantrelApp.h"
-#include "bidding/BidConversation.h"
+#include "ui/mainwindow/BidConversation.h"
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
-#include "platform/controls/Controls.h"
+#include "ui/controls/Controls.h"
 #include "support/AppTestMain.h"
 #include "sync/SyncWireSupport.h"
 

@@ -1,6 +1,6 @@
 // The readers of the price-sync item page (saved pages of each site in tests/data/sync, small inline
 // pages for the position rules), the reply rule and the audio warning.
-#include "sync/PricePages.h"
+#include "core/sync/PricePages.h"
 
 #include <QFile>
 #include <QtTest>

@@ -1,6 +1,6 @@
 // The frame of a sync pass: interval choices, the page each row is fetched from, the row a reply is
 // written into, and the "Last Price Sync:" text.
-#include "sync/PriceSync.h"
+#include "core/sync/PriceSync.h"
 
 #include "platform/Clock.h"
 #include "platform/HostTable.h"

@@ -4,14 +4,15 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "app/FileFormats.h"
-#include "bidding/BidConversation.h"
+#include "core/FileFormats.h"
+#include "ui/mainwindow/BidConversation.h"
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
-#include "platform/controls/Controls.h"
-#include "scheduler/TurboState.h"
+#include "ui/controls/Controls.h"
+#include "core/scheduler/TurboState.h"
+#include "ui/mainwindow/TurboColour.h"
 #include "support/AppTestMain.h"
-#include "sync/SyncState.h"
+#include "ui/mainwindow/SyncState.h"
 #include "sync/SyncWireSupport.h"
 
 using fakesite::Reply;

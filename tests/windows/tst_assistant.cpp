@@ -6,11 +6,11 @@
 
 #include "platform/HttpClient.h"
 #include "platform/Text.h"
-#include "platform/controls/Controls.h"
+#include "ui/controls/Controls.h"
 #include "support/AppTestMain.h"
-#include "windows/AssistantWindow.h"
-#include "windows/Pictures.h"
-#include "windows/UtilityWindowHooks.h"
+#include "ui/windows/AssistantWindow.h"
+#include "ui/windows/Pictures.h"
+#include "ui/windows/UtilityWindowHooks.h"
 
 class AssistantTest final : public QObject
 {

@@ -6,10 +6,10 @@
 
 #include "fakesite/FakeSite.h"
 #include "platform/HttpClient.h"
-#include "platform/controls/Controls.h"
+#include "ui/controls/Controls.h"
 #include "support/AppTestMain.h"
-#include "windows/AssistantWindow.h"
-#include "windows/UtilityWindowHooks.h"
+#include "ui/windows/AssistantWindow.h"
+#include "ui/windows/UtilityWindowHooks.h"
 
 using fakesite::FakeSite;
 using fakesite::Reply;

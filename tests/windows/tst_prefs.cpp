@@ -2,10 +2,10 @@
 // Wizard" and the debug-switch question of the bid conversation.
 #include <QTest>
 
-#include "platform/controls/Controls.h"
+#include "ui/controls/Controls.h"
 #include "support/AppTestMain.h"
-#include "windows/PrefsWindow.h"
-#include "windows/UtilityWindowHooks.h"
+#include "ui/windows/PrefsWindow.h"
+#include "ui/windows/UtilityWindowHooks.h"
 
 class PrefsTest final : public QObject
 {

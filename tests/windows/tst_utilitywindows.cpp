@@ -6,13 +6,13 @@
 
 #include "platform/HttpClient.h"
 #include "platform/Text.h"
-#include "platform/controls/Controls.h"
+#include "ui/controls/Controls.h"
 #include "support/AppTestMain.h"
-#include "windows/AboutWindow.h"
-#include "windows/DebugWindow.h"
-#include "windows/PrefsWindow.h"
-#include "windows/TipsWindow.h"
-#include "windows/UtilityWindowHooks.h"
+#include "ui/windows/AboutWindow.h"
+#include "ui/windows/DebugWindow.h"
+#include "ui/windows/PrefsWindow.h"
+#include "ui/windows/TipsWindow.h"
+#include "ui/windows/UtilityWindowHooks.h"
 
 class UtilityWindowsTest final : public QObject
 {

@@ -4,10 +4,10 @@
 
 #include "fakesite/FakeSite.h"
 #include "platform/HttpClient.h"
-#include "platform/controls/Controls.h"
+#include "ui/controls/Controls.h"
 #include "support/AppTestMain.h"
-#include "windows/UtilityWindowHooks.h"
-#include "windows/VersionWindow.h"
+#include "ui/windows/UtilityWindowHooks.h"
+#include "ui/windows/VersionWindow.h"
 
 using fakesite::FakeSite;
 using fakesite::Reply;

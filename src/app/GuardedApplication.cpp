@@ -1,0 +1,52 @@
+#include "app/GuardedApplication.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool GuardedApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        reportUnhandled(std::current_exception());
+        return false;
+    }
+}
+
+void GuardedApplication::reportUnhandled(std::exception_ptr error)
+{
+    auto* app = qobject_cast<GuardedApplication*>(QCoreApplication::instance());
+    if (!app) {
+        std::fprintf(stderr, "Unhandled exception: %s\n", qUtf8Printable(describeException(error)));
+        return;
+    }
+    // The report itself must not throw back into the event loop.
+    try {
+        app->unhandledException(error);
+    } catch (...) {
+        std::fprintf(stderr, "Unhandled exception: %s\nWhile reporting it: %s\n",
+                     qUtf8Printable(describeException(error)),
+                     qUtf8Printable(describeException(std::current_exception())));
+    }
+}
+
+void GuardedApplication::unhandledException(std::exception_ptr error)
+{
+    std::fprintf(stderr, "Unhandled exception: %s\n", qUtf8Printable(describeException(error)));
+}
+
+QString describeException(std::exception_ptr error)
+{
+    if (!error)
+        return QStringLiteral("Unknown error");
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        const QString text = QString::fromUtf8(e.what());
+        return text.isEmpty() ? QStringLiteral("Unknown error") : text;
+    } catch (...) {
+        return QStringLiteral("Unknown error");
+    }
+}

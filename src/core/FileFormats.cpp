@@ -1,0 +1,150 @@
+#include "core/FileFormats.h"
+
+#include "platform/Text.h"
+
+namespace {
+
+constexpr int PrefsFieldCount = 16;
+
+QString field(const QStringList& fields, int number)
+{
+    return number <= fields.size() ? fields.at(number - 1) : QString();
+}
+
+QString lineEndsToBlanks(QString text)
+{
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
+} // namespace
+
+void applyPrefsDefaults(StoredSettings& settings)
+{
+    settings.mainlogin.clear();
+    settings.mainpasswd.clear();
+    settings.mainhours.clear();
+    settings.mainseconds.clear();
+    settings.audiowarn = QStringLiteral("0");
+    settings.syncindex = QStringLiteral("0");
+    settings.autobcheck = QStringLiteral("0");
+    settings.wintop = 50;
+    settings.winleft = 40;
+    settings.winwidth = 641;
+    settings.winheight = 500;
+    settings.biddingengine = 0;
+    settings.country = 0;
+    settings.wizard = 0;
+    settings.passwordlowercase = false;
+}
+
+void applyPrefsRecord(const QString& content, StoredSettings& settings)
+{
+    if (content.isEmpty()) {
+        applyPrefsDefaults(settings);
+        return;
+    }
+    const QStringList fields = content.split(QLatin1Char(','));
+    settings.mainlogin = field(fields, 1);
+    settings.mainpasswd = field(fields, 2);
+    settings.mainhours = field(fields, 3);
+    settings.mainseconds = field(fields, 4);
+    settings.audiowarn = field(fields, 5);
+    settings.syncindex = field(fields, 6);
+    settings.autobcheck = field(fields, 7);
+    settings.wintop = leadingInt(field(fields, 8));
+    settings.winleft = leadingInt(field(fields, 9));
+    settings.winwidth = leadingInt(field(fields, 10));
+    settings.winheight = leadingInt(field(fields, 11));
+    settings.biddingengine = leadingInt(field(fields, 12));
+    settings.country = leadingInt(field(fields, 13));
+    settings.wizard = leadingInt(field(fields, 14));
+    if (!field(fields, 15).isEmpty()) {
+        settings.idlowercase = leadingNumber(field(fields, 15)) != 0;
+        settings.passwordlowercase = leadingNumber(field(fields, 16)) != 0;
+    }
+}
+
+QString sanitiseSetting(const QString& text)
+{
+    QString result = lineEndsToBlanks(text);
+    result.replace(QLatin1Char(','), QLatin1Char(' '));
+    return result;
+}
+
+QString prefsRecord(const StoredSettings& settings)
+{
+    QStringList fields;
+    fields.reserve(PrefsFieldCount);
+    fields << sanitiseSetting(settings.mainlogin) << QString() // the password never goes to the file
+           << sanitiseSetting(settings.mainhours) << sanitiseSetting(settings.mainseconds)
+           << sanitiseSetting(settings.audiowarn) << sanitiseSetting(settings.syncindex)
+           << sanitiseSetting(settings.autobcheck) << QString::number(settings.wintop)
+           << QString::number(settings.winleft) << QString::number(settings.winwidth)
+           << QString::number(settings.winheight) << QString::number(settings.biddingengine)
+           << QString::number(settings.country) << QString::number(settings.wizard)
+           << QString(settings.idlowercase ? QStringLiteral("1") : QStringLiteral("0"))
+           << QString(settings.passwordlowercase ? QStringLiteral("1") : QStringLiteral("0"));
+    return fields.join(QLatin1Char(','));
+}
+
+QString sanitiseCell(int cell, const QString& text)
+{
+    QString result = lineEndsToBlanks(text);
+    if (cell == CurrentPrice || cell == BidLimit)
+        result.remove(QLatin1Char(','));
+    else
+        result.replace(QLatin1Char(','), QLatin1Char(' '));
+    return result;
+}
+
+QString auctionRecord(const QStringList& cells)
+{
+    QString record;
+    for (int cell = 0; cell < AuctionCellCount; ++cell) {
+        if (cell < cells.size())
+            record += sanitiseCell(cell, cells.at(cell));
+        record += QLatin1Char(',');
+    }
+    record += QLatin1Char('\r');
+    return record;
+}
+
+QString writeAuctionList(const QList<QStringList>& rows)
+{
+    QString text;
+    text.reserve(rows.size() * 96);
+    for (const QStringList& row : rows)
+        text += auctionRecord(row);
+    return text;
+}
+
+QList<QStringList> parseAuctionList(const QString& content)
+{
+    QList<QStringList> rows;
+    qsizetype begin = 0;
+    for (;;) {
+        const qsizetype end = content.indexOf(QLatin1Char('\r'), begin);
+        if (end < 0)
+            break;
+        const QStringView record = QStringView(content).mid(begin, end - begin);
+        QStringList cells;
+        cells.reserve(AuctionCellCount);
+        qsizetype pieceBegin = 0;
+        for (int cell = 0; cell < AuctionCellCount; ++cell) {
+            if (pieceBegin > record.size()) {
+                cells.append(QString());
+                continue;
+            }
+            qsizetype comma = record.indexOf(QLatin1Char(','), pieceBegin);
+            if (comma < 0)
+                comma = record.size();
+            cells.append(record.mid(pieceBegin, comma - pieceBegin).toString());
+            pieceBegin = comma + 1;
+        }
+        rows.append(cells);
+        begin = end + 1;
+    }
+    return rows;
+}

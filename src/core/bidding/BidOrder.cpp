@@ -1,0 +1,155 @@
+#include "core/bidding/BidOrder.h"
+
+#include "platform/HostTable.h"
+#include "platform/HttpClient.h"
+#include "platform/Text.h"
+
+namespace bidding {
+
+namespace {
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+bool allAsciiDigits(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text) {
+        if (!isAsciiDigit(c))
+            return false;
+    }
+    return true;
+}
+
+bool holdsBlankOrControl(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.isSpace() || c.category() == QChar::Other_Control)
+            return true;
+    }
+    return false;
+}
+
+constexpr quint16 kHttpsPort = 443;
+
+} // namespace
+
+int siteIndex(BidSite site)
+{
+    switch (site) {
+    case BidSite::USA:
+    case BidSite::Motors:
+        return 0;
+    case BidSite::UK:
+        return 1;
+    case BidSite::Canada:
+        return 2;
+    case BidSite::Australia:
+        return 3;
+    }
+    return 0;
+}
+
+bool isMotors(BidSite site)
+{
+    return site == BidSite::Motors;
+}
+
+QString whatTypeText(BidSite site)
+{
+    return isMotors(site) ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+std::optional<BidSite> chooseBidSite(bool ebayRadio, bool autoRadio, int country)
+{
+    if (ebayRadio && country == 0)
+        return BidSite::USA;
+    if (autoRadio && country == 0)
+        return BidSite::Motors;
+    if (ebayRadio && country == 1)
+        return BidSite::UK;
+    if (ebayRadio && country == 2)
+        return BidSite::Canada;
+    if (ebayRadio && country == 3)
+        return BidSite::Australia;
+    return std::nullopt;
+}
+
+std::optional<BidSite> siteForOrder(const QString& whatType, int country)
+{
+    const bool regular = sameText(whatType, QStringLiteral("false"));
+    const bool motors = sameText(whatType, QStringLiteral("true"));
+    if (regular && country == 0)
+        return BidSite::USA;
+    if (motors && country == 0)
+        return BidSite::Motors;
+    if (regular && country == 1)
+        return BidSite::UK;
+    if (regular && country == 2)
+        return BidSite::Canada;
+    if (regular && country == 3)
+        return BidSite::Australia;
+    return std::nullopt;
+}
+
+BidHosts bidHostsFrom(const HostTable& table)
+{
+    BidHosts hosts;
+    for (int site = 0; site < 4; ++site) {
+        hosts.bid[site] = table.host(site, HostKind::Bid);
+        hosts.signIn[site] = table.host(site, HostKind::SignIn);
+        hosts.item[site] = table.host(site, HostKind::ViewItem);
+    }
+    return hosts;
+}
+
+bool isPlainBidLimit(const QString& bidLimit)
+{
+    const qsizetype point = bidLimit.indexOf(u'.');
+    if (point < 0)
+        return allAsciiDigits(bidLimit);
+    return allAsciiDigits(bidLimit.left(point)) && allAsciiDigits(bidLimit.mid(point + 1));
+}
+
+bool validBidOrder(const QString& itemNumber, const QString& bidLimit, QString* why)
+{
+    if (!allAsciiDigits(itemNumber)) {
+        if (why)
+            *why = QStringLiteral("Item number must be digits only - bid not placed");
+        return false;
+    }
+    if (!isPlainBidLimit(bidLimit)) {
+        if (why)
+            *why = QStringLiteral("Bid amount must be a plain number such as 25 or 25.50 - bid not placed");
+        return false;
+    }
+    return true;
+}
+
+QString stage1Address(BidSite site, const BidHosts& hosts, const QString& itemNumber, const QString& bidLimit)
+{
+    QString path =
+        QStringLiteral("/ws/eBayISAPI.dll?MfcISAPICommand=MakeBid&fb=2&co_partnerid=&item=myitem&maxbid=mybid");
+    if (isMotors(site))
+        path.prepend(QStringLiteral("/ebaymotors"));
+    path = replaceAll(path, QStringLiteral("myitem"), itemNumber);
+    path = replaceAll(path, QStringLiteral("mybid"), bidLimit);
+    return QStringLiteral("http://") + hosts.bid[siteIndex(site)] + path;
+}
+
+bool signInAddressAllowed(const QString& address, const QString& signInHost)
+{
+    if (address.isEmpty() || holdsBlankOrControl(address))
+        return false;
+    // Split both by the client's own rule, so the check sees the host the request would go to.
+    const HttpTarget target = splitHttpAddress(address, kHttpsPort);
+    const HttpTarget allowed = splitHttpAddress(signInHost, kHttpsPort);
+    if (!target.valid || !allowed.valid)
+        return false;
+    return sameText(target.host, allowed.host) && target.port == allowed.port;
+}
+
+} // namespace bidding

@@ -1,0 +1,103 @@
+#pragma once
+// When an auction row is bid: its end read from the EndTime cell, the bid moment (end less the lead
+// time and the connection delay, or end less 3 seconds for the row TurboBid has aimed at), and the
+// decision of one scheduler tick over the whole list. Pure: the tick's handler only acts on the plan.
+//
+// Times are calendar seconds of the site clock (scheduler::calendarSeconds).
+#include "core/scheduler/TurboState.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <functional>
+#include <optional>
+
+namespace scheduler {
+
+// Seconds before the end at which an armed TurboBid sends the held confirm-bid form.
+inline constexpr int TurboSendSeconds = 3;
+
+// "Mar 10 2026 14:05:09": words split at single blanks (month word, day, year, HH:MM:SS; later words
+// ignored). A month word other than "Jan".."Dec", a day, year or time field that is no number, or a
+// date or time of day that does not exist gives no end: such a row is never bid.
+// A fraction of a second is dropped (the moment moves earlier, never later).
+std::optional<qint64> parseEndTime(QStringView endText);
+
+// The connection delay of the `seconds` text: its leading number, a fraction rounded up so the bid
+// goes out earlier ("1.5" -> 2, "-1.5" -> -1); a text that is no number gives 0.
+qint64 delaySecondsOf(const QString& delayText);
+
+// The end less the LeadTimeSeconds of `leadIndex` less `delaySeconds`; with `turboAimed`, the end less
+// TurboSendSeconds. No moment for an unreadable end.
+std::optional<qint64> bidMoment(const QString& endText, const QString& leadIndex, qint64 delaySeconds,
+                                bool turboAimed = false);
+
+// Open: SnipeDone "N" and EndTime not "Completed" (ASCII case ignored).
+bool isOpenRow(const QString& snipeDone, const QString& endTime);
+
+// Reads one cell of the list (AuctionCell numbers); the list's own accessor checks the range.
+using CellReader = std::function<QString(int row, int cell)>;
+
+enum class TickAction {
+    None,
+    Fire, // mark the row "Y" and start its bid conversation
+    Aim,  // TurboBid: start the row's conversation up to the confirmation page; the row stays "N"
+    Send  // TurboBid: mark the row "Y" and post the page held for its item
+};
+
+struct TickInput
+{
+    qint64 siteNow = 0; // siteClockSeconds of this tick's reading
+    QString delayText;  // the text of `seconds`
+    TurboBidState turbo = TurboBidState::TurboOff;
+    QString aimedItem;                // ItemNumber of the last aim made; rows of that item are not aimed again
+    bool conversationRunning = false; // a bid conversation awaits a reply: nothing new may start
+};
+
+struct TickPlan
+{
+    TickAction action = TickAction::None;
+    int row = -1;
+    // The armed aim no longer holds (its row is gone, ended or done, or its conversation failed before
+    // the page came): discard the held page and set the indicator back to TurboEnabled. The plan's
+    // action already treats TurboBid as unarmed.
+    bool dropAim = false;
+};
+
+// One tick. At most one row acts:
+// - an open row fires at the first tick at which the site clock is at or past its bid moment and still
+//   before its end, in list order; a tick at or after the end never fires it;
+// - nothing fires or is aimed while a conversation runs or an aimed page is held: a due row waits
+//   and fires at the first free tick that is still before its end;
+// - TurboBid on and nothing armed: a row not aimed before is aimed within the minute before its bid
+//   moment's minute; otherwise (aim minute missed) it fires normally at its own moment;
+// - armed: the aimed row is sent from its end less 3 seconds (and before its end) once its page is
+//   held; until then another row that is due (its own moment, before its end) while the page is held
+//   lets the page go (dropAim) and fires.
+TickPlan planTick(int rowCount, const CellReader& cell, const TickInput& input);
+TickPlan planTick(const QList<QStringList>& rows, const TickInput& input);
+
+// The open rows with a readable end that are due now (at or past their unarmed moment, before their
+// end; the row an armed TurboBid aims at is not: it waits for its send) and those whose end has passed.
+// Rows in `due` that the tick does not start wait for a later one; the scheduler says why a waiting
+// row was not bid once it is in `ended`.
+struct RowWatch
+{
+    QList<int> due;
+    QList<int> ended;
+};
+RowWatch watchRows(int rowCount, const CellReader& cell, const TickInput& input);
+
+// What a fired or aimed row puts into the bid order.
+struct RowOrder
+{
+    QString itemNumber; // gitemnumber
+    QString whatType;   // IsMotors text: "true" or "false"
+    int whatDollar = 0; // leading number of CurrencyIndex
+    QString bidLimit;   // gitemprice, the text unchanged
+};
+RowOrder rowOrder(const CellReader& cell, int row);
+
+} // namespace scheduler

@@ -1,0 +1,56 @@
+#include "core/sync/LoginCheck.h"
+
+#include "platform/HostTable.h"
+#include "platform/HttpClient.h"
+#include "platform/Text.h"
+#include "core/sync/SyncTexts.h"
+
+namespace statussync {
+
+OrderedTextMap loginForm(const QString& userId, const QString& password)
+{
+    OrderedTextMap form;
+    form.setValue(QStringLiteral("MfcISAPICommand"), QStringLiteral("SignInWelcome"));
+    form.setValue(QStringLiteral("siteid"), QStringLiteral("0"));
+    form.setValue(QStringLiteral("co_partnerId"), QStringLiteral("2"));
+    form.setValue(QStringLiteral("UsingSSL"), QStringLiteral("0"));
+    form.setValue(QStringLiteral("ru"), QString());
+    form.setValue(QStringLiteral("pp"), QString());
+    form.setValue(QStringLiteral("pa1"), QString());
+    form.setValue(QStringLiteral("pa2"), QString());
+    form.setValue(QStringLiteral("pa3"), QString());
+    form.setValue(QStringLiteral("i1"), QStringLiteral("-1"));
+    form.setValue(QStringLiteral("pageType"), QStringLiteral("559"));
+    form.setValue(QStringLiteral("userid"), userId);
+    form.setValue(QStringLiteral("pass"), password);
+    return form;
+}
+
+QString loginAddress(const HostTable& hosts)
+{
+    return QStringLiteral("https://") + hosts.host(0, HostKind::SignIn) + QStringLiteral("/aw-cgi/eBayISAPI.dll");
+}
+
+QString loginVerdict(int status, const HttpHeaders& headers, const QString& body)
+{
+    const QString location = headers.value(QStringLiteral("Location"));
+    const int at = findText(location, QStringLiteral("errmsg="), 1);
+    if (at > 0) {
+        // Only the first digit of the code counts.
+        const QString code = midText(location, at + 7, 1);
+        if (code == QLatin1String("1"))
+            return texts::UserIdProblem;
+        if (code == QLatin1String("8"))
+            return texts::PasswordProblem;
+        return texts::LoginProblem;
+    }
+    if (status < 200 || status > 399)
+        return texts::PossibleLoginProblem;
+    if (!body.isEmpty())
+        return texts::LoginVerified;
+    if (location.isEmpty())
+        return texts::PossibleLoginProblem;
+    return texts::LoginProblem;
+}
+
+} // namespace statussync

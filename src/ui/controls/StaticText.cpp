@@ -1,0 +1,26 @@
+#include "ui/controls/StaticText.h"
+
+#include "ui/controls/EditField.h"
+
+StaticText::StaticText(const QString& name, QWidget* parent, const QString& text) : QLabel(parent)
+{
+    setObjectName(name);
+    setTextFormat(Qt::PlainText);
+    setTextColor(m_color);
+    setText(text);
+}
+
+void StaticText::setText(const QString& text)
+{
+    m_text = text;
+    QLabel::setText(displayText(text));
+}
+
+void StaticText::setTextColor(const QColor& color)
+{
+    m_color = color;
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, color);
+    pal.setColor(QPalette::Text, color);
+    setPalette(pal);
+}

@@ -1,0 +1,147 @@
+// The main window's commands that add entries (typed and dropped) and act on the selected row.
+#include "ui/mainwindow/MainWindow.h"
+
+#include <QMimeData>
+
+#include "core/FileFormats.h"
+#include "core/TextUtilities.h"
+#include "app/VantrelApp.h"
+#include "core/entry/DroppedAddress.h"
+#include "core/entry/ItemAddresses.h"
+#include "ui/entrywindow/SnipeWindow.h"
+#include "platform/HostTable.h"
+#include "platform/Platform.h"
+#include "platform/Services.h"
+#include "ui/controls/Controls.h"
+#include "ui/windows/TipsWindow.h"
+
+namespace {
+
+// A new entry from the main window's item fields: the entry window takes them and fetches the page.
+void openNewEntry(MainWindow& main)
+{
+    App().whatrecord = -1;
+    SnipeWindow& window = snipewindow();
+    window.abandonFetch();
+    window.forgetEditedRow();
+    window.sitem->setText(main.item->text());
+    window.sbid->setText(main.bid->text());
+    window.sprice->setText(QString());
+    window.sends->setText(QString());
+    window.sdescription->setText(QString());
+    window.show();
+    window.activateWindow();
+    window.setSiteAndCurrency(main.autoradio->value(), main.currencypopup->listIndex());
+    if (!main.item->text().isEmpty())
+        window.syncInfo();
+}
+
+// The selected row, or -1 when none is selected.
+int selectedRow(const ListBox* list)
+{
+    const int row = list->listIndex();
+    return row >= 0 && row < list->rowCount() ? row : -1;
+}
+
+} // namespace
+
+void MainWindow::BevelButton2_Action()
+{
+    if (App().passwordlowercase) {
+        passwd->setText(passwd->text().toLower());
+        passwd2->setText(passwd2->text().toLower());
+    }
+    item->setText(Cleantext(item->text()));
+    bid->setText(Cleantext(bid->text()));
+    openNewEntry(*this);
+}
+
+void MainWindow::Event_DropObject(const QMimeData* obj, int action)
+{
+    Q_UNUSED(action)
+    if (!obj || !obj->hasText())
+        return;
+    const entry::DroppedItem dropped = entry::parseDroppedAddress(obj->text());
+    if (!dropped.found)
+        return;
+    item->setText(dropped.itemNumber);
+    // Switching a button on turns the other off. eBay Motors exists only in US dollars: its guard
+    // answers a Motors address while another currency is chosen, then the dollars are chosen and the
+    // Motors button goes on again, so one button is always on.
+    if (dropped.motors)
+        autoradio->setValue(true);
+    else
+        ebayradio->setValue(true);
+    currencypopup->setListIndex(dropped.motors ? 0 : dropped.currency);
+    if (dropped.motors && !autoradio->value())
+        autoradio->setValue(true);
+    item->setText(QString(item->text()).remove(QLatin1Char(' ')));
+    openNewEntry(*this);
+}
+
+QString MainWindow::ExtractNumber(const QString& text)
+{
+    return entry::ExtractNumber(text);
+}
+
+QString MainWindow::ExtractCountry(const QString& text)
+{
+    return entry::ExtractCountry(text);
+}
+
+QString MainWindow::ExtractType(const QString& text)
+{
+    return entry::ExtractType(text);
+}
+
+QString MainWindow::ExtractNumber2(const QString& text)
+{
+    return entry::ExtractNumber2(text);
+}
+
+void MainWindow::BevelButton3_Action()
+{
+    const int row = selectedRow(auctionlist);
+    if (row >= 0)
+        auctionlist->removeRow(row);
+}
+
+void MainWindow::BevelButton4_Action()
+{
+    const int row = selectedRow(auctionlist);
+    const int site = App().country;
+    if (row < 0 || site < 0 || site > 3)
+        return;
+    QString digits;
+    if (!entry::cleanItemNumber(auctionlist->cell(row, ItemNumber), &digits)) {
+        platform::messages().showMessage(ItemNumberDigitsOnly);
+        return;
+    }
+    platform::browser().openAddress(entry::viewItemAddress(platform::hosts().host(site, HostKind::ViewItem), digits));
+}
+
+void MainWindow::searchbutton_Open()
+{
+    searchbutton->deleteAllMenuRows();
+    searchbutton->addMenuRow(QStringLiteral("Search USA"));
+    searchbutton->addMenuRow(QStringLiteral("Search UK"));
+    searchbutton->addMenuRow(QStringLiteral("Search Canada"));
+    searchbutton->addMenuRow(QStringLiteral("Search Australia"));
+}
+
+void MainWindow::searchbutton_Action()
+{
+    const int site = searchbutton->menuValue();
+    if (site < 0 || site > 3)
+        return;
+    const int row = selectedRow(auctionlist);
+    const QString title = row >= 0 ? auctionlist->cell(row, ItemTitle) : QString();
+    platform::browser().openAddress(entry::searchAddress(platform::hosts().host(site, HostKind::Search), title));
+}
+
+void MainWindow::BevelButton7_Action()
+{
+    TipsWindow& window = tips();
+    window.show();
+    window.activateWindow();
+}

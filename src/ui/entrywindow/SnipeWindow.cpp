@@ -1,0 +1,214 @@
+// The entry window's handlers: field tidying, the Motors guards, "Cancel" and "OK", and its one
+// instance.
+#include "ui/entrywindow/SnipeWindow.h"
+
+#include <QAbstractItemView>
+#include <QCloseEvent>
+#include <QPointer>
+#include <QTreeView>
+
+#include "core/FileFormats.h"
+#include "core/TextUtilities.h"
+#include "app/VantrelApp.h"
+#include "core/bidding/BidOrder.h"
+#include "core/entry/ItemAddresses.h"
+#include "ui/mainwindow/MainWindow.h"
+#include "platform/HttpClient.h"
+#include "platform/Platform.h"
+#include "platform/Services.h"
+#include "platform/Text.h"
+#include "ui/controls/Controls.h"
+
+namespace {
+
+QPointer<SnipeWindow> s_snipeWindow;
+
+const QString MotorsInDollarsOnly = QStringLiteral("Currently you can only bid eBay Motors in US Dollars");
+
+} // namespace
+
+SnipeWindow::~SnipeWindow()
+{
+    // The base class still hides and closes the controls after this body has run; none of their
+    // signals may reach a handler of this half-destroyed window then.
+    for (QObject* control : findChildren<QObject*>())
+        QObject::disconnect(control, nullptr, this, nullptr);
+}
+
+void SnipeWindow::sitem_LostFocus()
+{
+    sitem->setText(replaceFirst(sitem->text(), QStringLiteral(" "), QString()));
+}
+
+void SnipeWindow::sbid_LostFocus()
+{
+    QString text = replaceFirst(sbid->text(), QStringLiteral(" "), QString());
+    text = replaceFirst(text, QStringLiteral("$"), QString());
+    text = replaceFirst(text, QStringLiteral("\u00A3"), QString());
+    sbid->setText(text);
+}
+
+void SnipeWindow::updatebutton_Action()
+{
+    if (!sitem->text().isEmpty())
+        syncInfo();
+}
+
+void SnipeWindow::PushButton2_Action()
+{
+    close();
+}
+
+void SnipeWindow::currencypopup_Change()
+{
+    if (currencypopup->listIndex() > 0 && autoradio->value()) {
+        platform::messages().showMessage(MotorsInDollarsOnly);
+        autoradio->setValue(false);
+        ebayradio->setValue(true);
+    }
+}
+
+void SnipeWindow::autoradio_Action()
+{
+    if (autoradio->value() && currencypopup->listIndex() > 0) {
+        platform::messages().showMessage(MotorsInDollarsOnly);
+        autoradio->setValue(false);
+        ebayradio->setValue(true);
+    }
+}
+
+void SnipeWindow::setSiteAndCurrency(bool motors, int currency)
+{
+    const bool knownCurrency = currency >= 0 && currency < currencypopup->listCount();
+    if (motors) {
+        if (knownCurrency)
+            currencypopup->setListIndex(currency);
+        autoradio->setValue(true);
+    } else {
+        ebayradio->setValue(true);
+        if (knownCurrency)
+            currencypopup->setListIndex(currency);
+    }
+}
+
+void SnipeWindow::PushButton3_Action()
+{
+    const QString itemNumber = Cleantext(sitem->text());
+    QString bidLimit = Cleantext(sbid->text());
+    if (bidLimit.isEmpty())
+        bidLimit = QStringLiteral("0.00");
+    // Checked before anything is kept: a limit the bid cannot send would only be refused at the
+    // auction's end, and "12,50" read as 1250 would bid a hundredfold. Without an item nothing is kept.
+    if (!itemNumber.isEmpty()) {
+        if (!entry::cleanItemNumber(itemNumber, nullptr)) {
+            refuseField(sitem, ItemNumberDigitsOnly);
+            return;
+        }
+        if (!bidding::isPlainBidLimit(bidLimit)) {
+            refuseField(sbid, BidLimitPlainNumber);
+            return;
+        }
+    }
+    sdescription->setText(QString(sdescription->text()).replace(QLatin1Char(','), QLatin1Char(' ')));
+    sitem->setText(itemNumber);
+    sbid->setText(bidLimit);
+
+    MainWindow& main = mainWindow();
+    ListBox* list = main.auctionlist;
+    if (!sitem->text().isEmpty()) {
+        // The cells hold what the list file will hold, so the list and the file never disagree.
+        const auto cellText = [](int cell, const QString& text) { return sanitiseCell(cell, text); };
+        const QString isMotors = ebayradio->value() ? QStringLiteral("false") : QStringLiteral("true");
+        const int target = App().whatrecord >= 0 ? editedRow() : -1;
+        if (target >= 0) {
+            const auto set = [&](int cell, const QString& text) { list->setCell(target, cell, cellText(cell, text)); };
+            set(ItemNumber, sitem->text());
+            set(ItemTitle, sdescription->text());
+            set(CurrentPrice, sprice->text());
+            set(EndTime, sends->text());
+            set(BidLimit, sbid->text());
+            set(LeadTimeIndex, QString::number(stime->listIndex()));
+            set(IsMotors, isMotors);
+            set(CurrencyIndex, QString::number(currencypopup->listIndex()));
+        } else {
+            QStringList cells(AuctionCellCount);
+            cells[ItemNumber] = sitem->text();
+            cells[ItemTitle] = sdescription->text();
+            cells[CurrentPrice] = sprice->text();
+            cells[EndTime] = sends->text();
+            cells[SnipeDone] = QStringLiteral("N");
+            cells[BidLimit] = sbid->text();
+            cells[LeadTimeIndex] = QString::number(stime->listIndex());
+            cells[IsMotors] = isMotors;
+            cells[CurrencyIndex] = QString::number(currencypopup->listIndex());
+            for (int cell = 0; cell < AuctionCellCount; ++cell)
+                cells[cell] = cellText(cell, cells.at(cell));
+            list->addRow(cells);
+        }
+    }
+    // The one list writer: replaces the file atomically, or removes it when the list is empty. A failed
+    // save has shown its message; the row stays in the list for the next save.
+    main.SaveAuctionList();
+    close();
+}
+
+void SnipeWindow::refuseField(QWidget* field, const QString& message)
+{
+    platform::messages().showMessage(message);
+    field->setFocus();
+}
+
+void SnipeWindow::setEditedRow(int row)
+{
+    forgetEditedRow();
+    MainWindow* main = existingMainWindow();
+    if (!main || row < 0 || row >= main->auctionlist->rowCount())
+        return;
+    const QAbstractItemModel* model = main->auctionlist->view()->model();
+    m_editedRow = QPersistentModelIndex(model->index(row, 0));
+    m_editedItem = main->auctionlist->cell(row, ItemNumber);
+}
+
+void SnipeWindow::forgetEditedRow()
+{
+    m_editedRow = QPersistentModelIndex();
+    m_editedItem.clear();
+}
+
+int SnipeWindow::editedRow() const
+{
+    const MainWindow* main = existingMainWindow();
+    if (!main || !m_editedRow.isValid() || m_editedRow.model() != main->auctionlist->view()->model())
+        return -1;
+    const int row = m_editedRow.row();
+    if (row < 0 || row >= main->auctionlist->rowCount())
+        return -1;
+    return main->auctionlist->cell(row, ItemNumber) == m_editedItem ? row : -1;
+}
+
+void SnipeWindow::closeEvent(QCloseEvent* event)
+{
+    // The window is gone from here on: its request is abandoned and the next opener gets a new one,
+    // even before this one has been deleted.
+    abandonFetch();
+    if (s_snipeWindow == this)
+        s_snipeWindow = nullptr;
+    event->accept();
+}
+
+SnipeWindow& snipewindow()
+{
+    if (!s_snipeWindow)
+        s_snipeWindow = new SnipeWindow(&mainWindow());
+    return *s_snipeWindow;
+}
+
+SnipeWindow* existingSnipeWindow()
+{
+    return s_snipeWindow.data();
+}
+
+void destroySnipeWindow()
+{
+    delete s_snipeWindow.data();
+}

@@ -1,0 +1,124 @@
+#pragma once
+// The entry window "Snipe Window": one auction's fields, filled from the item page of the site and
+// written into the main window's list by "OK". At most one exists; closing it discards it.
+#include <QPersistentModelIndex>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+#include "core/entry/ItemPageScrapers.h"
+
+class EditField;
+class HttpClient;
+class HttpHeaders;
+class PopupMenu;
+class PushButton;
+class RadioButton;
+class StaticText;
+class VantrelApp;
+
+// Shown when an item number that is to go into an address holds anything but digits and blanks.
+inline const QString ItemNumberDigitsOnly = QStringLiteral("The item number can only hold digits.");
+// Shown when "OK" finds a bid limit that the bid could not send as it stands.
+inline const QString BidLimitPlainNumber =
+    QStringLiteral("The bid can only be a plain number such as 25 or 25.50: digits and one decimal point, no comma.");
+// The status line of a fetch whose end text the scheduler cannot read.
+inline const QString EndTimeUnreadable =
+    QStringLiteral("Item updated, but its end time could not be read: the entry will not be bid until it can.");
+
+class SnipeWindow final : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit SnipeWindow(QWidget* parent = nullptr);
+    ~SnipeWindow() override;
+
+    QString stempbuffer; // the item page as last received
+
+    EditField* sitem = nullptr;
+    StaticText* StaticText1 = nullptr;
+    EditField* sdescription = nullptr;
+    StaticText* StaticText2 = nullptr;
+    StaticText* StaticText3 = nullptr;
+    EditField* sprice = nullptr;
+    StaticText* StaticText4 = nullptr;
+    EditField* sbid = nullptr;
+    PopupMenu* stime = nullptr;
+    StaticText* StaticText5 = nullptr;
+    StaticText* StaticText6 = nullptr;
+    EditField* sends = nullptr;
+    PushButton* updatebutton = nullptr;
+    PushButton* PushButton2 = nullptr;
+    PushButton* PushButton3 = nullptr;
+    PopupMenu* currencypopup = nullptr;
+    RadioButton* ebayradio = nullptr;
+    RadioButton* autoradio = nullptr;
+    HttpClient* shttpUpdateBidUSA = nullptr;
+
+    // Handlers of the form's controls (SnipeWindow.cpp).
+    void sitem_LostFocus();
+    void sbid_LostFocus();
+    void updatebutton_Action();
+    void PushButton2_Action();
+    void PushButton3_Action();
+    void currencypopup_Change();
+    void autoradio_Action();
+
+    // The item page fetch (SnipeWindowFetch.cpp).
+    void shttpUpdateBidUSA_Connected();
+    void shttpUpdateBidUSA_Error(int code);
+    void shttpUpdateBidUSA_PageReceived(const QString& address, int status, const HttpHeaders& headers,
+                                        const QString& content);
+    void syncInfo();
+    void sUpdateInfoUSA(const QString& text);
+    void sUpdateInfoAuto(const QString& text);
+    void sUpdateInfoUK(const QString& text);
+    void sUpdateInfoCanada(const QString& text);
+    void sUpdateInfoAustralia(const QString& text);
+    QString CompressSpaces(const QString& text);
+
+    // The row of the main window's list this window edits, known by its identity: it follows the row
+    // when rows before it are removed and is lost when the row itself goes. Openers of a new entry
+    // forget it.
+    void setEditedRow(int row);
+    void forgetEditedRow();
+    // The row's current index while it still holds the item it was opened with, else -1.
+    int editedRow() const;
+
+    // Sets the site buttons and the currency as one combination. The order keeps the guards quiet for
+    // any combination they allow: the currency first when going to eBay Motors, last otherwise.
+    void setSiteAndCurrency(bool motors, int currency);
+
+    // The reader chosen for the request in flight (none while idle).
+    std::optional<entry::ItemSite> pendingSite() const { return m_pendingSite; }
+    // Drops the request in flight without a word: its page belongs to an entry the window no longer
+    // shows. Whatever repoints the window at another entry calls it first.
+    void abandonFetch();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateControls();
+    void applyItemInfo(const QString& page, const entry::ItemInfo& info);
+    // "OK" refused a field: says what it accepts and puts the cursor there; the window stays open.
+    void refuseField(QWidget* field, const QString& message);
+    void fetchFailed();
+
+    std::optional<entry::ItemSite> m_pendingSite;
+    QString m_pendingItem; // the item number (digits) the request in flight asked for
+    QPersistentModelIndex m_editedRow;
+    QString m_editedItem;
+};
+
+// The open entry window, or a new one built hidden with the form's values.
+SnipeWindow& snipewindow();
+// The entry window while one is open (shown or hidden), else nullptr.
+SnipeWindow* existingSnipeWindow();
+void destroySnipeWindow();
+
+// Opens the entry window on a row of the main window's list for editing (the double click).
+void openEntryWindowForRow(int row);
+// Wires the double click on a list row to the entry window (VantrelApp::openEntryForRow).
+void installEntryWindowHooks(VantrelApp& app);

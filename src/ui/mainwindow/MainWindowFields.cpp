@@ -1,0 +1,79 @@
+// The item, bid, currency and password fields.
+#include "ui/mainwindow/MainWindow.h"
+
+#include "app/VantrelApp.h"
+#include "platform/Platform.h"
+#include "platform/Services.h"
+#include "platform/Text.h"
+#include "ui/controls/Controls.h"
+
+namespace {
+
+const QString MotorsInDollarsOnly = QStringLiteral("Currently you can only bid eBay Motors in US Dollars");
+
+} // namespace
+
+void MainWindow::item_LostFocus()
+{
+    item->setText(replaceFirst(item->text(), QStringLiteral(" "), QString()));
+}
+
+void MainWindow::bid_LostFocus()
+{
+    bid->setText(replaceFirst(bid->text(), QStringLiteral(" "), QString()));
+    bid->setText(replaceFirst(bid->text(), QStringLiteral("$"), QString()));
+    bid->setText(replaceFirst(bid->text(), QStringLiteral("\u00A3"), QString()));
+}
+
+void MainWindow::currencypopup_Open()
+{
+    if (App().country >= 0 && App().country < currencypopup->listCount())
+        currencypopup->setListIndex(App().country);
+}
+
+void MainWindow::currencypopup_Change()
+{
+    if (currencypopup->listIndex() > 0 && autoradio->value()) {
+        platform::messages().showMessage(MotorsInDollarsOnly);
+        autoradio->setValue(false);
+        ebayradio->setValue(true);
+    }
+}
+
+void MainWindow::autoradio_Action()
+{
+    if (autoradio->value() && currencypopup->listIndex() > 0) {
+        platform::messages().showMessage(MotorsInDollarsOnly);
+        autoradio->setValue(false);
+        ebayradio->setValue(true);
+    }
+}
+
+void MainWindow::passwd_Open()
+{
+    passwd->setPassword(true);
+}
+
+void MainWindow::passwd2_Open()
+{
+    passwd2->setPassword(true);
+}
+
+void MainWindow::passwd2_LostFocus()
+{
+    // The fields keep the case typed unless the password is to be sent in lower case.
+    if (App().passwordlowercase) {
+        passwd->setText(passwd->text().toLower());
+        passwd2->setText(passwd2->text().toLower());
+    }
+    if (passwd->text() != passwd2->text())
+        platform::messages().showMessage(QStringLiteral("Passwords don't match. Please retype both Passwords"));
+}
+
+bool MainWindow::CheckPassword()
+{
+    if (passwd->text() == passwd2->text())
+        return true;
+    editfieldreceive->setText(QStringLiteral("Problem with password fields - Please retype both passwords"));
+    return false;
+}

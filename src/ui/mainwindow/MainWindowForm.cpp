@@ -1,0 +1,78 @@
+#include "ui/mainwindow/MainWindow.h"
+
+#include <QPointer>
+
+#include "ui/AppMenuBar.h"
+#include "app/VantrelApp.h"
+
+namespace {
+
+QPointer<MainWindow> s_mainWindow;
+
+} // namespace
+
+MainWindow::MainWindow()
+{
+    setObjectName(QStringLiteral("main"));
+    Layout();
+    CreateControls();
+}
+
+MainWindow::~MainWindow()
+{
+    // The base class still hides and closes the controls after this body has run; none of their
+    // signals may reach a handler of this half-destroyed window then.
+    for (QObject* control : findChildren<QObject*>())
+        QObject::disconnect(control, nullptr, this, nullptr);
+}
+
+void MainWindow::Layout()
+{
+    setMenuBar(&Menu());
+    setWindowTitle(QStringLiteral("Vantrel"));
+    // A document window with zoom and minimize buttons and no close box: it closes only by quitting.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowMaximizeButtonHint);
+    setMinimumSize(640, 445);
+    setMaximumSize(32000, 32000);
+    resize(640, 500);
+
+    m_form = new QWidget(this);
+    m_form->setObjectName(QStringLiteral("mainForm"));
+    setCentralWidget(m_form);
+    // The controls are placed for the design size; anchored ones follow the form when it is resized.
+    m_formHeight = 500 - menuBar()->sizeHint().height();
+    m_form->resize(640, m_formHeight);
+}
+
+void MainWindow::CreateControls()
+{
+    CreateControls0();
+    CreateControls1();
+    CreateControls2();
+    // The controls' Open events, before the window's own.
+    passwd_Open();
+    passwd2_Open();
+    BevelButton6_Open();
+    currencypopup_Open();
+    searchbutton_Open();
+}
+
+MainWindow& mainWindow()
+{
+    if (!s_mainWindow) {
+        s_mainWindow = new MainWindow();
+        s_mainWindow->Event_Open();
+    }
+    return *s_mainWindow;
+}
+
+MainWindow* existingMainWindow()
+{
+    return s_mainWindow.data();
+}
+
+void destroyMainWindow()
+{
+    delete s_mainWindow.data();
+}

@@ -1,0 +1,198 @@
+// Opening (restoring from the settings and the list file), saving, quitting and the frame.
+#include "ui/mainwindow/MainWindow.h"
+
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QScreen>
+#include <QTimer>
+#include <algorithm>
+
+#include "core/FileFormats.h"
+#include "core/FileHandling.h"
+#include "app/VantrelApp.h"
+#include "platform/ModeTimer.h"
+#include "platform/Text.h"
+#include "ui/controls/Controls.h"
+
+void MainWindow::Event_Open()
+{
+    VantrelApp& app = App();
+    cookie.clear();
+    restoreFrame();
+    setAcceptDrops(true);
+    if (app.autobcheck == QLatin1String("1")) {
+        enableauto->setValue(true);
+        app.autobid = true;
+        autobidtimer->setMode(1);
+    }
+    auctionlist->setColumnAlignment(SnipeDone, Qt::AlignCenter);
+    login->setText(app.mainlogin);
+    passwd->setText(app.mainpasswd);
+    passwd2->setText(app.mainpasswd);
+    hours->setText(app.mainhours);
+    seconds->setText(app.mainseconds);
+
+    // The handlers keep the settings current; they run here also when the control already shows the
+    // value, so the settings always leave in the form the handler writes.
+    const bool audioOn = app.audiowarn == QLatin1String("1");
+    if (audiowarn->value() != audioOn)
+        audiowarn->setValue(audioOn);
+    else
+        audiowarn_Action();
+    const int interval = leadingInt(app.syncindex);
+    if (interval >= 0 && interval < syncmenu->listCount() && interval != syncmenu->listIndex())
+        syncmenu->setListIndex(interval);
+    else
+        syncmenu_Change();
+
+    QString listNote;
+    auctionlist->addRows(loadAuctionListFile(&app.listFileUnread, &listNote));
+    if (app.country >= 0 && app.country < currencypopup->listCount())
+        currencypopup->setListIndex(app.country);
+
+    // What the start could not read is said once, so that the empty list or password is not taken as the
+    // user's own.
+    QStringList notes{app.takeSecretStoreNote(), listNote};
+    notes.removeAll(QString());
+    if (!notes.isEmpty())
+        editfieldreceive->setText(notes.join(QLatin1Char('\r')));
+}
+
+void MainWindow::restoreFrame()
+{
+    const VantrelApp& app = App();
+    QRect frame(app.winleft, app.wintop, app.winwidth, app.winheight);
+    // A frame left on a screen that is gone comes back onto the primary screen, at its size.
+    const QRect probe(frame.topLeft(), QSize(std::max(1, frame.width()), std::max(1, frame.height())));
+    bool onScreen = false;
+    for (const QScreen* screen : QGuiApplication::screens())
+        onScreen = onScreen || screen->availableGeometry().intersects(probe);
+    if (!onScreen) {
+        if (const QScreen* primary = QGuiApplication::primaryScreen()) {
+            const QRect area = primary->availableGeometry();
+            frame.moveTopLeft(area.topLeft() + QPoint(40, 50));
+            App().winleft = frame.left();
+            App().wintop = frame.top();
+        }
+    }
+    setGeometry(frame);
+}
+
+void MainWindow::saveSettingsAndList(bool* prefsWritten, bool* listWritten)
+{
+    VantrelApp& app = App();
+    app.mainlogin = login->text();
+    if (app.passwordlowercase)
+        passwd->setText(passwd->text().toLower());
+    app.mainpasswd = passwd->text();
+    app.mainhours = hours->text();
+    app.mainseconds = seconds->text();
+    *prefsWritten = app.savePreferences();
+    *listWritten = SaveAuctionList();
+}
+
+void MainWindow::PushButton9_Action()
+{
+    bool prefsWritten = false;
+    bool listWritten = false;
+    saveSettingsAndList(&prefsWritten, &listWritten);
+    if (prefsWritten && listWritten)
+        editfieldreceive->setText(QStringLiteral("**Save Successful**"));
+    const QString note = App().takeSecretStoreNote();
+    if (!note.isEmpty())
+        editfieldreceive->appendText(QStringLiteral("\r") + note);
+}
+
+void MainWindow::PushButton8_Action()
+{
+    App().quitProgram(0);
+}
+
+void MainWindow::Event_Close()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    bool prefsWritten = false;
+    bool listWritten = false;
+    saveSettingsAndList(&prefsWritten, &listWritten);
+}
+
+QList<QStringList> MainWindow::auctionRows() const
+{
+    QList<QStringList> rows;
+    const int count = auctionlist->rowCount();
+    rows.reserve(count);
+    for (int row = 0; row < count; ++row) {
+        QStringList cells;
+        cells.reserve(AuctionCellCount);
+        for (int cell = 0; cell < AuctionCellCount; ++cell)
+            cells.append(auctionlist->cell(row, cell));
+        rows.append(cells);
+    }
+    return rows;
+}
+
+bool MainWindow::SaveAuctionList()
+{
+    return saveAuctionListFile(auctionRows(), &App().listFileUnread);
+}
+
+void MainWindow::Event_Resized()
+{
+    App().winwidth = geometry().width();
+    App().winheight = geometry().height();
+}
+
+void MainWindow::Event_Moved()
+{
+    App().wintop = geometry().top();
+    App().winleft = geometry().left();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    // No close box: a close from the window manager is the "Quit" command.
+    if (!App().isQuitting())
+        App().quitProgram(0);
+    Event_Close();
+    event->accept();
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_trackFrame)
+        QTimer::singleShot(0, this, &MainWindow::startFrameTracking);
+}
+
+void MainWindow::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    if (m_trackFrame)
+        Event_Moved();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (m_trackFrame)
+        Event_Resized();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasText())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    if (!event->mimeData()->hasText())
+        return;
+    event->acceptProposedAction();
+    Event_DropObject(event->mimeData(), static_cast<int>(event->dropAction()));
+}

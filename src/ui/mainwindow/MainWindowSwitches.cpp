@@ -1,0 +1,51 @@
+// The switches of the status page and the price sync interval.
+#include "ui/mainwindow/MainWindow.h"
+
+#include "app/VantrelApp.h"
+#include "ui/mainwindow/BidConversation.h"
+#include "platform/ModeTimer.h"
+#include "ui/controls/Controls.h"
+#include "ui/mainwindow/SchedulerState.h"
+#include "core/scheduler/TurboState.h"
+
+void MainWindow::enableauto_Action()
+{
+    VantrelApp& app = App();
+    if (enableauto->value()) {
+        app.autobid = true;
+        autobidtimer->setMode(1);
+        app.autobcheck = QStringLiteral("1");
+    } else {
+        autobidtimer->setMode(0);
+        app.autobid = false;
+        app.autobcheck = QStringLiteral("0");
+        // Only a tick sends or lets go a held TurboBid page, and none comes now: held on, it would refuse
+        // every other bid and keep the price sync paused for good.
+        auto& conversation = bidding::conversation(*this);
+        conversation.cancelPendingHold();
+        if (conversation.holding()) {
+            conversation.discardHeld();
+            scheduler::schedulerState(*this).sent = false;
+            scheduler::showTurboState(*this, app.tbid ? TurboBidState::TurboEnabled : TurboBidState::TurboOff);
+        }
+    }
+}
+
+void MainWindow::audiowarn_Action()
+{
+    App().audiowarn = audiowarn->value() ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+void MainWindow::syncmenu_Change()
+{
+    static const int periods[] = {0, 900000, 1800000, 3600000, 7200000, 14400000};
+    const int index = syncmenu->listIndex();
+    App().syncindex = QString::number(index);
+    if (index == 0) {
+        syncropricetimer->setMode(0);
+    } else if (index > 0 && index <= 5) {
+        syncropricetimer->setMode(0);
+        syncropricetimer->setPeriod(periods[index]);
+        syncropricetimer->setMode(2);
+    }
+}

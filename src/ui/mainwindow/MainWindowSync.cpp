@@ -1,0 +1,319 @@
+// The price sync, the reading of the item page after a placed bid, and the login check: thin handlers
+// over the readers of sync/ that write what they read into the main window.
+#include "ui/mainwindow/MainWindow.h"
+
+#include "core/FileFormats.h"
+#include "core/TextUtilities.h"
+#include "app/VantrelApp.h"
+#include "ui/mainwindow/BidConversation.h"
+#include "core/entry/ItemAddresses.h"
+#include "platform/Clock.h"
+#include "platform/HttpClient.h"
+#include "platform/ModeTimer.h"
+#include "platform/Platform.h"
+#include "platform/Services.h"
+#include "platform/Text.h"
+#include "ui/controls/Controls.h"
+#include "ui/mainwindow/SchedulerState.h"
+#include "core/sync/LoginCheck.h"
+#include "core/sync/PostBidStatus.h"
+#include "core/sync/PricePages.h"
+#include "core/sync/PriceSync.h"
+#include "ui/mainwindow/SyncState.h"
+#include "core/sync/SyncTexts.h"
+
+namespace {
+
+namespace texts = statussync::texts;
+
+// Both the button and the interval timer start a pass. A request of the pass before is dropped, so
+// its late page cannot advance the new pass past its first row.
+void startPricePass(MainWindow& window)
+{
+    SyncState& state = syncState(window);
+    if (state.pending()) {
+        window.httpSyncPrice->close();
+        state.clear();
+    }
+    window.gcount = 1;
+    if (window.auctionlist->rowCount() > 0)
+        window.Timer2->setMode(1);
+}
+
+// The row a reply goes to; the whole column is read only when the requested row has changed.
+int targetRow(const ListBox& list, int requestedRow, const QString& itemNumber)
+{
+    if (requestedRow >= 0 && requestedRow < list.rowCount() && list.cell(requestedRow, ItemNumber) == itemNumber)
+        return requestedRow;
+    QStringList numbers;
+    const int rows = list.rowCount();
+    numbers.reserve(rows);
+    for (int row = 0; row < rows; ++row)
+        numbers << list.cell(row, ItemNumber);
+    return statussync::syncTargetRow(numbers, requestedRow, itemNumber);
+}
+
+// The common tail of both price parsers: the reading goes into the row that holds the requested item
+// (or nowhere when it is gone), and the pass moves on whatever the page held.
+void finishSyncStep(MainWindow& window, const statussync::PriceReading& reading)
+{
+    SyncState& state = syncState(window);
+    // A page handed over without a request of the pass is taken as the reply for the current row.
+    const int requestedRow = state.pending() ? state.row() : window.gcount - 1;
+    const QString requestedItem = state.pending() ? state.itemNumber() : window.gitem;
+    state.clear();
+
+    ListBox& list = *window.auctionlist;
+    const int row = targetRow(list, requestedRow, requestedItem);
+    bool updated = false;
+    if (row >= 0) {
+        if (reading.ended) {
+            list.setCell(row, EndTime, QStringLiteral("Completed"));
+            updated = true;
+        }
+        if (reading.found) {
+            window.gprice = reading.price;
+            list.setCell(row, CurrentPrice, sanitiseCell(CurrentPrice, reading.price));
+            updated = true;
+            if (statussync::audioWarning(window.audiowarn->value(), reading, list.cell(row, BidLimit)))
+                platform::beeper().beep();
+        }
+        list.setSelected(row, false);
+    }
+    ++window.gcount;
+    // Only a step that changed its row reports success; an error page or a page without a price
+    // leaves the progress line standing.
+    if (updated)
+        window.editfieldreceive->appendText(QLatin1Char('\r') + QString(texts::ItemUpdated));
+    window.Timer2->setMode(1);
+}
+
+// The inputs of the bid the post-bid request was sent for, kept with the request by the bid
+// conversation; App's fields may belong to a bid started since. Only a page that no conversation asked
+// for falls back on them.
+statussync::PostBidOrder postBidOrder(MainWindow& window)
+{
+    const bidding::BidConversation& bid = bidding::conversation(window);
+    if (!bid.postBidItem().isEmpty())
+        return {bid.postBidItem(), bid.postBidMotors() ? QStringLiteral("true") : QStringLiteral("false"),
+                bid.postBidCurrency()};
+    const VantrelApp& app = App();
+    return {app.gitemnumber, app.whattype, app.whatdollar};
+}
+
+void showPostBidText(MainWindow& window, statussync::PostBidReader reader, const QString& page)
+{
+    const statussync::PostBidOrder order = postBidOrder(window);
+    window.tempbuffer = page;
+    const QString text = statussync::postBidText(reader, page);
+    window.editfieldreceive->setText(text);
+    // The cells are written through the list file's rule: no "," or line end can split a record.
+    bidding::conversation(window).writeResultCells(order.itemNumber, text);
+    if (App().autobid)
+        scheduler::rearmTick(window);
+}
+
+} // namespace
+
+// ---- price sync
+
+void MainWindow::BevelButton5_Action()
+{
+    startPricePass(*this);
+}
+
+void MainWindow::syncropricetimer_Action()
+{
+    startPricePass(*this);
+}
+
+void MainWindow::Timer2_Action()
+{
+    Timer2->setMode(0);
+    lastsyncfield->setText(statussync::lastSyncText(DateValue::now()));
+    SyncState& state = syncState(*this);
+    state.clear();
+    if (gcount < 1 || gcount > auctionlist->rowCount())
+        return;
+
+    const int row = gcount - 1;
+    auctionlist->setListIndex(row);
+    gitem = auctionlist->cell(row, ItemNumber);
+    editfieldreceive->setText(QString());
+    syncIsAuto = auctionlist->cell(row, IsMotors);
+    syncWhatCurrency = leadingInt(auctionlist->cell(row, CurrencyIndex));
+
+    const std::optional<QString> address = statussync::syncAddress(gitem, syncIsAuto, App().country, platform::hosts());
+    if (!address) {
+        // An item number that cannot go into an address (a typing slip kept in the list) is passed
+        // over, so one bad row does not keep every row after it from being synced.
+        QString digits;
+        if (!entry::cleanItemNumber(gitem, &digits)) {
+            ++gcount;
+            Timer2->setMode(1);
+        }
+        return;
+    }
+    state.requested(row, gitem);
+    httpSyncPrice->get(*address);
+}
+
+void MainWindow::httpSyncPrice_Connected()
+{
+    editfieldreceive->setText(QString(statussync::texts::UpdatingItem) + gitem);
+}
+
+void MainWindow::httpSyncPrice_Error(int)
+{
+    syncState(*this).clear();
+    editfieldreceive->setText(statussync::texts::SyncError);
+}
+
+void MainWindow::httpSyncPrice_PageReceived(const QString&, int status, const HttpHeaders&, const QString& content)
+{
+    // A held TurboBid stays armed: its confirm-bid form still has to go out.
+    const bidding::BidConversation& bid = bidding::conversation(*this);
+    if (!bid.holding())
+        bid.resetTurboIndicator();
+
+    const std::optional<statussync::PriceParser> parser = statussync::choosePriceParser(syncIsAuto, syncWhatCurrency);
+    SyncState& state = syncState(*this);
+    if (!parser) {
+        state.clear();
+        return;
+    }
+    state.setReplyStatus(status);
+    if (*parser == statussync::PriceParser::Auto)
+        SyncPriceAuto(content);
+    else
+        SyncPriceUniversal(syncWhatCurrency, content);
+    state.setReplyStatus(200);
+}
+
+void MainWindow::SyncPriceUniversal(int currency, const QString& text)
+{
+    tempbuffer = text;
+    const int status = syncState(*this).replyStatus();
+    const std::optional<statussync::PriceReading> reading =
+        statussync::readSyncReply(status, text, QStringLiteral("false"), currency, App().country);
+    finishSyncStep(*this, reading.value_or(statussync::PriceReading{}));
+}
+
+void MainWindow::SyncPriceAuto(const QString& text)
+{
+    tempbuffer = text;
+    const int status = syncState(*this).replyStatus();
+    const std::optional<statussync::PriceReading> reading =
+        statussync::readSyncReply(status, text, QStringLiteral("true"), 0, App().country);
+    finishSyncStep(*this, reading.value_or(statussync::PriceReading{}));
+}
+
+// ---- post-bid status
+
+void MainWindow::httpUpdatebidUSA_Connected()
+{
+    editfieldreceive->appendText(QLatin1Char('\n') + QString(statussync::texts::UpdatingStatus) +
+                                 postBidOrder(*this).itemNumber);
+}
+
+void MainWindow::httpUpdatebidUSA_Error(int)
+{
+    editfieldreceive->setText(statussync::texts::PostBidError);
+    bidding::conversation(*this).restorePriceSync();
+}
+
+void MainWindow::httpUpdatebidUSA_PageReceived(const QString&, int, const HttpHeaders&, const QString& content)
+{
+    const statussync::PostBidOrder order = postBidOrder(*this);
+    const std::optional<statussync::PostBidReader> reader =
+        statussync::choosePostBidReader(order.whatType, order.whatDollar);
+    if (!reader)
+        return;
+    switch (*reader) {
+    case statussync::PostBidReader::USA:
+        UpdateUSABid(content);
+        break;
+    case statussync::PostBidReader::Auto:
+        UpdateAutoBid(content);
+        break;
+    case statussync::PostBidReader::UK:
+        UpdateUKBid(content);
+        break;
+    case statussync::PostBidReader::Canada:
+        UpdateCanadaBid(content);
+        break;
+    case statussync::PostBidReader::Australia:
+        UpdateAustraliaBid(content);
+        break;
+    }
+}
+
+void MainWindow::UpdateUSABid(const QString& text)
+{
+    showPostBidText(*this, statussync::PostBidReader::USA, text);
+}
+
+void MainWindow::UpdateAutoBid(const QString& text)
+{
+    showPostBidText(*this, statussync::PostBidReader::Auto, text);
+}
+
+void MainWindow::UpdateUKBid(const QString& text)
+{
+    showPostBidText(*this, statussync::PostBidReader::UK, text);
+}
+
+void MainWindow::UpdateCanadaBid(const QString& text)
+{
+    showPostBidText(*this, statussync::PostBidReader::Canada, text);
+}
+
+void MainWindow::UpdateAustraliaBid(const QString& text)
+{
+    showPostBidText(*this, statussync::PostBidReader::Australia, text);
+}
+
+// ---- login check
+
+void MainWindow::verifyloginbutton_Action()
+{
+    if (App().passwordlowercase) {
+        passwd->setText(passwd->text().toLower());
+        passwd2->setText(passwd2->text().toLower());
+    }
+    if (!CheckPassword())
+        return;
+    passwd->setText(Cleantext2(passwd->text()));
+    passwd2->setText(Cleantext2(passwd2->text()));
+    login->setText(Cleantext2(login->text()));
+    // A password that could not be read (or was never typed) is not sent as an empty one.
+    if (passwd->text().isEmpty()) {
+        loginStatus->setText(QStringLiteral("Login not checked - the password is empty"));
+        return;
+    }
+
+    // The password goes out only on a verified TLS connection.
+    if (httpverifylogin->kind() != HttpClient::Kind::Tls) {
+        loginStatus->setText(statussync::texts::LoginConnectError);
+        return;
+    }
+    httpverifylogin->setFormData(statussync::loginForm(login->text(), passwd->text()));
+    httpverifylogin->post(statussync::loginAddress(platform::hosts()));
+}
+
+void MainWindow::httpverifylogin_Connected()
+{
+    loginStatus->setText(statussync::texts::VerifyingLogin);
+}
+
+void MainWindow::httpverifylogin_Error(int)
+{
+    loginStatus->setText(statussync::texts::LoginConnectError);
+}
+
+void MainWindow::httpverifylogin_PageReceived(const QString&, int status, const HttpHeaders& headers,
+                                              const QString& content)
+{
+    httpverifylogin->close();
+    loginStatus->setText(statussync::loginVerdict(status, headers, content));
+}

@@ -1,0 +1,8 @@
+#pragma once
+// The colour of the TurboBid indicator's rectangle for each state.
+#include <QColor>
+
+#include "core/scheduler/TurboState.h"
+
+// Black off, green enabled, yellow ready or aimed, red fired.
+QColor turboColour(TurboBidState state);

@@ -126,7 +126,7 @@ bool engineConversation(MainWindow& window, Times& times)
     App().gitemnumber = Item;
     App().gitemprice = QStringLiteral("25.5");
     const auto start = Clock::now();
-    if (bidding::conversation(window).startBid(window, bidding::BidSite::USA, false) != bidding::StartResult::Started)
+    if (bidding::conversation(window).startBid(window, core::Site::US, false) != bidding::StartResult::Started)
         return false;
     runLoop(loop);
     times.totalMs = msSince(start);

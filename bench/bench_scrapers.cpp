@@ -28,7 +28,7 @@ QString bigItemPage(const char* name)
     return page;
 }
 
-void scrapeBigPage(benchmark::State& state, entry::ItemSite site, const char* name, int currency)
+void scrapeBigPage(benchmark::State& state, core::Site site, const char* name, int currency)
 {
     const QString page = bigItemPage(name);
     if (page.isEmpty()) {
@@ -44,16 +44,14 @@ void scrapeBigPage(benchmark::State& state, entry::ItemSite site, const char* na
 
 } // namespace
 
-BENCHMARK_CAPTURE(scrapeBigPage, usa, entry::ItemSite::USA, "us_active.html", 0)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(scrapeBigPage, uk, entry::ItemSite::UK, "uk_active.html", 1)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(scrapeBigPage, canada, entry::ItemSite::Canada, "canada_active.html", 2)
+BENCHMARK_CAPTURE(scrapeBigPage, usa, core::Site::US, "us_active.html", 0)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(scrapeBigPage, uk, core::Site::UK, "uk_active.html", 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(scrapeBigPage, canada, core::Site::Canada, "canada_active.html", 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(scrapeBigPage, australia, core::Site::Australia, "australia_aest.html", 3)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(scrapeBigPage, australia, entry::ItemSite::Australia, "australia_aest.html", 3)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(scrapeBigPage, motors, entry::ItemSite::Motors, "motors_current.html", 0)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(scrapeBigPage, motors, core::Site::Motors, "motors_current.html", 0)->Unit(benchmark::kMicrosecond);
 // A page in the wrong currency: the price marker is searched through the whole page in vain.
-BENCHMARK_CAPTURE(scrapeBigPage, usa_wrong_currency, entry::ItemSite::USA, "us_active.html", 3)
+BENCHMARK_CAPTURE(scrapeBigPage, usa_wrong_currency, core::Site::US, "us_active.html", 3)
     ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

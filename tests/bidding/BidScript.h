@@ -17,11 +17,11 @@
 #include "platform/ModeTimer.h"
 #include "ui/controls/Controls.h"
 
-Q_DECLARE_METATYPE(bidding::BidSite)
+Q_DECLARE_METATYPE(core::Site)
 
 namespace bidtest {
 
-using bidding::BidSite;
+using core::Site;
 using fakesite::FakeSite;
 using fakesite::Reply;
 using fakesite::Request;
@@ -47,27 +47,27 @@ inline QByteArray dataFile(const QString& name)
 }
 
 // The server that stands for the site's hosts (Motors lives on the United States hosts).
-inline fakesite::Site serverOf(BidSite site)
+inline fakesite::Site serverOf(Site site)
 {
     switch (site) {
-    case BidSite::USA:
-    case BidSite::Motors:
+    case Site::US:
+    case Site::Motors:
         return fakesite::Site::US;
-    case BidSite::UK:
+    case Site::UK:
         return fakesite::Site::UK;
-    case BidSite::Canada:
+    case Site::Canada:
         return fakesite::Site::Canada;
-    case BidSite::Australia:
+    case Site::Australia:
         return fakesite::Site::Australia;
     }
     return fakesite::Site::US;
 }
 
 // The confirmation page with every hidden value the site's form needs.
-inline QByteArray confirmationPageFor(BidSite site)
+inline QByteArray confirmationPageFor(Site site)
 {
-    return dataFile(site == BidSite::Motors || site == BidSite::Australia ? QStringLiteral("confirm_motors.html")
-                                                                          : QStringLiteral("confirm_us.html"));
+    return dataFile(site == Site::Motors || site == Site::Australia ? QStringLiteral("confirm_motors.html")
+                                                                    : QStringLiteral("confirm_us.html"));
 }
 
 // A reply to the confirm-bid form with a Content-Length, as the site sends it.
@@ -93,11 +93,11 @@ inline ScriptOptions replyingWith(const Reply& reply)
 }
 
 // Scripts the five exchanges of `site` and the post-bid item page.
-inline void scriptConversation(FakeSite& fs, BidSite site, const QByteArray& confirmationPage,
+inline void scriptConversation(FakeSite& fs, Site site, const QByteArray& confirmationPage,
                                const ScriptOptions& options = {})
 {
     const fakesite::Site server = serverOf(site);
-    const QByteArray prefix = site == BidSite::Motors ? "/ebaymotors" : "";
+    const QByteArray prefix = site == Site::Motors ? "/ebaymotors" : "";
     const auto stage = [onStage = options.onStage](int number, const Reply& reply) {
         return [onStage, number, reply](const Request&) {
             if (onStage)
@@ -130,37 +130,37 @@ inline void scriptConversation(FakeSite& fs, BidSite site, const QByteArray& con
 }
 
 // The site buttons, home site and currency of a site choice.
-inline void chooseSite(MainWindow& window, BidSite site)
+inline void chooseSite(MainWindow& window, Site site)
 {
     VantrelApp& app = App();
     window.currencypopup->setListIndex(0);
     switch (site) {
-    case BidSite::USA:
+    case Site::US:
         app.country = 0;
         break;
-    case BidSite::Motors:
+    case Site::Motors:
         app.country = 0;
         break;
-    case BidSite::UK:
+    case Site::UK:
         app.country = 1;
         break;
-    case BidSite::Canada:
+    case Site::Canada:
         app.country = 2;
         break;
-    case BidSite::Australia:
+    case Site::Australia:
         app.country = 3;
         break;
     }
-    if (site == BidSite::Motors)
+    if (site == Site::Motors)
         window.autoradio->setValue(true);
     else
         window.ebayradio->setValue(true);
-    if (site != BidSite::Motors)
+    if (site != Site::Motors)
         window.currencypopup->setListIndex(app.country);
 }
 
 // The main window ready for "Place Bid Now" on `site`.
-inline MainWindow& prepareWindow(BidSite site, const QString& item = Item, const QString& bid = QStringLiteral("25.50"))
+inline MainWindow& prepareWindow(Site site, const QString& item = Item, const QString& bid = QStringLiteral("25.50"))
 {
     MainWindow& window = mainWindow();
     window.login->setText(QStringLiteral("Jo.Buyer"));

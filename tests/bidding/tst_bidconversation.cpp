@@ -67,7 +67,7 @@ private:
 
 void BidConversationTest::connectionErrors_data()
 {
-    QTest::addColumn<BidSite>("site");
+    QTest::addColumn<Site>("site");
     QTest::addColumn<int>("failing");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("syncIndex");
@@ -75,21 +75,21 @@ void BidConversationTest::connectionErrors_data()
 
     QTest::addColumn<QString>("fault"); // "": the stage's host refuses the connection
 
-    QTest::newRow("stage 1") << BidSite::USA << 1 << "Error - Stage 1" << 1 << 2 << "";
-    QTest::newRow("stage 1.5") << BidSite::Canada << 15 << "Error - Stage 2" << 3 << 2 << "";
-    QTest::newRow("stage 2") << BidSite::UK << 2 << "Error - Stage 2" << 5 << 2 << "";
-    QTest::newRow("stage 3") << BidSite::Australia << 3 << "Error - Stage 3" << 2 << 2 << "";
-    QTest::newRow("stage 4") << BidSite::UK << 4 << "Error - Stage 4 USA" << 1 << 2 << "";
-    QTest::newRow("stage 4, Motors, sync off") << BidSite::Motors << 4 << "Error - Stage 4 USA" << 0 << 0 << "";
+    QTest::newRow("stage 1") << Site::US << 1 << "Error - Stage 1" << 1 << 2 << "";
+    QTest::newRow("stage 1.5") << Site::Canada << 15 << "Error - Stage 2" << 3 << 2 << "";
+    QTest::newRow("stage 2") << Site::UK << 2 << "Error - Stage 2" << 5 << 2 << "";
+    QTest::newRow("stage 3") << Site::Australia << 3 << "Error - Stage 3" << 2 << 2 << "";
+    QTest::newRow("stage 4") << Site::UK << 4 << "Error - Stage 4 USA" << 1 << 2 << "";
+    QTest::newRow("stage 4, Motors, sync off") << Site::Motors << 4 << "Error - Stage 4 USA" << 0 << 0 << "";
     // A bid page that never says where to sign in ends before any password goes out.
-    QTest::newRow("stage 1 closed before the reply") << BidSite::USA << 1 << "Error - Stage 2" << 1 << 2 << "closed";
-    QTest::newRow("stage 1 stalls") << BidSite::UK << 1 << "Error - Stage 2" << 2 << 2 << "stall";
-    QTest::newRow("sign-in certificate refused") << BidSite::USA << 15 << "Error - Stage 2" << 1 << 2 << "tls";
+    QTest::newRow("stage 1 closed before the reply") << Site::US << 1 << "Error - Stage 2" << 1 << 2 << "closed";
+    QTest::newRow("stage 1 stalls") << Site::UK << 1 << "Error - Stage 2" << 2 << 2 << "stall";
+    QTest::newRow("sign-in certificate refused") << Site::US << 15 << "Error - Stage 2" << 1 << 2 << "tls";
 }
 
 void BidConversationTest::connectionErrors()
 {
-    QFETCH(BidSite, site);
+    QFETCH(Site, site);
     QFETCH(int, failing);
     QFETCH(QString, text);
     QFETCH(int, syncIndex);
@@ -97,7 +97,7 @@ void BidConversationTest::connectionErrors()
     QFETCH(QString, fault);
 
     HostTable& hosts = m_fixture.env->hosts;
-    const int index = bidding::siteIndex(site);
+    const int index = core::hostsIndex(site);
     const QString closed = closedHost();
     ScriptOptions options;
     if (!fault.isEmpty()) {
@@ -169,9 +169,9 @@ void BidConversationTest::signInAddressNotFollowed()
         .replace(QStringLiteral("{ukport}"), QString::number(m_site.httpsPort(fakesite::Site::UK)));
     ScriptOptions options;
     options.location = location.toUtf8();
-    scriptConversation(m_site, BidSite::USA, confirmationPageFor(BidSite::USA), options);
+    scriptConversation(m_site, Site::US, confirmationPageFor(Site::US), options);
 
-    MainWindow& window = prepareWindow(BidSite::USA);
+    MainWindow& window = prepareWindow(Site::US);
     window.auctionlist->addRow(row(Item, QStringLiteral("Bid Placed")));
     window.syncmenu->setListIndex(2);
     window.BevelButton1->click();
@@ -185,28 +185,28 @@ void BidConversationTest::signInAddressNotFollowed()
 
 void BidConversationTest::stopsBeforeTheForm_data()
 {
-    QTest::addColumn<BidSite>("site");
+    QTest::addColumn<Site>("site");
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("missingValue");
 
-    QTest::newRow("United States, minimum bid") << BidSite::USA << "confirm_minbid.html"
+    QTest::newRow("United States, minimum bid") << Site::US << "confirm_minbid.html"
                                                 << "Bid amount too low." << false;
-    QTest::newRow("Motors, minimum bid") << BidSite::Motors << "confirm_minbid.html"
+    QTest::newRow("Motors, minimum bid") << Site::Motors << "confirm_minbid.html"
                                          << "Bid amount too low." << false;
-    QTest::newRow("United Kingdom, item gone") << BidSite::UK << "item_gone.html"
+    QTest::newRow("United Kingdom, item gone") << Site::UK << "item_gone.html"
                                                << "Problem with Password encoding" << true;
-    QTest::newRow("Canada, auction ended") << BidSite::Canada << "confirm_ended.html"
+    QTest::newRow("Canada, auction ended") << Site::Canada << "confirm_ended.html"
                                            << "Problem with Password encoding" << true;
-    QTest::newRow("Motors, no key") << BidSite::Motors << "confirm_us.html"
+    QTest::newRow("Motors, no key") << Site::Motors << "confirm_us.html"
                                     << "Problem with placing bid" << true;
-    QTest::newRow("Australia, auction ended") << BidSite::Australia << "confirm_ended.html"
+    QTest::newRow("Australia, auction ended") << Site::Australia << "confirm_ended.html"
                                               << "Problem with placing bid" << true;
 }
 
 void BidConversationTest::stopsBeforeTheForm()
 {
-    QFETCH(BidSite, site);
+    QFETCH(Site, site);
     QFETCH(QString, page);
     QFETCH(QString, text);
     QFETCH(bool, missingValue);
@@ -246,8 +246,8 @@ void BidConversationTest::stopsBeforeTheForm()
 
 void BidConversationTest::debugBoxOffLeavesTheDebugWindowAlone()
 {
-    scriptConversation(m_site, BidSite::Motors, dataFile(QStringLiteral("confirm_us.html")));
-    MainWindow& window = prepareWindow(BidSite::Motors);
+    scriptConversation(m_site, Site::Motors, dataFile(QStringLiteral("confirm_us.html")));
+    MainWindow& window = prepareWindow(Site::Motors);
     window.BevelButton1->click();
     QVERIFY(waitForStatus(window, QStringLiteral("Problem with placing bid")));
     QVERIFY(!existingDebugWindow());
@@ -258,8 +258,8 @@ void BidConversationTest::debugBoxOffLeavesTheDebugWindowAlone()
 
 void BidConversationTest::unitedStatesPageWithoutPassIsSent()
 {
-    scriptConversation(m_site, BidSite::USA, dataFile(QStringLiteral("item_gone.html")));
-    MainWindow& window = prepareWindow(BidSite::USA);
+    scriptConversation(m_site, Site::US, dataFile(QStringLiteral("item_gone.html")));
+    MainWindow& window = prepareWindow(Site::US);
     QSignalSpy connected(window.Stage4Socket, &HttpClient::Connected);
     ResultSpy result(window);
     window.BevelButton1->click();
@@ -273,18 +273,18 @@ void BidConversationTest::unitedStatesPageWithoutPassIsSent()
 
 void BidConversationTest::siteIsFixedAtTheStart_data()
 {
-    QTest::addColumn<BidSite>("site");
+    QTest::addColumn<Site>("site");
     QTest::addColumn<bool>("clickMotorsRow");
     QTest::addColumn<int>("countryMidway");
 
-    QTest::newRow("United States, then a Motors row clicked") << BidSite::USA << true << 0;
-    QTest::newRow("United States, then home site UK") << BidSite::USA << false << 1;
-    QTest::newRow("Motors, then an eBay row clicked and home site Canada") << BidSite::Motors << false << 2;
+    QTest::newRow("United States, then a Motors row clicked") << Site::US << true << 0;
+    QTest::newRow("United States, then home site UK") << Site::US << false << 1;
+    QTest::newRow("Motors, then an eBay row clicked and home site Canada") << Site::Motors << false << 2;
 }
 
 void BidConversationTest::siteIsFixedAtTheStart()
 {
-    QFETCH(BidSite, site);
+    QFETCH(Site, site);
     QFETCH(bool, clickMotorsRow);
     QFETCH(int, countryMidway);
 
@@ -310,7 +310,7 @@ void BidConversationTest::siteIsFixedAtTheStart()
 
     QVERIFY(waitForRequests(m_site, 6));
     const QList<Request> requests = m_site.requests();
-    const bool motors = site == BidSite::Motors;
+    const bool motors = site == Site::Motors;
     QCOMPARE(requests[2].path,
              motors ? QByteArray("/ebaymotors/ws2/eBayISAPI.dll?co_partnerid=2&amp;siteid=0&amp;UsingSSL=1")
                     : SignInPath);
@@ -324,12 +324,12 @@ void BidConversationTest::siteIsFixedAtTheStart()
 
 void BidConversationTest::turboBidHoldsForTheScheduler()
 {
-    const QByteArray page = confirmationPageFor(BidSite::USA);
-    scriptConversation(m_site, BidSite::USA, page);
+    const QByteArray page = confirmationPageFor(Site::US);
+    scriptConversation(m_site, Site::US, page);
     VantrelApp& app = App();
     app.tbid = true;
     app.tbidstatus = true;
-    MainWindow& window = prepareWindow(BidSite::USA);
+    MainWindow& window = prepareWindow(Site::US);
     window.enableauto->setValue(true);
     window.autobidtimer->setMode(0);
     app.autobid = false;
@@ -339,7 +339,7 @@ void BidConversationTest::turboBidHoldsForTheScheduler()
     app.gitemnumber = Item;
     app.gitemprice = QStringLiteral("25.5");
     auto& bid = bidding::conversation(window);
-    QCOMPARE(bid.startBid(window, BidSite::USA, true), StartResult::Started);
+    QCOMPARE(bid.startBid(window, Site::US, true), StartResult::Started);
 
     QVERIFY(waitForStatus(window, QStringLiteral("Stage 3 - TurboBid Holding")));
     QVERIFY(bid.holding());
@@ -353,7 +353,7 @@ void BidConversationTest::turboBidHoldsForTheScheduler()
     QCOMPARE(m_site.requests().size(), 4);
 
     // No other conversation starts on top of the held page (its callers let it go first).
-    QCOMPARE(bid.startBid(window, BidSite::USA, false), StartResult::Busy);
+    QCOMPARE(bid.startBid(window, Site::US, false), StartResult::Busy);
     QVERIFY(!bid.sendHeld(window, OtherItem));
     QVERIFY(bid.holding());
     QVERIFY(!window.Stage4Socket->busy());
@@ -376,15 +376,15 @@ void BidConversationTest::turboBidHoldsForTheScheduler()
 
 void BidConversationTest::heldPageReleased()
 {
-    scriptConversation(m_site, BidSite::UK, confirmationPageFor(BidSite::UK));
+    scriptConversation(m_site, Site::UK, confirmationPageFor(Site::UK));
     App().tbid = true;
-    MainWindow& window = prepareWindow(BidSite::UK);
+    MainWindow& window = prepareWindow(Site::UK);
     window.auctionlist->addRow(row(Item));
     window.syncmenu->setListIndex(4);
     App().gitemnumber = Item;
     App().gitemprice = QStringLiteral("25.5");
     auto& bid = bidding::conversation(window);
-    QCOMPARE(bid.startBid(window, BidSite::UK, true), StartResult::Started);
+    QCOMPARE(bid.startBid(window, Site::UK, true), StartResult::Started);
     QVERIFY(waitForStatus(window, QStringLiteral("Stage 3 - TurboBid Holding")));
     QCOMPARE(window.syncropricetimer->mode(), 0);
 
@@ -395,22 +395,22 @@ void BidConversationTest::heldPageReleased()
     QVERIFY(!bid.busy());
     QVERIFY(!bid.sendHeld(window, Item));
     QVERIFY(!window.Stage4Socket->busy());
-    QCOMPARE(bid.startBid(window, BidSite::UK, false), StartResult::Started);
+    QCOMPARE(bid.startBid(window, Site::UK, false), StartResult::Started);
 }
 
 void BidConversationTest::heldPageThatStopsEndsWithinTheSend()
 {
-    scriptConversation(m_site, BidSite::Motors, dataFile(QStringLiteral("confirm_minbid.html")));
+    scriptConversation(m_site, Site::Motors, dataFile(QStringLiteral("confirm_minbid.html")));
     VantrelApp& app = App();
     app.tbid = true;
     app.tbidstatus = true;
-    MainWindow& window = prepareWindow(BidSite::Motors);
+    MainWindow& window = prepareWindow(Site::Motors);
     window.auctionlist->addRow(row(Item, QStringLiteral("old"), QStringLiteral("true")));
     window.syncmenu->setListIndex(1);
     app.gitemnumber = Item;
     app.gitemprice = QStringLiteral("25.5");
     auto& bid = bidding::conversation(window);
-    QCOMPARE(bid.startBid(window, BidSite::Motors, true), StartResult::Started);
+    QCOMPARE(bid.startBid(window, Site::Motors, true), StartResult::Started);
     QVERIFY(waitForStatus(window, QStringLiteral("Stage 3 - TurboBid Holding")));
 
     window.tbid1status->setText(QStringLiteral("Bid!!!"));
@@ -433,14 +433,14 @@ void BidConversationTest::turboBidSwitchedOffBeforeTheHold()
         if (stage == 3)
             App().tbid = false;
     };
-    scriptConversation(m_site, BidSite::USA, confirmationPageFor(BidSite::USA), options);
+    scriptConversation(m_site, Site::US, confirmationPageFor(Site::US), options);
     App().tbid = true;
-    MainWindow& window = prepareWindow(BidSite::USA);
+    MainWindow& window = prepareWindow(Site::US);
     window.auctionlist->addRow(row(Item));
     App().gitemnumber = Item;
     App().gitemprice = QStringLiteral("25.5");
     auto& bid = bidding::conversation(window);
-    QCOMPARE(bid.startBid(window, BidSite::USA, true), StartResult::Started);
+    QCOMPARE(bid.startBid(window, Site::US, true), StartResult::Started);
     QVERIFY(waitForStatus(window, QString(bidding::texts::TurboSwitchedOff)));
     QCOMPARE(window.auctionlist->cell(0, BidStatus), QString(bidding::texts::TurboSwitchedOff));
     QVERIFY(!bid.busy());
@@ -450,22 +450,22 @@ void BidConversationTest::turboBidSwitchedOffBeforeTheHold()
 
 void BidConversationTest::schedulerStartIsRefusedWhileRunning()
 {
-    scriptConversation(m_site, BidSite::USA, confirmationPageFor(BidSite::USA));
-    MainWindow& window = prepareWindow(BidSite::USA);
+    scriptConversation(m_site, Site::US, confirmationPageFor(Site::US));
+    MainWindow& window = prepareWindow(Site::US);
     auto& bid = bidding::conversation(window);
     // Refused orders never reach the wire, from the scheduler either.
     App().gitemnumber = Item;
     App().gitemprice = QStringLiteral("1,000");
-    QCOMPARE(bid.startBid(window, BidSite::USA, false), StartResult::Refused);
+    QCOMPARE(bid.startBid(window, Site::US, false), StartResult::Refused);
     QVERIFY(!window.stage1socket->busy());
 
     App().gitemprice = QStringLiteral("12.50");
-    QCOMPARE(bid.startBid(window, BidSite::USA, false), StartResult::Started);
+    QCOMPARE(bid.startBid(window, Site::US, false), StartResult::Started);
     App().gitemnumber = OtherItem;
     App().gitemprice = QStringLiteral("99");
-    QCOMPARE(bid.startBid(window, BidSite::UK, false), StartResult::Busy);
+    QCOMPARE(bid.startBid(window, Site::UK, false), StartResult::Busy);
     QCOMPARE(bid.order().itemNumber, Item);
-    QCOMPARE(bid.site(), BidSite::USA);
+    QCOMPARE(bid.site(), Site::US);
 
     ResultSpy result(window);
     QVERIFY(result.wait());
@@ -478,8 +478,8 @@ void BidConversationTest::schedulerStartIsRefusedWhileRunning()
 void BidConversationTest::passwordStaysPrivate()
 {
     const QString password = QStringLiteral("zq9 private pw");
-    scriptConversation(m_site, BidSite::Australia, confirmationPageFor(BidSite::Australia));
-    MainWindow& window = prepareWindow(BidSite::Australia);
+    scriptConversation(m_site, Site::Australia, confirmationPageFor(Site::Australia));
+    MainWindow& window = prepareWindow(Site::Australia);
     window.passwd->setText(password);
     window.passwd2->setText(password);
     QStringList statuses;

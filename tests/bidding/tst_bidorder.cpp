@@ -3,19 +3,12 @@
 #include "core/bidding/BidOrder.h"
 #include "platform/HostTable.h"
 
-#include <optional>
-
 using namespace bidding;
+using core::Site;
 
-Q_DECLARE_METATYPE(bidding::BidSite)
+Q_DECLARE_METATYPE(core::Site)
 
 namespace {
-
-// -1 stands for "no site".
-int siteCode(std::optional<BidSite> site)
-{
-    return site ? static_cast<int>(*site) : -1;
-}
 
 BidHosts testHosts()
 {
@@ -34,10 +27,6 @@ class TestBidOrder : public QObject
     Q_OBJECT
 
 private slots:
-    void chooseSite_data();
-    void chooseSite();
-    void siteOfRow_data();
-    void siteOfRow();
     void hostsComeFromTheTable();
     void validOrder_data();
     void validOrder();
@@ -46,60 +35,6 @@ private slots:
     void signInAddress_data();
     void signInAddress();
 };
-
-void TestBidOrder::chooseSite_data()
-{
-    QTest::addColumn<bool>("ebay");
-    QTest::addColumn<bool>("motors");
-    QTest::addColumn<int>("country");
-    QTest::addColumn<int>("site");
-
-    QTest::newRow("eBay US") << true << false << 0 << int(BidSite::USA);
-    QTest::newRow("Motors US") << false << true << 0 << int(BidSite::Motors);
-    QTest::newRow("eBay UK") << true << false << 1 << int(BidSite::UK);
-    QTest::newRow("eBay Canada") << true << false << 2 << int(BidSite::Canada);
-    QTest::newRow("eBay Australia") << true << false << 3 << int(BidSite::Australia);
-    QTest::newRow("Motors UK: none") << false << true << 1 << -1;
-    QTest::newRow("Motors Australia: none") << false << true << 3 << -1;
-    QTest::newRow("home site out of range") << true << false << 4 << -1;
-    QTest::newRow("negative home site") << true << false << -1 << -1;
-    QTest::newRow("neither button") << false << false << 0 << -1;
-}
-
-void TestBidOrder::chooseSite()
-{
-    QFETCH(bool, ebay);
-    QFETCH(bool, motors);
-    QFETCH(int, country);
-    QFETCH(int, site);
-    QCOMPARE(siteCode(chooseBidSite(ebay, motors, country)), site);
-}
-
-void TestBidOrder::siteOfRow_data()
-{
-    QTest::addColumn<QString>("whatType");
-    QTest::addColumn<int>("country");
-    QTest::addColumn<int>("site");
-
-    QTest::newRow("regular US") << "false" << 0 << int(BidSite::USA);
-    QTest::newRow("Motors US") << "true" << 0 << int(BidSite::Motors);
-    QTest::newRow("regular UK") << "false" << 1 << int(BidSite::UK);
-    QTest::newRow("regular Canada") << "False" << 2 << int(BidSite::Canada);
-    QTest::newRow("regular Australia") << "false" << 3 << int(BidSite::Australia);
-    QTest::newRow("Motors Canada: none") << "true" << 2 << -1;
-    QTest::newRow("flag neither true nor false") << "yes" << 0 << -1;
-    QTest::newRow("home site out of range") << "false" << 7 << -1;
-}
-
-void TestBidOrder::siteOfRow()
-{
-    QFETCH(QString, whatType);
-    QFETCH(int, country);
-    QFETCH(int, site);
-    QCOMPARE(siteCode(siteForOrder(whatType, country)), site);
-    if (site >= 0)
-        QCOMPARE(siteForOrder(whatTypeText(BidSite(site)), siteIndex(BidSite(site))), BidSite(site));
-}
 
 void TestBidOrder::hostsComeFromTheTable()
 {
@@ -166,21 +101,21 @@ void TestBidOrder::validOrder()
 
 void TestBidOrder::stage1_data()
 {
-    QTest::addColumn<BidSite>("site");
+    QTest::addColumn<Site>("site");
     QTest::addColumn<QString>("address");
 
     const QString query = QStringLiteral("/ws/eBayISAPI.dll?MfcISAPICommand=MakeBid&fb=2&co_partnerid=&item=987654"
                                          "&maxbid=12.5");
-    QTest::newRow("United States") << BidSite::USA << "http://bid.us.test" + query;
-    QTest::newRow("United Kingdom, port kept") << BidSite::UK << "http://bid.uk.test:8080" + query;
-    QTest::newRow("Canada") << BidSite::Canada << "http://bid.ca.test" + query;
-    QTest::newRow("Australia") << BidSite::Australia << "http://bid.au.test" + query;
-    QTest::newRow("Motors") << BidSite::Motors << "http://bid.us.test/ebaymotors" + query;
+    QTest::newRow("United States") << Site::US << "http://bid.us.test" + query;
+    QTest::newRow("United Kingdom, port kept") << Site::UK << "http://bid.uk.test:8080" + query;
+    QTest::newRow("Canada") << Site::Canada << "http://bid.ca.test" + query;
+    QTest::newRow("Australia") << Site::Australia << "http://bid.au.test" + query;
+    QTest::newRow("Motors") << Site::Motors << "http://bid.us.test/ebaymotors" + query;
 }
 
 void TestBidOrder::stage1()
 {
-    QFETCH(BidSite, site);
+    QFETCH(Site, site);
     QFETCH(QString, address);
     QCOMPARE(stage1Address(site, testHosts(), QStringLiteral("987654"), QStringLiteral("12.5")), address);
 }

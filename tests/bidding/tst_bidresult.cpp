@@ -84,9 +84,9 @@ void BidResultTest::result()
     Reply reply = Reply::html(page);
     if (!contentLength.isNull())
         reply.withHeader("Content-Length", contentLength);
-    scriptConversation(m_site, BidSite::USA, confirmationPageFor(BidSite::USA), replyingWith(reply));
+    scriptConversation(m_site, Site::US, confirmationPageFor(Site::US), replyingWith(reply));
 
-    MainWindow& window = prepareWindow(BidSite::USA);
+    MainWindow& window = prepareWindow(Site::US);
     window.syncmenu->setListIndex(1);
     QCOMPARE(window.syncropricetimer->mode(), 2);
     VantrelApp& app = App();
@@ -134,8 +134,8 @@ void BidResultTest::result()
 
 void BidResultTest::postBidRequestKeepsItsBid()
 {
-    scriptConversation(m_site, BidSite::Motors, confirmationPageFor(BidSite::Motors));
-    MainWindow& window = prepareWindow(BidSite::Motors);
+    scriptConversation(m_site, Site::Motors, confirmationPageFor(Site::Motors));
+    MainWindow& window = prepareWindow(Site::Motors);
     auto& bid = bidding::conversation(window);
     {
         ResultSpy result(window);
@@ -150,9 +150,9 @@ void BidResultTest::postBidRequestKeepsItsBid()
 
     // A later bid that is not placed sends no item page and leaves the kept bid alone.
     m_site.clearRoutes();
-    scriptConversation(m_site, BidSite::Canada, confirmationPageFor(BidSite::Canada),
+    scriptConversation(m_site, Site::Canada, confirmationPageFor(Site::Canada),
                        replyingWith(confirmReply("Your password is not valid")));
-    prepareWindow(BidSite::Canada, OtherItem);
+    prepareWindow(Site::Canada, OtherItem);
     {
         ResultSpy result(window);
         window.BevelButton1->click();

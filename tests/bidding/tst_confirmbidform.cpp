@@ -3,8 +3,9 @@
 #include "core/bidding/ConfirmBidForm.h"
 
 using namespace bidding;
+using core::Site;
 
-Q_DECLARE_METATYPE(bidding::BidSite)
+Q_DECLARE_METATYPE(core::Site)
 Q_DECLARE_METATYPE(bidding::ConfirmBidStop)
 
 namespace {
@@ -35,7 +36,7 @@ QStringList pairsOf(const OrderedTextMap& map)
     return pairs;
 }
 
-ConfirmBidOrder orderFor(BidSite site, bool idLowerCase = true)
+ConfirmBidOrder orderFor(Site site, bool idLowerCase = true)
 {
     return ConfirmBidOrder{site, QStringLiteral("110000000001"), QStringLiteral("25.5"), QStringLiteral("Jo.Buyer"),
                            idLowerCase};
@@ -82,24 +83,24 @@ private slots:
 
 void TestConfirmBidForm::formPerSite_data()
 {
-    QTest::addColumn<BidSite>("site");
+    QTest::addColumn<Site>("site");
     QTest::addColumn<QStringList>("form");
     QTest::addColumn<QString>("address");
 
     QStringList australia = kFormB;
     australia.swapItemsAt(3, 4);
-    QTest::newRow("United States") << BidSite::USA << kFormA << "http://bid.us.test/ws/eBayISAPI.dll";
-    QTest::newRow("United Kingdom") << BidSite::UK << kFormA << "http://bid.uk.test/ws/eBayISAPI.dll";
-    QTest::newRow("Canada") << BidSite::Canada << kFormA << "http://bid.ca.test/ws/eBayISAPI.dll";
+    QTest::newRow("United States") << Site::US << kFormA << "http://bid.us.test/ws/eBayISAPI.dll";
+    QTest::newRow("United Kingdom") << Site::UK << kFormA << "http://bid.uk.test/ws/eBayISAPI.dll";
+    QTest::newRow("Canada") << Site::Canada << kFormA << "http://bid.ca.test/ws/eBayISAPI.dll";
     QTest::newRow("Australia: uiid before quant")
-        << BidSite::Australia << australia << "http://bid.au.test:8080/ws/eBayISAPI.dll";
+        << Site::Australia << australia << "http://bid.au.test:8080/ws/eBayISAPI.dll";
     QTest::newRow("Motors: on the US bid host")
-        << BidSite::Motors << kFormB << "http://bid.us.test/ebaymotors/ws/eBayISAPI.dll";
+        << Site::Motors << kFormB << "http://bid.us.test/ebaymotors/ws/eBayISAPI.dll";
 }
 
 void TestConfirmBidForm::formPerSite()
 {
-    QFETCH(BidSite, site);
+    QFETCH(Site, site);
     QFETCH(QStringList, form);
     QFETCH(QString, address);
 
@@ -110,13 +111,13 @@ void TestConfirmBidForm::formPerSite()
 
 void TestConfirmBidForm::userIdAsTypedWhenNotLowerCased()
 {
-    const OrderedTextMap form = confirmBidForm(orderFor(BidSite::USA, false), PageValues{});
+    const OrderedTextMap form = confirmBidForm(orderFor(Site::US, false), PageValues{});
     QCOMPARE(form.value(QStringLiteral("user")), "Jo.Buyer");
 }
 
 void TestConfirmBidForm::plan_data()
 {
-    QTest::addColumn<BidSite>("site");
+    QTest::addColumn<Site>("site");
     QTest::addColumn<QString>("page");
     QTest::addColumn<ConfirmBidStop>("stop");
     QTest::addColumn<QString>("status");
@@ -131,23 +132,23 @@ void TestConfirmBidForm::plan_data()
     const QString ended = QStringLiteral("Problem placing bid - Auction Completed");
     const QString gone = QStringLiteral("Problem with item number - Please verify");
 
-    QTest::newRow("US page") << BidSite::USA << "confirm_us.html" << none << ""
+    QTest::newRow("US page") << Site::US << "confirm_us.html" << none << ""
                              << ""
                              << "7Gx2&amp;kQ=="
                              << "u-3fa9c0de";
-    QTest::newRow("UK, same page") << BidSite::UK << "confirm_us.html" << none << ""
+    QTest::newRow("UK, same page") << Site::UK << "confirm_us.html" << none << ""
                                    << ""
                                    << "7Gx2&amp;kQ=="
                                    << "u-3fa9c0de";
-    QTest::newRow("Motors page") << BidSite::Motors << "confirm_motors.html" << none << ""
+    QTest::newRow("Motors page") << Site::Motors << "confirm_motors.html" << none << ""
                                  << "k9Z1y"
                                  << "mPw0rd"
                                  << "M-55aa";
-    QTest::newRow("Australia, Motors-style page") << BidSite::Australia << "confirm_motors.html" << none << ""
+    QTest::newRow("Australia, Motors-style page") << Site::Australia << "confirm_motors.html" << none << ""
                                                   << "k9Z1y"
                                                   << "mPw0rd"
                                                   << "M-55aa";
-    for (const BidSite site : {BidSite::USA, BidSite::UK, BidSite::Canada, BidSite::Australia, BidSite::Motors}) {
+    for (const Site site : {Site::US, Site::UK, Site::Canada, Site::Australia, Site::Motors}) {
         QTest::addRow("bid too low, site %d", int(site))
             << site << "confirm_minbid.html" << tooLow << "Bid amount too low."
             << ""
@@ -155,49 +156,48 @@ void TestConfirmBidForm::plan_data()
             << "";
     }
     QTest::newRow("US, no pass: sent empty, scraper text shown")
-        << BidSite::USA << "signin_page.html" << none << missingKey << ""
+        << Site::US << "signin_page.html" << none << missingKey << ""
         << ""
         << "";
-    QTest::newRow("UK, no pass") << BidSite::UK << "signin_page.html" << missing << "Problem with Password encoding"
+    QTest::newRow("UK, no pass") << Site::UK << "signin_page.html" << missing << "Problem with Password encoding"
                                  << ""
                                  << ""
                                  << "";
-    QTest::newRow("Canada, no pass") << BidSite::Canada << "signin_page.html" << missing
+    QTest::newRow("Canada, no pass") << Site::Canada << "signin_page.html" << missing
                                      << "Problem with Password encoding"
                                      << ""
                                      << ""
                                      << "";
-    QTest::newRow("Motors, no key") << BidSite::Motors << "confirm_us.html" << missing << "Problem with placing bid"
+    QTest::newRow("Motors, no key") << Site::Motors << "confirm_us.html" << missing << "Problem with placing bid"
                                     << ""
                                     << ""
                                     << "";
-    QTest::newRow("Australia, no key") << BidSite::Australia << "confirm_us.html" << missing
-                                       << "Problem with placing bid"
+    QTest::newRow("Australia, no key") << Site::Australia << "confirm_us.html" << missing << "Problem with placing bid"
                                        << ""
                                        << ""
                                        << "";
     QTest::newRow("Motors, key but no pass")
-        << BidSite::Motors << R"(<input name="key" value="K1"><input name="uiid" value="U1">)" << missing
+        << Site::Motors << R"(<input name="key" value="K1"><input name="uiid" value="U1">)" << missing
         << "Problem with Password encoding"
         << ""
         << ""
         << "";
-    QTest::newRow("no uiid never stops") << BidSite::Canada << R"(<input name="pass" value="P1">)" << none << ""
+    QTest::newRow("no uiid never stops") << Site::Canada << R"(<input name="pass" value="P1">)" << none << ""
                                          << ""
                                          << "P1"
                                          << "";
-    QTest::newRow("US, ended auction: sent, text shown") << BidSite::USA << "confirm_ended.html" << none << ended << ""
+    QTest::newRow("US, ended auction: sent, text shown") << Site::US << "confirm_ended.html" << none << ended << ""
                                                          << ""
                                                          << "";
     QTest::newRow("Canada, ended auction")
-        << BidSite::Canada << "confirm_ended.html" << missing << "Problem with Password encoding"
+        << Site::Canada << "confirm_ended.html" << missing << "Problem with Password encoding"
         << ""
         << ""
         << "";
-    QTest::newRow("US, item gone") << BidSite::USA << "item_gone.html" << none << gone << ""
+    QTest::newRow("US, item gone") << Site::US << "item_gone.html" << none << gone << ""
                                    << ""
                                    << "";
-    QTest::newRow("Motors, item gone") << BidSite::Motors << "item_gone.html" << missing << "Problem with placing bid"
+    QTest::newRow("Motors, item gone") << Site::Motors << "item_gone.html" << missing << "Problem with placing bid"
                                        << ""
                                        << ""
                                        << "";
@@ -205,7 +205,7 @@ void TestConfirmBidForm::plan_data()
 
 void TestConfirmBidForm::plan()
 {
-    QFETCH(BidSite, site);
+    QFETCH(Site, site);
     QFETCH(QString, page);
     QFETCH(ConfirmBidStop, stop);
     QFETCH(QString, status);

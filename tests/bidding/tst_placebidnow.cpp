@@ -36,11 +36,11 @@ Fields signInFields(const QString& ru, const QString& user, const QString& pass)
 }
 
 // The confirm-bid form of the site, from the hidden values of the page the script serves.
-Fields confirmFields(BidSite site, const QString& user)
+Fields confirmFields(Site site, const QString& user)
 {
-    if (site == BidSite::Motors || site == BidSite::Australia) {
+    if (site == Site::Motors || site == Site::Australia) {
         Fields fields = fieldsOf({{"MfcISAPICommand", "MakeBid"}, {"item", Item}, {"maxbid", "25.5"}});
-        if (site == BidSite::Australia)
+        if (site == Site::Australia)
             fields << fieldsOf({{"uiid", "M-55aa"}, {"quant", "1"}});
         else
             fields << fieldsOf({{"quant", "1"}, {"uiid", "M-55aa"}});
@@ -109,7 +109,7 @@ private:
 
 void PlaceBidNowTest::placesBidOnEachSite_data()
 {
-    QTest::addColumn<BidSite>("site");
+    QTest::addColumn<Site>("site");
     QTest::addColumn<QString>("stage1Path");
     QTest::addColumn<QString>("stage2Path");
     QTest::addColumn<QString>("returnAddress");
@@ -126,24 +126,24 @@ void PlaceBidNowTest::placesBidOnEachSite_data()
     const QString confirm = QStringLiteral("/ws/eBayISAPI.dll");
     const QString itemPage = QStringLiteral("/ws/eBayISAPI.dll?ViewItem&item={item}");
 
-    QTest::newRow("United States") << BidSite::USA << stage1 << QString::fromLatin1(SignInPath) << usRu << confirm
+    QTest::newRow("United States") << Site::US << stage1 << QString::fromLatin1(SignInPath) << usRu << confirm
                                    << itemPage << 0;
-    QTest::newRow("Motors") << BidSite::Motors << "/ebaymotors" + stage1
+    QTest::newRow("Motors") << Site::Motors << "/ebaymotors" + stage1
                             << QStringLiteral(
                                    "/ebaymotors/ws2/eBayISAPI.dll?co_partnerid=2&amp;siteid=0&amp;UsingSSL=1")
                             << QStringLiteral("http://{bidhost}:80/ebaymotors/ws/eBayISAPI.dll?MakeBid&amp;"
                                               "co_partnerid=&amp;item={item}&amp;maxbid={bid}")
                             << "/ebaymotors" + confirm << "/ebaymotors" + itemPage << 0;
-    QTest::newRow("United Kingdom") << BidSite::UK << stage1 << signIn << ru << confirm << itemPage << 1;
-    QTest::newRow("Canada") << BidSite::Canada << stage1 << signIn << ru << confirm << itemPage << 2;
-    QTest::newRow("Australia") << BidSite::Australia << stage1
+    QTest::newRow("United Kingdom") << Site::UK << stage1 << signIn << ru << confirm << itemPage << 1;
+    QTest::newRow("Canada") << Site::Canada << stage1 << signIn << ru << confirm << itemPage << 2;
+    QTest::newRow("Australia") << Site::Australia << stage1
                                << QStringLiteral("/ws2/eBayISAPI.dll?co_partnerid=2&amp;siteid=0&amp;UsingSSL=1") << ru
                                << confirm << itemPage << 3;
 }
 
 void PlaceBidNowTest::placesBidOnEachSite()
 {
-    QFETCH(BidSite, site);
+    QFETCH(Site, site);
     QFETCH(QString, stage1Path);
     QFETCH(QString, stage2Path);
     QFETCH(QString, returnAddress);
@@ -215,13 +215,13 @@ void PlaceBidNowTest::placesBidOnEachSite()
     QCOMPARE(QString::fromUtf8(itemPage.path), fill(itemPagePath, bidHost));
 
     QCOMPARE(window.auctionlist->cell(1, BidStatus), QStringLiteral("old"));
-    QCOMPARE(App().whattype, site == BidSite::Motors ? QStringLiteral("true") : QStringLiteral("false"));
+    QCOMPARE(App().whattype, site == Site::Motors ? QStringLiteral("true") : QStringLiteral("false"));
     QCOMPARE(App().whatdollar, currency);
     QCOMPARE(App().biddingengine, 0);
     const auto& bid = bidding::conversation(window);
     QVERIFY(!bid.busy());
     QCOMPARE(bid.postBidItem(), Item);
-    QCOMPARE(bid.postBidMotors(), site == BidSite::Motors);
+    QCOMPARE(bid.postBidMotors(), site == Site::Motors);
     QCOMPARE(bid.postBidCurrency(), currency);
 }
 
@@ -273,12 +273,12 @@ void PlaceBidNowTest::signInOptions()
     QFETCH(QString, sentUser);
     QFETCH(QString, sentPassword);
 
-    scriptConversation(m_site, BidSite::USA, confirmationPageFor(BidSite::USA));
+    scriptConversation(m_site, Site::US, confirmationPageFor(Site::US));
     VantrelApp& app = App();
     app.idlowercase = idLower;
     app.passwordlowercase = passwordLower;
     app.webencoded = webEncoded;
-    MainWindow& window = prepareWindow(BidSite::USA);
+    MainWindow& window = prepareWindow(Site::US);
     window.login->setText(login);
     window.passwd->setText(password);
     window.passwd2->setText(password);
@@ -288,7 +288,7 @@ void PlaceBidNowTest::signInOptions()
     } else {
         app.gitemnumber = Item;
         app.gitemprice = QStringLiteral("25.5");
-        QCOMPARE(bidding::conversation(window).startBid(window, BidSite::USA, false), bidding::StartResult::Started);
+        QCOMPARE(bidding::conversation(window).startBid(window, Site::US, false), bidding::StartResult::Started);
     }
 
     QVERIFY(result.wait());
@@ -334,8 +334,8 @@ void PlaceBidNowTest::inputsAreTidiedAndRead()
     QFETCH(QString, bidField);
     QFETCH(QString, maxbid);
 
-    scriptConversation(m_site, BidSite::USA, confirmationPageFor(BidSite::USA));
-    MainWindow& window = prepareWindow(BidSite::USA, typedItem, typedBid);
+    scriptConversation(m_site, Site::US, confirmationPageFor(Site::US));
+    MainWindow& window = prepareWindow(Site::US, typedItem, typedBid);
     ResultSpy result(window);
     window.BevelButton1->click();
     QCOMPARE(window.item->text(), itemField);
@@ -379,7 +379,7 @@ void PlaceBidNowTest::startsNothing()
     QFETCH(QString, password2);
     QFETCH(QString, status);
 
-    MainWindow& window = prepareWindow(BidSite::USA, typedItem, typedBid);
+    MainWindow& window = prepareWindow(Site::US, typedItem, typedBid);
     window.passwd2->setText(password2);
     window.editfieldreceive->setText(QStringLiteral("before"));
     window.mainTabPanel->setValue(2);
@@ -415,7 +415,7 @@ void PlaceBidNowTest::refusesWhatCannotGoOnTheWire()
     QFETCH(QString, typedBid);
     QFETCH(QString, status);
 
-    MainWindow& window = prepareWindow(BidSite::USA, typedItem, typedBid);
+    MainWindow& window = prepareWindow(Site::US, typedItem, typedBid);
     window.auctionlist->addRow(row(window.item->text()));
     window.BevelButton1->click();
     QCOMPARE(window.editfieldreceive->text(), status);
@@ -426,7 +426,7 @@ void PlaceBidNowTest::refusesWhatCannotGoOnTheWire()
 
 void PlaceBidNowTest::noSiteForTheChoiceIsSaid()
 {
-    MainWindow& window = prepareWindow(BidSite::Motors);
+    MainWindow& window = prepareWindow(Site::Motors);
     App().country = 2;
     window.auctionlist->addRow(row(Item));
     window.BevelButton1->click();
@@ -438,8 +438,8 @@ void PlaceBidNowTest::noSiteForTheChoiceIsSaid()
 
 void PlaceBidNowTest::pressDuringABidStartsNothing()
 {
-    scriptConversation(m_site, BidSite::USA, confirmationPageFor(BidSite::USA));
-    MainWindow& window = prepareWindow(BidSite::USA);
+    scriptConversation(m_site, Site::US, confirmationPageFor(Site::US));
+    MainWindow& window = prepareWindow(Site::US);
     window.auctionlist->addRow(row(Item));
     window.auctionlist->addRow(row(OtherItem));
     ResultSpy result(window);
@@ -465,9 +465,9 @@ void PlaceBidNowTest::pressDuringABidStartsNothing()
 
 void PlaceBidNowTest::turboBidOnDoesNotHoldThePress()
 {
-    scriptConversation(m_site, BidSite::USA, confirmationPageFor(BidSite::USA));
+    scriptConversation(m_site, Site::US, confirmationPageFor(Site::US));
     App().tbid = true;
-    MainWindow& window = prepareWindow(BidSite::USA);
+    MainWindow& window = prepareWindow(Site::US);
     ResultSpy result(window);
     window.BevelButton1->click();
     QVERIFY(result.wait());
@@ -489,9 +489,9 @@ void PlaceBidNowTest::emptyPasswordSendsNothing_data()
 void PlaceBidNowTest::emptyPasswordSendsNothing()
 {
     QFETCH(QString, start);
-    scriptConversation(m_site, BidSite::USA, confirmationPageFor(BidSite::USA));
+    scriptConversation(m_site, Site::US, confirmationPageFor(Site::US));
     m_site.route("POST", "*", Reply::html("<p>signed in</p>"));
-    MainWindow& window = prepareWindow(BidSite::USA);
+    MainWindow& window = prepareWindow(Site::US);
     // As the window opens when the secret store could not give the password.
     window.passwd->setText(QString());
     window.passwd2->setText(QString());

@@ -4,8 +4,9 @@
 #include "platform/HttpClient.h"
 
 using namespace bidding;
+using core::Site;
 
-Q_DECLARE_METATYPE(bidding::BidSite)
+Q_DECLARE_METATYPE(core::Site)
 Q_DECLARE_METATYPE(bidding::BidOutcome)
 
 namespace {
@@ -126,19 +127,19 @@ void TestReplyClassifier::classify()
 
 void TestReplyClassifier::postBidItemPage_data()
 {
-    QTest::addColumn<BidSite>("site");
+    QTest::addColumn<Site>("site");
     QTest::addColumn<QString>("address");
 
-    QTest::newRow("United States") << BidSite::USA << "http://item.us.test/ws/eBayISAPI.dll?ViewItem&item=4711";
-    QTest::newRow("Motors") << BidSite::Motors << "http://item.us.test/ebaymotors/ws/eBayISAPI.dll?ViewItem&item=4711";
-    QTest::newRow("United Kingdom") << BidSite::UK << "http://item.uk.test/ws/eBayISAPI.dll?ViewItem&item=4711";
-    QTest::newRow("Canada") << BidSite::Canada << "http://item.ca.test:81/ws/eBayISAPI.dll?ViewItem&item=4711";
-    QTest::newRow("Australia") << BidSite::Australia << "http://item.au.test/ws/eBayISAPI.dll?ViewItem&item=4711";
+    QTest::newRow("United States") << Site::US << "http://item.us.test/ws/eBayISAPI.dll?ViewItem&item=4711";
+    QTest::newRow("Motors") << Site::Motors << "http://item.us.test/ebaymotors/ws/eBayISAPI.dll?ViewItem&item=4711";
+    QTest::newRow("United Kingdom") << Site::UK << "http://item.uk.test/ws/eBayISAPI.dll?ViewItem&item=4711";
+    QTest::newRow("Canada") << Site::Canada << "http://item.ca.test:81/ws/eBayISAPI.dll?ViewItem&item=4711";
+    QTest::newRow("Australia") << Site::Australia << "http://item.au.test/ws/eBayISAPI.dll?ViewItem&item=4711";
 }
 
 void TestReplyClassifier::postBidItemPage()
 {
-    QFETCH(BidSite, site);
+    QFETCH(Site, site);
     QFETCH(QString, address);
 
     BidHosts hosts;

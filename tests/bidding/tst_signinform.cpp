@@ -4,8 +4,9 @@
 #include "platform/HttpClient.h"
 
 using namespace bidding;
+using core::Site;
 
-Q_DECLARE_METATYPE(bidding::BidSite)
+Q_DECLARE_METATYPE(core::Site)
 
 namespace {
 
@@ -117,7 +118,7 @@ void TestSignInForm::credentials()
 void TestSignInForm::formFieldsInOrder()
 {
     const SignInSettings settings{QStringLiteral("buyer"), QStringLiteral("secret"), true, true, false};
-    const QString ru = signInReturnAddress(BidSite::UK, testHosts(), QStringLiteral("42"), QStringLiteral("9.5"));
+    const QString ru = signInReturnAddress(Site::UK, testHosts(), QStringLiteral("42"), QStringLiteral("9.5"));
     const QStringList expected{"MfcISAPICommand=SignInWelcome",
                                "siteid=0",
                                "co_partnerId=2",
@@ -147,43 +148,43 @@ void TestSignInForm::formBodyEscapesValuesOnceMore()
 
 void TestSignInForm::returnAddress_data()
 {
-    QTest::addColumn<BidSite>("site");
+    QTest::addColumn<Site>("site");
     QTest::addColumn<QString>("ru");
 
     const QString rest = QStringLiteral(":80/ws/eBayISAPI.dll?MakeBid&amp;co_partnerid=&amp;item=123456"
                                         "&amp;maxbid=1250.5");
-    QTest::newRow("United States: item twice, no bid") << BidSite::USA << "http://bid.us.test" + kUsBidPage;
-    QTest::newRow("United Kingdom") << BidSite::UK << "http://bid.uk.test" + rest;
-    QTest::newRow("Canada") << BidSite::Canada << "http://bid.ca.test" + rest;
-    QTest::newRow("Australia") << BidSite::Australia << "http://bid.au.test" + rest;
-    QTest::newRow("Motors") << BidSite::Motors
+    QTest::newRow("United States: item twice, no bid") << Site::US << "http://bid.us.test" + kUsBidPage;
+    QTest::newRow("United Kingdom") << Site::UK << "http://bid.uk.test" + rest;
+    QTest::newRow("Canada") << Site::Canada << "http://bid.ca.test" + rest;
+    QTest::newRow("Australia") << Site::Australia << "http://bid.au.test" + rest;
+    QTest::newRow("Motors") << Site::Motors
                             << "http://bid.us.test:80/ebaymotors/ws/eBayISAPI.dll?MakeBid&amp;co_partnerid=&amp;"
                                "item=123456&amp;maxbid=1250.5";
 }
 
 void TestSignInForm::returnAddress()
 {
-    QFETCH(BidSite, site);
+    QFETCH(Site, site);
     QFETCH(QString, ru);
     QCOMPARE(signInReturnAddress(site, testHosts(), QStringLiteral("123456"), QStringLiteral("1250.5")), ru);
 }
 
 void TestSignInForm::postAddress_data()
 {
-    QTest::addColumn<BidSite>("site");
+    QTest::addColumn<Site>("site");
     QTest::addColumn<QString>("address");
 
     const QString query = QStringLiteral("/eBayISAPI.dll?co_partnerid=2&amp;siteid=0&amp;UsingSSL=1");
-    QTest::newRow("United States: the fetched page") << BidSite::USA << "https://signin.us.test:8443/fetched?x=1";
-    QTest::newRow("United Kingdom") << BidSite::UK << "https://signin.uk.test:8443/ws" + query;
-    QTest::newRow("Canada") << BidSite::Canada << "https://signin.ca.test:8443/ws" + query;
-    QTest::newRow("Australia") << BidSite::Australia << "https://signin.au.test:8443/ws2" + query;
-    QTest::newRow("Motors") << BidSite::Motors << "https://signin.us.test:8443/ebaymotors/ws2" + query;
+    QTest::newRow("United States: the fetched page") << Site::US << "https://signin.us.test:8443/fetched?x=1";
+    QTest::newRow("United Kingdom") << Site::UK << "https://signin.uk.test:8443/ws" + query;
+    QTest::newRow("Canada") << Site::Canada << "https://signin.ca.test:8443/ws" + query;
+    QTest::newRow("Australia") << Site::Australia << "https://signin.au.test:8443/ws2" + query;
+    QTest::newRow("Motors") << Site::Motors << "https://signin.us.test:8443/ebaymotors/ws2" + query;
 }
 
 void TestSignInForm::postAddress()
 {
-    QFETCH(BidSite, site);
+    QFETCH(Site, site);
     QFETCH(QString, address);
     QCOMPARE(signInPostAddress(site, testHosts(), QStringLiteral("https://signin.us.test:8443/fetched?x=1")), address);
 }

@@ -908,7 +908,7 @@ void EntryWindowTest::readerChosenWhenSent()
     window.setSiteAndCurrency(true, 0);
     window.sitem->setText(QStringLiteral("456"));
     window.updatebutton->click();
-    QVERIFY(window.pendingSite() == entry::ItemSite::Motors);
+    QVERIFY(window.pendingSite() == core::Site::Motors);
     window.ebayradio->click(); // before the reply arrives
     QTRY_VERIFY(fetched());
     QCOMPARE(window.sdescription->text(), QStringLiteral("1967 Ford Mustang Fastback &amp; Spare Parts"));

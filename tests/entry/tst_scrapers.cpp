@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QtTest>
 
-using entry::ItemSite;
+using core::Site;
 
 namespace {
 
@@ -28,13 +28,13 @@ private slots:
     void scrape();
     void compressSpaces_data();
     void compressSpaces();
-    void siteRule_data();
-    void siteRule();
+    void pageRequest_data();
+    void pageRequest();
 };
 
 void TestScrapers::scrape_data()
 {
-    QTest::addColumn<ItemSite>("site");
+    QTest::addColumn<Site>("site");
     QTest::addColumn<QString>("page");
     QTest::addColumn<int>("currency");
     QTest::addColumn<QString>("title");
@@ -43,110 +43,108 @@ void TestScrapers::scrape_data()
 
     // United States. The title keeps the blank before "|"; "&amp;" becomes "&" and "," a blank.
     QTest::newRow("us active, non-breaking space in end text")
-        << ItemSite::USA << itemPage("us_active.html") << 0 << "Old Brass Desk Lamp  Green & Gold Shade "
+        << Site::US << itemPage("us_active.html") << 0 << "Old Brass Desk Lamp  Green & Gold Shade "
         << "1234.50"
         << "Mar 10 2026 14:05:09 PDT";
-    QTest::newRow("us ended") << ItemSite::USA << itemPage("us_ended.html") << 0 << "Pocket Watch  Silver "
+    QTest::newRow("us ended") << Site::US << itemPage("us_ended.html") << 0 << "Pocket Watch  Silver "
                               << "87.00"
                               << "Completed";
-    QTest::newRow("us dagger, price below one")
-        << ItemSite::USA << itemPage("us_dagger.html") << 0 << "Tin Robot (1960s) "
-        << "0.99"
-        << "Apr 01 2026 23:59:59 PDT";
+    QTest::newRow("us dagger, price below one") << Site::US << itemPage("us_dagger.html") << 0 << "Tin Robot (1960s) "
+                                                << "0.99"
+                                                << "Apr 01 2026 23:59:59 PDT";
     // No "GBP" on the page: the cut starts at character 4 and ends before the page's first "<".
     QTest::newRow("us page, pounds chosen")
-        << ItemSite::USA << itemPage("us_active.html") << 1 << "Old Brass Desk Lamp  Green & Gold Shade "
+        << Site::US << itemPage("us_active.html") << 1 << "Old Brass Desk Lamp  Green & Gold Shade "
         << "0.00"
         << "Mar 10 2026 14:05:09 PDT";
     QTest::newRow("no marker, page starting with a number")
-        << ItemSite::USA << "100.5 dollars<p>Time left (Mar 1, 2026 10:00:00 PST)</p>" << 1 << ""
+        << Site::US << "100.5 dollars<p>Time left (Mar 1, 2026 10:00:00 PST)</p>" << 1 << ""
         << "0.50"
         << "Mar 1 2026 10:00:00 PST";
     // The United States reader finds pounds as "GBP"; the day-first end text reads as no month.
     QTest::newRow("us reader, pounds as GBP")
-        << ItemSite::USA << itemPage("uk_active.html") << 1 << "Victorian Mantel Clock  Walnut Case "
+        << Site::US << itemPage("uk_active.html") << 1 << "Victorian Mantel Clock  Walnut Case "
         << "8.50"
         << "Completed";
     // Markers match ASCII letters of either case only; characters beyond ASCII keep their positions.
-    QTest::newRow("look-alike marker skipped") << ItemSite::USA
+    QTest::newRow("look-alike marker skipped") << Site::US
                                                << "<title>Clock | x</title>T\u0130ME LEFT (Jan 1, 2026 00:00:00 PST) "
                                                   "TIME LEFT (Mar 2, 2026 10:00:00 PST) US $3.00<br>"
                                                << 0 << "Clock "
                                                << "3.00"
                                                << "Mar 2 2026 10:00:00 PST";
     QTest::newRow("non-ASCII before the markers")
-        << ItemSite::USA
+        << Site::US
         << "<p>\u00c4\u20ac\U0001F600</p>US $5.00<title>Robot \U0001F916, toy |</title>"
            "Time left (Mar 2, 2026 10:00:00 PST)"
         << 0 << "Robot \U0001F916  toy "
         << "5.00"
         << "Mar 2 2026 10:00:00 PST";
-    QTest::newRow("error page") << ItemSite::USA << "<html><body>404 Not Found</body></html>" << 0 << ""
+    QTest::newRow("error page") << Site::US << "<html><body>404 Not Found</body></html>" << 0 << ""
                                 << "0.00"
                                 << "Completed";
 
     // United Kingdom: "#163;" marks the pound price; the day comes before the month on the page.
-    QTest::newRow("uk active") << ItemSite::UK << itemPage("uk_active.html") << 1
-                               << "Victorian Mantel Clock  Walnut Case "
+    QTest::newRow("uk active") << Site::UK << itemPage("uk_active.html") << 1 << "Victorian Mantel Clock  Walnut Case "
                                << "1045.00"
                                << "Mar 12 2026 18:30:00 GMT";
     QTest::newRow("uk page, dollars chosen")
-        << ItemSite::UK << itemPage("uk_active.html") << 0 << "Victorian Mantel Clock  Walnut Case "
+        << Site::UK << itemPage("uk_active.html") << 0 << "Victorian Mantel Clock  Walnut Case "
         << "1310.27"
         << "Mar 12 2026 18:30:00 GMT";
     QTest::newRow("uk six words keep five")
-        << ItemSite::UK << "<title>T | x</title>Time left (12 Mar, 2026 18:30:00 GMT more words)" << 1 << "T "
+        << Site::UK << "<title>T | x</title>Time left (12 Mar, 2026 18:30:00 GMT more words)" << 1 << "T "
         << "0.00"
         << "Mar 12 2026 18:30:00 GMT";
-    QTest::newRow("uk three words") << ItemSite::UK << "<title>T|</title>Time left (12 Mar 2026)" << 1 << "T"
+    QTest::newRow("uk three words") << Site::UK << "<title>T|</title>Time left (12 Mar 2026)" << 1 << "T"
                                     << "0.00"
                                     << "Mar 12 2026  ";
 
     // Canada: the price ends at ")"; markers match whatever the letter case of the page.
-    QTest::newRow("canada active") << ItemSite::Canada << itemPage("canada_active.html") << 2
+    QTest::newRow("canada active") << Site::Canada << itemPage("canada_active.html") << 2
                                    << "Hockey Card Lot  1972 Series "
                                    << "1050.75"
                                    << "Mar 11 2026 07:45:30 EDT";
     QTest::newRow("canada page, dollars chosen")
-        << ItemSite::Canada << itemPage("canada_active.html") << 0 << "Hockey Card Lot  1972 Series "
+        << Site::Canada << itemPage("canada_active.html") << 0 << "Hockey Card Lot  1972 Series "
         << "771.20"
         << "Mar 11 2026 07:45:30 EDT";
 
     // Australia: the end text is written month first with blanks, like every other site's.
-    QTest::newRow("australia AEST") << ItemSite::Australia << itemPage("australia_aest.html") << 3
+    QTest::newRow("australia AEST") << Site::Australia << itemPage("australia_aest.html") << 3
                                     << "Vintage Cricket Bat  Signed & Boxed"
                                     << "2389.95"
                                     << "Mar 10 2026 14:05:09";
-    QTest::newRow("australia AEDST") << ItemSite::Australia << itemPage("australia_aedst.html") << 3
+    QTest::newRow("australia AEDST") << Site::Australia << itemPage("australia_aedst.html") << 3
                                      << "Longboard Surfboard 9'2\""
                                      << "150.00"
                                      << "Jan 05 2026 20:00:00";
     // "AEST" 36 or more characters on: the text runs to the blank before "AEDST".
-    QTest::newRow("australia far AEST") << ItemSite::Australia << itemPage("australia_far_aest.html") << 3
+    QTest::newRow("australia far AEST") << Site::Australia << itemPage("australia_far_aest.html") << 3
                                         << "Enamel Kettle"
                                         << "12.00"
                                         << "Dec 07 2026 08:00:00 (shown in Sydney time, AEST)";
     QTest::newRow("australia no zone word, one itemTitle")
-        << ItemSite::Australia << "<h1 class=\"itemTitle\">Kettle</h1>AU $5.00<p>end time: 10-Mar-2026 14:05:09</p>"
-        << 3 << "Kettle"
+        << Site::Australia << "<h1 class=\"itemTitle\">Kettle</h1>AU $5.00<p>end time: 10-Mar-2026 14:05:09</p>" << 3
+        << "Kettle"
         << "5.00"
         << "Completed";
 
     // Motors: the bid label decides, in the order Current, Winning, Starting; "&amp;" stays.
-    QTest::newRow("motors current bid") << ItemSite::Motors << itemPage("motors_current.html") << 2
+    QTest::newRow("motors current bid") << Site::Motors << itemPage("motors_current.html") << 2
                                         << "1967 Ford Mustang Fastback &amp; Spare Parts"
                                         << "12500.00"
                                         << "Mar 10 2026 14:05:09 PDT";
-    QTest::newRow("motors winning bid") << ItemSite::Motors << itemPage("motors_winning.html") << 0
+    QTest::newRow("motors winning bid") << Site::Motors << itemPage("motors_winning.html") << 0
                                         << "Harley Davidson Sportster 883"
                                         << "4250.00"
                                         << "Completed";
-    QTest::newRow("motors starting bid") << ItemSite::Motors << itemPage("motors_starting.html") << 0
+    QTest::newRow("motors starting bid") << Site::Motors << itemPage("motors_starting.html") << 0
                                          << "1955 Chevrolet Pickup Restored"
                                          << "9999.00"
                                          << "Apr 02 2026 21:30:00 PDT";
     QTest::newRow("motors end text without a tag")
-        << ItemSite::Motors
+        << Site::Motors
         << "<h1 class=\"vi-it-itHd\">Van</h1>Current bid:</th><td>US $1.00</td>"
            "<span></span><span><span>(Mar 10, 2026 14:05:09 PDT)</span>"
         << 0 << "Van"
@@ -156,18 +154,18 @@ void TestScrapers::scrape_data()
     // Every value goes into a field and the list file: one line of at most 64 characters, however far
     // its closing marker lies.
     QTest::newRow("title over two lines")
-        << ItemSite::USA << "<title>Brass\r\nLamp |</title>US $5.00<p>Time left (Mar 1, 2026 10:00:00 PST)</p>" << 0
+        << Site::US << "<title>Brass\r\nLamp |</title>US $5.00<p>Time left (Mar 1, 2026 10:00:00 PST)</p>" << 0
         << "Brass  Lamp "
         << "5.00"
         << "Mar 1 2026 10:00:00 PST";
     QTest::newRow("oversized title and end text")
-        << ItemSite::USA
+        << Site::US
         << "<title>" + QString(100, QLatin1Char('T')) + " |</title>US $5.00<p>Time left (Mar " +
                QString(100, QLatin1Char('9')) + ")</p>"
         << 0 << QString(64, QLatin1Char('T')) << "5.00"
         << "Mar " + QString(60, QLatin1Char('9'));
     QTest::newRow("motors oversized title and price")
-        << ItemSite::Motors
+        << Site::Motors
         << "<h1 class=\"vi-it-itHd\">" + QString(100, QLatin1Char('V')) + "</h1>Current bid:</th><td>US $1" +
                QString(70, QLatin1Char('0')) + "</td><span></span><span><span>(Mar 10, 2026 14:05:09 PDT)</span>"
         << 0 << QString(64, QLatin1Char('V')) << "1000000000000000072531436381529235126158374409646521955518210155"
@@ -176,7 +174,7 @@ void TestScrapers::scrape_data()
 
 void TestScrapers::scrape()
 {
-    QFETCH(ItemSite, site);
+    QFETCH(Site, site);
     QFETCH(QString, page);
     QFETCH(int, currency);
 
@@ -206,42 +204,25 @@ void TestScrapers::compressSpaces()
     QTEST(entry::CompressSpaces(text), "expected");
 }
 
-void TestScrapers::siteRule_data()
+void TestScrapers::pageRequest_data()
 {
-    QTest::addColumn<bool>("ebayOn");
-    QTest::addColumn<bool>("motorsOn");
-    QTest::addColumn<int>("country");
-    QTest::addColumn<bool>("fetches");
-    QTest::addColumn<ItemSite>("site");
+    QTest::addColumn<Site>("site");
     QTest::addColumn<int>("hostSite");
     QTest::addColumn<HostKind>("hostKind");
     QTest::addColumn<QString>("path");
 
-    QTest::newRow("us ebay") << true << false << 0 << true << ItemSite::USA << 0 << HostKind::Web << "/itm/42";
-    QTest::newRow("us motors") << false << true << 0 << true << ItemSite::Motors << 0 << HostKind::ViewItem
-                               << "/ebaymotors/ws/eBayISAPI.dll?ViewItem&item=42";
-    QTest::newRow("uk home, motors on") << false << true << 1 << true << ItemSite::UK << 1 << HostKind::Web
-                                        << "/itm/42";
-    QTest::newRow("canada") << true << false << 2 << true << ItemSite::Canada << 2 << HostKind::Web << "/itm/42";
-    QTest::newRow("australia") << true << false << 3 << true << ItemSite::Australia << 3 << HostKind::Web << "/itm/42";
-    QTest::newRow("us, no button on") << false << false << 0 << false << ItemSite::USA << 0 << HostKind::Web << "";
-    QTest::newRow("home site 4") << true << false << 4 << false << ItemSite::USA << 0 << HostKind::Web << "";
-    QTest::newRow("home site -1") << true << false << -1 << false << ItemSite::USA << 0 << HostKind::Web << "";
+    QTest::newRow("us") << Site::US << 0 << HostKind::Web << "/itm/42";
+    QTest::newRow("motors") << Site::Motors << 0 << HostKind::ViewItem
+                            << "/ebaymotors/ws/eBayISAPI.dll?ViewItem&item=42";
+    QTest::newRow("uk") << Site::UK << 1 << HostKind::Web << "/itm/42";
+    QTest::newRow("canada") << Site::Canada << 2 << HostKind::Web << "/itm/42";
+    QTest::newRow("australia") << Site::Australia << 3 << HostKind::Web << "/itm/42";
 }
 
-void TestScrapers::siteRule()
+void TestScrapers::pageRequest()
 {
-    QFETCH(bool, ebayOn);
-    QFETCH(bool, motorsOn);
-    QFETCH(int, country);
-    QFETCH(bool, fetches);
-
-    const std::optional<ItemSite> site = entry::chooseItemSite(ebayOn, motorsOn, country);
-    QCOMPARE(site.has_value(), fetches);
-    if (!fetches)
-        return;
-    QTEST(*site, "site");
-    const entry::ItemPageRequest request = entry::itemPageRequest(*site, QStringLiteral("42"));
+    QFETCH(Site, site);
+    const entry::ItemPageRequest request = entry::itemPageRequest(site, QStringLiteral("42"));
     QTEST(request.hostSite, "hostSite");
     QTEST(request.hostKind, "hostKind");
     QTEST(request.path, "path");

@@ -1,11 +1,9 @@
-// The reading of the item page after a placed bid: which reader a bid gets, and the one-line text
-// each reader makes of saved pages (tests/data/sync) and of small inline pages.
+// The reading of the item page after a placed bid: the one-line text each reader makes of saved pages
+// (tests/data/sync) and of small inline pages.
 #include "core/sync/PostBidStatus.h"
 
 #include <QFile>
 #include <QtTest>
-
-using statussync::PostBidReader;
 
 namespace {
 
@@ -19,7 +17,6 @@ QString syncPage(const char* name)
 
 } // namespace
 
-Q_DECLARE_METATYPE(std::optional<PostBidReader>)
 Q_DECLARE_METATYPE(std::optional<QString>)
 
 class TestPostBidStatus final : public QObject
@@ -27,34 +24,9 @@ class TestPostBidStatus final : public QObject
     Q_OBJECT
 
 private slots:
-    void readerChoice_data();
-    void readerChoice();
     void text_data();
     void text();
 };
-
-void TestPostBidStatus::readerChoice_data()
-{
-    QTest::addColumn<QString>("whatType");
-    QTest::addColumn<int>("whatDollar");
-    QTest::addColumn<std::optional<PostBidReader>>("reader");
-
-    QTest::newRow("us dollars") << "false" << 0 << std::optional(PostBidReader::USA);
-    QTest::newRow("motors") << "true" << 0 << std::optional(PostBidReader::Auto);
-    QTest::newRow("pounds") << "false" << 1 << std::optional(PostBidReader::UK);
-    QTest::newRow("canadian dollars") << "false" << 2 << std::optional(PostBidReader::Canada);
-    QTest::newRow("australian dollars") << "false" << 3 << std::optional(PostBidReader::Australia);
-    QTest::newRow("motors in canadian dollars") << "true" << 2 << std::optional<PostBidReader>();
-    QTest::newRow("currency outside") << "false" << 4 << std::optional<PostBidReader>();
-    QTest::newRow("flag neither") << "" << 0 << std::optional<PostBidReader>();
-}
-
-void TestPostBidStatus::readerChoice()
-{
-    QFETCH(QString, whatType);
-    QFETCH(int, whatDollar);
-    QTEST(statussync::choosePostBidReader(whatType, whatDollar), "reader");
-}
 
 void TestPostBidStatus::text_data()
 {

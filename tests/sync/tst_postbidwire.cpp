@@ -13,14 +13,13 @@
 #include "support/AppTestMain.h"
 #include "sync/SyncWireSupport.h"
 
-using bidding::BidSite;
+using core::Site;
 using fakesite::Reply;
-using fakesite::Site;
 using syncwire::addRow;
 using syncwire::column;
 using syncwire::savedPage;
 
-Q_DECLARE_METATYPE(bidding::BidSite)
+Q_DECLARE_METATYPE(core::Site)
 
 namespace {
 
@@ -47,10 +46,10 @@ private slots:
 private:
     // A bid on `site` for `item` in `currency` whose result "Bid Placed" is shown, with the post-bid
     // request noted as the bid engine notes it; the bid's own stage 1 is dropped at once.
-    void placedBid(BidSite site, const QString& item, int currency);
+    void placedBid(Site site, const QString& item, int currency);
     QString postBidAddress(const QString& item) const
     {
-        return QStringLiteral("http://") + m_site.httpHost(Site::US) + QString::fromLatin1(viewItem) + item;
+        return QStringLiteral("http://") + m_site.httpHost(fakesite::Site::US) + QString::fromLatin1(viewItem) + item;
     }
 
     fakesite::FakeSite m_site;
@@ -65,7 +64,7 @@ void PostBidWireTest::init()
     m_site.clearRequests();
 }
 
-void PostBidWireTest::placedBid(BidSite site, const QString& item, int currency)
+void PostBidWireTest::placedBid(Site site, const QString& item, int currency)
 {
     MainWindow& w = mainWindow();
     w.passwd->setText(QStringLiteral("pw"));
@@ -82,32 +81,31 @@ void PostBidWireTest::placedBid(BidSite site, const QString& item, int currency)
 
 void PostBidWireTest::readers_data()
 {
-    QTest::addColumn<BidSite>("site");
+    QTest::addColumn<Site>("site");
     QTest::addColumn<int>("currency");
     QTest::addColumn<QByteArray>("page");
     QTest::addColumn<bool>("autobid");
     QTest::addColumn<QString>("text");
 
     // The line feed before the price has become a blank.
-    QTest::newRow("US") << BidSite::USA << 0 << savedPage("postbid_us.html") << true
-                        << "  Current Bid Price is :1234.50";
-    QTest::newRow("UK") << BidSite::UK << 1 << savedPage("postbid_uk.html") << false << "  Current Bid Price is :7.50";
-    QTest::newRow("Canada") << BidSite::Canada << 2 << savedPage("postbid_bidder.html") << true << bidderText;
+    QTest::newRow("US") << Site::US << 0 << savedPage("postbid_us.html") << true << "  Current Bid Price is :1234.50";
+    QTest::newRow("UK") << Site::UK << 1 << savedPage("postbid_uk.html") << false << "  Current Bid Price is :7.50";
+    QTest::newRow("Canada") << Site::Canada << 2 << savedPage("postbid_bidder.html") << true << bidderText;
     // The reader follows the bid's currency, not the site the page came from.
     QTest::newRow("Canadian dollars on the US site")
-        << BidSite::USA << 2 << savedPage("postbid_bidder.html") << false << bidderText;
-    QTest::newRow("Australia") << BidSite::Australia << 3 << savedPage("postbid_bidder.html") << false << bidderText;
-    QTest::newRow("Motors") << BidSite::Motors << 0 << savedPage("postbid_bidder.html") << true << bidderText;
+        << Site::US << 2 << savedPage("postbid_bidder.html") << false << bidderText;
+    QTest::newRow("Australia") << Site::Australia << 3 << savedPage("postbid_bidder.html") << false << bidderText;
+    QTest::newRow("Motors") << Site::Motors << 0 << savedPage("postbid_bidder.html") << true << bidderText;
 }
 
 void PostBidWireTest::readers()
 {
-    QFETCH(BidSite, site);
+    QFETCH(Site, site);
     QFETCH(int, currency);
     QFETCH(QByteArray, page);
     QFETCH(bool, autobid);
     QFETCH(QString, text);
-    m_site.route(Site::US, "GET", viewItem + "301", Reply::html(page));
+    m_site.route(fakesite::Site::US, "GET", viewItem + "301", Reply::html(page));
     MainWindow& w = mainWindow();
     addRow(w, QStringLiteral("301"));
     addRow(w, QStringLiteral("302"), QStringLiteral("false"), QStringLiteral("0"), QStringLiteral("9.00"),
@@ -134,11 +132,11 @@ void PostBidWireTest::readers()
 // the page of the bid it was requested for.
 void PostBidWireTest::readsTheBidTheRequestWasSentFor()
 {
-    m_site.route(Site::US, "GET", viewItem + "401", Reply::html(savedPage("postbid_bidder.html")));
+    m_site.route(fakesite::Site::US, "GET", viewItem + "401", Reply::html(savedPage("postbid_bidder.html")));
     MainWindow& w = mainWindow();
     addRow(w, QStringLiteral("401"));
     addRow(w, QStringLiteral("402"));
-    placedBid(BidSite::Canada, QStringLiteral("401"), 2);
+    placedBid(Site::Canada, QStringLiteral("401"), 2);
 
     w.httpUpdatebidUSA->get(postBidAddress(QStringLiteral("401")));
     App().gitemnumber = QStringLiteral("402");
@@ -151,12 +149,12 @@ void PostBidWireTest::readsTheBidTheRequestWasSentFor()
 // A high bidder with a "," would split the row's record in the list file; the cell gets a blank.
 void PostBidWireTest::resultCellsKeepRecordsWhole()
 {
-    m_site.route(Site::US, "GET", viewItem + "501",
+    m_site.route(fakesite::Site::US, "GET", viewItem + "501",
                  Reply::html("<font>High bidder:</font><a href=\"x?requested=jo,ann&amp;x=1\">jo</a>"
                              "<td>Current bid: C $1,015.00</td>"));
     MainWindow& w = mainWindow();
     addRow(w, QStringLiteral("501"));
-    placedBid(BidSite::Canada, QStringLiteral("501"), 2);
+    placedBid(Site::Canada, QStringLiteral("501"), 2);
 
     w.httpUpdatebidUSA->get(postBidAddress(QStringLiteral("501")));
     QTRY_COMPARE(w.editfieldreceive->text(), QStringLiteral(" High Bidder is :jo,ann  Current Bid Price is :1015.00"));
@@ -167,10 +165,10 @@ void PostBidWireTest::resultCellsKeepRecordsWhole()
 // A Motors bid in pounds has no reader: the progress line and the engine's result stay.
 void PostBidWireTest::noReaderDropsThePage()
 {
-    m_site.route(Site::US, "GET", viewItem + "601", Reply::html(savedPage("postbid_us.html")));
+    m_site.route(fakesite::Site::US, "GET", viewItem + "601", Reply::html(savedPage("postbid_us.html")));
     MainWindow& w = mainWindow();
     addRow(w, QStringLiteral("601"));
-    placedBid(BidSite::Motors, QStringLiteral("601"), 1);
+    placedBid(Site::Motors, QStringLiteral("601"), 1);
     App().autobid = true;
     w.autobidtimer->setMode(0);
 
@@ -187,7 +185,7 @@ void PostBidWireTest::failedRequest()
     MainWindow& w = mainWindow();
     addRow(w, QStringLiteral("701"));
     w.syncmenu->setListIndex(3);
-    placedBid(BidSite::USA, QStringLiteral("701"), 0);
+    placedBid(Site::US, QStringLiteral("701"), 0);
     // Still paused by the bid.
     w.syncropricetimer->setMode(0);
     App().autobid = true;

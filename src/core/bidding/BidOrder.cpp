@@ -37,64 +37,6 @@ constexpr quint16 kHttpsPort = 443;
 
 } // namespace
 
-int siteIndex(BidSite site)
-{
-    switch (site) {
-    case BidSite::USA:
-    case BidSite::Motors:
-        return 0;
-    case BidSite::UK:
-        return 1;
-    case BidSite::Canada:
-        return 2;
-    case BidSite::Australia:
-        return 3;
-    }
-    return 0;
-}
-
-bool isMotors(BidSite site)
-{
-    return site == BidSite::Motors;
-}
-
-QString whatTypeText(BidSite site)
-{
-    return isMotors(site) ? QStringLiteral("true") : QStringLiteral("false");
-}
-
-std::optional<BidSite> chooseBidSite(bool ebayRadio, bool autoRadio, int country)
-{
-    if (ebayRadio && country == 0)
-        return BidSite::USA;
-    if (autoRadio && country == 0)
-        return BidSite::Motors;
-    if (ebayRadio && country == 1)
-        return BidSite::UK;
-    if (ebayRadio && country == 2)
-        return BidSite::Canada;
-    if (ebayRadio && country == 3)
-        return BidSite::Australia;
-    return std::nullopt;
-}
-
-std::optional<BidSite> siteForOrder(const QString& whatType, int country)
-{
-    const bool regular = sameText(whatType, QStringLiteral("false"));
-    const bool motors = sameText(whatType, QStringLiteral("true"));
-    if (regular && country == 0)
-        return BidSite::USA;
-    if (motors && country == 0)
-        return BidSite::Motors;
-    if (regular && country == 1)
-        return BidSite::UK;
-    if (regular && country == 2)
-        return BidSite::Canada;
-    if (regular && country == 3)
-        return BidSite::Australia;
-    return std::nullopt;
-}
-
 BidHosts bidHostsFrom(const HostTable& table)
 {
     BidHosts hosts;
@@ -129,15 +71,15 @@ bool validBidOrder(const QString& itemNumber, const QString& bidLimit, QString* 
     return true;
 }
 
-QString stage1Address(BidSite site, const BidHosts& hosts, const QString& itemNumber, const QString& bidLimit)
+QString stage1Address(core::Site site, const BidHosts& hosts, const QString& itemNumber, const QString& bidLimit)
 {
     QString path =
         QStringLiteral("/ws/eBayISAPI.dll?MfcISAPICommand=MakeBid&fb=2&co_partnerid=&item=myitem&maxbid=mybid");
-    if (isMotors(site))
+    if (core::isMotors(site))
         path.prepend(QStringLiteral("/ebaymotors"));
     path = replaceAll(path, QStringLiteral("myitem"), itemNumber);
     path = replaceAll(path, QStringLiteral("mybid"), bidLimit);
-    return QStringLiteral("http://") + hosts.bid[siteIndex(site)] + path;
+    return QStringLiteral("http://") + hosts.bid[core::hostsIndex(site)] + path;
 }
 
 bool signInAddressAllowed(const QString& address, const QString& signInHost)

@@ -1,35 +1,13 @@
 #pragma once
-// The frame of one bid conversation: which site it runs on, the hosts it talks to, the checks a bid
+// The frame of one bid conversation: the hosts it talks to, the checks a bid
 // order passes before anything goes on the wire, and the stage-1 address. Free of widgets and network.
-#include <QString>
+#include "core/Site.h"
 
-#include <optional>
+#include <QString>
 
 class HostTable;
 
 namespace bidding {
-
-// The site of a conversation, fixed when it starts.
-enum class BidSite {
-    USA,
-    UK,
-    Canada,
-    Australia,
-    Motors // on the United States hosts under "/ebaymotors"
-};
-
-// The SiteIndex whose hosts a site uses: 0 United States (also Motors), 1 UK, 2 Canada, 3 Australia.
-int siteIndex(BidSite site);
-bool isMotors(BidSite site);
-// "true" for Motors, else "false": the text kept for the post-bid reader.
-QString whatTypeText(BidSite site);
-
-// The five site tests of the main window's site buttons and the home site, in their order:
-// eBay/US, Motors/US, eBay/UK, eBay/Canada, eBay/Australia; none for anything else.
-std::optional<BidSite> chooseBidSite(bool ebayRadio, bool autoRadio, int country);
-// The site of a row: its Motors flag ("true"/"false", ASCII case ignored) and the home site.
-// Motors exists only with the United States home site; none for any other pair.
-std::optional<BidSite> siteForOrder(const QString& whatType, int country);
 
 // The hosts ("host" or "host:port") the engine uses, per SiteIndex 0..3.
 struct BidHosts
@@ -49,7 +27,7 @@ bool isPlainBidLimit(const QString& bidLimit);
 bool validBidOrder(const QString& itemNumber, const QString& bidLimit, QString* why = nullptr);
 
 // The bid page requested first: the site's bid host, item and bid limit in the query.
-QString stage1Address(BidSite site, const BidHosts& hosts, const QString& itemNumber, const QString& bidLimit);
+QString stage1Address(core::Site site, const BidHosts& hosts, const QString& itemNumber, const QString& bidLimit);
 
 // Whether the "location" of the first reply may receive the cookies and, next, the password: its
 // host and port must be the configured sign-in host (`signInHost`, "host" or "host:port", port 443

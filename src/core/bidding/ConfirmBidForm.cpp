@@ -6,11 +6,13 @@
 
 namespace bidding {
 
+using core::Site;
+
 namespace {
 
-bool usesKeyForm(BidSite site)
+bool usesKeyForm(Site site)
 {
-    return site == BidSite::Motors || site == BidSite::Australia;
+    return site == Site::Motors || site == Site::Australia;
 }
 
 // Keeps the latest text a scraper gave: each replaces the one before, as in the status field.
@@ -49,7 +51,7 @@ OrderedTextMap confirmBidForm(const ConfirmBidOrder& order, const PageValues& va
         form.setValue(QStringLiteral("fb"), QStringLiteral("0"));
         return form;
     }
-    if (order.site == BidSite::Australia) {
+    if (order.site == Site::Australia) {
         form.setValue(QStringLiteral("uiid"), values.uiid);
         form.setValue(QStringLiteral("quant"), 1);
     } else {
@@ -66,10 +68,10 @@ OrderedTextMap confirmBidForm(const ConfirmBidOrder& order, const PageValues& va
     return form;
 }
 
-QString confirmBidAddress(BidSite site, const BidHosts& hosts)
+QString confirmBidAddress(Site site, const BidHosts& hosts)
 {
-    const QString prefix = isMotors(site) ? QStringLiteral("/ebaymotors") : QString();
-    return QStringLiteral("http://") + hosts.bid[siteIndex(site)] + prefix + QStringLiteral("/ws/eBayISAPI.dll");
+    const QString prefix = core::isMotors(site) ? QStringLiteral("/ebaymotors") : QString();
+    return QStringLiteral("http://") + hosts.bid[core::hostsIndex(site)] + prefix + QStringLiteral("/ws/eBayISAPI.dll");
 }
 
 ConfirmBidPlan planConfirmBid(const ConfirmBidOrder& order, const QString& page, const BidHosts& hosts)
@@ -87,7 +89,7 @@ ConfirmBidPlan planConfirmBid(const ConfirmBidOrder& order, const QString& page,
         values.key = key.value;
     }
     const HiddenValue pass = ReturnPass(page);
-    if (pass.value.isEmpty() && order.site != BidSite::USA)
+    if (pass.value.isEmpty() && order.site != Site::US)
         return stopWith(ConfirmBidStop::MissingValue, QStringLiteral("Problem with Password encoding"));
     noteStatus(status, pass);
     values.pass = pass.value;

@@ -10,7 +10,7 @@ namespace bidding {
 
 struct ConfirmBidOrder
 {
-    BidSite site = BidSite::USA;
+    core::Site site = core::Site::US;
     QString itemNumber;
     QString bidLimit;
     QString userId; // as typed
@@ -32,7 +32,7 @@ OrderedTextMap confirmBidForm(const ConfirmBidOrder& order, const PageValues& va
 
 // Where the form is posted: the site's own bid host (Motors: the United States one, under
 // "/ebaymotors").
-QString confirmBidAddress(BidSite site, const BidHosts& hosts);
+QString confirmBidAddress(core::Site site, const BidHosts& hosts);
 
 enum class ConfirmBidStop {
     None,        // send `form` to `address`

@@ -6,6 +6,8 @@
 
 namespace bidding {
 
+using core::Site;
+
 namespace {
 
 // An amount cut from the page is never longer than this, so a page without the end marker cannot
@@ -67,10 +69,10 @@ bool isPlaced(BidOutcome outcome)
            outcome == BidOutcome::PlacedReserveNotMet;
 }
 
-QString postBidItemAddress(BidSite site, const BidHosts& hosts, const QString& itemNumber)
+QString postBidItemAddress(Site site, const BidHosts& hosts, const QString& itemNumber)
 {
-    const QString prefix = isMotors(site) ? QStringLiteral("/ebaymotors") : QString();
-    return QStringLiteral("http://") + hosts.item[siteIndex(site)] + prefix +
+    const QString prefix = core::isMotors(site) ? QStringLiteral("/ebaymotors") : QString();
+    return QStringLiteral("http://") + hosts.item[core::hostsIndex(site)] + prefix +
            QStringLiteral("/ws/eBayISAPI.dll?ViewItem&item=") + itemNumber;
 }
 

@@ -36,6 +36,6 @@ BidResult classifyBidReply(const HttpHeaders& headers, const QString& content);
 bool isPlaced(BidOutcome outcome);
 
 // The item page read after a placed bid, on the site's item host (Motors under "/ebaymotors").
-QString postBidItemAddress(BidSite site, const BidHosts& hosts, const QString& itemNumber);
+QString postBidItemAddress(core::Site site, const BidHosts& hosts, const QString& itemNumber);
 
 } // namespace bidding

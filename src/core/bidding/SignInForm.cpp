@@ -4,6 +4,8 @@
 
 namespace bidding {
 
+using core::Site;
+
 namespace {
 
 bool isAsciiAlphanumeric(char32_t c)
@@ -45,15 +47,15 @@ QString signInPassword(const SignInSettings& settings)
     return settings.webEncoded ? WebEncrypt(password) : password;
 }
 
-QString signInReturnAddress(BidSite site, const BidHosts& hosts, const QString& itemNumber, const QString& bidLimit)
+QString signInReturnAddress(Site site, const BidHosts& hosts, const QString& itemNumber, const QString& bidLimit)
 {
-    const QString host = QStringLiteral("http://") + hosts.bid[siteIndex(site)];
-    if (site == BidSite::USA)
+    const QString host = QStringLiteral("http://") + hosts.bid[core::hostsIndex(site)];
+    if (site == Site::US)
         return host + usBidPagePath(itemNumber);
 
     // The other sites take the bid page with ":80" and the five-character "&amp;" as written.
     QString rest = QStringLiteral(":80/ws/eBayISAPI.dll?MakeBid&amp;co_partnerid=&amp;item=myitem&amp;maxbid=mybid");
-    if (isMotors(site))
+    if (core::isMotors(site))
         rest = QStringLiteral(":80/ebaymotors/ws/eBayISAPI.dll?MakeBid&amp;co_partnerid=&amp;item=myitem"
                               "&amp;maxbid=mybid");
     rest = replaceAll(rest, QStringLiteral("myitem"), itemNumber);
@@ -61,19 +63,19 @@ QString signInReturnAddress(BidSite site, const BidHosts& hosts, const QString& 
     return host + rest;
 }
 
-QString signInPostAddress(BidSite site, const BidHosts& hosts, const QString& fetchedSignInAddress)
+QString signInPostAddress(Site site, const BidHosts& hosts, const QString& fetchedSignInAddress)
 {
     const QString query = QStringLiteral("/eBayISAPI.dll?co_partnerid=2&amp;siteid=0&amp;UsingSSL=1");
-    const QString host = QStringLiteral("https://") + hosts.signIn[siteIndex(site)];
+    const QString host = QStringLiteral("https://") + hosts.signIn[core::hostsIndex(site)];
     switch (site) {
-    case BidSite::USA:
+    case Site::US:
         return fetchedSignInAddress;
-    case BidSite::UK:
-    case BidSite::Canada:
+    case Site::UK:
+    case Site::Canada:
         return host + QStringLiteral("/ws") + query;
-    case BidSite::Australia:
+    case Site::Australia:
         return host + QStringLiteral("/ws2") + query;
-    case BidSite::Motors:
+    case Site::Motors:
         return host + QStringLiteral("/ebaymotors/ws2") + query;
     }
     return QString();

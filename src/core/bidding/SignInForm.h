@@ -30,11 +30,11 @@ QString signInUserId(const QString& userId, bool idLowerCase);
 QString signInPassword(const SignInSettings& settings);
 
 // The return address "ru": the bid page of the item on the site's bid host.
-QString signInReturnAddress(BidSite site, const BidHosts& hosts, const QString& itemNumber, const QString& bidLimit);
+QString signInReturnAddress(core::Site site, const BidHosts& hosts, const QString& itemNumber, const QString& bidLimit);
 
 // Where the form is posted: for the United States the sign-in page that was fetched
 // (`fetchedSignInAddress`), for the other sites a fixed address on their sign-in host.
-QString signInPostAddress(BidSite site, const BidHosts& hosts, const QString& fetchedSignInAddress);
+QString signInPostAddress(core::Site site, const BidHosts& hosts, const QString& fetchedSignInAddress);
 
 // The fifteen fields of the sign-in form, in the order the site expects them.
 OrderedTextMap signInForm(const SignInSettings& settings, const QString& returnAddress);

@@ -297,54 +297,36 @@ ItemInfo scrapeMotors(const QString& text)
     return fieldValues(info);
 }
 
-ItemInfo scrapeItemPage(ItemSite site, const QString& page, int currency)
+ItemInfo scrapeItemPage(core::Site site, const QString& page, int currency)
 {
     switch (site) {
-    case ItemSite::USA:
+    case core::Site::US:
         return scrapeUSA(page, currency);
-    case ItemSite::Motors:
+    case core::Site::Motors:
         return scrapeMotors(page);
-    case ItemSite::UK:
+    case core::Site::UK:
         return scrapeUK(page, currency);
-    case ItemSite::Canada:
+    case core::Site::Canada:
         return scrapeCanada(page, currency);
-    case ItemSite::Australia:
+    case core::Site::Australia:
         return scrapeAustralia(page, currency);
     }
     return {};
 }
 
-std::optional<ItemSite> chooseItemSite(bool ebayOn, bool motorsOn, int country)
-{
-    if (ebayOn && country == 0)
-        return ItemSite::USA;
-    if (motorsOn && country == 0)
-        return ItemSite::Motors;
-    switch (country) {
-    case 1:
-        return ItemSite::UK;
-    case 2:
-        return ItemSite::Canada;
-    case 3:
-        return ItemSite::Australia;
-    default:
-        return std::nullopt;
-    }
-}
-
-ItemPageRequest itemPageRequest(ItemSite site, const QString& itemDigits)
+ItemPageRequest itemPageRequest(core::Site site, const QString& itemDigits)
 {
     const QString itm = QStringLiteral("/itm/") + itemDigits;
     switch (site) {
-    case ItemSite::USA:
+    case core::Site::US:
         return {0, HostKind::Web, itm};
-    case ItemSite::Motors:
+    case core::Site::Motors:
         return {0, HostKind::ViewItem, QStringLiteral("/ebaymotors/ws/eBayISAPI.dll?ViewItem&item=") + itemDigits};
-    case ItemSite::UK:
+    case core::Site::UK:
         return {1, HostKind::Web, itm};
-    case ItemSite::Canada:
+    case core::Site::Canada:
         return {2, HostKind::Web, itm};
-    case ItemSite::Australia:
+    case core::Site::Australia:
         return {3, HostKind::Web, itm};
     }
     return {};

@@ -2,11 +2,10 @@
 // Readers of an item page: each cuts the title, the current price and the end time (or "Completed")
 // out of the raw page text with fixed markers and position arithmetic, one reader per site.
 // Free functions over texts, so the entry window only chooses one and copies the three texts.
+#include "core/Site.h"
 #include "platform/HostTable.h"
 
 #include <QString>
-
-#include <optional>
 
 namespace entry {
 
@@ -19,9 +18,6 @@ struct ItemInfo
     QString ends;  // "Mar 10 2026 14:05:09 PDT"-like words, or "Completed"
 };
 
-// Which item page is fetched and which reader reads it.
-enum class ItemSite { USA, Motors, UK, Canada, Australia };
-
 // The currency choice (CurrencyIndex 0 US, 1 UK, 2 Canada, 3 Australia) picks the price marker of the
 // four regional readers; any other value means no choice (no marker). The Motors reader has none.
 ItemInfo scrapeUSA(const QString& page, int currency);
@@ -29,13 +25,10 @@ ItemInfo scrapeUK(const QString& page, int currency);
 ItemInfo scrapeCanada(const QString& page, int currency);
 ItemInfo scrapeAustralia(const QString& page, int currency);
 ItemInfo scrapeMotors(const QString& page);
-ItemInfo scrapeItemPage(ItemSite site, const QString& page, int currency);
+ItemInfo scrapeItemPage(core::Site site, const QString& page, int currency);
 
-// The site rule: "eBay" or "eBay Motors" matter only on the United States home site; with a home site
-// outside 0..3, or the United States with neither button on, there is no page to fetch.
-std::optional<ItemSite> chooseItemSite(bool ebayOn, bool motorsOn, int country);
-
-// Where an item page lives: host of site `hostSite` (a SiteIndex) of kind `hostKind`, then `path`.
+// Where the item page of `site` lives: host of site `hostSite` (a SiteIndex) of kind `hostKind`, then
+// `path`. The entry window takes the site from core::itemPageSite, the price sync from core::siteForRow.
 struct ItemPageRequest
 {
     int hostSite = 0;
@@ -43,7 +36,7 @@ struct ItemPageRequest
     QString path;
 };
 // `itemDigits` must already have passed cleanItemNumber (ItemAddresses.h).
-ItemPageRequest itemPageRequest(ItemSite site, const QString& itemDigits);
+ItemPageRequest itemPageRequest(core::Site site, const QString& itemDigits);
 
 // "#.00": two decimals, no thousands separator, "0.50" below one, "-" for a negative value.
 QString formatPrice(double value);

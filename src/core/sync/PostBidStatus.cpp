@@ -31,33 +31,13 @@ QString currentPrice(const QString& page, const QString& marker, int width)
 
 } // namespace
 
-std::optional<PostBidReader> choosePostBidReader(const QString& whatType, int whatDollar)
-{
-    if (sameText(whatType, QStringLiteral("true")))
-        return whatDollar == 0 ? std::optional(PostBidReader::Auto) : std::nullopt;
-    if (!sameText(whatType, QStringLiteral("false")))
-        return std::nullopt;
-    switch (whatDollar) {
-    case 0:
-        return PostBidReader::USA;
-    case 1:
-        return PostBidReader::UK;
-    case 2:
-        return PostBidReader::Canada;
-    case 3:
-        return PostBidReader::Australia;
-    default:
-        return std::nullopt;
-    }
-}
-
-QString postBidText(PostBidReader reader, const QString& page)
+QString postBidText(core::Site reader, const QString& page)
 {
     QString text;
-    if (reader != PostBidReader::USA && reader != PostBidReader::UK)
+    if (reader != core::Site::US && reader != core::Site::UK)
         text = QString(texts::HighBidder) + highBidder(page);
-    const QString price = reader == PostBidReader::UK ? currentPrice(page, QStringLiteral("GBP"), 4)
-                                                      : currentPrice(page, QStringLiteral("$"), 1);
+    const QString price = reader == core::Site::UK ? currentPrice(page, QStringLiteral("GBP"), 4)
+                                                   : currentPrice(page, QStringLiteral("$"), 1);
     text += QLatin1Char('\n');
     text += texts::CurrentBidPrice;
     text += price;
@@ -66,7 +46,7 @@ QString postBidText(PostBidReader reader, const QString& page)
 
 std::optional<QString> readPostBidPage(const QString& page, const QString& whatType, int whatDollar)
 {
-    const std::optional<PostBidReader> reader = choosePostBidReader(whatType, whatDollar);
+    const std::optional<core::Site> reader = core::siteForCurrency(whatType, whatDollar);
     if (!reader)
         return std::nullopt;
     return postBidText(*reader, page);

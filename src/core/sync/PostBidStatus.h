@@ -2,6 +2,8 @@
 // The reading of the item page fetched after a placed bid: the current price and, for a Motors bid or a
 // bid in Canadian or Australian dollars, the high bidder, as the one-line text that replaces the bid's
 // result in the status field and in the item's result cells.
+#include "core/Site.h"
+
 #include <QString>
 
 #include <optional>
@@ -17,25 +19,16 @@ struct PostBidOrder
     int whatDollar = 0; // CurrencyIndex of the bid
 };
 
-enum class PostBidReader {
-    USA,      // price in "$", no bidder
-    Auto,     // Motors: bidder and price in "$"
-    UK,       // price after "GBP", no bidder
-    Canada,   // bidder and price in "$"
-    Australia // bidder and price in "$"
-};
+// The status text the reader of `reader`'s pages makes of a page: [" High Bidder is :" bidder] " "
+// " Current Bid Price is :" price. The bidder is read for Motors, Canada and Australia; the price after
+// "GBP" for the United Kingdom, else after "$". Every character below 32 or above 123 is made a blank,
+// so the text is one line. Bidder and price are each capped at PageValueLimit characters
+// (TextUtilities.h); a page without "requested=" names no bidder.
+QString postBidText(core::Site reader, const QString& page);
 
-// The reader follows the bid (Motors flag, ASCII case ignored, and currency), not the home site. No
-// reader for a Motors bid in another currency or a currency outside 0..3: the page is dropped.
-std::optional<PostBidReader> choosePostBidReader(const QString& whatType, int whatDollar);
-
-// The status text a reader makes of a page: [" High Bidder is :" bidder] " " " Current Bid Price is :"
-// price, with every character below 32 or above 123 made a blank, so the text is one line. Bidder and
-// price are each capped at PageValueLimit characters (TextUtilities.h); a page without "requested="
-// names no bidder.
-QString postBidText(PostBidReader reader, const QString& page);
-
-// Both steps; no value when no reader fits the bid.
+// Both steps. The reader follows the bid (Motors flag, ASCII case ignored, and currency), not the home
+// site: core::siteForCurrency. No value for a Motors bid in another currency or a currency outside 0..3:
+// the page is dropped.
 std::optional<QString> readPostBidPage(const QString& page, const QString& whatType, int whatDollar);
 std::optional<QString> readPostBidPage(const QString& page, const PostBidOrder& order);
 

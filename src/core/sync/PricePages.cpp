@@ -1,6 +1,7 @@
 #include "core/sync/PricePages.h"
 
 #include "core/TextUtilities.h"
+#include "core/Site.h"
 #include "core/entry/ItemPageScrapers.h"
 #include "platform/Text.h"
 
@@ -113,12 +114,10 @@ PriceReading syncPriceAuto(const QString& page)
 
 std::optional<PriceParser> choosePriceParser(const QString& isMotors, int currency)
 {
-    const bool motors = sameText(isMotors, QStringLiteral("true"));
-    if (!motors && !sameText(isMotors, QStringLiteral("false")))
+    const std::optional<core::Site> site = core::siteForCurrency(isMotors, currency);
+    if (!site)
         return std::nullopt;
-    if (motors)
-        return currency == 0 ? std::optional(PriceParser::Auto) : std::nullopt;
-    return currency >= 0 && currency <= 3 ? std::optional(PriceParser::Universal) : std::nullopt;
+    return core::isMotors(*site) ? PriceParser::Auto : PriceParser::Universal;
 }
 
 std::optional<PriceReading> readSyncReply(int status, const QString& page, const QString& isMotors, int currency,

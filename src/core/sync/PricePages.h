@@ -22,7 +22,8 @@ PriceReading syncPriceUniversal(const QString& page, int currency, int country);
 PriceReading syncPriceAuto(const QString& page);
 
 // Which reader a row's page goes to: its IsMotors cell ("true"/"false", ASCII case ignored) and its
-// CurrencyIndex. Motors rows are read only in US dollars; no reader for any other pair.
+// CurrencyIndex, by core::siteForCurrency: Motors rows are read only in US dollars; no reader for any
+// other pair.
 enum class PriceParser { Universal, Auto };
 std::optional<PriceParser> choosePriceParser(const QString& isMotors, int currency);
 

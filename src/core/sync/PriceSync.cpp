@@ -1,6 +1,8 @@
 #include "core/sync/PriceSync.h"
 
+#include "core/Site.h"
 #include "core/entry/ItemAddresses.h"
+#include "core/entry/ItemPageScrapers.h"
 #include "platform/Clock.h"
 #include "platform/HostTable.h"
 #include "platform/Text.h"
@@ -24,16 +26,11 @@ std::optional<QString> syncAddress(const QString& itemNumber, const QString& isM
     QString item;
     if (!entry::cleanItemNumber(itemNumber, &item))
         return std::nullopt;
-    if (sameText(isMotors, QStringLiteral("true"))) {
-        // Motors pages exist only on the United States site.
-        if (country != 0)
-            return std::nullopt;
-        return QStringLiteral("http://") + hosts.host(0, HostKind::ViewItem) +
-               QStringLiteral("/ebaymotors/ws/eBayISAPI.dll?ViewItem&item=") + item;
-    }
-    if (!sameText(isMotors, QStringLiteral("false")) || country < 0 || country > 3)
+    const std::optional<core::Site> site = core::siteForRow(isMotors, country);
+    if (!site)
         return std::nullopt;
-    return QStringLiteral("http://") + hosts.host(country, HostKind::Web) + QStringLiteral("/itm/") + item;
+    const entry::ItemPageRequest page = entry::itemPageRequest(*site, item);
+    return QStringLiteral("http://") + hosts.host(page.hostSite, page.hostKind) + page.path;
 }
 
 int syncTargetRow(const QStringList& itemNumbers, int requestedRow, const QString& itemNumber)

@@ -11,6 +11,7 @@
 #include "core/TextUtilities.h"
 #include "app/VantrelApp.h"
 #include "core/bidding/BidOrder.h"
+#include "core/Site.h"
 #include "core/entry/ItemAddresses.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "platform/HttpClient.h"
@@ -118,7 +119,7 @@ void SnipeWindow::PushButton3_Action()
     if (!sitem->text().isEmpty()) {
         // The cells hold what the list file will hold, so the list and the file never disagree.
         const auto cellText = [](int cell, const QString& text) { return sanitiseCell(cell, text); };
-        const QString isMotors = ebayradio->value() ? QStringLiteral("false") : QStringLiteral("true");
+        const QString isMotors = core::motorsText(!ebayradio->value());
         const int target = App().whatrecord >= 0 ? editedRow() : -1;
         if (target >= 0) {
             const auto set = [&](int cell, const QString& text) { list->setCell(target, cell, cellText(cell, text)); };

@@ -91,7 +91,7 @@ public:
     void setSiteAndCurrency(bool motors, int currency);
 
     // The reader chosen for the request in flight (none while idle).
-    std::optional<entry::ItemSite> pendingSite() const { return m_pendingSite; }
+    std::optional<core::Site> pendingSite() const { return m_pendingSite; }
     // Drops the request in flight without a word: its page belongs to an entry the window no longer
     // shows. Whatever repoints the window at another entry calls it first.
     void abandonFetch();
@@ -106,7 +106,7 @@ private:
     void refuseField(QWidget* field, const QString& message);
     void fetchFailed();
 
-    std::optional<entry::ItemSite> m_pendingSite;
+    std::optional<core::Site> m_pendingSite;
     QString m_pendingItem; // the item number (digits) the request in flight asked for
     QPersistentModelIndex m_editedRow;
     QString m_editedItem;

@@ -30,8 +30,7 @@ void SnipeWindow::syncInfo()
     // A new fetch gives up the one before, also when it sends nothing itself.
     abandonFetch();
 
-    const std::optional<entry::ItemSite> site =
-        entry::chooseItemSite(ebayradio->value(), autoradio->value(), App().country);
+    const std::optional<core::Site> site = core::itemPageSite(ebayradio->value(), autoradio->value(), App().country);
     if (!site)
         return;
     QString digits;
@@ -79,7 +78,7 @@ void SnipeWindow::shttpUpdateBidUSA_PageReceived(const QString& address, int sta
 {
     Q_UNUSED(address)
     Q_UNUSED(headers)
-    const std::optional<entry::ItemSite> site = m_pendingSite;
+    const std::optional<core::Site> site = m_pendingSite;
     const QString requested = m_pendingItem;
     m_pendingSite.reset();
     m_pendingItem.clear();
@@ -94,19 +93,19 @@ void SnipeWindow::shttpUpdateBidUSA_PageReceived(const QString& address, int sta
     }
     if (site) {
         switch (*site) {
-        case entry::ItemSite::USA:
+        case core::Site::US:
             sUpdateInfoUSA(content);
             break;
-        case entry::ItemSite::Motors:
+        case core::Site::Motors:
             sUpdateInfoAuto(content);
             break;
-        case entry::ItemSite::UK:
+        case core::Site::UK:
             sUpdateInfoUK(content);
             break;
-        case entry::ItemSite::Canada:
+        case core::Site::Canada:
             sUpdateInfoCanada(content);
             break;
-        case entry::ItemSite::Australia:
+        case core::Site::Australia:
             sUpdateInfoAustralia(content);
             break;
         }

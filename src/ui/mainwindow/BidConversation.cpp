@@ -17,6 +17,8 @@
 
 namespace bidding {
 
+using core::Site;
+
 namespace {
 
 const QString ObjectName = QStringLiteral("bidConversation");
@@ -42,7 +44,7 @@ BidConversation::BidConversation(MainWindow& window) : QObject(&window), m_windo
     connect(this, &BidConversation::held, owner, look, Qt::QueuedConnection);
 }
 
-StartResult BidConversation::startBid(MainWindow& window, BidSite site, bool holdForTurbo,
+StartResult BidConversation::startBid(MainWindow& window, Site site, bool holdForTurbo,
                                       std::optional<qint64> auctionEnd)
 {
     Q_ASSERT(&window == &m_window);
@@ -70,7 +72,7 @@ StartResult BidConversation::startBid(MainWindow& window, BidSite site, bool hol
     m_holdCancelled = false;
     m_heldPage.clear();
     m_running = true;
-    app.whattype = whatTypeText(site);
+    app.whattype = core::motorsText(site);
     app.pricetimer = priceSyncMode();
     app.biddingengine = 0;
     armEndTimer();
@@ -89,19 +91,19 @@ bool BidConversation::sendHeld(MainWindow& window, const QString& item)
     const QString page = m_heldPage;
     m_heldPage.clear();
     switch (m_site) {
-    case BidSite::USA:
+    case Site::US:
         window.Stage4USA(page);
         break;
-    case BidSite::Motors:
+    case Site::Motors:
         window.Stage4Motors(page);
         break;
-    case BidSite::UK:
+    case Site::UK:
         window.Stage4UK(page);
         break;
-    case BidSite::Canada:
+    case Site::Canada:
         window.Stage4Canada(page);
         break;
-    case BidSite::Australia:
+    case Site::Australia:
         window.Stage4Australia(page);
         break;
     }
@@ -213,7 +215,7 @@ void BidConversation::stopAllStages() const
 void BidConversation::notePostBid()
 {
     m_postBidItem = m_order.itemNumber;
-    m_postBidMotors = isMotors(m_site);
+    m_postBidMotors = core::isMotors(m_site);
     m_postBidCurrency = m_order.currency;
 }
 

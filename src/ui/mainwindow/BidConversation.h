@@ -9,7 +9,7 @@
 //   BidConversation& c = bidding::conversation(mainWindow());
 //   if (c.busy()) -> defer the due row to a later tick (a start now would be refused);
 //   else fill App's gitemnumber, gitemprice and whatdollar, then
-//        c.startBid(window, site, holdForTurbo)   // site from siteForOrder(IsMotors, country)
+//        c.startBid(window, site, holdForTurbo)   // site from core::siteForRow(IsMotors, country)
 //   The TurboBid send:   c.sendHeld(window, item)  // false: nothing held for that item, nothing sent
 //   TurboBid or automatic bidding switched off, the held row gone or its order edited:  c.discardHeld()
 // A held page is sent only through sendHeld: calling a Stage4 operation directly would leave it held.
@@ -70,7 +70,7 @@ public:
     std::optional<BidRequest> heldOrder() const { return m_holding ? std::optional(m_order) : std::nullopt; }
 
     // The current conversation (or the last one, once it has ended).
-    BidSite site() const { return m_site; }
+    core::Site site() const { return m_site; }
     const BidRequest& order() const { return m_order; }
     bool holdsForTurbo() const { return m_holdForTurbo; }
     // Automatic bidding switched off while an aim is still on its way to the confirmation page: the
@@ -93,7 +93,7 @@ public:
     // An empty password is refused as well: a sign-in without one cannot place the bid.
     // `auctionEnd` (site-clock calendar seconds, the scheduler's rows) ends the conversation once the
     // end has passed and its confirm-bid form has not gone out, so that the next row can start.
-    StartResult startBid(MainWindow& window, BidSite site, bool holdForTurbo,
+    StartResult startBid(MainWindow& window, core::Site site, bool holdForTurbo,
                          std::optional<qint64> auctionEnd = std::nullopt);
 
     // The TurboBid send: posts the confirm-bid form of the page held for `item`. False, and nothing
@@ -153,7 +153,7 @@ private:
     ModeTimer* m_endTimer = nullptr;
     std::optional<qint64> m_auctionEnd;
     bool m_confirmSent = false;
-    BidSite m_site = BidSite::USA;
+    core::Site m_site = core::Site::US;
     BidRequest m_order;
     bool m_running = false;
     bool m_holding = false;

@@ -19,7 +19,7 @@
 #include "ui/mainwindow/SchedulerState.h"
 #include "ui/windows/DebugWindow.h"
 
-using bidding::BidSite;
+using core::Site;
 namespace texts = bidding::texts;
 
 namespace {
@@ -81,7 +81,7 @@ void MainWindow::BevelButton1_Action()
     app.gitemprice = bidLimitText(leadingNumber(bid->text()));
     app.whatdollar = currencypopup->listIndex();
     app.biddingengine = 0;
-    const auto site = bidding::chooseBidSite(ebayradio->value(), autoradio->value(), app.country);
+    const auto site = core::siteFromButtons(ebayradio->value(), autoradio->value(), app.country);
     if (!site) {
         auto& conversation = bidding::conversation(*this);
         conversation.writeResultCells(app.gitemnumber, texts::NoSiteChoice);
@@ -94,21 +94,21 @@ void MainWindow::BevelButton1_Action()
         scheduler::schedulerState(*this).sent = false;
         editfieldreceive->setText(QString());
     }
-    app.whattype = bidding::whatTypeText(*site);
+    app.whattype = core::motorsText(*site);
     switch (*site) {
-    case BidSite::USA:
+    case Site::US:
         Stage1USA();
         break;
-    case BidSite::Motors:
+    case Site::Motors:
         Stage1Motors();
         break;
-    case BidSite::UK:
+    case Site::UK:
         Stage1UK();
         break;
-    case BidSite::Canada:
+    case Site::Canada:
         Stage1Canada();
         break;
-    case BidSite::Australia:
+    case Site::Australia:
         Stage1Australia();
         break;
     }
@@ -137,27 +137,27 @@ QString MainWindow::ReturnUIID(const QString& text)
 // Stage 1: the bid page. "Place Bid Now" is never held for TurboBid; the scheduler starts its own.
 void MainWindow::Stage1USA()
 {
-    bidding::conversation(*this).startBid(*this, BidSite::USA, false);
+    bidding::conversation(*this).startBid(*this, Site::US, false);
 }
 
 void MainWindow::Stage1UK()
 {
-    bidding::conversation(*this).startBid(*this, BidSite::UK, false);
+    bidding::conversation(*this).startBid(*this, Site::UK, false);
 }
 
 void MainWindow::Stage1Canada()
 {
-    bidding::conversation(*this).startBid(*this, BidSite::Canada, false);
+    bidding::conversation(*this).startBid(*this, Site::Canada, false);
 }
 
 void MainWindow::Stage1Australia()
 {
-    bidding::conversation(*this).startBid(*this, BidSite::Australia, false);
+    bidding::conversation(*this).startBid(*this, Site::Australia, false);
 }
 
 void MainWindow::Stage1Motors()
 {
-    bidding::conversation(*this).startBid(*this, BidSite::Motors, false);
+    bidding::conversation(*this).startBid(*this, Site::Motors, false);
 }
 
 void MainWindow::stage1socket_Connected()
@@ -186,7 +186,7 @@ void MainWindow::stage1socket_PageReceived(const QString& address, int status, c
     auto& conversation = bidding::conversation(*this);
     if (conversation.stopIfEnded())
         return;
-    const QString signInHost = conversation.hosts().signIn[bidding::siteIndex(conversation.site())];
+    const QString signInHost = conversation.hosts().signIn[core::hostsIndex(conversation.site())];
     if (!bidding::signInAddressAllowed(target, signInHost)) {
         conversation.finish(texts::Stage15Error, true);
         return;
@@ -223,19 +223,19 @@ void MainWindow::stage15socket_PageReceived(const QString& address, int status, 
     if (bidding::conversation(*this).stopIfEnded())
         return;
     switch (bidding::conversation(*this).site()) {
-    case BidSite::USA:
+    case Site::US:
         Stage2USA(address); // posted back to the sign-in page it came from
         break;
-    case BidSite::Motors:
+    case Site::Motors:
         Stage2Motors();
         break;
-    case BidSite::UK:
+    case Site::UK:
         Stage2UK();
         break;
-    case BidSite::Canada:
+    case Site::Canada:
         Stage2Canada();
         break;
-    case BidSite::Australia:
+    case Site::Australia:
         Stage2Australia();
         break;
     }
@@ -244,7 +244,7 @@ void MainWindow::stage15socket_PageReceived(const QString& address, int status, 
 namespace {
 
 // Stage 2: the sign-in form with the bid page of the item as its return address.
-void postSignInForm(MainWindow& window, BidSite site, const QString& fetchedAddress)
+void postSignInForm(MainWindow& window, Site site, const QString& fetchedAddress)
 {
     const auto& conversation = bidding::conversation(window);
     const VantrelApp& app = App();
@@ -264,7 +264,7 @@ void getConfirmationPage(MainWindow& window, const QString& address)
 }
 
 // Stage 4: the confirm-bid form from the page's hidden values, or a stop before anything is sent.
-void postConfirmBidForm(MainWindow& window, BidSite site, const QString& page)
+void postConfirmBidForm(MainWindow& window, Site site, const QString& page)
 {
     auto& conversation = bidding::conversation(window);
     VantrelApp& app = App();
@@ -297,27 +297,27 @@ void postConfirmBidForm(MainWindow& window, BidSite site, const QString& page)
 
 void MainWindow::Stage2USA(const QString& text)
 {
-    postSignInForm(*this, BidSite::USA, text);
+    postSignInForm(*this, Site::US, text);
 }
 
 void MainWindow::Stage2Motors()
 {
-    postSignInForm(*this, BidSite::Motors, QString());
+    postSignInForm(*this, Site::Motors, QString());
 }
 
 void MainWindow::Stage2UK()
 {
-    postSignInForm(*this, BidSite::UK, QString());
+    postSignInForm(*this, Site::UK, QString());
 }
 
 void MainWindow::Stage2Canada()
 {
-    postSignInForm(*this, BidSite::Canada, QString());
+    postSignInForm(*this, Site::Canada, QString());
 }
 
 void MainWindow::Stage2Australia()
 {
-    postSignInForm(*this, BidSite::Australia, QString());
+    postSignInForm(*this, Site::Australia, QString());
 }
 
 void MainWindow::Stage2Socket_Connected()
@@ -347,19 +347,19 @@ void MainWindow::Stage2Socket_PageReceived(const QString& address, int status, c
     if (conversation.stopIfEnded())
         return;
     switch (conversation.site()) {
-    case BidSite::USA:
+    case Site::US:
         Stage3USA(confirmation);
         break;
-    case BidSite::Motors:
+    case Site::Motors:
         Stage3Motors(confirmation);
         break;
-    case BidSite::UK:
+    case Site::UK:
         Stage3UK(confirmation);
         break;
-    case BidSite::Canada:
+    case Site::Canada:
         Stage3Canada(confirmation);
         break;
-    case BidSite::Australia:
+    case Site::Australia:
         Stage3Australia(confirmation);
         break;
     }
@@ -434,19 +434,19 @@ void MainWindow::Stage3Socket_PageReceived(const QString& address, int status, c
         return;
     }
     switch (conversation.site()) {
-    case BidSite::USA:
+    case Site::US:
         Stage4USA(content);
         break;
-    case BidSite::Motors:
+    case Site::Motors:
         Stage4Motors(content);
         break;
-    case BidSite::UK:
+    case Site::UK:
         Stage4UK(content);
         break;
-    case BidSite::Canada:
+    case Site::Canada:
         Stage4Canada(content);
         break;
-    case BidSite::Australia:
+    case Site::Australia:
         Stage4Australia(content);
         break;
     }
@@ -454,27 +454,27 @@ void MainWindow::Stage3Socket_PageReceived(const QString& address, int status, c
 
 void MainWindow::Stage4USA(const QString& text)
 {
-    postConfirmBidForm(*this, BidSite::USA, text);
+    postConfirmBidForm(*this, Site::US, text);
 }
 
 void MainWindow::Stage4Motors(const QString& text)
 {
-    postConfirmBidForm(*this, BidSite::Motors, text);
+    postConfirmBidForm(*this, Site::Motors, text);
 }
 
 void MainWindow::Stage4UK(const QString& text)
 {
-    postConfirmBidForm(*this, BidSite::UK, text);
+    postConfirmBidForm(*this, Site::UK, text);
 }
 
 void MainWindow::Stage4Canada(const QString& text)
 {
-    postConfirmBidForm(*this, BidSite::Canada, text);
+    postConfirmBidForm(*this, Site::Canada, text);
 }
 
 void MainWindow::Stage4Australia(const QString& text)
 {
-    postConfirmBidForm(*this, BidSite::Australia, text);
+    postConfirmBidForm(*this, Site::Australia, text);
 }
 
 void MainWindow::Stage4Socket_Connected()

@@ -59,7 +59,7 @@ void prepareBid(MainWindow& window, const scheduler::RowOrder& order)
 void startRowBid(MainWindow& window, const scheduler::RowOrder& order, const QString& endTime, bool holdForTurbo)
 {
     auto& conversation = bidding::conversation(window);
-    const std::optional<bidding::BidSite> site = bidding::siteForOrder(order.whatType, App().country);
+    const std::optional<core::Site> site = core::siteForRow(order.whatType, App().country);
     if (!site) {
         window.editfieldreceive->setText(bidding::texts::NoSiteChoice);
         conversation.writeResultCells(order.itemNumber, bidding::texts::NoSiteChoice);
@@ -104,7 +104,7 @@ bool heldPageOutdated(const bidding::BidConversation& conversation, const schedu
             continue;
         const scheduler::RowOrder order = scheduler::rowOrder(cell, row);
         return order.bidLimit != held->bidLimit || order.whatDollar != held->currency ||
-               bidding::siteForOrder(order.whatType, App().country) != conversation.site();
+               core::siteForRow(order.whatType, App().country) != conversation.site();
     }
     return false;
 }

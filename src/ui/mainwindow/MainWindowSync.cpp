@@ -6,6 +6,7 @@
 #include "core/TextUtilities.h"
 #include "app/VantrelApp.h"
 #include "ui/mainwindow/BidConversation.h"
+#include "core/Site.h"
 #include "core/entry/ItemAddresses.h"
 #include "platform/Clock.h"
 #include "platform/HttpClient.h"
@@ -95,13 +96,12 @@ statussync::PostBidOrder postBidOrder(MainWindow& window)
 {
     const bidding::BidConversation& bid = bidding::conversation(window);
     if (!bid.postBidItem().isEmpty())
-        return {bid.postBidItem(), bid.postBidMotors() ? QStringLiteral("true") : QStringLiteral("false"),
-                bid.postBidCurrency()};
+        return {bid.postBidItem(), core::motorsText(bid.postBidMotors()), bid.postBidCurrency()};
     const VantrelApp& app = App();
     return {app.gitemnumber, app.whattype, app.whatdollar};
 }
 
-void showPostBidText(MainWindow& window, statussync::PostBidReader reader, const QString& page)
+void showPostBidText(MainWindow& window, core::Site reader, const QString& page)
 {
     const statussync::PostBidOrder order = postBidOrder(window);
     window.tempbuffer = page;
@@ -225,24 +225,23 @@ void MainWindow::httpUpdatebidUSA_Error(int)
 void MainWindow::httpUpdatebidUSA_PageReceived(const QString&, int, const HttpHeaders&, const QString& content)
 {
     const statussync::PostBidOrder order = postBidOrder(*this);
-    const std::optional<statussync::PostBidReader> reader =
-        statussync::choosePostBidReader(order.whatType, order.whatDollar);
+    const std::optional<core::Site> reader = core::siteForCurrency(order.whatType, order.whatDollar);
     if (!reader)
         return;
     switch (*reader) {
-    case statussync::PostBidReader::USA:
+    case core::Site::US:
         UpdateUSABid(content);
         break;
-    case statussync::PostBidReader::Auto:
+    case core::Site::Motors:
         UpdateAutoBid(content);
         break;
-    case statussync::PostBidReader::UK:
+    case core::Site::UK:
         UpdateUKBid(content);
         break;
-    case statussync::PostBidReader::Canada:
+    case core::Site::Canada:
         UpdateCanadaBid(content);
         break;
-    case statussync::PostBidReader::Australia:
+    case core::Site::Australia:
         UpdateAustraliaBid(content);
         break;
     }
@@ -250,27 +249,27 @@ void MainWindow::httpUpdatebidUSA_PageReceived(const QString&, int, const HttpHe
 
 void MainWindow::UpdateUSABid(const QString& text)
 {
-    showPostBidText(*this, statussync::PostBidReader::USA, text);
+    showPostBidText(*this, core::Site::US, text);
 }
 
 void MainWindow::UpdateAutoBid(const QString& text)
 {
-    showPostBidText(*this, statussync::PostBidReader::Auto, text);
+    showPostBidText(*this, core::Site::Motors, text);
 }
 
 void MainWindow::UpdateUKBid(const QString& text)
 {
-    showPostBidText(*this, statussync::PostBidReader::UK, text);
+    showPostBidText(*this, core::Site::UK, text);
 }
 
 void MainWindow::UpdateCanadaBid(const QString& text)
 {
-    showPostBidText(*this, statussync::PostBidReader::Canada, text);
+    showPostBidText(*this, core::Site::Canada, text);
 }
 
 void MainWindow::UpdateAustraliaBid(const QString& text)
 {
-    showPostBidText(*this, statussync::PostBidReader::Australia, text);
+    showPostBidText(*this, core::Site::Australia, text);
 }
 
 // ---- login check

@@ -2,6 +2,7 @@
 
 #include "app/FileFormats.h"
 #include "app/VantrelApp.h"
+#include "core/AuctionListModel.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
@@ -226,12 +227,7 @@ void BidConversation::restorePriceSync() const
 
 void BidConversation::writeResultCells(const QString& item, const QString& text) const
 {
-    ListBox* list = m_window.auctionlist;
-    const QString cell = sanitiseCell(BidStatus, text);
-    for (int row = 0; row < list->rowCount(); ++row) {
-        if (sameText(list->cell(row, ItemNumber), item))
-            list->setCell(row, BidStatus, cell);
-    }
+    m_window.auctionModel()->setResultOf(item, sanitiseCell(BidStatus, text));
 }
 
 void BidConversation::resetTurboIndicator() const

@@ -1,12 +1,12 @@
 #pragma once
 // The entry window "Snipe Window": one auction's fields, filled from the item page of the site and
 // written into the main window's list by "OK". At most one exists; closing it discards it.
-#include <QPersistentModelIndex>
 #include <QString>
 #include <QWidget>
 
 #include <optional>
 
+#include "core/AuctionListModel.h"
 #include "entry/ItemPageScrapers.h"
 
 class EditField;
@@ -108,7 +108,7 @@ private:
 
     std::optional<entry::ItemSite> m_pendingSite;
     QString m_pendingItem; // the item number (digits) the request in flight asked for
-    QPersistentModelIndex m_editedRow;
+    AuctionEntryId m_editedEntry = AuctionEntryId::None;
     QString m_editedItem;
 };
 

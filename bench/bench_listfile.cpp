@@ -1,13 +1,13 @@
 // Loading and saving an auction list of 10,000 rows (target: under 50 ms each): the list file read into
-// the main window's list, and the list written back through the record writer with an atomic replace.
+// the main window's entries, and the list written back through the record writer with an atomic replace.
 #include <benchmark/benchmark.h>
 
 #include "app/FileFormats.h"
+#include "core/AuctionListModel.h"
 #include "app/FileHandling.h"
 #include "app/VantrelApp.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/Files.h"
-#include "platform/controls/ListBox.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -35,9 +35,9 @@ void loadListIntoWindow(benchmark::State& state)
     writeWholeFile(env.applicationPath(AuctionListFileName), writeAuctionList(sampleRows()));
     MainWindow& window = mainWindow();
     for (auto _ : state) {
-        window.auctionlist->deleteAllRows();
-        window.auctionlist->addRows(parseAuctionList(LoadLocalFile(AuctionListFileName)));
-        benchmark::DoNotOptimize(window.auctionlist->rowCount());
+        window.auctionModel()->clear();
+        window.auctionModel()->appendRows(parseAuctionList(LoadLocalFile(AuctionListFileName)));
+        benchmark::DoNotOptimize(window.auctionModel()->rowCount());
     }
     destroyMainWindow();
 }
@@ -46,7 +46,7 @@ void saveListFromWindow(benchmark::State& state)
 {
     TestEnvironment env;
     MainWindow& window = mainWindow();
-    window.auctionlist->addRows(sampleRows());
+    window.auctionModel()->appendRows(sampleRows());
     for (auto _ : state)
         benchmark::DoNotOptimize(window.SaveAuctionList());
     destroyMainWindow();

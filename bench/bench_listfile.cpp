@@ -3,9 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include "app/FileFormats.h"
-#include "core/AuctionListModel.h"
 #include "app/FileHandling.h"
 #include "app/VantrelApp.h"
+#include "core/AuctionListModel.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/Files.h"
 #include "support/TestEnvironment.h"

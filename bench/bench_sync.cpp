@@ -4,8 +4,8 @@
 // its floor, the 100 ms pacing alone, as "ratio". Every repetition builds its own timed handlers and
 // hands the window its own back at the end, so no handler outlives its run.
 #include "app/FileFormats.h"
-#include "core/AuctionListModel.h"
 #include "app/VantrelApp.h"
+#include "core/AuctionListModel.h"
 #include "fakesite/FakeSite.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/HttpClient.h"

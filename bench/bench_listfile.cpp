@@ -1,5 +1,5 @@
 // Loading and saving an auction list of 10,000 rows (target: under 50 ms each): the list file read into
-// the main window's list, and the list written back through the record writer with an atomic replace.
+// the main window's entries, and the list written back through the record writer with an atomic replace.
 #include <benchmark/benchmark.h>
 
 #include "core/FileFormats.h"
@@ -8,6 +8,7 @@
 #include "ui/mainwindow/MainWindow.h"
 #include "platform/Files.h"
 #include "ui/controls/ListBox.h"
+#include "core/AuctionListModel.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -35,9 +36,9 @@ void loadListIntoWindow(benchmark::State& state)
     writeWholeFile(env.applicationPath(AuctionListFileName), writeAuctionList(sampleRows()));
     MainWindow& window = mainWindow();
     for (auto _ : state) {
-        window.auctionlist->deleteAllRows();
-        window.auctionlist->addRows(parseAuctionList(LoadLocalFile(AuctionListFileName)));
-        benchmark::DoNotOptimize(window.auctionlist->rowCount());
+        window.auctionModel()->clear();
+        window.auctionModel()->appendRows(parseAuctionList(LoadLocalFile(AuctionListFileName)));
+        benchmark::DoNotOptimize(window.auctionModel()->rowCount());
     }
     destroyMainWindow();
 }
@@ -46,7 +47,7 @@ void saveListFromWindow(benchmark::State& state)
 {
     TestEnvironment env;
     MainWindow& window = mainWindow();
-    window.auctionlist->addRows(sampleRows());
+    window.auctionModel()->appendRows(sampleRows());
     for (auto _ : state)
         benchmark::DoNotOptimize(window.SaveAuctionList());
     destroyMainWindow();

@@ -5,6 +5,7 @@
 // hands the window its own back at the end, so no handler outlives its run.
 #include "core/FileFormats.h"
 #include "app/VantrelApp.h"
+#include "core/AuctionListModel.h"
 #include "fakesite/FakeSite.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "platform/HttpClient.h"
@@ -54,7 +55,7 @@ QByteArray savedPage(const char* name)
 
 void fillList(MainWindow& window)
 {
-    window.auctionlist->deleteAllRows();
+    window.auctionModel()->clear();
     QList<QStringList> rows;
     rows.reserve(rowCount);
     for (int i = 0; i < rowCount; ++i) {
@@ -70,7 +71,7 @@ void fillList(MainWindow& window)
                             QStringLiteral("false"),
                             QStringLiteral("0")};
     }
-    window.auctionlist->addRows(rows);
+    window.auctionModel()->appendRows(rows);
 }
 
 // The window's step, Connected and PageReceived handlers run from here, timed, instead of straight from
@@ -161,7 +162,7 @@ void syncPass(benchmark::State& state)
 
         state.PauseTiming();
         if (handlers.failed || !handlers.finished || handlers.pages != rowCount ||
-            w.auctionlist->cell(rowCount - 1, CurrentPrice) != QLatin1String("1234.50") ||
+            w.auctionModel()->cell(rowCount - 1, CurrentPrice) != QLatin1String("1234.50") ||
             site().requests().size() != rowCount) {
             state.SkipWithError("the pass did not read every row exactly once");
             return;
@@ -190,7 +191,7 @@ void syncParse(benchmark::State& state)
     int row = 0;
     for (auto _ : state) {
         w.gcount = row + 1;
-        w.gitem = w.auctionlist->cell(row, ItemNumber);
+        w.gitem = w.auctionModel()->cell(row, ItemNumber);
         w.SyncPriceUniversal(0, page);
         row = (row + 1) % rowCount;
     }

@@ -1,28 +1,14 @@
 #pragma once
-// The two data files: the one-line preferences record "vantrel.prefs" and the auction list
-// "vantrel.data" (ten comma-terminated cells per record, each record closed by a carriage return).
+// The two data files: the one-line preferences record "vantrel.prefs" here, and the auction list
+// "vantrel.data" with the list's entries in core/.
 // Pure functions over texts; nothing is quoted, so the writers keep separators out of the values.
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-inline const QString PrefsFileName = QStringLiteral("vantrel.prefs");
-inline const QString AuctionListFileName = QStringLiteral("vantrel.data");
+#include "core/AuctionListFile.h"
 
-// The ten cells of an auction row, in record order.
-enum AuctionCell {
-    ItemNumber = 0,
-    ItemTitle = 1,
-    CurrentPrice = 2,
-    EndTime = 3,
-    SnipeDone = 4,
-    BidLimit = 5,
-    LeadTimeIndex = 6,
-    BidStatus = 7,
-    IsMotors = 8,
-    CurrencyIndex = 9
-};
-inline constexpr int AuctionCellCount = 10;
+inline const QString PrefsFileName = QStringLiteral("vantrel.prefs");
 
 // The sixteen stored settings, in record order.
 struct StoredSettings
@@ -58,17 +44,5 @@ void applyPrefsRecord(const QString& content, StoredSettings& settings);
 // password lives in the secret store). Text settings lose "," and line ends (each becomes a blank).
 QString prefsRecord(const StoredSettings& settings);
 
-// A cell made safe for the record: in CurrentPrice and BidLimit a "," is a thousands separator and is
-// removed; any other "," and every CR or LF becomes a blank.
-QString sanitiseCell(int cell, const QString& text);
 // A setting made safe for the settings line: "," and line ends become blanks.
 QString sanitiseSetting(const QString& text);
-
-// One record: exactly ten sanitised cells (missing ones empty, extra ones dropped), each followed by
-// ",", then a carriage return.
-QString auctionRecord(const QStringList& cells);
-// The whole file text of a list: the records of all rows, first row first.
-QString writeAuctionList(const QList<QStringList>& rows);
-// Rows of a file text: one per carriage return; text after the last one is not a record. Each row has
-// exactly ten cells (missing pieces empty, pieces after the tenth ignored).
-QList<QStringList> parseAuctionList(const QString& content);

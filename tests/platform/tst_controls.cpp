@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QSet>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QTest>
 #include <QTreeView>
 #include <stdexcept>
@@ -53,6 +54,9 @@ private slots:
     void listBoxSelectionHighlightOverHookColour();
     void listBoxCellWriteRedrawsRow();
     void listBoxColumnWidthsShareTheWidth();
+    void listBoxShowsAnOutsideModel();
+    void listBoxFollowsRowsTheOutsideModelChanges();
+    void listBoxOutsideCellWriteRedrawsRow();
 
     void anchoringFollowsResize_data();
     void anchoringFollowsResize();
@@ -783,6 +787,119 @@ void TestControls::anchoringInsideTabPage()
     window.resize(640, 500);
     QTRY_COMPARE(group.geometry(), QRect(5, 5, 330, 150));
     QCOMPARE(box.geometry(), QRect(200, 160, 120, 20));
+}
+
+// A table of ten columns standing in for the program's entries.
+static QStandardItemModel* tenColumnModel(QObject* parent, const QStringList& items)
+{
+    auto* model = new QStandardItemModel(0, 10, parent);
+    for (const QString& item : items) {
+        QList<QStandardItem*> row;
+        for (const QString& cell : tenCells(item))
+            row.append(new QStandardItem(cell));
+        model->appendRow(row);
+    }
+    return model;
+}
+
+void TestControls::listBoxShowsAnOutsideModel()
+{
+    QWidget window;
+    ListBox list(QStringLiteral("auctionlist"), &window);
+    fill(list, {QStringLiteral("own")});
+    list.setColumnAlignment(4, Qt::AlignCenter);
+    QStandardItemModel* model = tenColumnModel(&window, {QStringLiteral("a"), QStringLiteral("b")});
+    list.setModel(model);
+
+    // The list's headings and alignments over the model's first columns; the rest hidden.
+    QCOMPARE(list.model(), model);
+    QCOMPARE(list.rowCount(), 2);
+    QCOMPARE(list.columnCount(), 6);
+    const QAbstractItemModel* shown = list.view()->model();
+    for (int col = 0; col < 10; ++col) {
+        QCOMPARE(list.view()->isColumnHidden(col), col >= 6);
+        if (col < 6)
+            QCOMPARE(shown->headerData(col, Qt::Horizontal).toString(), kHeadings.at(col));
+    }
+    QCOMPARE(shown->index(0, 4).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask,
+             Qt::AlignHCenter);
+    QCOMPARE(shown->index(1, 1).data().toString(), QStringLiteral("Title b"));
+
+    // Rows and cells, hidden ones included, are the model's.
+    QCOMPARE(list.cell(1, 0), QStringLiteral("b"));
+    QCOMPARE(list.rowCells(0), tenCells(QStringLiteral("a")));
+    list.setCell(0, 7, QStringLiteral("Bid Placed"));
+    QCOMPARE(model->item(0, 7)->text(), QStringLiteral("Bid Placed"));
+    list.addRow(tenCells(QStringLiteral("c")));
+    QCOMPARE(model->rowCount(), 3);
+    QCOMPARE(model->item(2, 9)->text(), QStringLiteral("0"));
+    QCOMPARE(list.lastIndex(), 2);
+    // A cell past the model's columns is not kept.
+    list.setCell(0, 12, QStringLiteral("x"));
+    QCOMPARE(list.cell(0, 12), QString());
+    QCOMPARE(model->columnCount(), 10);
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, list.cell(3, 0));
+
+    // Back to its own rows.
+    list.setModel(nullptr);
+    QCOMPARE(list.rowCount(), 1);
+    QCOMPARE(list.cell(0, 0), QStringLiteral("own"));
+    list.setListIndex(0);
+    QCOMPARE(list.listIndex(), 0);
+}
+
+void TestControls::listBoxFollowsRowsTheOutsideModelChanges()
+{
+    QWidget window;
+    ListBox list(QStringLiteral("auctionlist"), &window);
+    list.setHeadings(kHeadings);
+    QStandardItemModel* model =
+        tenColumnModel(&window, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
+    list.setModel(model);
+    QCOMPARE(list.lastIndex(), 3);
+    QSignalSpy changes(&list, &ListBox::Change);
+
+    list.setListIndex(2);
+    QCOMPARE(changes.count(), 1);
+    model->removeRow(0); // a row above the selected one: the selection stays on its row
+    QCOMPARE(list.listIndex(), 1);
+    QCOMPARE(list.cell(1, 0), QStringLiteral("c"));
+    QCOMPARE(list.lastIndex(), 2);
+    model->removeRow(1); // the selected row itself: none is selected, no neighbour
+    QCOMPARE(list.listIndex(), -1);
+    QCOMPARE(list.selCount(), 0);
+    list.setListIndex(1);
+    list.removeRow(1); // the same through the list
+    QCOMPARE(list.listIndex(), -1);
+    QCOMPARE(list.lastIndex(), -1);
+    model->appendRow(new QStandardItem(QStringLiteral("e")));
+    QCOMPARE(list.lastIndex(), 1);
+    list.deleteAllRows();
+    QCOMPARE(model->rowCount(), 0);
+    QCOMPARE(list.lastIndex(), -1);
+}
+
+void TestControls::listBoxOutsideCellWriteRedrawsRow()
+{
+    QWidget window;
+    window.resize(500, 300);
+    ListBox list(QStringLiteral("auctionlist"), &window);
+    list.setGeometry(0, 0, 500, 300);
+    list.setHeadings(kHeadings);
+    QStandardItemModel* model = tenColumnModel(&window, {QStringLiteral("a"), QStringLiteral("b")});
+    list.setModel(model);
+    QSet<int> paintedRows;
+    list.setCellBackgroundPaint([&](QPainter&, int row, int, const QRect&) {
+        paintedRows.insert(row);
+        return false;
+    });
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(paintedRows.contains(1));
+    QCoreApplication::processEvents();
+    paintedRows.clear();
+    model->item(1, 7)->setText(QStringLiteral("Bid Placed")); // hidden, and written past the list
+    QTRY_VERIFY(paintedRows.contains(1));
 }
 
 QTEST_MAIN(TestControls)

@@ -64,6 +64,7 @@ private slots:
     void pageWithoutParserEndsThePass();
     void listChangedMeanwhile_data();
     void listChangedMeanwhile();
+    void twinRowKeepsItsOwnReply();
     void newStartDropsTheRequestOnItsWay();
     void turboIndicator_data();
     void turboIndicator();
@@ -478,6 +479,32 @@ void SyncWireTest::listChangedMeanwhile()
     QCOMPARE(w.gcount, 3);
     // The walk goes on; with two rows left the next shot ends it.
     QCOMPARE(w.Timer2->mode(), 1);
+}
+
+// Two rows of one item: a row above the second one goes while its page is on the way. The page is the
+// second row's, not the first's, which now stands where nothing was asked for.
+void SyncWireTest::twinRowKeepsItsOwnReply()
+{
+    MainWindow& w = window();
+    int calls = 0;
+    m_site.route(Site::US, "GET", "/itm/*", Reply::html(usPage("2.00")));
+    m_site.route(Site::US, "GET", "/itm/82", [&w, &calls](const fakesite::Request&) {
+        if (++calls == 1)
+            return Reply::html(usPage("3.00"));
+        w.auctionlist->removeRow(1);
+        return Reply::html(usPage("8.00"));
+    });
+    addRow(w, QStringLiteral("82"));
+    addRow(w, QStringLiteral("81"));
+    addRow(w, QStringLiteral("82"));
+
+    w.BevelButton5_Action();
+    step();
+    step();
+    step();
+
+    QCOMPARE(column(w, ItemNumber), (QStringList{"82", "82"}));
+    QCOMPARE(column(w, CurrentPrice), (QStringList{"3.00", "8.00"}));
 }
 
 // Pressing "Sync Prices Now" while a page is on its way starts over at the first row: the page of

@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -141,6 +142,36 @@ private:
     QVector<Qt::Alignment> m_alignments;
 };
 
+// An outside model as the list shows it: the list's headings and column alignments over its columns.
+class ListBoxShownModel final : public QIdentityProxyModel
+{
+public:
+    ListBoxShownModel(const ListBoxModel* own, QObject* parent) : QIdentityProxyModel(parent), m_own(own) {}
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role == Qt::TextAlignmentRole)
+            return QVariant::fromValue(m_own->alignment(index.column()) | Qt::AlignVCenter);
+        return QIdentityProxyModel::data(index, role);
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+            return section >= 0 && section < m_own->headings().size() ? m_own->headings().at(section) : QString();
+        return QIdentityProxyModel::headerData(section, orientation, role);
+    }
+
+    void headingsChanged()
+    {
+        if (columnCount() > 0)
+            emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+    }
+
+private:
+    const ListBoxModel* m_own;
+};
+
 namespace {
 
 // Keeps the painter's state around a hook that may throw.
@@ -263,14 +294,91 @@ ListBox::ListBox(const QString& name, QWidget* parent) : QWidget(parent)
     m_view->setFocusPolicy(Qt::StrongFocus);
     setFocusProxy(m_view);
 
-    connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { emit Change(); });
+    connectSelection();
 }
 
 ListBox::~ListBox() = default;
 
+void ListBox::connectSelection()
+{
+    connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { emit Change(); });
+}
+
+void ListBox::setModel(QAbstractItemModel* model)
+{
+    if (m_external == model)
+        return;
+    if (m_external)
+        disconnect(m_external, nullptr, this, nullptr);
+    m_external = model;
+    QItemSelectionModel* oldSelection = m_view->selectionModel();
+    if (model) {
+        // Connected before the shown model is: these run ahead of the view's own handling.
+        connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+                [this](const QModelIndex&, int first, int last) { forgetRemovedCurrent(first, last); });
+        connect(model, &QAbstractItemModel::rowsRemoved, this,
+                [this](const QModelIndex&, int first, int last) { noteRemovedRows(first, last); });
+        connect(model, &QAbstractItemModel::rowsInserted, this,
+                [this](const QModelIndex&, int, int last) { m_lastIndex = last; });
+        connect(model, &QAbstractItemModel::modelReset, this, [this] { m_lastIndex = -1; });
+        // The background hook may read any cell of a row, so a changed cell redraws the rows shown.
+        connect(model, &QAbstractItemModel::dataChanged, m_view->viewport(), qOverload<>(&QWidget::update));
+        if (!m_shown)
+            m_shown = new ListBoxShownModel(m_model, this);
+        m_shown->setSourceModel(model);
+        m_view->setModel(m_shown);
+        m_lastIndex = model->rowCount() - 1;
+    } else {
+        if (m_shown)
+            m_shown->setSourceModel(nullptr);
+        m_view->setModel(m_model);
+        m_lastIndex = m_model->rowCount() - 1;
+    }
+    if (oldSelection != m_view->selectionModel())
+        delete oldSelection; // the view leaves the old one to its maker
+    connectSelection();
+    applyShownColumns();
+    applyColumnWidths();
+}
+
+QAbstractItemModel* ListBox::model() const
+{
+    return m_external ? m_external.data() : static_cast<QAbstractItemModel*>(m_model);
+}
+
+void ListBox::applyShownColumns()
+{
+    if (!m_external)
+        return;
+    const int shown = columnCount();
+    for (int col = 0; col < m_external->columnCount(); ++col)
+        m_view->setColumnHidden(col, col >= shown);
+}
+
+void ListBox::forgetRemovedCurrent(int first, int last)
+{
+    // The view would move the current row, and with it the selection, to a neighbour; a removed
+    // selected row leaves the list with none selected.
+    QItemSelectionModel* selection = m_view->selectionModel();
+    const QModelIndex current = selection->currentIndex();
+    if (current.isValid() && current.row() >= first && current.row() <= last)
+        selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+}
+
+void ListBox::noteRemovedRows(int first, int last)
+{
+    if (m_lastIndex > last)
+        m_lastIndex -= last - first + 1;
+    else if (m_lastIndex >= first)
+        m_lastIndex = -1;
+}
+
 void ListBox::setHeadings(const QStringList& headings)
 {
     m_model->setHeadings(headings);
+    if (m_shown)
+        m_shown->headingsChanged();
+    applyShownColumns();
     applyColumnWidths();
 }
 
@@ -310,6 +418,8 @@ void ListBox::setColumnAlignment(int col, Qt::Alignment alignment)
     if (col < 0 || col >= columnCount())
         throw std::out_of_range(objectName().toStdString() + ": column " + std::to_string(col) + " out of range");
     m_model->setAlignment(col, alignment);
+    if (m_external)
+        m_view->viewport()->update();
 }
 
 Qt::Alignment ListBox::columnAlignment(int col) const
@@ -331,18 +441,33 @@ void ListBox::addRows(const QList<QStringList>& rows)
 {
     if (rows.isEmpty())
         return;
+    if (m_external) {
+        for (const QStringList& cells : rows) {
+            const int row = m_external->rowCount();
+            if (!m_external->insertRows(row, 1))
+                throw std::logic_error(objectName().toStdString() + ": the list's model takes no rows");
+            const int columns = std::min(static_cast<int>(cells.size()), m_external->columnCount());
+            for (int col = 0; col < columns; ++col)
+                m_external->setData(m_external->index(row, col), cells.at(col));
+        }
+        return;
+    }
     m_model->append(rows);
     m_lastIndex = rowCount() - 1;
 }
 
 int ListBox::rowCount() const
 {
-    return m_model->rowCount();
+    return m_external ? m_external->rowCount() : m_model->rowCount();
 }
 
 void ListBox::removeRow(int row)
 {
     checkRow(row);
+    if (m_external) {
+        m_external->removeRows(row, 1);
+        return;
+    }
     // The view would move the current row, and with it the selection, to a neighbour; a removed
     // selected row leaves the list with none selected.
     QItemSelectionModel* selection = m_view->selectionModel();
@@ -357,7 +482,10 @@ void ListBox::removeRow(int row)
 
 void ListBox::deleteAllRows()
 {
-    m_model->clear();
+    if (m_external && m_external->rowCount() > 0)
+        m_external->removeRows(0, m_external->rowCount());
+    else if (!m_external)
+        m_model->clear();
     m_lastIndex = -1;
 }
 
@@ -366,6 +494,8 @@ QString ListBox::cell(int row, int col) const
     checkRow(row);
     if (col < 0)
         throw std::out_of_range(objectName().toStdString() + ": cell " + std::to_string(col) + " out of range");
+    if (m_external)
+        return col < m_external->columnCount() ? m_external->index(row, col).data(Qt::EditRole).toString() : QString();
     const QStringList& cells = m_model->row(row);
     return col < cells.size() ? cells.at(col) : QString();
 }
@@ -375,19 +505,29 @@ void ListBox::setCell(int row, int col, const QString& text)
     checkRow(row);
     if (col < 0)
         throw std::out_of_range(objectName().toStdString() + ": cell " + std::to_string(col) + " out of range");
+    if (m_external) {
+        if (col < m_external->columnCount())
+            m_external->setData(m_external->index(row, col), text);
+        return;
+    }
     m_model->setCell(row, col, text);
 }
 
 QStringList ListBox::rowCells(int row) const
 {
     checkRow(row);
-    return m_model->row(row);
+    if (!m_external)
+        return m_model->row(row);
+    QStringList cells;
+    for (int col = 0; col < m_external->columnCount(); ++col)
+        cells.append(cell(row, col));
+    return cells;
 }
 
 int ListBox::cellCount(int row) const
 {
     checkRow(row);
-    return static_cast<int>(m_model->row(row).size());
+    return m_external ? m_external->columnCount() : static_cast<int>(m_model->row(row).size());
 }
 
 int ListBox::listIndex() const
@@ -404,7 +544,7 @@ void ListBox::setListIndex(int index)
         return;
     }
     checkRow(index);
-    const QModelIndex at = m_model->index(index, 0);
+    const QModelIndex at = m_view->model()->index(index, 0);
     m_view->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_view->scrollTo(at);
 }
@@ -462,7 +602,7 @@ QTreeView* ListBox::view() const
 
 QRect ListBox::cellRect(int row, int col) const
 {
-    return m_view->visualRect(m_model->index(row, col));
+    return m_view->visualRect(m_view->model()->index(row, col));
 }
 
 void ListBox::checkRow(int row) const

@@ -6,15 +6,21 @@
 // Range rules: a row outside 0..rowCount()-1 or a negative cell number throws std::out_of_range.
 // Reading a cell past the end of its row gives ""; writing one extends the row.
 // One row at most is selected; none is required.
+//
+// The rows can come from an outside model instead (setModel): its first columnCount() columns are
+// shown under the list's headings, the others are hidden; row and cell calls then go to that model.
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
 
+class QAbstractItemModel;
 class QPainter;
 class QTreeView;
 class ListBoxModel;
+class ListBoxShownModel;
 class ListBoxView;
 
 class ListBox final : public QWidget
@@ -44,6 +50,13 @@ public:
     int columnWidth(int col) const;                            // shown width in pixels
     void setColumnAlignment(int col, Qt::Alignment alignment); // throws for a col outside the shown ones
     Qt::Alignment columnAlignment(int col) const;
+
+    // Shows the rows of `model`, which the list does not own; nullptr shows the list's own rows again.
+    // Its columns are the cells: a cell past its last column reads as "" and is not written, and rows
+    // are added with insertRows and setData. Rows the model adds or removes itself count as added or
+    // removed through the list (lastIndex, the selection).
+    void setModel(QAbstractItemModel* model);
+    QAbstractItemModel* model() const; // where the rows are: the outside model or the list's own
 
     // Rows.
     void addRow(const QString& cell0); // a new last row, its other cells empty
@@ -90,11 +103,17 @@ private:
     friend class ListBoxDelegate;
 
     void checkRow(int row) const;
+    void connectSelection();
+    void applyShownColumns();
+    void forgetRemovedCurrent(int first, int last);
+    void noteRemovedRows(int first, int last);
     void applyColumnWidths();
     bool runCellClick(int row, int col, int x, int y);
 
     ListBoxModel* m_model = nullptr;
     ListBoxView* m_view = nullptr;
+    QPointer<QAbstractItemModel> m_external;
+    ListBoxShownModel* m_shown = nullptr; // the outside model with the list's headings and alignments
     QString m_widths;
     int m_lastIndex = -1;
     CellBackgroundPaint m_paintHook;

@@ -9,6 +9,7 @@
 #include "core/entry/DroppedAddress.h"
 #include "core/entry/ItemAddresses.h"
 #include "ui/entrywindow/SnipeWindow.h"
+#include "core/AuctionListModel.h"
 #include "platform/HostTable.h"
 #include "platform/Platform.h"
 #include "platform/Services.h"
@@ -37,10 +38,10 @@ void openNewEntry(MainWindow& main)
 }
 
 // The selected row, or -1 when none is selected.
-int selectedRow(const ListBox* list)
+int selectedRow(const MainWindow& main)
 {
-    const int row = list->listIndex();
-    return row >= 0 && row < list->rowCount() ? row : -1;
+    const int row = main.auctionlist->listIndex();
+    return row >= 0 && row < main.auctionModel()->rowCount() ? row : -1;
 }
 
 } // namespace
@@ -101,19 +102,19 @@ QString MainWindow::ExtractNumber2(const QString& text)
 
 void MainWindow::BevelButton3_Action()
 {
-    const int row = selectedRow(auctionlist);
+    const int row = selectedRow(*this);
     if (row >= 0)
-        auctionlist->removeRow(row);
+        m_auctionModel->removeAt(row);
 }
 
 void MainWindow::BevelButton4_Action()
 {
-    const int row = selectedRow(auctionlist);
+    const int row = selectedRow(*this);
     const int site = App().country;
     if (row < 0 || site < 0 || site > 3)
         return;
     QString digits;
-    if (!entry::cleanItemNumber(auctionlist->cell(row, ItemNumber), &digits)) {
+    if (!entry::cleanItemNumber(m_auctionModel->cell(row, ItemNumber), &digits)) {
         platform::messages().showMessage(ItemNumberDigitsOnly);
         return;
     }
@@ -134,8 +135,8 @@ void MainWindow::searchbutton_Action()
     const int site = searchbutton->menuValue();
     if (site < 0 || site > 3)
         return;
-    const int row = selectedRow(auctionlist);
-    const QString title = row >= 0 ? auctionlist->cell(row, ItemTitle) : QString();
+    const int row = selectedRow(*this);
+    const QString title = row >= 0 ? m_auctionModel->cell(row, ItemTitle) : QString();
     platform::browser().openAddress(entry::searchAddress(platform::hosts().host(site, HostKind::Search), title));
 }
 

@@ -4,29 +4,31 @@
 #include "core/FileFormats.h"
 #include "app/VantrelApp.h"
 #include "ui/mainwindow/MainWindow.h"
+#include "core/AuctionListModel.h"
 #include "platform/Text.h"
 #include "ui/controls/Controls.h"
 
 void openEntryWindowForRow(int row)
 {
-    const ListBox* list = mainWindow().auctionlist;
-    if (row < 0 || row >= list->rowCount())
+    const AuctionListModel& list = *mainWindow().auctionModel();
+    if (row < 0 || row >= list.rowCount())
         return;
+    const AuctionEntry entry = list.entryAt(row);
     SnipeWindow& window = snipewindow();
     window.abandonFetch();
-    window.sitem->setText(list->cell(row, ItemNumber));
-    window.sdescription->setText(list->cell(row, ItemTitle));
-    window.sprice->setText(list->cell(row, CurrentPrice));
-    window.sends->setText(list->cell(row, EndTime));
-    window.sbid->setText(list->cell(row, BidLimit));
+    window.sitem->setText(entry.itemNumber);
+    window.sdescription->setText(entry.title);
+    window.sprice->setText(entry.price);
+    window.sends->setText(entry.endTime);
+    window.sbid->setText(entry.limit);
     // A menu index the menu does not have (an edited list file) leaves the menu as it is.
-    const int lead = leadingInt(list->cell(row, LeadTimeIndex));
+    const int lead = entry.leadTimeIndex();
     if (lead >= 0 && lead < window.stime->listCount())
         window.stime->setListIndex(lead);
-    int currency = leadingInt(list->cell(row, CurrencyIndex));
+    int currency = entry.currencyIndex();
     if (currency < 0 || currency >= window.currencypopup->listCount())
         currency = window.currencypopup->listIndex();
-    window.setSiteAndCurrency(sameText(list->cell(row, IsMotors), QStringLiteral("true")), currency);
+    window.setSiteAndCurrency(entry.isMotors(), currency);
     window.setEditedRow(row);
     window.show();
     window.activateWindow();

@@ -2,10 +2,8 @@
 // instance.
 #include "ui/entrywindow/SnipeWindow.h"
 
-#include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QPointer>
-#include <QTreeView>
 
 #include "core/FileFormats.h"
 #include "core/TextUtilities.h"
@@ -115,37 +113,27 @@ void SnipeWindow::PushButton3_Action()
     sbid->setText(bidLimit);
 
     MainWindow& main = mainWindow();
-    ListBox* list = main.auctionlist;
+    AuctionListModel& list = *main.auctionModel();
     if (!sitem->text().isEmpty()) {
-        // The cells hold what the list file will hold, so the list and the file never disagree.
-        const auto cellText = [](int cell, const QString& text) { return sanitiseCell(cell, text); };
-        const QString isMotors = core::motorsText(!ebayradio->value());
         const int target = App().whatrecord >= 0 ? editedRow() : -1;
-        if (target >= 0) {
-            const auto set = [&](int cell, const QString& text) { list->setCell(target, cell, cellText(cell, text)); };
-            set(ItemNumber, sitem->text());
-            set(ItemTitle, sdescription->text());
-            set(CurrentPrice, sprice->text());
-            set(EndTime, sends->text());
-            set(BidLimit, sbid->text());
-            set(LeadTimeIndex, QString::number(stime->listIndex()));
-            set(IsMotors, isMotors);
-            set(CurrencyIndex, QString::number(currencypopup->listIndex()));
-        } else {
-            QStringList cells(AuctionCellCount);
-            cells[ItemNumber] = sitem->text();
-            cells[ItemTitle] = sdescription->text();
-            cells[CurrentPrice] = sprice->text();
-            cells[EndTime] = sends->text();
-            cells[SnipeDone] = QStringLiteral("N");
-            cells[BidLimit] = sbid->text();
-            cells[LeadTimeIndex] = QString::number(stime->listIndex());
-            cells[IsMotors] = isMotors;
-            cells[CurrencyIndex] = QString::number(currencypopup->listIndex());
-            for (int cell = 0; cell < AuctionCellCount; ++cell)
-                cells[cell] = cellText(cell, cells.at(cell));
-            list->addRow(cells);
-        }
+        // An edit keeps the entry's done mark and result; a new entry is open.
+        AuctionEntry entry = target >= 0 ? list.entryAt(target) : AuctionEntry{};
+        if (target < 0)
+            entry.done = QStringLiteral("N");
+        // The cells hold what the list file will hold, so the list and the file never disagree.
+        const auto set = [&entry](int cell, const QString& text) { entry.setCell(cell, sanitiseCell(cell, text)); };
+        set(ItemNumber, sitem->text());
+        set(ItemTitle, sdescription->text());
+        set(CurrentPrice, sprice->text());
+        set(EndTime, sends->text());
+        set(BidLimit, sbid->text());
+        set(LeadTimeIndex, QString::number(stime->listIndex()));
+        set(IsMotors, core::motorsText(!ebayradio->value()));
+        set(CurrencyIndex, QString::number(currencypopup->listIndex()));
+        if (target >= 0)
+            list.setEntryAt(target, entry);
+        else
+            list.append(entry);
     }
     // The one list writer: replaces the file atomically, or removes it when the list is empty. A failed
     // save has shown its message; the row stays in the list for the next save.
@@ -163,28 +151,27 @@ void SnipeWindow::setEditedRow(int row)
 {
     forgetEditedRow();
     MainWindow* main = existingMainWindow();
-    if (!main || row < 0 || row >= main->auctionlist->rowCount())
+    if (!main || row < 0 || row >= main->auctionModel()->rowCount())
         return;
-    const QAbstractItemModel* model = main->auctionlist->view()->model();
-    m_editedRow = QPersistentModelIndex(model->index(row, 0));
-    m_editedItem = main->auctionlist->cell(row, ItemNumber);
+    m_editedEntry = main->auctionModel()->idAt(row);
+    m_editedItem = main->auctionModel()->cell(row, ItemNumber);
 }
 
 void SnipeWindow::forgetEditedRow()
 {
-    m_editedRow = QPersistentModelIndex();
+    m_editedEntry = AuctionEntryId::None;
     m_editedItem.clear();
 }
 
 int SnipeWindow::editedRow() const
 {
     const MainWindow* main = existingMainWindow();
-    if (!main || !m_editedRow.isValid() || m_editedRow.model() != main->auctionlist->view()->model())
+    if (!main)
         return -1;
-    const int row = m_editedRow.row();
-    if (row < 0 || row >= main->auctionlist->rowCount())
+    const int row = main->auctionModel()->rowOf(m_editedEntry);
+    if (row < 0)
         return -1;
-    return main->auctionlist->cell(row, ItemNumber) == m_editedItem ? row : -1;
+    return main->auctionModel()->cell(row, ItemNumber) == m_editedItem ? row : -1;
 }
 
 void SnipeWindow::closeEvent(QCloseEvent* event)

@@ -1,13 +1,13 @@
 #pragma once
 // The entry window "Snipe Window": one auction's fields, filled from the item page of the site and
 // written into the main window's list by "OK". At most one exists; closing it discards it.
-#include <QPersistentModelIndex>
 #include <QString>
 #include <QWidget>
 
 #include <optional>
 
 #include "core/entry/ItemPageScrapers.h"
+#include "core/AuctionListModel.h"
 
 class EditField;
 class HttpClient;
@@ -108,7 +108,7 @@ private:
 
     std::optional<core::Site> m_pendingSite;
     QString m_pendingItem; // the item number (digits) the request in flight asked for
-    QPersistentModelIndex m_editedRow;
+    AuctionEntryId m_editedEntry = AuctionEntryId::None;
     QString m_editedItem;
 };
 

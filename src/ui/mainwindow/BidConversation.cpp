@@ -3,6 +3,7 @@
 #include "core/FileFormats.h"
 #include "app/VantrelApp.h"
 #include "ui/mainwindow/MainWindow.h"
+#include "core/AuctionListModel.h"
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
 #include "platform/Platform.h"
@@ -229,12 +230,7 @@ void BidConversation::restorePriceSync() const
 
 void BidConversation::writeResultCells(const QString& item, const QString& text) const
 {
-    ListBox* list = m_window.auctionlist;
-    const QString cell = sanitiseCell(BidStatus, text);
-    for (int row = 0; row < list->rowCount(); ++row) {
-        if (sameText(list->cell(row, ItemNumber), item))
-            list->setCell(row, BidStatus, cell);
-    }
+    m_window.auctionModel()->setResultOf(item, sanitiseCell(BidStatus, text));
 }
 
 void BidConversation::resetTurboIndicator() const

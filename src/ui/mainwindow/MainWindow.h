@@ -7,6 +7,7 @@
 
 #include "platform/OrderedTextMap.h"
 
+class AuctionListModel;
 class BevelButton;
 class CheckBox;
 class ColorRect;
@@ -30,6 +31,9 @@ class MainWindow final : public QMainWindow
 public:
     MainWindow();
     ~MainWindow() override;
+
+    // The auction list's entries; the list box shows them.
+    AuctionListModel* auctionModel() const { return m_auctionModel; }
 
     // Fields shared with the price sync and the bid conversation.
     QString tempbuffer;       // the page a price or post-bid parser works on
@@ -137,7 +141,7 @@ public:
     // Saving, opening, quitting (MainWindowOpenClose.cpp).
     void PushButton9_Action();
     void PushButton8_Action();
-    // The rows of the list as cells, and the list file written from them.
+    // The entries of the list as cells, and the list file written from them.
     QList<QStringList> auctionRows() const;
     bool SaveAuctionList();
 
@@ -282,6 +286,7 @@ private:
     void saveSettingsAndList(bool* prefsWritten, bool* listWritten);
     void restoreFrame();
     QWidget* m_form = nullptr; // the central widget the controls are placed on
+    AuctionListModel* m_auctionModel = nullptr;
     int m_formHeight = 0;      // its height in the design, under the menu bar
     bool m_trackFrame = false;
     bool m_closed = false;

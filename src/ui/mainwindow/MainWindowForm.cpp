@@ -4,6 +4,8 @@
 
 #include "ui/AppMenuBar.h"
 #include "app/VantrelApp.h"
+#include "core/AuctionListModel.h"
+#include "ui/controls/ListBox.h"
 
 namespace {
 
@@ -16,6 +18,9 @@ MainWindow::MainWindow()
     setObjectName(QStringLiteral("main"));
     Layout();
     CreateControls();
+    // Made after the controls, so the list box goes before the entries it shows.
+    m_auctionModel = new AuctionListModel(this);
+    auctionlist->setModel(m_auctionModel);
 }
 
 MainWindow::~MainWindow()

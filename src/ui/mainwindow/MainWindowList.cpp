@@ -5,17 +5,17 @@
 
 #include "core/FileFormats.h"
 #include "app/VantrelApp.h"
+#include "core/AuctionListModel.h"
 #include "platform/Text.h"
 #include "ui/controls/Controls.h"
 
 bool MainWindow::auctionlist_CellBackgroundPaint(QPainter& g, int row, int column, const QRect& cell)
 {
     Q_UNUSED(column) // the whole row is coloured
-    if (row < 0 || row >= auctionlist->rowCount())
+    if (row < 0 || row >= m_auctionModel->rowCount())
         return false;
-    const double limit = leadingNumber(auctionlist->cell(row, BidLimit));
-    const double price = leadingNumber(auctionlist->cell(row, CurrentPrice));
-    if (price >= limit)
+    const AuctionEntry& entry = m_auctionModel->entryAt(row);
+    if (entry.priceValue() >= entry.limitValue())
         g.fillRect(cell, QColor(255, 208, 112));
     return false;
 }
@@ -25,15 +25,17 @@ bool MainWindow::auctionlist_CellClick(int row, int column, int x, int y)
     Q_UNUSED(column)
     Q_UNUSED(x)
     Q_UNUSED(y)
-    if (row < 0 || row >= auctionlist->rowCount())
+    if (row < 0 || row >= m_auctionModel->rowCount())
         return false;
-    editfieldreceive->setText(auctionlist->cell(row, BidStatus));
-    item->setText(auctionlist->cell(row, ItemNumber));
+    // A copy: the fields' handlers run in between.
+    const AuctionEntry entry = m_auctionModel->entryAt(row);
+    editfieldreceive->setText(entry.result);
+    item->setText(entry.itemNumber);
     // The currency first: its guard runs before the site buttons follow the row.
-    const int currency = leadingInt(auctionlist->cell(row, CurrencyIndex));
+    const int currency = entry.currencyIndex();
     if (currency >= 0 && currency < currencypopup->listCount())
         currencypopup->setListIndex(currency);
-    if (sameText(auctionlist->cell(row, IsMotors), QStringLiteral("true")))
+    if (entry.isMotors())
         autoradio->setValue(true);
     else
         ebayradio->setValue(true);
@@ -43,7 +45,7 @@ bool MainWindow::auctionlist_CellClick(int row, int column, int x, int y)
 void MainWindow::auctionlist_DoubleClick()
 {
     const int row = auctionlist->listIndex();
-    if (row < 0 || row >= auctionlist->rowCount())
+    if (row < 0 || row >= m_auctionModel->rowCount())
         return;
     App().whatrecord = row;
     if (App().openEntryForRow)

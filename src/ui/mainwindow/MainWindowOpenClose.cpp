@@ -13,6 +13,7 @@
 #include "core/FileFormats.h"
 #include "core/FileHandling.h"
 #include "app/VantrelApp.h"
+#include "core/AuctionListModel.h"
 #include "platform/ModeTimer.h"
 #include "platform/Text.h"
 #include "ui/controls/Controls.h"
@@ -49,7 +50,7 @@ void MainWindow::Event_Open()
         syncmenu_Change();
 
     QString listNote;
-    auctionlist->addRows(loadAuctionListFile(&app.listFileUnread, &listNote));
+    m_auctionModel->appendRows(loadAuctionListFile(&app.listFileUnread, &listNote));
     if (app.country >= 0 && app.country < currencypopup->listCount())
         currencypopup->setListIndex(app.country);
 
@@ -123,17 +124,7 @@ void MainWindow::Event_Close()
 
 QList<QStringList> MainWindow::auctionRows() const
 {
-    QList<QStringList> rows;
-    const int count = auctionlist->rowCount();
-    rows.reserve(count);
-    for (int row = 0; row < count; ++row) {
-        QStringList cells;
-        cells.reserve(AuctionCellCount);
-        for (int cell = 0; cell < AuctionCellCount; ++cell)
-            cells.append(auctionlist->cell(row, cell));
-        rows.append(cells);
-    }
-    return rows;
+    return m_auctionModel->rows();
 }
 
 bool MainWindow::SaveAuctionList()

@@ -5,6 +5,7 @@
 #include "app/VantrelApp.h"
 #include "ui/mainwindow/BidConversation.h"
 #include "core/bidding/BidOrder.h"
+#include "core/AuctionListModel.h"
 #include "platform/Clock.h"
 #include "platform/ModeTimer.h"
 #include "platform/Platform.h"
@@ -74,11 +75,12 @@ void startRowBid(MainWindow& window, const scheduler::RowOrder& order, const QSt
 void noteWaitingRows(MainWindow& window, scheduler::SchedulerState& state, const scheduler::CellReader& cell,
                      const scheduler::TickInput& input, int startedRow)
 {
-    const scheduler::RowWatch watch = scheduler::watchRows(window.auctionlist->rowCount(), cell, input);
+    AuctionListModel& list = *window.auctionModel();
+    const scheduler::RowWatch watch = scheduler::watchRows(list.rowCount(), cell, input);
     for (const int row : watch.ended) {
         const QString key = scheduler::waitingKey(cell(row, ItemNumber), cell(row, EndTime));
         if (state.waiting.remove(key))
-            window.auctionlist->setCell(row, BidStatus, sanitiseCell(BidStatus, scheduler::NotBidBusy));
+            list.setCell(row, BidStatus, sanitiseCell(BidStatus, scheduler::NotBidBusy));
     }
     for (const int row : watch.due) {
         if (row != startedRow)
@@ -134,7 +136,7 @@ namespace {
 void runTick(MainWindow& window)
 {
     VantrelApp& app = App();
-    ListBox* const list = window.auctionlist;
+    AuctionListModel* const list = window.auctionModel();
     auto& conversation = bidding::conversation(window);
     scheduler::SchedulerState& state = scheduler::schedulerState(window);
     const scheduler::CellReader cell = [list](int row, int column) { return list->cell(row, column); };

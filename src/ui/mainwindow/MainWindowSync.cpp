@@ -8,6 +8,7 @@
 #include "ui/mainwindow/BidConversation.h"
 #include "core/Site.h"
 #include "core/entry/ItemAddresses.h"
+#include "core/AuctionListModel.h"
 #include "platform/Clock.h"
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
@@ -37,12 +38,12 @@ void startPricePass(MainWindow& window)
         state.clear();
     }
     window.gcount = 1;
-    if (window.auctionlist->rowCount() > 0)
+    if (window.auctionModel()->rowCount() > 0)
         window.Timer2->setMode(1);
 }
 
 // The row a reply goes to; the whole column is read only when the requested row has changed.
-int targetRow(const ListBox& list, int requestedRow, const QString& itemNumber)
+int targetRow(const AuctionListModel& list, int requestedRow, const QString& itemNumber)
 {
     if (requestedRow >= 0 && requestedRow < list.rowCount() && list.cell(requestedRow, ItemNumber) == itemNumber)
         return requestedRow;
@@ -59,12 +60,13 @@ int targetRow(const ListBox& list, int requestedRow, const QString& itemNumber)
 void finishSyncStep(MainWindow& window, const statussync::PriceReading& reading)
 {
     SyncState& state = syncState(window);
-    // A page handed over without a request of the pass is taken as the reply for the current row.
-    const int requestedRow = state.pending() ? state.row() : window.gcount - 1;
+    // A page handed over without a request of the pass is taken as the reply for the current row. The
+    // requested entry is found by its identity: rows added or removed since the request move it.
+    AuctionListModel& list = *window.auctionModel();
+    const int requestedRow = state.pending() ? list.rowOf(state.entry()) : window.gcount - 1;
     const QString requestedItem = state.pending() ? state.itemNumber() : window.gitem;
     state.clear();
 
-    ListBox& list = *window.auctionlist;
     const int row = targetRow(list, requestedRow, requestedItem);
     bool updated = false;
     if (row >= 0) {
@@ -79,7 +81,7 @@ void finishSyncStep(MainWindow& window, const statussync::PriceReading& reading)
             if (statussync::audioWarning(window.audiowarn->value(), reading, list.cell(row, BidLimit)))
                 platform::beeper().beep();
         }
-        list.setSelected(row, false);
+        window.auctionlist->setSelected(row, false);
     }
     ++window.gcount;
     // Only a step that changed its row reports success; an error page or a page without a price
@@ -133,15 +135,17 @@ void MainWindow::Timer2_Action()
     lastsyncfield->setText(statussync::lastSyncText(DateValue::now()));
     SyncState& state = syncState(*this);
     state.clear();
-    if (gcount < 1 || gcount > auctionlist->rowCount())
+    const AuctionListModel& list = *m_auctionModel;
+    if (gcount < 1 || gcount > list.rowCount())
         return;
 
     const int row = gcount - 1;
+    const AuctionEntryId entry = list.idAt(row);
     auctionlist->setListIndex(row);
-    gitem = auctionlist->cell(row, ItemNumber);
+    gitem = list.cell(row, ItemNumber);
     editfieldreceive->setText(QString());
-    syncIsAuto = auctionlist->cell(row, IsMotors);
-    syncWhatCurrency = leadingInt(auctionlist->cell(row, CurrencyIndex));
+    syncIsAuto = list.cell(row, IsMotors);
+    syncWhatCurrency = list.entryAt(row).currencyIndex();
 
     const std::optional<QString> address = statussync::syncAddress(gitem, syncIsAuto, App().country, platform::hosts());
     if (!address) {
@@ -154,7 +158,7 @@ void MainWindow::Timer2_Action()
         }
         return;
     }
-    state.requested(row, gitem);
+    state.requested(entry, gitem);
     httpSyncPrice->get(*address);
 }
 

@@ -11,17 +11,17 @@ SyncState::SyncState(QObject* parent) : QObject(parent)
     setObjectName(stateName);
 }
 
-void SyncState::requested(int row, const QString& itemNumber)
+void SyncState::requested(AuctionEntryId entry, const QString& itemNumber)
 {
     m_pending = true;
-    m_row = row;
+    m_entry = entry;
     m_itemNumber = itemNumber;
 }
 
 void SyncState::clear()
 {
     m_pending = false;
-    m_row = -1;
+    m_entry = AuctionEntryId::None;
     m_itemNumber.clear();
 }
 

@@ -1,9 +1,11 @@
 #pragma once
-// What the price sync keeps between a step's request and its reply: the row and item the request was
-// made for, so the reply is written into that item's row (or nowhere), and the status of the reply the
+// What the price sync keeps between a step's request and its reply: the entry and item the request was
+// made for, so the reply is written into that entry (or nowhere), and the status of the reply the
 // parser is reading. A child of the main window, found by its object name.
 #include <QObject>
 #include <QString>
+
+#include "core/AuctionListModel.h"
 
 class MainWindow;
 
@@ -13,12 +15,12 @@ class SyncState final : public QObject
 public:
     explicit SyncState(QObject* parent);
 
-    // A step's request has gone out for `row` (0-based), which held `itemNumber`.
-    void requested(int row, const QString& itemNumber);
+    // A step's request has gone out for `entry`, which held `itemNumber`.
+    void requested(AuctionEntryId entry, const QString& itemNumber);
     // No request of the sync on its way (pass over, stopped, or overtaken by a new start).
     void clear();
     bool pending() const { return m_pending; }
-    int row() const { return m_row; }
+    AuctionEntryId entry() const { return m_entry; }
     QString itemNumber() const { return m_itemNumber; }
 
     // The HTTP status of the reply being parsed; pages handed to the parsers directly count as 200.
@@ -27,7 +29,7 @@ public:
 
 private:
     bool m_pending = false;
-    int m_row = -1;
+    AuctionEntryId m_entry = AuctionEntryId::None;
     QString m_itemNumber;
     int m_replyStatus = 200;
 };

@@ -1,0 +1,70 @@
+#include "core/AuctionEntry.h"
+
+#include <algorithm>
+
+#include "platform/Text.h"
+
+namespace {
+
+// The member of each cell, in record order.
+constexpr QString AuctionEntry::*CellMembers[AuctionCellCount] = {
+    &AuctionEntry::itemNumber, &AuctionEntry::title,    &AuctionEntry::price,    &AuctionEntry::endTime,
+    &AuctionEntry::done,       &AuctionEntry::limit,    &AuctionEntry::leadTime, &AuctionEntry::result,
+    &AuctionEntry::motors,     &AuctionEntry::currency,
+};
+
+} // namespace
+
+QString AuctionEntry::cell(int column) const
+{
+    return column >= 0 && column < AuctionCellCount ? this->*CellMembers[column] : QString();
+}
+
+void AuctionEntry::setCell(int column, const QString& text)
+{
+    if (column >= 0 && column < AuctionCellCount)
+        this->*CellMembers[column] = text;
+}
+
+QStringList AuctionEntry::cells() const
+{
+    QStringList result;
+    result.reserve(AuctionCellCount);
+    for (const auto member : CellMembers)
+        result.append(this->*member);
+    return result;
+}
+
+AuctionEntry AuctionEntry::fromCells(const QStringList& cells)
+{
+    AuctionEntry entry;
+    const int count = std::min(AuctionCellCount, static_cast<int>(cells.size()));
+    for (int column = 0; column < count; ++column)
+        entry.*CellMembers[column] = cells.at(column);
+    return entry;
+}
+
+bool AuctionEntry::isMotors() const
+{
+    return sameText(motors, QStringLiteral("true"));
+}
+
+int AuctionEntry::currencyIndex() const
+{
+    return leadingInt(currency);
+}
+
+int AuctionEntry::leadTimeIndex() const
+{
+    return leadingInt(leadTime);
+}
+
+double AuctionEntry::priceValue() const
+{
+    return leadingNumber(price);
+}
+
+double AuctionEntry::limitValue() const
+{
+    return leadingNumber(limit);
+}

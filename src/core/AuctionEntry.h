@@ -1,0 +1,52 @@
+#pragma once
+// One auction of the list: the ten cells of a list row and of a list file record, in record order.
+// The cells keep their text exactly as read, so a list file written back is the file that was read, a
+// hand-edited one included; the typed readers give what the program acts on.
+#include <QString>
+#include <QStringList>
+
+// The ten cells of an auction row, in record order.
+enum AuctionCell {
+    ItemNumber = 0,
+    ItemTitle = 1,
+    CurrentPrice = 2,
+    EndTime = 3,
+    SnipeDone = 4,
+    BidLimit = 5,
+    LeadTimeIndex = 6,
+    BidStatus = 7,
+    IsMotors = 8,
+    CurrencyIndex = 9
+};
+inline constexpr int AuctionCellCount = 10;
+
+struct AuctionEntry
+{
+    QString itemNumber;
+    QString title;
+    QString price;    // the last price read, as the item page shows it
+    QString endTime;  // "Mon dd yyyy hh:mm:ss" in the site's time, or "Completed"
+    QString done;     // "Y" once the bid has been started, else "N"
+    QString limit;    // the most the user will pay
+    QString leadTime; // index into the entry window's lead time menu
+    QString result;   // the bid's outcome as the status field showed it
+    QString motors;   // "true" for an eBay Motors item, else "false"
+    QString currency; // index into the currency menu
+
+    // A cell by its number; "" for a number outside the ten.
+    QString cell(int column) const;
+    // Writes a cell by its number; a number outside the ten is ignored.
+    void setCell(int column, const QString& text);
+    // The ten cells in record order.
+    QStringList cells() const;
+    // An entry of cells in record order: missing ones empty, ones after the tenth dropped.
+    static AuctionEntry fromCells(const QStringList& cells);
+
+    bool isMotors() const;     // "true" in any case
+    int currencyIndex() const; // leading number of the cell, 0 when none
+    int leadTimeIndex() const; // leading number of the cell, 0 when none
+    double priceValue() const; // leading number of the price, 0 when none
+    double limitValue() const; // leading number of the limit, 0 when none
+
+    friend bool operator==(const AuctionEntry&, const AuctionEntry&) = default;
+};

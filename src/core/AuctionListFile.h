@@ -1,0 +1,26 @@
+#pragma once
+// The auction list file "vantrel.data": ten comma-terminated cells per record, each record closed by a
+// carriage return. Pure functions over texts; nothing is quoted, so the writers keep separators out of
+// the values.
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "core/AuctionEntry.h"
+
+inline const QString AuctionListFileName = QStringLiteral("vantrel.data");
+
+// A cell made safe for the record: in CurrentPrice and BidLimit a "," is a thousands separator and is
+// removed; any other "," and every CR or LF becomes a blank.
+QString sanitiseCell(int cell, const QString& text);
+
+// One record: exactly ten sanitised cells (missing ones empty, extra ones dropped), each followed by
+// ",", then a carriage return.
+QString auctionRecord(const QStringList& cells);
+// The whole file text of a list: the records of all rows, first row first.
+QString writeAuctionList(const QList<QStringList>& rows);
+QString writeAuctionEntries(const QList<AuctionEntry>& entries);
+// Rows of a file text: one per carriage return; text after the last one is not a record. Each row has
+// exactly ten cells (missing pieces empty, pieces after the tenth ignored).
+QList<QStringList> parseAuctionList(const QString& content);
+QList<AuctionEntry> parseAuctionEntries(const QString& content);

@@ -1,0 +1,228 @@
+#include "core/AuctionListModel.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "platform/Text.h"
+
+namespace {
+
+AuctionEntryId newId()
+{
+    static quint64 last = 0; // one thread: no lock
+    return AuctionEntryId{++last};
+}
+
+} // namespace
+
+AuctionListModel::AuctionListModel(QObject* parent) : QAbstractTableModel(parent)
+{
+    setObjectName(QStringLiteral("auctionModel"));
+}
+
+int AuctionListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_entries.size());
+}
+
+int AuctionListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : AuctionCellCount;
+}
+
+QVariant AuctionListModel::data(const QModelIndex& index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    if (role == Qt::DisplayRole || role == Qt::EditRole || role == Qt::ToolTipRole)
+        return m_entries.at(index.row()).cell(index.column());
+    return {};
+}
+
+bool AuctionListModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::EditRole || !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return false;
+    setCell(index.row(), index.column(), value.toString());
+    return true;
+}
+
+Qt::ItemFlags AuctionListModel::flags(const QModelIndex& index) const
+{
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren : Qt::NoItemFlags;
+}
+
+bool AuctionListModel::insertRows(int row, int count, const QModelIndex& parent)
+{
+    if (parent.isValid() || row < 0 || row > rowCount() || count < 1)
+        return false;
+    beginInsertRows(QModelIndex(), row, row + count - 1);
+    for (int i = 0; i < count; ++i) {
+        m_entries.insert(row + i, AuctionEntry{});
+        m_ids.insert(row + i, newId());
+    }
+    endInsertRows();
+    return true;
+}
+
+bool AuctionListModel::removeRows(int row, int count, const QModelIndex& parent)
+{
+    if (parent.isValid() || row < 0 || count < 1 || row + count > rowCount())
+        return false;
+    beginRemoveRows(QModelIndex(), row, row + count - 1);
+    m_entries.remove(row, count);
+    m_ids.remove(row, count);
+    endRemoveRows();
+    return true;
+}
+
+const AuctionEntry& AuctionListModel::entryAt(int row) const
+{
+    checkRow(row);
+    return m_entries.at(row);
+}
+
+AuctionEntryId AuctionListModel::idAt(int row) const
+{
+    checkRow(row);
+    return m_ids.at(row);
+}
+
+QString AuctionListModel::cell(int row, int column) const
+{
+    checkRow(row);
+    return m_entries.at(row).cell(column);
+}
+
+void AuctionListModel::setCell(int row, int column, const QString& text)
+{
+    checkRow(row);
+    if (column < 0 || column >= AuctionCellCount)
+        return;
+    m_entries[row].setCell(column, text);
+    cellChanged(row, column);
+}
+
+void AuctionListModel::setEntryAt(int row, const AuctionEntry& entry)
+{
+    checkRow(row);
+    m_entries[row] = entry;
+    emit dataChanged(index(row, 0), index(row, AuctionCellCount - 1), {Qt::DisplayRole, Qt::EditRole});
+}
+
+void AuctionListModel::removeAt(int row)
+{
+    checkRow(row);
+    removeRows(row, 1);
+}
+
+int AuctionListModel::findItem(const QString& itemNumber) const
+{
+    for (int row = 0; row < m_entries.size(); ++row) {
+        if (m_entries.at(row).itemNumber == itemNumber)
+            return row;
+    }
+    return -1;
+}
+
+int AuctionListModel::rowOf(AuctionEntryId id) const
+{
+    return id == AuctionEntryId::None ? -1 : static_cast<int>(m_ids.indexOf(id));
+}
+
+std::optional<AuctionEntry> AuctionListModel::entry(AuctionEntryId id) const
+{
+    const int row = rowOf(id);
+    if (row < 0)
+        return std::nullopt;
+    return m_entries.at(row);
+}
+
+bool AuctionListModel::setCell(AuctionEntryId id, int column, const QString& text)
+{
+    const int row = rowOf(id);
+    if (row < 0)
+        return false;
+    setCell(row, column, text);
+    return true;
+}
+
+bool AuctionListModel::setEntry(AuctionEntryId id, const AuctionEntry& entry)
+{
+    const int row = rowOf(id);
+    if (row < 0)
+        return false;
+    setEntryAt(row, entry);
+    return true;
+}
+
+bool AuctionListModel::remove(AuctionEntryId id)
+{
+    const int row = rowOf(id);
+    return row >= 0 && removeRows(row, 1);
+}
+
+AuctionEntryId AuctionListModel::append(const AuctionEntry& entry)
+{
+    append(QList<AuctionEntry>{entry});
+    return m_ids.constLast();
+}
+
+void AuctionListModel::append(const QList<AuctionEntry>& entries)
+{
+    if (entries.isEmpty())
+        return;
+    const int first = rowCount();
+    beginInsertRows(QModelIndex(), first, first + static_cast<int>(entries.size()) - 1);
+    m_entries.append(entries);
+    m_ids.reserve(m_entries.size());
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        m_ids.append(newId());
+    endInsertRows();
+}
+
+void AuctionListModel::clear()
+{
+    if (m_entries.isEmpty())
+        return;
+    removeRows(0, rowCount());
+}
+
+void AuctionListModel::setResultOf(const QString& itemNumber, const QString& text)
+{
+    for (int row = 0; row < m_entries.size(); ++row) {
+        if (sameText(m_entries.at(row).itemNumber, itemNumber))
+            setCell(row, BidStatus, text);
+    }
+}
+
+QList<QStringList> AuctionListModel::rows() const
+{
+    QList<QStringList> result;
+    result.reserve(m_entries.size());
+    for (const AuctionEntry& entry : m_entries)
+        result.append(entry.cells());
+    return result;
+}
+
+void AuctionListModel::appendRows(const QList<QStringList>& rows)
+{
+    QList<AuctionEntry> entries;
+    entries.reserve(rows.size());
+    for (const QStringList& cells : rows)
+        entries.append(AuctionEntry::fromCells(cells));
+    append(entries);
+}
+
+void AuctionListModel::checkRow(int row) const
+{
+    if (row < 0 || row >= m_entries.size())
+        throw std::out_of_range("auction list: row " + std::to_string(row) + " out of range (" +
+                                std::to_string(m_entries.size()) + " rows)");
+}
+
+void AuctionListModel::cellChanged(int row, int column)
+{
+    const QModelIndex at = index(row, column);
+    emit dataChanged(at, at, {Qt::DisplayRole, Qt::EditRole});
+}

@@ -1,0 +1,73 @@
+#pragma once
+// The auction list: one row per entry, one column per cell in record order (see AuctionEntry). Views
+// show it; the scheduler, the bid conversation, the price sync and the entry window read and write it.
+//
+// Every entry gets an id when it is added that stays with it while rows before it come and go, so work
+// that spans event-loop turns (a sync request, an edit in the entry window) finds its own entry again,
+// or learns that it is gone, instead of writing whatever row now has its old number. Ids are never
+// given twice in a run, also not by another list, so an id kept from an earlier list finds nothing.
+//
+// Range rules: a row outside 0..rowCount()-1 throws std::out_of_range; a column outside the ten cells
+// reads as "" and is not written.
+#include <QAbstractTableModel>
+#include <QList>
+#include <QStringList>
+#include <optional>
+
+#include "core/AuctionEntry.h"
+
+enum class AuctionEntryId : quint64 { None = 0 };
+
+class AuctionListModel final : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    explicit AuctionListModel(QObject* parent = nullptr);
+
+    // Qt's table: the display and edit roles are the cell text; setData writes it (edit role).
+    // insertRows adds empty entries.
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool insertRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;
+    bool removeRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;
+
+    // By row.
+    const AuctionEntry& entryAt(int row) const;
+    AuctionEntryId idAt(int row) const;
+    QString cell(int row, int column) const;
+    void setCell(int row, int column, const QString& text);
+    void setEntryAt(int row, const AuctionEntry& entry);
+    void removeAt(int row);
+    // The first row whose item number is `itemNumber`, -1 when none.
+    int findItem(const QString& itemNumber) const;
+
+    // By identity; an entry that is gone gives -1, nothing or false.
+    int rowOf(AuctionEntryId id) const;
+    std::optional<AuctionEntry> entry(AuctionEntryId id) const;
+    bool setCell(AuctionEntryId id, int column, const QString& text);
+    bool setEntry(AuctionEntryId id, const AuctionEntry& entry);
+    bool remove(AuctionEntryId id);
+
+    // Adding (at the end) and emptying.
+    AuctionEntryId append(const AuctionEntry& entry);
+    void append(const QList<AuctionEntry>& entries); // one insertion for all
+    void clear();
+
+    // Writes `text` into the result cell of every entry of `itemNumber`.
+    void setResultOf(const QString& itemNumber, const QString& text);
+
+    QList<AuctionEntry> entries() const { return m_entries; }
+    // The entries as cells in record order (the list file's rows).
+    QList<QStringList> rows() const;
+    void appendRows(const QList<QStringList>& rows);
+
+private:
+    void checkRow(int row) const;
+    void cellChanged(int row, int column);
+
+    QList<AuctionEntry> m_entries;
+    QList<AuctionEntryId> m_ids; // parallel to m_entries
+};

@@ -1,0 +1,254 @@
+// The auction list's model: its entries written back as the list file they were read from, the cells
+// by name and by number, entries found again by identity after the rows around them changed, and the
+// signals a view needs.
+#include <QSignalSpy>
+#include <QTest>
+
+#include "core/AuctionListFile.h"
+#include "core/AuctionListModel.h"
+#include "support/TestMain.h"
+
+class AuctionListModelTest final : public QObject
+{
+    Q_OBJECT
+private slots:
+    void fileRoundTrip_data();
+    void fileRoundTrip();
+    void cellsByNameAndNumber();
+    void typedReaders_data();
+    void typedReaders();
+    void identitySurvivesRowChanges();
+    void identityOfAnotherListFindsNothing();
+    void resultGoesToEveryEntryOfTheItem();
+    void viewSignals();
+    void rangeChecks();
+};
+
+namespace {
+
+AuctionEntry entryOf(const QString& item, const QString& price = QStringLiteral("1.00"))
+{
+    return AuctionEntry::fromCells(
+        {item, QStringLiteral("Title ") + item, price, QStringLiteral("Mar 10 2026 14:05:09"), QStringLiteral("N"),
+         QStringLiteral("100.00"), QStringLiteral("3"), QString(), QStringLiteral("false"), QStringLiteral("0")});
+}
+
+QStringList itemColumn(const AuctionListModel& model)
+{
+    QStringList items;
+    for (int row = 0; row < model.rowCount(); ++row)
+        items << model.entryAt(row).itemNumber;
+    return items;
+}
+
+} // namespace
+
+void AuctionListModelTest::fileRoundTrip_data()
+{
+    QTest::addColumn<QString>("content");
+
+    QTest::newRow("empty") << QString();
+    QTest::newRow("two records") << QStringLiteral("1,Lamp,12.00,Mar 10 2026 14:05:09,N,12.00,2,,false,0,\r"
+                                                   "2,Car,,Completed,Y,9,9,Bid Placed,true,0,\r");
+    // Cells the program would never write itself stay as the user left them.
+    QTest::newRow("hand edited cells") << QStringLiteral("07, Lampe \u00e9t\u00e9 \u20ac,x, ,y,-1, 2x,\t,TRUE,99,\r");
+    QTest::newRow("all empty") << QStringLiteral(",,,,,,,,,,\r");
+}
+
+void AuctionListModelTest::fileRoundTrip()
+{
+    QFETCH(QString, content);
+    AuctionListModel model;
+    model.append(parseAuctionEntries(content));
+    QCOMPARE(model.rowCount(), static_cast<int>(content.count(QLatin1Char('\r'))));
+    QCOMPARE(writeAuctionEntries(model.entries()), content);
+    // The rows the list file writer takes give the same bytes.
+    QCOMPARE(writeAuctionList(model.rows()), content);
+    QCOMPARE(model.rows(), parseAuctionList(content));
+}
+
+void AuctionListModelTest::cellsByNameAndNumber()
+{
+    const QStringList cells{"item", "title", "price", "end", "done", "limit", "lead", "result", "motors", "currency"};
+    AuctionListModel model;
+    model.append(AuctionEntry::fromCells(cells));
+    const AuctionEntry& entry = model.entryAt(0);
+    QCOMPARE((QStringList{entry.itemNumber, entry.title, entry.price, entry.endTime, entry.done, entry.limit,
+                          entry.leadTime, entry.result, entry.motors, entry.currency}),
+             cells);
+    for (int column = 0; column < AuctionCellCount; ++column) {
+        QCOMPARE(model.cell(0, column), cells.at(column));
+        QCOMPARE(model.index(0, column).data().toString(), cells.at(column));
+    }
+    QCOMPARE(model.columnCount(), AuctionCellCount);
+
+    // A write by number changes that cell only.
+    model.setCell(0, BidStatus, QStringLiteral("Bid Placed"));
+    QStringList expected = cells;
+    expected[BidStatus] = QStringLiteral("Bid Placed");
+    QCOMPARE(model.entryAt(0).cells(), expected);
+    QVERIFY(model.setData(model.index(0, CurrentPrice), QStringLiteral("9.50")));
+    QCOMPARE(model.entryAt(0).price, QStringLiteral("9.50"));
+
+    // Missing cells read empty; cells after the tenth are not kept.
+    QCOMPARE(AuctionEntry::fromCells({"1", "t"}).cells(), (QStringList{"1", "t", "", "", "", "", "", "", "", ""}));
+    QCOMPARE(AuctionEntry::fromCells(cells + QStringList{"eleventh"}).cells(), cells);
+    QCOMPARE(entry.cell(AuctionCellCount), QString());
+}
+
+void AuctionListModelTest::typedReaders_data()
+{
+    QTest::addColumn<QStringList>("cells");
+    QTest::addColumn<bool>("motors");
+    QTest::addColumn<int>("currency");
+    QTest::addColumn<int>("lead");
+    QTest::addColumn<double>("price");
+    QTest::addColumn<double>("limit");
+
+    QTest::newRow("as written") << QStringList{"1", "t", "12.50", "e", "N", "100.00", "3", "", "true", "2"} << true << 2
+                                << 3 << 12.5 << 100.0;
+    QTest::newRow("hand edited") << QStringList{"1", "t", " 7x", "e", "N", "abc", " 4 ", "", "TRUE", "1.9"} << true << 1
+                                 << 4 << 7.0 << 0.0;
+    QTest::newRow("empty cells") << QStringList{"1"} << false << 0 << 0 << 0.0 << 0.0;
+    QTest::newRow("not motors") << QStringList{"1", "t", "-2", "e", "N", "5", "-1", "", "yes", "x"} << false << 0 << -1
+                                << -2.0 << 5.0;
+}
+
+void AuctionListModelTest::typedReaders()
+{
+    QFETCH(QStringList, cells);
+    const AuctionEntry entry = AuctionEntry::fromCells(cells);
+    QTEST(entry.isMotors(), "motors");
+    QTEST(entry.currencyIndex(), "currency");
+    QTEST(entry.leadTimeIndex(), "lead");
+    QTEST(entry.priceValue(), "price");
+    QTEST(entry.limitValue(), "limit");
+}
+
+void AuctionListModelTest::identitySurvivesRowChanges()
+{
+    AuctionListModel model;
+    model.append({entryOf("A"), entryOf("B")});
+    const AuctionEntryId b = model.idAt(1);
+    const AuctionEntryId c = model.append(entryOf("C"));
+    QCOMPARE(model.rowOf(c), 2);
+
+    // An earlier row goes, one is put in before: the ids still reach their own entries.
+    model.removeAt(0);
+    QVERIFY(model.insertRows(0, 1));
+    model.setCell(0, ItemNumber, QStringLiteral("Z"));
+    QCOMPARE(itemColumn(model), (QStringList{"Z", "B", "C"}));
+    QCOMPARE(model.rowOf(b), 1);
+    QCOMPARE(model.rowOf(c), 2);
+    QVERIFY(model.setCell(c, CurrentPrice, QStringLiteral("5.00")));
+    QCOMPARE(model.entryAt(2).price, QStringLiteral("5.00"));
+    QCOMPARE(model.entry(b)->itemNumber, QStringLiteral("B"));
+    // A new entry never takes the id of a removed one.
+    QVERIFY(model.idAt(0) != b && model.idAt(0) != c);
+
+    // The entry itself gone: nothing is found and nothing is written.
+    QVERIFY(model.remove(c));
+    const QList<AuctionEntry> before = model.entries();
+    QCOMPARE(model.rowOf(c), -1);
+    QVERIFY(!model.entry(c));
+    QVERIFY(!model.setCell(c, CurrentPrice, QStringLiteral("6.00")));
+    QVERIFY(!model.setEntry(c, entryOf("X")));
+    QVERIFY(!model.remove(c));
+    QCOMPARE(model.entries(), before);
+    QCOMPARE(model.rowOf(AuctionEntryId::None), -1);
+
+    // A whole entry replaced by identity keeps its place.
+    QVERIFY(model.setEntry(b, entryOf("B2")));
+    QCOMPARE(itemColumn(model), (QStringList{"Z", "B2"}));
+    QCOMPARE(model.rowOf(b), 1);
+
+    model.clear();
+    QCOMPARE(model.rowOf(b), -1);
+}
+
+void AuctionListModelTest::identityOfAnotherListFindsNothing()
+{
+    // An id kept across a new list (the main window made again) must not reach an entry of the new one.
+    AuctionEntryId kept = AuctionEntryId::None;
+    {
+        AuctionListModel old;
+        kept = old.append(entryOf("A"));
+    }
+    AuctionListModel fresh;
+    fresh.append({entryOf("A"), entryOf("B")});
+    QCOMPARE(fresh.rowOf(kept), -1);
+}
+
+void AuctionListModelTest::resultGoesToEveryEntryOfTheItem()
+{
+    AuctionListModel model;
+    model.append({entryOf("abc1"), entryOf("2"), entryOf("ABC1"), entryOf("abc12")});
+    model.setResultOf(QStringLiteral("abc1"), QStringLiteral("Bid Placed"));
+    QStringList results;
+    for (const AuctionEntry& entry : model.entries())
+        results << entry.result;
+    QCOMPARE(results, (QStringList{"Bid Placed", "", "Bid Placed", ""}));
+}
+
+void AuctionListModelTest::viewSignals()
+{
+    AuctionListModel model;
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+
+    // A loaded file is one insertion, whatever its length.
+    model.append({entryOf("1"), entryOf("2"), entryOf("3")});
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(inserted.at(0).at(1).toInt(), 0);
+    QCOMPARE(inserted.at(0).at(2).toInt(), 2);
+    model.append(entryOf("4"));
+    QCOMPARE(inserted.count(), 2);
+    QCOMPARE(inserted.at(1).at(1).toInt(), 3);
+    QCOMPARE(inserted.at(1).at(2).toInt(), 3);
+    model.append(QList<AuctionEntry>{});
+    QCOMPARE(inserted.count(), 2);
+
+    // A cell write reports that cell, at once (a view repaints from it).
+    model.setCell(model.idAt(2), CurrentPrice, QStringLiteral("7.00"));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).value<QModelIndex>(), model.index(2, CurrentPrice));
+    QCOMPARE(changed.at(0).at(1).value<QModelIndex>(), model.index(2, CurrentPrice));
+    // A whole entry reports its row.
+    model.setEntryAt(1, entryOf("2b"));
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(changed.at(1).at(0).value<QModelIndex>(), model.index(1, 0));
+    QCOMPARE(changed.at(1).at(1).value<QModelIndex>(), model.index(1, AuctionCellCount - 1));
+    // A cell the entry does not have is not written and not reported.
+    model.setCell(0, AuctionCellCount, QStringLiteral("x"));
+    QVERIFY(!model.setData(model.index(0, AuctionCellCount), QStringLiteral("x")));
+    QCOMPARE(changed.count(), 2);
+
+    model.removeAt(1);
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(removed.at(0).at(1).toInt(), 1);
+    QCOMPARE(removed.at(0).at(2).toInt(), 1);
+    model.clear();
+    QCOMPARE(removed.count(), 2);
+    QCOMPARE(model.rowCount(), 0);
+    model.clear();
+    QCOMPARE(removed.count(), 2);
+}
+
+void AuctionListModelTest::rangeChecks()
+{
+    AuctionListModel model;
+    model.append(entryOf("1"));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, model.entryAt(1));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, model.cell(-1, 0));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, model.setCell(1, 0, QStringLiteral("x")));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, model.removeAt(1));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, model.idAt(1));
+    QVERIFY(!model.removeRows(0, 2));
+    QVERIFY(!model.insertRows(2, 1));
+    QCOMPARE(model.rowCount(), 1);
+    QCOMPARE(model.index(1, 0).data(), QVariant());
+}
+
+VANTREL_TEST_MAIN(AuctionListModelTest)
+#include "tst_auctionlistmodel.moc"

@@ -35,6 +35,15 @@ QByteArray page(const QString& name)
     return file.readAll();
 }
 
+// The assistant's time client, found by its name.
+HttpClient* timeClient(AssistantWindow& window)
+{
+    auto* client = window.findChild<HttpClient*>(QStringLiteral("http2Time"));
+    if (!client)
+        qFatal("the assistant has no http2Time client");
+    return client;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(fakesite::Reply)
@@ -90,8 +99,8 @@ AssistantWindow* AssistantTimeCheckTest::runCheck(int button, const QString& hou
         window.forwardButton->click();
     window.ahours->setText(hours);
     window.adelay->setText(delay);
-    QSignalSpy pages(window.http2Time, &HttpClient::PageReceived);
-    QSignalSpy errors(window.http2Time, &HttpClient::Error);
+    QSignalSpy pages(timeClient(window), &HttpClient::PageReceived);
+    QSignalSpy errors(timeClient(window), &HttpClient::Error);
     window.countrybutton->click();
     if (!QTest::qWaitFor([&] { return pages.count() + errors.count() > 0; }))
         return nullptr;
@@ -245,9 +254,9 @@ void AssistantTimeCheckTest::noCountrySendsNothing()
 {
     App().country = 5; // no country button on
     AssistantWindow& window = Assistant();
-    QSignalSpy errors(window.http2Time, &HttpClient::Error);
+    QSignalSpy errors(timeClient(window), &HttpClient::Error);
     window.countrybutton->click();
-    QVERIFY(!window.http2Time->busy());
+    QVERIFY(!timeClient(window)->busy());
     QCoreApplication::processEvents();
     QCOMPARE(errors.count(), 0);
     QVERIFY(m_site.requests().isEmpty());
@@ -262,7 +271,7 @@ void AssistantTimeCheckTest::countryIsReadWhenThePageArrives()
     m_fixture.env->clock.setNow(QDateTime(QDate(2009, 1, 1), QTime(7, 31, 50)));
     App().country = 2;
     AssistantWindow& window = Assistant();
-    QSignalSpy pages(window.http2Time, &HttpClient::PageReceived);
+    QSignalSpy pages(timeClient(window), &HttpClient::PageReceived);
     window.countrybutton->click();
     window.cradio1->setValue(true);
     QVERIFY(pages.wait());

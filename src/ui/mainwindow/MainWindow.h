@@ -25,6 +25,10 @@ class RadioButton;
 class StaticText;
 class TabPanel;
 
+namespace scheduler {
+class TimeCheck;
+}
+
 class MainWindow final : public QMainWindow
 {
     Q_OBJECT
@@ -116,7 +120,6 @@ public:
     HttpClient* Stage4Socket = nullptr;
     HttpClient* httpUpdatebidUSA = nullptr;
     HttpClient* httpSyncPrice = nullptr;
-    HttpClient* httpTime = nullptr;
     HttpClient* httpverifylogin = nullptr;
 
     // Form (MainWindowForm*.cpp).
@@ -236,9 +239,6 @@ public:
     void BevelButton6_Open();
     void BevelButton6_Action();
     void officialTimeButton_Action();
-    void httpTime_Error(int code);
-    void httpTime_Connected();
-    void httpTime_PageReceived(const QString& address, int status, const HttpHeaders& headers, const QString& content);
     int ReturnMonth(const QString& text);
     int ReturnSeconds(const QString& text);
     QString ConvertTo24hour(const QString& text);
@@ -285,10 +285,12 @@ protected:
 private:
     void saveSettingsAndList(bool* prefsWritten, bool* listWritten);
     void restoreFrame();
+    void createTimeCheck();    // MainWindowTimeCheck.cpp
     QWidget* m_form = nullptr; // the central widget the controls are placed on
     AuctionListModel* m_auctionModel = nullptr;
     int m_formHeight = 0;      // its height in the design, under the menu bar
     bool m_trackFrame = false;
+    scheduler::TimeCheck* m_timeCheck = nullptr; // "Check Time + Delay"; its client is "httpTime"
     bool m_closed = false;
 };
 

@@ -144,10 +144,7 @@ void MainWindow::CreateControls2()
     connect(httpSyncPrice, &HttpClient::Error, this, &MainWindow::httpSyncPrice_Error);
     connect(httpSyncPrice, &HttpClient::PageReceived, this, &MainWindow::httpSyncPrice_PageReceived);
     connect(httpSyncPrice, &HttpClient::Connected, this, &MainWindow::httpSyncPrice_Connected);
-    httpTime = client(QStringLiteral("httpTime"), Plain);
-    connect(httpTime, &HttpClient::Error, this, &MainWindow::httpTime_Error);
-    connect(httpTime, &HttpClient::Connected, this, &MainWindow::httpTime_Connected);
-    connect(httpTime, &HttpClient::PageReceived, this, &MainWindow::httpTime_PageReceived);
+    createTimeCheck();
     httpverifylogin = client(QStringLiteral("httpverifylogin"), Tls); // carries the password: never in the clear
     connect(httpverifylogin, &HttpClient::PageReceived, this, &MainWindow::httpverifylogin_PageReceived);
     connect(httpverifylogin, &HttpClient::Connected, this, &MainWindow::httpverifylogin_Connected);

@@ -1,29 +1,25 @@
-// The official-time check of the main window ("Check Time + Delay", "View Official Time") and the
-// time-text functions it shares with the other windows.
+// The main window's "Check Time + Delay" and "View Official Time", shown through its time check, and
+// the time-text functions it shares with the other windows.
 #include "ui/mainwindow/MainWindow.h"
 
 #include "app/VantrelApp.h"
-#include "platform/Clock.h"
-#include "platform/HostTable.h"
-#include "platform/HttpClient.h"
+#include "core/scheduler/TimeCheck.h"
 #include "platform/Platform.h"
 #include "platform/Services.h"
 #include "ui/controls/Controls.h"
-#include "core/scheduler/TimeOffset.h"
 #include "core/scheduler/TimeTexts.h"
 
-namespace {
+using scheduler::TimeCheck;
 
-// The official-time page of a SiteIndex; "" for any other value.
-QString officialTimeAddress(int site)
+void MainWindow::createTimeCheck()
 {
-    if (site < 0 || site > 3)
-        return QString();
-    return QStringLiteral("http://") + platform::hosts().host(site, HostKind::Time) +
-           QStringLiteral("/ws/eBayISAPI.dll?EbayTime");
+    m_timeCheck = new TimeCheck(TimeCheck::PageKind::Official, QStringLiteral("httpTime"), this);
+    // The entered offset and delay are read as the page arrives, whatever was typed meanwhile.
+    m_timeCheck->setEntriesReader([this] { return TimeCheck::Entries{std::nullopt, hours->text(), seconds->text()}; });
+    connect(m_timeCheck, &TimeCheck::statusChanged, timeDelayStatus, &EditField::setText);
+    connect(m_timeCheck, &TimeCheck::hoursProposed, hours, &EditField::setText);
+    connect(m_timeCheck, &TimeCheck::delayProposed, seconds, &EditField::setText);
 }
-
-} // namespace
 
 void MainWindow::BevelButton6_Open()
 {
@@ -37,51 +33,16 @@ void MainWindow::BevelButton6_Open()
 void MainWindow::BevelButton6_Action()
 {
     const int site = BevelButton6->menuValue();
-    QString address;
-    if (site >= 0 && site <= 3) {
+    if (site >= 0 && site <= 3)
         App().whattime = site;
-        address = officialTimeAddress(site);
-    }
-    timeDelayStatus->setText(QString());
-    httpTime->get(address);
+    m_timeCheck->start(site);
 }
 
 void MainWindow::officialTimeButton_Action()
 {
-    const QString address = officialTimeAddress(App().country);
+    const QString address = TimeCheck::pageAddress(TimeCheck::PageKind::Official, App().country);
     if (!address.isEmpty())
         platform::browser().openAddress(address);
-}
-
-void MainWindow::httpTime_Connected()
-{
-    timeDelayStatus->setText(scheduler::TimeSyncProgressText);
-}
-
-void MainWindow::httpTime_Error(int code)
-{
-    Q_UNUSED(code)
-    timeDelayStatus->setText(scheduler::TimeSyncErrorText);
-}
-
-void MainWindow::httpTime_PageReceived(const QString& address, int status, const HttpHeaders& headers,
-                                       const QString& content)
-{
-    Q_UNUSED(address)
-    Q_UNUSED(headers)
-    const QDateTime firstReading = platform::clock().now();
-    httpTime->close();
-    const QDateTime secondReading = platform::clock().now();
-    // A page that is not the site's time page (an error page, a redirect) proposes nothing.
-    const scheduler::TimeCheckResult result =
-        scheduler::checkSiteTime(App().whattime, status, content, firstReading, secondReading);
-    const scheduler::TimeCheckFields fields =
-        scheduler::timeCheckFields(scheduler::MainTimeHeading, result, hours->text(), seconds->text());
-    timeDelayStatus->setText(fields.status);
-    if (fields.hours != hours->text())
-        hours->setText(fields.hours);
-    if (fields.seconds != seconds->text())
-        seconds->setText(fields.seconds);
 }
 
 int MainWindow::ReturnMonth(const QString& text)

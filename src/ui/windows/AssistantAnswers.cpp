@@ -5,26 +5,23 @@
 #include <QTimer>
 
 #include "app/VantrelApp.h"
+#include "core/scheduler/TimeCheck.h"
 #include "ui/mainwindow/MainWindow.h"
-#include "platform/Clock.h"
-#include "platform/HostTable.h"
-#include "platform/HttpClient.h"
-#include "platform/Platform.h"
 #include "ui/controls/Controls.h"
-#include "core/scheduler/TimeOffset.h"
 
-namespace {
+using scheduler::TimeCheck;
 
-// The United States has no time page of this kind: its choice reads the Canada site's page (which
-// also carries the Pacific time that the United States cut looks for).
-QString timePageAddress(int site)
+void AssistantWindow::createTimeCheck()
 {
-    const int pageSite = site == 0 ? 2 : site;
-    return QStringLiteral("http://") + platform::hosts().host(pageSite, HostKind::AssistantTime) +
-           QStringLiteral("/aw-cgi/eBayISAPI.dll?TimeShow");
+    m_timeCheck = new TimeCheck(TimeCheck::PageKind::Assistant, QStringLiteral("http2Time"), this);
+    // The country buttons are read as the page arrives, not when the check was started: the page is
+    // cut for the site chosen then.
+    m_timeCheck->setEntriesReader([this] { return TimeCheck::Entries{checkedSite(), ahours->text(), adelay->text()}; });
+    connect(m_timeCheck, &TimeCheck::checked, this, &AssistantWindow::http2Time_Checked);
+    connect(m_timeCheck, &TimeCheck::statusChanged, astatus, &EditField::setText);
+    connect(m_timeCheck, &TimeCheck::hoursProposed, ahours, &EditField::setText);
+    connect(m_timeCheck, &TimeCheck::delayProposed, adelay, &EditField::setText);
 }
-
-} // namespace
 
 void AssistantWindow::Event_Open()
 {
@@ -40,51 +37,12 @@ void AssistantWindow::Event_Open()
 
 void AssistantWindow::countrybutton_Action()
 {
-    const int site = checkedSite();
-    astatus->setText(QString());
-    // With no home site chosen there is no page to ask for.
-    if (site < 0)
-        return;
-    http2Time->get(timePageAddress(site));
+    m_timeCheck->start(checkedSite());
 }
 
-void AssistantWindow::http2Time_Connected()
+void AssistantWindow::http2Time_Checked(int site)
 {
-    astatus->setText(scheduler::TimeSyncProgressText);
-}
-
-void AssistantWindow::http2Time_Error(int code)
-{
-    Q_UNUSED(code)
-    astatus->setText(scheduler::TimeSyncErrorText);
-}
-
-void AssistantWindow::http2Time_PageReceived(const QString& address, int status, const HttpHeaders& headers,
-                                             const QString& content)
-{
-    Q_UNUSED(address)
-    Q_UNUSED(headers)
-    const QDateTime firstReading = platform::clock().now();
-    // The buttons are read now, not when the check was started: the page is cut for the site chosen now.
-    const int site = checkedSite();
-    if (site < 0) {
-        astatus->setText(scheduler::TimeSyncErrorText);
-        return;
-    }
-    const QDateTime secondReading = platform::clock().now();
-    const scheduler::TimeCheckResult result =
-        scheduler::checkSiteTime(site, status, content, firstReading, secondReading);
-    if (!result.ok) {
-        // No readable site time: nothing is proposed and the home site stays as it was.
-        astatus->setText(scheduler::TimeSyncErrorText);
-        return;
-    }
     App().country = site;
-    const scheduler::TimeCheckFields fields =
-        scheduler::timeCheckFields(scheduler::AssistantTimeHeading, result, ahours->text(), adelay->text());
-    astatus->setText(fields.status);
-    ahours->setText(fields.hours);
-    adelay->setText(fields.seconds);
 }
 
 void AssistantWindow::Event_Close()

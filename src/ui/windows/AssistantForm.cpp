@@ -5,7 +5,6 @@
 
 #include "ui/mainwindow/FormHelpers.h"
 #include "platform/HostTable.h"
-#include "platform/HttpClient.h"
 #include "platform/Platform.h"
 #include "ui/controls/Controls.h"
 #include "ui/windows/Pictures.h"
@@ -163,11 +162,7 @@ void AssistantWindow::CreateControls()
     CreatePage4(PagePanel1->page(4));
     PagePanel1->setValue(0);
 
-    http2Time = new HttpClient(HttpClient::Kind::Plain, this);
-    http2Time->setObjectName(QStringLiteral("http2Time"));
-    connect(http2Time, &HttpClient::Error, this, &AssistantWindow::http2Time_Error);
-    connect(http2Time, &HttpClient::Connected, this, &AssistantWindow::http2Time_Connected);
-    connect(http2Time, &HttpClient::PageReceived, this, &AssistantWindow::http2Time_PageReceived);
+    createTimeCheck();
 }
 
 void AssistantWindow::CreatePage0(QWidget* page)

@@ -9,14 +9,16 @@
 class BevelButton;
 class Canvas;
 class EditField;
-class HttpClient;
-class HttpHeaders;
 class PagePanel;
 class Placard;
 class PushButton;
 class QPainter;
 class RadioButton;
 class StaticText;
+
+namespace scheduler {
+class TimeCheck;
+}
 
 class AssistantWindow final : public QWidget
 {
@@ -37,7 +39,6 @@ public:
     BevelButton* forwardButton = nullptr;
     Canvas* IconCanvas = nullptr;
     PagePanel* PagePanel1 = nullptr;
-    HttpClient* http2Time = nullptr;
     // Step 1.
     StaticText* QuestionText = nullptr;
     StaticText* StaticText1 = nullptr;
@@ -88,9 +89,7 @@ public:
 
     // Answers and time check (AssistantAnswers.cpp).
     void countrybutton_Action();
-    void http2Time_Error(int code);
-    void http2Time_Connected();
-    void http2Time_PageReceived(const QString& address, int status, const HttpHeaders& headers, const QString& content);
+    void http2Time_Checked(int site);
     void Event_Close();
     void Event_Open();
 
@@ -117,10 +116,12 @@ private:
 
     // SiteIndex of the first country button that is on, -1 when none is.
     int checkedSite() const;
+    void createTimeCheck();
     void paintHeading();
 
     QImage m_band;
     bool m_paintingBand = false;
+    scheduler::TimeCheck* m_timeCheck = nullptr; // its client is "http2Time"
 };
 
 // The open setup assistant, or a new one (hidden until its opener shows it).

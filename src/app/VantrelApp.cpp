@@ -13,6 +13,7 @@
 #include "core/TextUtilities.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "platform/HostTable.h"
+#include "platform/ModeTimer.h"
 #include "platform/Platform.h"
 #include "platform/SecretStore.h"
 #include "platform/Services.h"
@@ -21,6 +22,10 @@
 namespace {
 
 const QString RunningVersion = QStringLiteral("2.02");
+
+// How long a quit waits for the secret store to answer the save: a service that hangs must not hold
+// the quit for good.
+constexpr int QuitWaitMs = 10000;
 
 const QString PasswordUnreadNote = QStringLiteral("The password could not be read from the secret store and must be "
                                                   "typed again in both password fields. The stored password is left "
@@ -116,6 +121,13 @@ VantrelApp::VantrelApp(int& argc, char** argv) : GuardedApplication(argc, argv)
 {
     exitProgram = [](int code) { QCoreApplication::exit(code); };
     registerDesktopServices();
+    m_quitWait = new ModeTimer(this);
+    m_quitWait->setObjectName(QStringLiteral("QuitWait"));
+    m_quitWait->setPeriod(QuitWaitMs);
+    connect(m_quitWait, &ModeTimer::Action, this, [this] {
+        if (std::exchange(m_exitPending, false))
+            exitProgram(m_quitCode);
+    });
     m_menu = new AppMenuBar();
     Event_EnableMenuItems();
     installWindowHooks(*this);
@@ -155,7 +167,15 @@ void VantrelApp::Event_Open()
 
     removeSaveLeftovers();
     loadPreferences();
+    // The windows show the password: they open once the secret store has answered.
+    if (m_passwordReading)
+        m_openWhenPasswordRead = true;
+    else
+        openWindows();
+}
 
+void VantrelApp::openWindows()
+{
     if (wizard == 0 && openAssistant) {
         openAssistant();
         tellPasswordUnread();
@@ -252,50 +272,81 @@ void VantrelApp::loadPreferences()
     m_secretKnown = false;
     m_secretUnreadUser.clear();
     m_passwordUnread = false;
+    m_passwordReading = false;
+    const int round = ++m_readRound;
     // No file yet, no user ID to file a password under, or a password from an older file (the next save
     // moves it to the store).
     if (content.isEmpty() || mainlogin.isEmpty() || !mainpasswd.isEmpty())
         return;
     const QString key = secretKeyOf(mainlogin);
-    QString stored;
-    bool read = platform::secrets().readPassword(key, &stored);
-    if (read && stored.isEmpty())
-        read = readPasswordOfOlderKey(key, &stored);
-    if (read) {
-        mainpasswd = stored;
-        if (!m_secretKnown) {
-            m_secretKnown = true;
-            m_secretUser = key;
-            m_secretPassword = stored;
-        }
-        return;
-    }
+    // Until the store answers, what it holds for this ID is unknown: a save leaves it alone.
     m_secretUnreadUser = key;
-    m_passwordUnread = true;
-    addSecretStoreNote(PasswordUnreadNote);
+    m_passwordReading = true;
+    platform::secrets().readPassword(key, this, [this, key, round](const SecretResult& result) {
+        if (round != m_readRound)
+            return;
+        if (result.ok && result.password.isEmpty())
+            readOlderKeys(key, olderSecretKeysOf(key), round);
+        else
+            finishPasswordRead(key, result.ok, result.password);
+    });
 }
 
-bool VantrelApp::readPasswordOfOlderKey(const QString& key, QString* password)
+void VantrelApp::readOlderKeys(const QString& key, QStringList older, int round)
 {
-    SecretStore& store = platform::secrets();
-    for (const QString& older : olderSecretKeysOf(key)) {
-        QString found;
-        if (!store.readPassword(older, &found))
-            return false;
-        if (found.isEmpty())
-            continue;
-        *password = found;
-        // Moved only once it is safe under the clean key; until then the old entry is all there is.
-        if (store.writePassword(key, found)) {
-            store.deletePassword(older);
+    if (older.isEmpty()) {
+        finishPasswordRead(key, true, QString());
+        return;
+    }
+    const QString candidate = older.takeFirst();
+    platform::secrets().readPassword(candidate, this, [this, key, older, candidate, round](const SecretResult& result) {
+        if (round != m_readRound)
+            return;
+        if (!result.ok)
+            finishPasswordRead(key, false, QString());
+        else if (result.password.isEmpty())
+            readOlderKeys(key, older, round);
+        else
+            moveOlderPassword(key, candidate, result.password, round);
+    });
+}
+
+void VantrelApp::moveOlderPassword(const QString& key, const QString& older, const QString& password, int round)
+{
+    // Moved only once it is safe under the clean key; until then the old entry is all there is.
+    changeStoredPassword(key, password, [this, key, older, password, round](bool stored) {
+        if (round != m_readRound)
+            return;
+        if (stored) {
+            changeStoredPassword(older, std::nullopt, {});
         } else {
             m_secretKnown = true; // the next save tries again: the clean key does not hold it yet
             m_secretUser = older;
             m_secretPassword.clear();
         }
-        return true;
+        finishPasswordRead(key, true, password);
+    });
+}
+
+void VantrelApp::finishPasswordRead(const QString& key, bool read, const QString& password)
+{
+    m_passwordReading = false;
+    if (read) {
+        if (mainpasswd.isEmpty())
+            mainpasswd = password;
+        if (!m_secretKnown) {
+            m_secretKnown = true;
+            m_secretUser = key;
+            m_secretPassword = password;
+        }
+        if (m_secretUnreadUser == key)
+            m_secretUnreadUser.clear();
+    } else {
+        m_passwordUnread = true;
+        addSecretStoreNote(PasswordUnreadNote);
     }
-    return true;
+    if (std::exchange(m_openWhenPasswordRead, false) && !m_quitting)
+        openWindows();
 }
 
 void VantrelApp::tellPasswordUnread()
@@ -327,23 +378,52 @@ void VantrelApp::storePassword()
     // Still the empty password of a failed read, not one the user cleared: the stored one must survive.
     if (key == m_secretUnreadUser && mainpasswd.isEmpty())
         return;
-    SecretStore& store = platform::secrets();
+    const QString password = mainpasswd;
     // An emptied password must not come back from the store at the next start.
-    const bool stored = mainpasswd.isEmpty() ? store.deletePassword(key) : store.writePassword(key, mainpasswd);
-    if (stored) {
-        if (m_secretKnown && m_secretUser != key)
-            store.deletePassword(m_secretUser); // the old user ID's password is no longer ours to keep
-        m_secretKnown = true;
-        m_secretUser = key;
-        m_secretPassword = mainpasswd;
-        if (key == m_secretUnreadUser)
-            m_secretUnreadUser.clear();
+    const std::optional<QString> kept = password.isEmpty() ? std::nullopt : std::optional<QString>(password);
+    changeStoredPassword(key, kept, [this, key, password](bool stored) {
+        if (stored) {
+            if (m_secretKnown && m_secretUser != key)
+                changeStoredPassword(m_secretUser, std::nullopt, {}); // the old user ID's password is no longer ours
+            m_secretKnown = true;
+            m_secretUser = key;
+            m_secretPassword = password;
+            if (key == m_secretUnreadUser)
+                m_secretUnreadUser.clear();
+            return;
+        }
+        if (!m_secretNoteGiven && !password.isEmpty()) {
+            m_secretNoteGiven = true;
+            addSecretStoreNote(
+                QStringLiteral("No secret store available - the password is kept for this session only"));
+        }
+    });
+}
+
+void VantrelApp::changeStoredPassword(const QString& user, const std::optional<QString>& password,
+                                      std::function<void(bool stored)> then)
+{
+    ++m_storeChanges;
+    auto done = [this, round = m_storeRound, then = std::move(then)](const SecretResult& result) {
+        if (round != m_storeRound)
+            return;
+        if (then)
+            then(result.ok); // may start the next change before this one counts as done
+        if (--m_storeChanges == 0)
+            storeSettled();
+    };
+    if (password)
+        platform::secrets().writePassword(user, *password, this, std::move(done));
+    else
+        platform::secrets().deletePassword(user, this, std::move(done));
+}
+
+void VantrelApp::storeSettled()
+{
+    if (!std::exchange(m_exitPending, false))
         return;
-    }
-    if (!m_secretNoteGiven && !mainpasswd.isEmpty()) {
-        m_secretNoteGiven = true;
-        addSecretStoreNote(QStringLiteral("No secret store available - the password is kept for this session only"));
-    }
+    m_quitWait->setMode(0);
+    exitProgram(m_quitCode);
 }
 
 void VantrelApp::addSecretStoreNote(const QString& sentence)
@@ -351,6 +431,7 @@ void VantrelApp::addSecretStoreNote(const QString& sentence)
     if (!m_secretNote.isEmpty())
         m_secretNote += QLatin1Char('\r');
     m_secretNote += sentence;
+    emit secretStoreNoteAdded();
 }
 
 QString VantrelApp::takeSecretStoreNote()
@@ -376,6 +457,13 @@ void VantrelApp::quitProgram(int code, QuitOrigin origin)
     if (MainWindow* main = existingMainWindow()) {
         main->Event_Close();
         main->close();
+    }
+    // The event loop must not end under the save's job: the password would not reach the store.
+    if (m_storeChanges > 0) {
+        m_quitCode = code;
+        m_exitPending = true;
+        m_quitWait->setMode(1);
+        return;
     }
     exitProgram(code);
 }
@@ -411,6 +499,13 @@ void VantrelApp::resetState()
     m_passwordUnread = false;
     m_secretNoteGiven = false;
     m_secretNote.clear();
+    ++m_readRound;
+    ++m_storeRound;
+    m_passwordReading = false;
+    m_openWhenPasswordRead = false;
+    m_storeChanges = 0;
+    m_exitPending = false;
+    m_quitWait->setMode(0);
 }
 
 AppMenuBar& VantrelApp::menu()

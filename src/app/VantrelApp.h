@@ -3,11 +3,14 @@
 // the menu bar and the last resort for failures no handler caught.
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <functional>
+#include <optional>
 
 #include "app/GuardedApplication.h"
 
 class AppMenuBar;
+class ModeTimer;
 
 class VantrelApp final : public GuardedApplication
 {
@@ -49,8 +52,10 @@ public:
     // has set it aside, it is neither deleted nor replaced.
     bool listFileUnread = false;
 
-    // Start-up, run once as the first event of the event loop.
+    // Start-up, run once as the first event of the event loop. When the password is to come from the
+    // secret store, the windows open once the store has answered (isOpening() until then).
     void Event_Open();
+    bool isOpening() const { return m_openWhenPasswordRead; }
     // Shows the error window; the failure counts as handled and the event loop goes on.
     bool Event_UnhandledException(std::exception_ptr error);
     void Event_EnableMenuItems();
@@ -65,11 +70,14 @@ public:
     QString Cleantext2(const QString& text) const;
     QString RemoveTag(const QString& text) const;
 
-    // The preferences file and the password in the secret store.
+    // The preferences file and the password in the secret store. The password is asked of the store, and
+    // mainpasswd set when it answers.
     void loadPreferences();
-    // Writes "vantrel.prefs" and puts the password into the secret store. Returns false when the file
-    // could not be written (the message has been shown).
+    // Writes "vantrel.prefs" and starts putting the password into the secret store, which is done when
+    // the store answers. Returns false when the file could not be written (the message has been shown).
     bool savePreferences();
+    // Jobs that change the secret store have not all answered yet.
+    bool secretStoreBusy() const { return m_storeChanges > 0; }
     // What the status field says about the secret store, then nothing until there is more to say: that
     // the password could not be read at start (taken when the main window opens), and, once per run, that
     // the first save found no store to keep the password in.
@@ -82,8 +90,9 @@ public:
     // desktop session), so a message box there would hold the quit for good.
     enum class QuitOrigin { User, System };
     // Quitting: closes the windows (the main window's closing writes both files), then ends the event
-    // loop with `code`. Runs once; later calls do nothing. On a quit the system asked for, what would be
-    // a message box (a failed save) goes to standard error and the quit goes on.
+    // loop with `code` once the secret store has answered the save (the "QuitWait" timer bounds that
+    // wait). Runs once; later calls do nothing. On a quit the system asked for, what would be a message
+    // box (a failed save) goes to standard error and the quit goes on.
     void quitProgram(int code = 0, QuitOrigin origin = QuitOrigin::User);
     bool isQuitting() const { return m_quitting; }
 
@@ -104,14 +113,27 @@ public:
 
     AppMenuBar& menu();
 
+signals:
+    // There is a note for the status field (takeSecretStoreNote()): a save's answer from the store.
+    void secretStoreNoteAdded();
+
 protected:
     void unhandledException(std::exception_ptr error) override;
 
 private:
+    void openWindows();
     void storePassword();
     // The password of a user ID that an older version filed under the ID as typed (with "," where the
-    // preferences file has a blank): moved under the clean key. Returns false when the store failed.
-    bool readPasswordOfOlderKey(const QString& key, QString* password);
+    // preferences file has a blank), tried in `older`'s order: moved under the clean key.
+    void readOlderKeys(const QString& key, QStringList older, int round);
+    void moveOlderPassword(const QString& key, const QString& older, const QString& password, int round);
+    // The start-up read has its answer: `read` false when the store failed.
+    void finishPasswordRead(const QString& key, bool read, const QString& password);
+    // Writes `password` under `user`, or deletes the entry when there is none; `then` gets whether the
+    // store did it. A quit waits for these.
+    void changeStoredPassword(const QString& user, const std::optional<QString>& password,
+                              std::function<void(bool stored)> then);
+    void storeSettled();
     // The message box saying the password must be typed again, when the start could not read it.
     void tellPasswordUnread();
     void addSecretStoreNote(const QString& sentence);
@@ -128,6 +150,16 @@ private:
     bool m_passwordUnread = false;
     bool m_secretNoteGiven = false;
     QString m_secretNote;
+    // Answers from an earlier start (tests start over with resetState()) are not ours any more.
+    int m_readRound = 0;
+    int m_storeRound = 0;
+    bool m_passwordReading = false;
+    bool m_openWhenPasswordRead = false;
+    int m_storeChanges = 0;
+    // A quit waiting for the secret store before it ends the event loop.
+    ModeTimer* m_quitWait = nullptr;
+    bool m_exitPending = false;
+    int m_quitCode = 0;
 };
 
 // The one application object.

@@ -1,138 +1,136 @@
 #include "platform/SecretStore.h"
 
-#include <QEventLoop>
-
 #include <qt6keychain/keychain.h>
 
 namespace {
 
-struct JobOutcome
-{
-    bool finished = false;
-    QKeychain::Error code = QKeychain::NoError;
-    QString message;
-    QString text;
-};
+enum class JobKind { Read, Write, Delete };
 
-// Starts `job` and waits for its answer in a local loop that leaves user input queued. The job deletes
-// itself when done, so a loop that is ended early (the application quitting) leaves nothing dangling.
-JobOutcome runJob(QKeychain::Job* job)
+SecretResult resultOf(QKeychain::Job& job, JobKind kind)
 {
-    JobOutcome outcome;
-    QEventLoop loop;
+    SecretResult result;
+    const QKeychain::Error code = job.error();
+    // Reading or deleting what is not there leaves the store as asked: nothing stored, nothing to read.
+    if (code == QKeychain::NoError || (code == QKeychain::EntryNotFound && kind != JobKind::Write)) {
+        result.ok = true;
+        if (auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(&job); read && code == QKeychain::NoError)
+            result.password = read->textData();
+        return result;
+    }
+    const QString reason = job.errorString().isEmpty() ? QStringLiteral("error %1").arg(int(code)) : job.errorString();
+    result.error = QStringLiteral("The secret store is not available: %1").arg(reason);
+    return result;
+}
+
+// Starts `job`, which deletes itself when done. The answer is passed on queued to `context`: QtKeychain
+// does not promise that a job never finishes inside start().
+void startJob(QKeychain::Job* job, JobKind kind, QObject* context, SecretStore::Done done)
+{
     job->setAutoDelete(true);
     job->setInsecureFallback(false);
-    QObject::connect(job, &QKeychain::Job::finished, &loop, [&outcome, &loop](QKeychain::Job* done) {
-        outcome.finished = true;
-        outcome.code = done->error();
-        outcome.message = done->errorString();
-        if (auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(done))
-            outcome.text = read->textData();
-        loop.quit();
-    });
+    QObject::connect(job, &QKeychain::Job::finished, job,
+                     [kind, target = QPointer<QObject>(context), done = std::move(done)](QKeychain::Job* finished) {
+                         if (!target)
+                             return;
+                         QMetaObject::invokeMethod(
+                             target.data(), [done, result = resultOf(*finished, kind)] { done(result); },
+                             Qt::QueuedConnection);
+                     });
     job->start();
-    if (!outcome.finished)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    return outcome;
 }
 
-bool report(const JobOutcome& outcome, QString* error)
+SecretResult memoryStoreMissing()
 {
-    if (outcome.finished && outcome.code == QKeychain::NoError) {
-        if (error)
-            error->clear();
-        return true;
-    }
-    if (error) {
-        const QString reason = !outcome.finished           ? QStringLiteral("no answer")
-                               : outcome.message.isEmpty() ? QStringLiteral("error %1").arg(int(outcome.code))
-                                                           : outcome.message;
-        *error = QStringLiteral("The secret store is not available: %1").arg(reason);
-    }
-    return false;
-}
-
-QString memoryStoreMissing()
-{
-    return QStringLiteral("The secret store is not available: no secret service");
+    SecretResult result;
+    result.error = QStringLiteral("The secret store is not available: no secret service");
+    return result;
 }
 
 } // namespace
 
 KeychainSecretStore::KeychainSecretStore(QString service) : m_service(std::move(service)) {}
 
-bool KeychainSecretStore::readPassword(const QString& user, QString* password, QString* error)
+void KeychainSecretStore::readPassword(const QString& user, QObject* context, Done done)
 {
     auto* job = new QKeychain::ReadPasswordJob(m_service); // deletes itself when finished
     job->setKey(user);
-    JobOutcome outcome = runJob(job);
-    if (outcome.finished && outcome.code == QKeychain::EntryNotFound) {
-        outcome.code = QKeychain::NoError;
-        outcome.text.clear();
-    }
-    const bool ok = report(outcome, error);
-    if (password)
-        *password = ok ? outcome.text : QString();
-    return ok;
+    startJob(job, JobKind::Read, context, std::move(done));
 }
 
-bool KeychainSecretStore::writePassword(const QString& user, const QString& password, QString* error)
+void KeychainSecretStore::writePassword(const QString& user, const QString& password, QObject* context, Done done)
 {
     auto* job = new QKeychain::WritePasswordJob(m_service); // deletes itself when finished
     job->setKey(user);
     job->setTextData(password);
-    return report(runJob(job), error);
+    startJob(job, JobKind::Write, context, std::move(done));
 }
 
-bool KeychainSecretStore::deletePassword(const QString& user, QString* error)
+void KeychainSecretStore::deletePassword(const QString& user, QObject* context, Done done)
 {
     auto* job = new QKeychain::DeletePasswordJob(m_service); // deletes itself when finished
     job->setKey(user);
-    JobOutcome outcome = runJob(job);
-    // Deleting what is not there leaves the store as asked.
-    if (outcome.finished && outcome.code == QKeychain::EntryNotFound)
-        outcome.code = QKeychain::NoError;
-    return report(outcome, error);
+    startJob(job, JobKind::Delete, context, std::move(done));
 }
 
-bool MemorySecretStore::readPassword(const QString& user, QString* password, QString* error)
+void MemorySecretStore::readPassword(const QString& user, QObject* context, Done done)
 {
-    if (!available) {
-        if (password)
-            password->clear();
-        if (error)
-            *error = memoryStoreMissing();
-        return false;
-    }
-    if (password)
-        *password = secrets.value(user);
-    if (error)
-        error->clear();
-    return true;
+    startJob(
+        [this, user] {
+            SecretResult result;
+            result.ok = true;
+            result.password = secrets.value(user);
+            return result;
+        },
+        context, std::move(done));
 }
 
-bool MemorySecretStore::writePassword(const QString& user, const QString& password, QString* error)
+void MemorySecretStore::writePassword(const QString& user, const QString& password, QObject* context, Done done)
 {
-    if (!available) {
-        if (error)
-            *error = memoryStoreMissing();
-        return false;
-    }
-    secrets.insert(user, password);
-    if (error)
-        error->clear();
-    return true;
+    startJob(
+        [this, user, password] {
+            secrets.insert(user, password);
+            SecretResult result;
+            result.ok = true;
+            return result;
+        },
+        context, std::move(done));
 }
 
-bool MemorySecretStore::deletePassword(const QString& user, QString* error)
+void MemorySecretStore::deletePassword(const QString& user, QObject* context, Done done)
 {
-    if (!available) {
-        if (error)
-            *error = memoryStoreMissing();
-        return false;
-    }
-    secrets.remove(user);
-    if (error)
-        error->clear();
-    return true;
+    startJob(
+        [this, user] {
+            secrets.remove(user);
+            SecretResult result;
+            result.ok = true;
+            return result;
+        },
+        context, std::move(done));
+}
+
+void MemorySecretStore::startJob(std::function<SecretResult()> work, QObject* context, Done done)
+{
+    const bool reachable = available;
+    auto report = [this, reachable, work = std::move(work), target = QPointer<QObject>(context),
+                   done = std::move(done)] {
+        QMetaObject::invokeMethod(
+            &m_reporter,
+            [reachable, work, target, done] {
+                const SecretResult result = reachable ? work() : memoryStoreMissing();
+                if (target)
+                    done(result);
+            },
+            Qt::QueuedConnection);
+    };
+    if (m_holding)
+        m_held.append(std::move(report));
+    else
+        report();
+}
+
+void MemorySecretStore::answerHeldJobs()
+{
+    const QList<std::function<void()>> held = std::exchange(m_held, {});
+    for (const auto& report : held)
+        report();
 }

@@ -1,41 +1,73 @@
 #pragma once
 // The desktop's secret store, holding the site password under the user ID. Secrets never go to a
 // plain file, a log, standard output or standard error.
+//
+// Every call starts a job and returns at once; the job reports from the event loop. Waiting for the
+// store inside a call would let a tick or a reply run in the middle of whatever asked for the secret.
+#include <QList>
 #include <QMap>
+#include <QObject>
+#include <QPointer>
 #include <QString>
+#include <functional>
+
+// What a job of the store reports.
+struct SecretResult
+{
+    bool ok = false;
+    QString password; // what a read found; empty for a key that holds nothing
+    QString error;    // on failure, why (never the secret)
+};
 
 class SecretStore
 {
 public:
+    using Done = std::function<void(const SecretResult&)>;
     virtual ~SecretStore() = default;
-    // Each returns true on success; on failure `error` (when given) says why, without the secret.
-    // Reading a key that holds nothing succeeds with an empty password.
-    virtual bool readPassword(const QString& user, QString* password, QString* error = nullptr) = 0;
-    virtual bool writePassword(const QString& user, const QString& password, QString* error = nullptr) = 0;
-    virtual bool deletePassword(const QString& user, QString* error = nullptr) = 0;
+    // `done` runs once, later, from the event loop (never inside the call), and not at all once
+    // `context` is gone; what the job does to the store is done either way. Reading a key that holds
+    // nothing succeeds with an empty password; deleting one succeeds too.
+    virtual void readPassword(const QString& user, QObject* context, Done done) = 0;
+    virtual void writePassword(const QString& user, const QString& password, QObject* context, Done done) = 0;
+    virtual void deletePassword(const QString& user, QObject* context, Done done) = 0;
 };
 
 // The real store, on QtKeychain (Secret Service on Linux). Never falls back to a plain file.
-// Calls wait for the store's answer in a local event loop that leaves user input queued.
 class KeychainSecretStore final : public SecretStore
 {
 public:
     explicit KeychainSecretStore(QString service = QStringLiteral("Vantrel"));
-    bool readPassword(const QString& user, QString* password, QString* error = nullptr) override;
-    bool writePassword(const QString& user, const QString& password, QString* error = nullptr) override;
-    bool deletePassword(const QString& user, QString* error = nullptr) override;
+    void readPassword(const QString& user, QObject* context, Done done) override;
+    void writePassword(const QString& user, const QString& password, QObject* context, Done done) override;
+    void deletePassword(const QString& user, QObject* context, Done done) override;
 
 private:
     QString m_service;
 };
 
-// In-memory store for tests; `available` false makes every call fail as a missing store does.
+// In-memory store for tests. Its jobs report queued, as the real ones do, and change `secrets` only
+// when they report. `available` (as a job starts) false makes the job fail as a missing store does.
 class MemorySecretStore final : public SecretStore
 {
 public:
-    bool readPassword(const QString& user, QString* password, QString* error = nullptr) override;
-    bool writePassword(const QString& user, const QString& password, QString* error = nullptr) override;
-    bool deletePassword(const QString& user, QString* error = nullptr) override;
+    void readPassword(const QString& user, QObject* context, Done done) override;
+    void writePassword(const QString& user, const QString& password, QObject* context, Done done) override;
+    void deletePassword(const QString& user, QObject* context, Done done) override;
+
+    // A store that does not answer: while set, jobs wait for answerHeldJobs().
+    void setHolding(bool holding) { m_holding = holding; }
+    int heldJobCount() const { return static_cast<int>(m_held.size()); }
+    // Lets the held jobs report, in the order they started.
+    void answerHeldJobs();
+
     QMap<QString, QString> secrets;
     bool available = true;
+
+private:
+    void startJob(std::function<SecretResult()> work, QObject* context, Done done);
+
+    // Queued reports go through this object, so none reaches a store that is gone.
+    QObject m_reporter;
+    bool m_holding = false;
+    QList<std::function<void()>> m_held;
 };

@@ -1,9 +1,11 @@
 // The password round trip through the desktop's real secret store (a private one started for the test).
 #include <QTest>
+#include <QTimer>
 
 #include "platform/Platform.h"
 #include "ui/controls/Controls.h"
 #include "support/AppTestMain.h"
+#include "support/SecretJobs.h"
 #include "support/SecretServiceFixture.h"
 
 class PasswordStoreTest final : public QObject
@@ -13,6 +15,7 @@ private slots:
     void init() { m_fixture.start(); }
     void cleanup() { m_fixture.finish(); }
     void passwordRoundTripsThroughTheSecretStore();
+    void saveRunsNothingElseUntilTheStoreAnswers();
     void userIdWithCommasKeepsItsPassword_data();
     void userIdWithCommasKeepsItsPassword();
 
@@ -32,7 +35,7 @@ void PasswordStoreTest::passwordRoundTripsThroughTheSecretStore()
 
     const QString password = QStringLiteral("Pass,word \u00E9");
     m_fixture.writePrefs("someone,,1,2,0,0,0,50,40,641,500,0,0,1,1,0");
-    App().Event_Open();
+    m_fixture.openProgram();
     existingMainWindow()->passwd->setText(password);
     existingMainWindow()->passwd2->setText(password);
     existingMainWindow()->PushButton9_Action();
@@ -40,18 +43,55 @@ void PasswordStoreTest::passwordRoundTripsThroughTheSecretStore()
 
     const QString prefs = readWholeFile(m_fixture.env->preferencesPath("vantrel.prefs"));
     QCOMPARE(prefs, QStringLiteral("someone,,1,2,0,0,0,50,40,641,500,0,0,1,1,0"));
-    QString stored;
-    QVERIFY2(store.readPassword(QStringLiteral("someone"), &stored, &error), qPrintable(error));
-    QCOMPARE(stored, password);
+    QTRY_VERIFY(!App().secretStoreBusy());
+    SecretResult stored = secretjobs::read(store, QStringLiteral("someone"));
+    QVERIFY2(stored.ok, qPrintable(stored.error));
+    QCOMPARE(stored.password, password);
+    QCOMPARE(existingMainWindow()->editfieldreceive->text(), QStringLiteral("**Save Successful**"));
 
     // The next start reads it back.
     destroyMainWindow();
     App().resetState();
-    App().Event_Open();
+    m_fixture.openProgram();
     QCOMPARE(App().mainpasswd, password);
     QCOMPARE(existingMainWindow()->passwd->text(), password);
 
-    QVERIFY2(store.deletePassword(QStringLiteral("someone"), &error), qPrintable(error));
+    stored = secretjobs::remove(store, QStringLiteral("someone"));
+    QVERIFY2(stored.ok, qPrintable(stored.error));
+    platform::setSecrets(&m_fixture.env->secrets);
+}
+
+void PasswordStoreTest::saveRunsNothingElseUntilTheStoreAnswers()
+{
+    if (!SecretServiceFixture::isInstalled())
+        QSKIP("gnome-keyring-daemon is not installed");
+    QString error;
+    if (!m_service.isRunning())
+        QVERIFY2(m_service.start(&error), qPrintable(error));
+    KeychainSecretStore store(QStringLiteral("VantrelTest"));
+    platform::setSecrets(&store);
+    m_fixture.writePrefs("waiter,,1,2,0,0,0,50,40,641,500,0,0,1,1,0");
+    m_fixture.openProgram();
+    MainWindow& window = *existingMainWindow();
+    window.passwd->setText(QStringLiteral("Pw-waiter"));
+    window.passwd2->setText(QStringLiteral("Pw-waiter"));
+
+    // A tick or a reply already queued must not run in the middle of a save.
+    bool queuedRan = false;
+    QTimer::singleShot(0, this, [&queuedRan] { queuedRan = true; });
+    window.PushButton9_Action();
+    QVERIFY(!queuedRan);
+    QCOMPARE(window.editfieldreceive->text(), QStringLiteral("**Save Successful**"));
+
+    // The password is in the store once the job has answered.
+    QTRY_VERIFY(queuedRan);
+    QTRY_VERIFY(!App().secretStoreBusy());
+    SecretResult stored = secretjobs::read(store, QStringLiteral("waiter"));
+    QVERIFY2(stored.ok, qPrintable(stored.error));
+    QCOMPARE(stored.password, QStringLiteral("Pw-waiter"));
+
+    stored = secretjobs::remove(store, QStringLiteral("waiter"));
+    QVERIFY2(stored.ok, qPrintable(stored.error));
     platform::setSecrets(&m_fixture.env->secrets);
 }
 
@@ -87,32 +127,37 @@ void PasswordStoreTest::userIdWithCommasKeepsItsPassword()
 
     if (olderKey.isEmpty()) {
         m_fixture.writePrefs("other,,1,2,0,0,0,50,40,641,500,0,0,1,1,0");
-        App().Event_Open();
+        m_fixture.openProgram();
         MainWindow& window = *existingMainWindow();
         window.login->setText(typed);
         window.passwd->setText(password);
         window.passwd2->setText(password);
         window.PushButton9_Action();
+        QTRY_VERIFY(!App().secretStoreBusy());
         QVERIFY(readWholeFile(m_fixture.env->preferencesPath("vantrel.prefs")).startsWith(saved + ","));
         destroyMainWindow();
         App().resetState();
     } else {
-        QVERIFY2(store.writePassword(olderKey, password, &error), qPrintable(error));
+        const SecretResult filed = secretjobs::write(store, olderKey, password);
+        QVERIFY2(filed.ok, qPrintable(filed.error));
         m_fixture.writePrefs(saved + ",,1,2,0,0,0,50,40,641,500,0,0,1,1,0");
     }
 
     // The next start finds the password under the ID it reads back.
-    App().Event_Open();
+    m_fixture.openProgram();
     QCOMPARE(App().mainpasswd, password);
     QCOMPARE(existingMainWindow()->passwd->text(), password);
-    QString stored;
-    QVERIFY2(store.readPassword(saved, &stored, &error), qPrintable(error));
-    QCOMPARE(stored, password);
+    QTRY_VERIFY(!App().secretStoreBusy());
+    SecretResult stored = secretjobs::read(store, saved);
+    QVERIFY2(stored.ok, qPrintable(stored.error));
+    QCOMPARE(stored.password, password);
     // Moved, not copied: the entry under the ID as typed is gone.
-    QVERIFY2(store.readPassword(typed, &stored, &error), qPrintable(error));
-    QCOMPARE(stored, QString());
+    stored = secretjobs::read(store, typed);
+    QVERIFY2(stored.ok, qPrintable(stored.error));
+    QCOMPARE(stored.password, QString());
 
-    QVERIFY2(store.deletePassword(saved, &error), qPrintable(error));
+    stored = secretjobs::remove(store, saved);
+    QVERIFY2(stored.ok, qPrintable(stored.error));
     platform::setSecrets(&m_fixture.env->secrets);
 }
 

@@ -97,6 +97,8 @@ private slots:
     void errorWindowShowsTheAdvice();
     void errorWindowQuitSaves();
     void quitSavesBothFiles();
+    void quitWaitsForTheSecretStore_data();
+    void quitWaitsForTheSecretStore();
     void windowManagerCloseQuits();
     void quitShortcutQuits();
     void terminationSignalQuits();
@@ -110,7 +112,7 @@ private:
     MainWindow& startWithMainWindow(const QString& prefs = QStringLiteral("me,,,,0,0,0,50,40,641,500,0,0,1,1,1"))
     {
         m_fixture.writePrefs(prefs);
-        App().Event_Open();
+        m_fixture.openProgram();
         return *existingMainWindow();
     }
     QString prefsFile() const { return readWholeFile(m_fixture.env->preferencesPath("vantrel.prefs")); }
@@ -223,7 +225,7 @@ void StartupTest::passwordOfAnOlderFileMovesToTheSecretStore()
     MainWindow& window = startWithMainWindow("me,oldpass,,,0,0,0,50,40,641,500,0,0,1,1,1");
     QCOMPARE(window.passwd->text(), QStringLiteral("oldpass"));
     window.PushButton9_Action();
-    QCOMPARE(m_fixture.env->secrets.secrets.value("me"), QStringLiteral("oldpass"));
+    QTRY_COMPARE(m_fixture.env->secrets.secrets.value("me"), QStringLiteral("oldpass"));
     QCOMPARE(prefsFile(), QStringLiteral("me,,,,0,0,0,50,40,641,500,0,0,1,1,1"));
     QCOMPARE(window.editfieldreceive->text(), QStringLiteral("**Save Successful**"));
 }
@@ -236,9 +238,10 @@ void StartupTest::withoutSecretStoreThePasswordLivesForTheSession()
     window.PushButton9_Action();
     QVERIFY(!prefsFile().contains("pw"));
     const QString note = QStringLiteral("No secret store available - the password is kept for this session only");
-    QCOMPARE(window.editfieldreceive->text(), QStringLiteral("**Save Successful**\r") + note);
+    QTRY_COMPARE(window.editfieldreceive->text(), QStringLiteral("**Save Successful**\r") + note);
     QCOMPARE(App().mainpasswd, QStringLiteral("pw"));
     window.PushButton9_Action(); // said once only
+    QTRY_VERIFY(!App().secretStoreBusy());
     QCOMPARE(window.editfieldreceive->text(), QStringLiteral("**Save Successful**"));
 }
 
@@ -248,10 +251,11 @@ void StartupTest::secretFollowsTheUserId()
     MainWindow& window = startWithMainWindow();
     window.login->setText("you");
     window.PushButton9_Action();
-    QCOMPARE(m_fixture.env->secrets.secrets, (QMap<QString, QString>{{"you", "pw1"}}));
+    QTRY_COMPARE(m_fixture.env->secrets.secrets, (QMap<QString, QString>{{"you", "pw1"}}));
+    QTRY_VERIFY(!App().secretStoreBusy());
     window.passwd->setText("");
     window.PushButton9_Action(); // an emptied password does not come back at the next start
-    QVERIFY(m_fixture.env->secrets.secrets.isEmpty());
+    QTRY_VERIFY(m_fixture.env->secrets.secrets.isEmpty());
 }
 
 void StartupTest::passwordCaseAfterStart_data()
@@ -275,13 +279,14 @@ void StartupTest::passwordCaseAfterStart()
     App().openAssistant = nullptr;
     if (!line.isEmpty())
         m_fixture.writePrefs(line);
-    App().Event_Open();
+    m_fixture.openProgram();
     MainWindow& window = *existingMainWindow();
     window.login->setText("me");
     window.passwd->setText("Secret1");
     window.passwd2->setText("Secret1");
     window.passwd2_LostFocus();
     window.PushButton9_Action();
+    QTRY_VERIFY(!App().secretStoreBusy());
     QTEST(m_fixture.env->secrets.secrets.value("me"), "stored");
     QTEST(window.passwd->text(), "stored");
     QVERIFY(App().idlowercase);
@@ -302,7 +307,7 @@ void StartupTest::failedSecretReadIsSaidOnceAtOpening()
     int assistantOpened = 0;
     App().openAssistant = [&assistantOpened] { ++assistantOpened; };
     m_fixture.writePrefs(assistant ? "me,,,,0,0,0,50,40,641,500,0,0,0,1,1" : "me,,,,0,0,0,50,40,641,500,0,0,1,1,1");
-    App().Event_Open();
+    m_fixture.openProgram();
     QCOMPARE(assistantOpened, assistant ? 1 : 0);
     QCOMPARE(m_fixture.env->messages.messages, QStringList{SecretUnreadNote});
     MainWindow& window = mainWindow(); // the assistant's closing makes it
@@ -361,6 +366,7 @@ void StartupTest::failedSecretReadLeavesTheStoredPassword()
         App().quitProgram(0);
     else
         window.PushButton9_Action();
+    QTRY_VERIFY(!App().secretStoreBusy());
     QTEST(m_fixture.env->secrets.secrets, "stored");
     QVERIFY(!prefsFile().contains("Secret1"));
 }
@@ -432,6 +438,47 @@ void StartupTest::quitSavesBothFiles()
     QVERIFY(!window.isVisible());
     App().quitProgram(0); // a second quit does nothing more
     QCOMPARE(apptest::exits().calls, 1);
+}
+
+void StartupTest::quitWaitsForTheSecretStore_data()
+{
+    QTest::addColumn<bool>("answers"); // else the store hangs and the wait runs out
+    QTest::newRow("store answers") << true;
+    QTest::newRow("store hangs") << false;
+}
+
+void StartupTest::quitWaitsForTheSecretStore()
+{
+    QFETCH(bool, answers);
+    m_fixture.env->secrets.secrets.insert("me", "old1");
+    MainWindow& window = startWithMainWindow();
+    window.passwd->setText("new1");
+    m_fixture.env->secrets.setHolding(!answers);
+    App().quitProgram(0);
+    // The event loop goes on until the password is in the store.
+    QCOMPARE(apptest::exits().calls, 0);
+    QCOMPARE(m_fixture.env->secrets.secrets.value("me"), QStringLiteral("old1"));
+    auto* wait = App().findChild<ModeTimer*>("QuitWait");
+    QVERIFY(wait);
+    QCOMPARE(wait->mode(), 1);
+    QCOMPARE(wait->period(), 10000);
+    if (answers) {
+        QTRY_COMPARE(apptest::exits().calls, 1);
+        QCOMPARE(m_fixture.env->secrets.secrets.value("me"), QStringLiteral("new1"));
+        QCOMPARE(wait->mode(), 0);
+    } else {
+        QTest::qWait(0);
+        QCOMPARE(apptest::exits().calls, 0);
+        wait->fire();
+        QCOMPARE(apptest::exits().calls, 1);
+        QCOMPARE(apptest::exits().lastCode, 0);
+        // A late answer ends nothing more.
+        m_fixture.env->secrets.answerHeldJobs();
+        QTRY_COMPARE(m_fixture.env->secrets.secrets.value("me"), QStringLiteral("new1"));
+        QTRY_VERIFY(!App().secretStoreBusy());
+    }
+    QCOMPARE(apptest::exits().calls, 1);
+    QCOMPARE(window.editfieldreceive->text(), QString());
 }
 
 void StartupTest::windowManagerCloseQuits()

@@ -65,7 +65,7 @@ private:
     MainWindow& open(const QString& prefs)
     {
         m_fixture.writePrefs(prefs);
-        App().Event_Open();
+        m_fixture.openProgram();
         return *existingMainWindow();
     }
     QString prefsFile() const { return readWholeFile(m_fixture.env->preferencesPath("vantrel.prefs")); }
@@ -321,7 +321,7 @@ void OpenCloseTest::passwordCaseOnSave()
     QCOMPARE(window.passwd->text(), saved);
     QCOMPARE(window.passwd2->text(), QStringLiteral("MixedCase"));
     QCOMPARE(App().mainpasswd, saved);
-    QCOMPARE(m_fixture.env->secrets.secrets.value("me"), saved);
+    QTRY_COMPARE(m_fixture.env->secrets.secrets.value("me"), saved);
     QVERIFY(!prefsFile().contains("ixed", Qt::CaseInsensitive));
 }
 

@@ -1,5 +1,8 @@
 #include "platform/SecretStore.h"
 
+#include <QTimer>
+
+#include "support/SecretJobs.h"
 #include "support/SecretServiceFixture.h"
 #include "support/TestMain.h"
 
@@ -20,8 +23,11 @@ private slots:
     void roundTrip();
     void missingEntryReadsEmpty();
     void deleteRemoves();
+    void jobAnswersFromTheEventLoop();
     void storeGoneAfterStopFailsPlainly();
     void memoryStore();
+    void memoryStoreAnswersQueued();
+    void memoryStoreCanHang();
 
 private:
     bool startService();
@@ -45,20 +51,19 @@ void TestSecretStore::unreachableStoreFailsPlainly()
     KeychainSecretStore store(service);
     const QString secret = QStringLiteral("s3cret-never-shown");
 
-    QString error;
-    QVERIFY(!store.writePassword(QStringLiteral("alice"), secret, &error));
-    QVERIFY(!error.isEmpty());
-    QVERIFY(!error.contains(secret));
+    SecretResult result = secretjobs::write(store, QStringLiteral("alice"), secret);
+    QVERIFY(!result.ok);
+    QVERIFY(!result.error.isEmpty());
+    QVERIFY(!result.error.contains(secret));
 
-    QString password = QStringLiteral("stale");
-    error.clear();
-    QVERIFY(!store.readPassword(QStringLiteral("alice"), &password, &error));
-    QVERIFY(!error.isEmpty());
-    QCOMPARE(password, QString());
+    result = secretjobs::read(store, QStringLiteral("alice"));
+    QVERIFY(!result.ok);
+    QVERIFY(!result.error.isEmpty());
+    QCOMPARE(result.password, QString());
 
-    error.clear();
-    QVERIFY(!store.deletePassword(QStringLiteral("alice"), &error));
-    QVERIFY(!error.isEmpty());
+    result = secretjobs::remove(store, QStringLiteral("alice"));
+    QVERIFY(!result.ok);
+    QVERIFY(!result.error.isEmpty());
     qputenv("DBUS_SESSION_BUS_ADDRESS", saved);
 }
 
@@ -84,15 +89,18 @@ void TestSecretStore::roundTrip()
     QFETCH(QString, password);
 
     KeychainSecretStore store(service);
-    QString error;
-    QVERIFY2(store.writePassword(user, QStringLiteral("an older password"), &error), qPrintable(error));
-    QVERIFY2(store.writePassword(user, password, &error), qPrintable(error));
-    QString read = QStringLiteral("stale");
-    QVERIFY2(store.readPassword(user, &read, &error), qPrintable(error));
-    QCOMPARE(read, password);
+    SecretResult result = secretjobs::write(store, user, QStringLiteral("an older password"));
+    QVERIFY2(result.ok, qPrintable(result.error));
+    result = secretjobs::write(store, user, password);
+    QVERIFY2(result.ok, qPrintable(result.error));
+    result = secretjobs::read(store, user);
+    QVERIFY2(result.ok, qPrintable(result.error));
+    QCOMPARE(result.password, password);
     // Another service's entry of the same user is another secret.
-    QVERIFY2(KeychainSecretStore(QStringLiteral("VantrelOther")).readPassword(user, &read, &error), qPrintable(error));
-    QCOMPARE(read, QString());
+    KeychainSecretStore other(QStringLiteral("VantrelOther"));
+    result = secretjobs::read(other, user);
+    QVERIFY2(result.ok, qPrintable(result.error));
+    QCOMPARE(result.password, QString());
 }
 
 void TestSecretStore::missingEntryReadsEmpty()
@@ -101,11 +109,10 @@ void TestSecretStore::missingEntryReadsEmpty()
         QSKIP("gnome-keyring-daemon is not installed");
     QVERIFY(startService());
     KeychainSecretStore store(service);
-    QString read = QStringLiteral("stale");
-    QString error = QStringLiteral("stale");
-    QVERIFY(store.readPassword(QStringLiteral("nobody-stored-this"), &read, &error));
-    QCOMPARE(read, QString());
-    QCOMPARE(error, QString());
+    const SecretResult result = secretjobs::read(store, QStringLiteral("nobody-stored-this"));
+    QVERIFY(result.ok);
+    QCOMPARE(result.password, QString());
+    QCOMPARE(result.error, QString());
 }
 
 void TestSecretStore::deleteRemoves()
@@ -114,14 +121,41 @@ void TestSecretStore::deleteRemoves()
         QSKIP("gnome-keyring-daemon is not installed");
     QVERIFY(startService());
     KeychainSecretStore store(service);
-    QString error;
-    QVERIFY2(store.writePassword(QStringLiteral("erin"), QStringLiteral("gone soon"), &error), qPrintable(error));
-    QVERIFY2(store.deletePassword(QStringLiteral("erin"), &error), qPrintable(error));
-    QString read = QStringLiteral("stale");
-    QVERIFY2(store.readPassword(QStringLiteral("erin"), &read, &error), qPrintable(error));
-    QCOMPARE(read, QString());
+    SecretResult result = secretjobs::write(store, QStringLiteral("erin"), QStringLiteral("gone soon"));
+    QVERIFY2(result.ok, qPrintable(result.error));
+    result = secretjobs::remove(store, QStringLiteral("erin"));
+    QVERIFY2(result.ok, qPrintable(result.error));
+    result = secretjobs::read(store, QStringLiteral("erin"));
+    QVERIFY2(result.ok, qPrintable(result.error));
+    QCOMPARE(result.password, QString());
     // Deleting again leaves the store as asked.
-    QVERIFY2(store.deletePassword(QStringLiteral("erin"), &error), qPrintable(error));
+    result = secretjobs::remove(store, QStringLiteral("erin"));
+    QVERIFY2(result.ok, qPrintable(result.error));
+}
+
+void TestSecretStore::jobAnswersFromTheEventLoop()
+{
+    if (!SecretServiceFixture::isInstalled())
+        QSKIP("gnome-keyring-daemon is not installed");
+    QVERIFY(startService());
+    KeychainSecretStore store(service);
+    // Whatever was queued before the job runs before its answer, and nothing runs inside the call.
+    QStringList order;
+    QTimer::singleShot(0, this, [&order] { order.append(QStringLiteral("queued before")); });
+    store.writePassword(QStringLiteral("gina"), QStringLiteral("pw"), this, [&order](const SecretResult& result) {
+        order.append(result.ok ? QStringLiteral("written") : result.error);
+    });
+    QCOMPARE(order, QStringList());
+    QTRY_COMPARE(order, (QStringList{"queued before", "written"}));
+
+    // An answer for a caller that is gone goes nowhere; the job itself is still done.
+    bool answered = false;
+    {
+        QObject caller;
+        store.deletePassword(QStringLiteral("gina"), &caller, [&answered](const SecretResult&) { answered = true; });
+    }
+    QTRY_COMPARE(secretjobs::read(store, QStringLiteral("gina")).password, QString());
+    QVERIFY(!answered);
 }
 
 void TestSecretStore::storeGoneAfterStopFailsPlainly()
@@ -130,14 +164,14 @@ void TestSecretStore::storeGoneAfterStopFailsPlainly()
         QSKIP("gnome-keyring-daemon is not installed");
     QVERIFY(startService());
     KeychainSecretStore store(service);
-    QString error;
-    QVERIFY2(store.writePassword(QStringLiteral("frank"), QStringLiteral("x"), &error), qPrintable(error));
+    SecretResult result = secretjobs::write(store, QStringLiteral("frank"), QStringLiteral("x"));
+    QVERIFY2(result.ok, qPrintable(result.error));
     // The bus going away while the program runs must end in a plain failure, not end the program.
     m_fixture.stop();
-    QString read = QStringLiteral("stale");
-    QVERIFY(!store.readPassword(QStringLiteral("frank"), &read, &error));
-    QVERIFY(!error.isEmpty());
-    QCOMPARE(read, QString());
+    result = secretjobs::read(store, QStringLiteral("frank"));
+    QVERIFY(!result.ok);
+    QVERIFY(!result.error.isEmpty());
+    QCOMPARE(result.password, QString());
     bool loopRan = false;
     QMetaObject::invokeMethod(
         this, [&] { loopRan = true; }, Qt::QueuedConnection);
@@ -147,24 +181,56 @@ void TestSecretStore::storeGoneAfterStopFailsPlainly()
 void TestSecretStore::memoryStore()
 {
     MemorySecretStore store;
-    QString read;
-    QVERIFY(store.writePassword(QStringLiteral("u"), QStringLiteral("p")));
-    QVERIFY(store.readPassword(QStringLiteral("u"), &read));
-    QCOMPARE(read, QStringLiteral("p"));
-    QVERIFY(store.readPassword(QStringLiteral("other"), &read));
-    QCOMPARE(read, QString());
+    QVERIFY(secretjobs::write(store, QStringLiteral("u"), QStringLiteral("p")).ok);
+    SecretResult result = secretjobs::read(store, QStringLiteral("u"));
+    QVERIFY(result.ok);
+    QCOMPARE(result.password, QStringLiteral("p"));
+    result = secretjobs::read(store, QStringLiteral("other"));
+    QVERIFY(result.ok);
+    QCOMPARE(result.password, QString());
 
     store.available = false;
-    QString error;
-    read = QStringLiteral("stale");
-    QVERIFY(!store.readPassword(QStringLiteral("u"), &read, &error));
-    QCOMPARE(read, QString());
-    QVERIFY(!error.isEmpty());
-    QVERIFY(!store.writePassword(QStringLiteral("u"), QStringLiteral("q"), &error));
-    QVERIFY(!store.deletePassword(QStringLiteral("u"), &error));
+    result = secretjobs::read(store, QStringLiteral("u"));
+    QVERIFY(!result.ok);
+    QCOMPARE(result.password, QString());
+    QVERIFY(!result.error.isEmpty());
+    QVERIFY(!secretjobs::write(store, QStringLiteral("u"), QStringLiteral("q")).ok);
+    QVERIFY(!secretjobs::remove(store, QStringLiteral("u")).ok);
     store.available = true;
-    QVERIFY(store.readPassword(QStringLiteral("u"), &read));
-    QCOMPARE(read, QStringLiteral("p"));
+    result = secretjobs::read(store, QStringLiteral("u"));
+    QVERIFY(result.ok);
+    QCOMPARE(result.password, QStringLiteral("p"));
+}
+
+void TestSecretStore::memoryStoreAnswersQueued()
+{
+    // As the real store: nothing is answered or changed inside the call, and jobs answer in order.
+    MemorySecretStore store;
+    QStringList answers;
+    store.writePassword(QStringLiteral("u"), QStringLiteral("p"), this,
+                        [&answers](const SecretResult& result) { answers.append(result.ok ? "written" : "failed"); });
+    store.available = false; // taken as the job starts: the write above still succeeds
+    store.deletePassword(QStringLiteral("u"), this,
+                         [&answers](const SecretResult& result) { answers.append(result.ok ? "deleted" : "failed"); });
+    QCOMPARE(answers, QStringList());
+    QVERIFY(store.secrets.isEmpty());
+    QTRY_COMPARE(answers, (QStringList{"written", "failed"}));
+    QCOMPARE(store.secrets, (QMap<QString, QString>{{"u", "p"}}));
+}
+
+void TestSecretStore::memoryStoreCanHang()
+{
+    MemorySecretStore store;
+    store.setHolding(true);
+    bool answered = false;
+    store.writePassword(QStringLiteral("u"), QStringLiteral("p"), this,
+                        [&answered](const SecretResult&) { answered = true; });
+    QTest::qWait(0);
+    QVERIFY(!answered);
+    QCOMPARE(store.heldJobCount(), 1);
+    store.answerHeldJobs();
+    QTRY_VERIFY(answered);
+    QCOMPARE(store.secrets.value("u"), QStringLiteral("p"));
 }
 
 VANTREL_TEST_MAIN(TestSecretStore)

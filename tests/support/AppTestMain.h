@@ -62,6 +62,13 @@ public:
         if (errorShown)
             QFAIL("an exception reached the application object (the error window was opened)");
     }
+    // Runs the start-up and waits until its windows are open (they wait for the secret store's answer
+    // when the password is to come from there).
+    void openProgram() const
+    {
+        App().Event_Open();
+        QTRY_VERIFY(!App().isOpening());
+    }
     // Writes the preferences file the next start reads.
     void writePrefs(const QString& line) const
     {

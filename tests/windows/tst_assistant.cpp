@@ -270,7 +270,7 @@ void AssistantTest::passwordGoesToTheSecretStoreOnly()
     window.close();
     MainWindow& main = *existingMainWindow();
     main.PushButton9_Action(); // "Save"
-    QCOMPARE(m_fixture.env->secrets.secrets.value(QStringLiteral("buyer1")), QStringLiteral("Zq9secret"));
+    QTRY_COMPARE(m_fixture.env->secrets.secrets.value(QStringLiteral("buyer1")), QStringLiteral("Zq9secret"));
     const QString prefsFile = readWholeFile(m_fixture.env->preferencesPath(QStringLiteral("vantrel.prefs")));
     QVERIFY(prefsFile.startsWith(QStringLiteral("buyer1,")));
     QVERIFY(!prefsFile.contains(QStringLiteral("Zq9secret")));
@@ -313,7 +313,7 @@ void AssistantTest::quitDuringTheFirstStartSavesTheAnswers()
     destroyUtilityWindows();
     destroyMainWindow();
     App().resetState();
-    App().Event_Open();
+    m_fixture.openProgram();
     window = existingAssistant();
     QVERIFY(window);
     QVERIFY(window->isVisible());

@@ -16,7 +16,7 @@ private slots:
     {
         m_fixture.start();
         m_fixture.writePrefs(QStringLiteral("me,,,,0,0,0,50,40,641,500,0,0,1,1,1"));
-        App().Event_Open();
+        m_fixture.openProgram();
     }
     void cleanup()
     {

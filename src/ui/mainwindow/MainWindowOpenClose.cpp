@@ -60,6 +60,15 @@ void MainWindow::Event_Open()
     notes.removeAll(QString());
     if (!notes.isEmpty())
         editfieldreceive->setText(notes.join(QLatin1Char('\r')));
+    // A save's answer from the secret store comes after the save: what it has to say follows the save's
+    // status. Nothing is said while quitting.
+    connect(&app, &VantrelApp::secretStoreNoteAdded, this, [this] {
+        if (App().isQuitting())
+            return;
+        const QString note = App().takeSecretStoreNote();
+        if (!note.isEmpty())
+            editfieldreceive->appendText(QStringLiteral("\r") + note);
+    });
 }
 
 void MainWindow::restoreFrame()

@@ -4,12 +4,15 @@
 // not be started before their end say so in the saved list. The clock stands still unless a test moves
 // it, and the tick's timer is kept off after the first tick, so every start after it is the scheduler's
 // immediate look.
+#include <QElapsedTimer>
 #include <QTest>
 
 #include <memory>
+#include <utility>
 
 #include "core/FileFormats.h"
 #include "ui/mainwindow/BidConversation.h"
+#include "core/bidding/StatusTexts.h"
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
 #include "ui/controls/Controls.h"
@@ -80,6 +83,8 @@ private slots:
     void sameSecondRowsAreBidBackToBack();
     void conversationStopsAtItsAuctionsEnd_data();
     void conversationStopsAtItsAuctionsEnd();
+    void hostileReplyEndsAndNextRowIsBid_data();
+    void hostileReplyEndsAndNextRowIsBid();
 
 private:
     MainWindow& window() { return mainWindow(); }
@@ -238,6 +243,97 @@ void BackToBackTest::conversationStopsAtItsAuctionsEnd()
     QTRY_COMPARE(cell(1, BidStatus), QString(scheduler::NotBidBusy));
     QCOMPARE(cell(1, SnipeDone), QStringLiteral("N"));
     QCOMPARE(countOf(m_site->requests(), isBidPage), 1);
+}
+
+void BackToBackTest::hostileReplyEndsAndNextRowIsBid_data()
+{
+    using Fault = fakesite::Reply::Fault;
+    QTest::addColumn<char>("stage");      // kindOf the request answered the hostile way
+    QTest::addColumn<int>("fault");       // fakesite::Reply::Fault
+    QTest::addColumn<int>("cookies");     // Set-Cookie lines added to that reply
+    QTest::addColumn<int>("deadlineMs");  // the bid page client's deadline; 0 keeps the program's
+    QTest::addColumn<QString>("result");  // the first row's result cell
+    QTest::addColumn<QByteArray>("wire"); // the kinds of the requests of both conversations
+    // The bid page cut at its deadline has no sign-in address to go on to.
+    QTest::newRow("bid page one byte at a time")
+        << 'b' << int(Fault::Trickle) << 0 << 1000 << QString(bidding::texts::Stage15Error) << QByteArray("bbspcf");
+    QTest::newRow("sign-in page: close_notify, then the connection left open")
+        << 's' << int(Fault::CloseNotifyThenWait) << 0 << 0 << QStringLiteral("Bid Placed") << QByteArray("bspcfbspcf");
+    QTest::newRow("bid page with 300,000 cookies")
+        << 'b' << int(Fault::None) << 300000 << 0 << QStringLiteral("Bid Placed") << QByteArray("bspcfbspcf");
+}
+
+// A slow or hostile reply holds the one conversation only within its bound (the deadline, the peer's
+// close_notify, work that grows with the reply); the bounds not under test stay at the program's, so the
+// old behaviour shows as a timeout. The row that fell due meanwhile is bid right after, at its moment.
+void BackToBackTest::hostileReplyEndsAndNextRowIsBid()
+{
+    QFETCH(char, stage);
+    QFETCH(int, fault);
+    QFETCH(int, cookies);
+    QFETCH(int, deadlineMs);
+    QFETCH(QString, result);
+    QFETCH(QByteArray, wire);
+
+    // Only the first conversation meets the hostile reply; the site answers the second as usual.
+    using fakesite::Reply;
+    const QByteArray signIn = "https://" + m_site->httpsHost().toLatin1() + "/ws/eBayISAPI.dll?SignIn";
+    const Reply usual =
+        stage == 'b' ? Reply::redirect(signIn) : Reply::html(testData(QStringLiteral("bidding/signin_page.html")));
+    Reply hostile = usual;
+    hostile.fault = Reply::Fault(fault);
+    hostile.trickleMs = 500; // the whole redirect would take about a minute
+    hostile.cookieCount = cookies;
+    auto answered = std::make_shared<bool>(false);
+    m_site->route(fakesite::Site::US, "GET",
+                  stage == 'b' ? "/ws/eBayISAPI.dll?MfcISAPICommand=MakeBid*" : "/ws/eBayISAPI.dll?SignIn",
+                  [=](const fakesite::Request&) { return std::exchange(*answered, true) ? usual : hostile; });
+    if (deadlineMs > 0)
+        window().stage1socket->setDeadline(deadlineMs);
+
+    // The second row falls due (18:30:15) while the first waits for the hostile reply.
+    const QDateTime secondMoment = at(18, 30, 15);
+    window().auctionlist->addRow(row(item(1), endA));
+    window().auctionlist->addRow(row(item(2), QStringLiteral("Mar 14 2012 18:30:21")));
+    // Shared: requests may still come in after the test returns, until cleanup disconnects.
+    const auto recorded = std::make_shared<QList<QPair<fakesite::Request, QDateTime>>>();
+    connect(m_site.get(), &fakesite::FakeSite::requestReceived, this,
+            [this, stage, secondMoment, recorded](const fakesite::Request& r) {
+                if (kindOf(r) == stage && m_fixture.env->clock.now() < secondMoment)
+                    m_fixture.env->clock.setNow(secondMoment);
+                recorded->append({r, m_fixture.env->clock.now()});
+            });
+
+    // Timed as well: a handler that holds the event loop would not count against the wait's own limit. The
+    // bound is loose (the conversation takes well under a second); the faults it catches took minutes.
+    QElapsedTimer elapsed;
+    elapsed.start();
+    firstTick();
+    QTRY_COMPARE_WITH_TIMEOUT(cell(0, BidStatus), result, 20000);
+    QVERIFY2(elapsed.elapsed() < 20000, qPrintable(QString::number(elapsed.elapsed())));
+    QTRY_COMPARE(cell(1, BidStatus), QStringLiteral("Bid Placed"));
+
+    const QList<QPair<fakesite::Request, QDateTime>> arrivals = *recorded;
+    QByteArray kinds;
+    int secondStart = -1;
+    for (int i = 0; i < arrivals.size(); ++i) {
+        const fakesite::Request& request = arrivals.at(i).first;
+        if (kindOf(request) == '-')
+            continue; // the item pages read after each placed bid
+        kinds += kindOf(request);
+        if (isBidPage(request) && request.path.contains("item=" + item(2).toLatin1() + "&")) {
+            QCOMPARE(secondStart, -1);
+            secondStart = i;
+        }
+    }
+    QCOMPARE(kinds, wire);
+    QVERIFY(secondStart > 0);
+    // Started by the end of the first conversation, not by a tick, and nothing of it before its moment.
+    QCOMPARE(m_ticks, 1);
+    for (int i = secondStart; i < arrivals.size(); ++i)
+        QVERIFY2(arrivals.at(i).second >= secondMoment, arrivals.at(i).first.path.constData());
+    QCOMPARE(cell(0, SnipeDone), QStringLiteral("Y"));
+    QCOMPARE(cell(1, SnipeDone), QStringLiteral("Y"));
 }
 
 VANTREL_APP_TEST_MAIN(BackToBackTest)

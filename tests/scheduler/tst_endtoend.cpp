@@ -76,8 +76,13 @@ private slots:
 
     void programSnipesBySelf();
     void turboBidSnipe();
+    void programBidsSameSecondRowsBackToBack();
 
 private:
+    // Starts a copy of the program in a folder of its own, with the settings line and hosts file the
+    // snipes need and `list` as its saved list. Returns the list file's path ("" on failure).
+    QString startProgram(QProcess& process, const QTemporaryDir& appDir, const QTemporaryDir& configDir,
+                         const QString& list);
     void recordArrivals(const std::function<QDateTime()>& now);
     const Arrival* first(bool (*test)(const fakesite::Request&)) const;
     int count(bool (*test)(const fakesite::Request&)) const;
@@ -104,6 +109,7 @@ void EndToEndTest::cleanup()
     QObject::disconnect(m_recorder);
     m_arrivals.clear();
     m_site->clearRequests();
+    m_site->setReplyDelay(0);
 }
 
 void EndToEndTest::recordArrivals(const std::function<QDateTime()>& now)
@@ -131,32 +137,25 @@ int EndToEndTest::count(bool (*test)(const fakesite::Request&)) const
     return found;
 }
 
-void EndToEndTest::programSnipesBySelf()
+QString EndToEndTest::startProgram(QProcess& process, const QTemporaryDir& appDir, const QTemporaryDir& configDir,
+                                   const QString& list)
 {
     const QString binary = qEnvironmentVariable("VANTREL_BINARY");
-    if (binary.isEmpty())
-        QSKIP("VANTREL_BINARY is not set (ctest sets it)");
-    recordArrivals([] { return QDateTime::currentDateTime(); });
-
+    if (!appDir.isValid() || !configDir.isValid() || binary.isEmpty())
+        return QString();
     // The list file lives beside the program, so the program runs from a folder of its own.
-    QTemporaryDir appDir;
-    QTemporaryDir configDir;
-    QVERIFY(appDir.isValid() && configDir.isValid());
     const QString program = appDir.filePath(QStringLiteral("vantrel"));
-    QVERIFY(QFile::copy(binary, program));
-    QVERIFY(QFile::setPermissions(program, QFile::permissions(binary)));
-
+    if (!QFile::copy(binary, program) || !QFile::setPermissions(program, QFile::permissions(binary)))
+        return QString();
     // Settings: assistant done, automatic bidding on, no hours offset (site time = local time), no delay.
-    QVERIFY(writeWholeFile(configDir.filePath(PrefsFileName),
-                           QStringLiteral("bidder,secret,,0,0,0,1,50,40,641,500,0,0,1,1,1")));
+    if (!writeWholeFile(configDir.filePath(PrefsFileName),
+                        QStringLiteral("bidder,secret,,0,0,0,1,50,40,641,500,0,0,1,1,1")))
+        return QString();
     m_site->writeHostsFile(configDir.path());
-    // Ends about 20 s from now; 6 s before the end (lead "0") is the bid moment.
-    const QDateTime end = wholeSecond(QDateTime::currentDateTime().addSecs(20));
-    const QDateTime moment = end.addSecs(-6);
-    const QString item = QStringLiteral("130000000001");
-    QVERIFY(writeWholeFile(appDir.filePath(AuctionListFileName), auctionRecord(row(item, end, QStringLiteral("0")))));
+    const QString listFile = appDir.filePath(AuctionListFileName);
+    if (!writeWholeFile(listFile, list))
+        return QString();
 
-    QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configDir.path());
@@ -165,7 +164,30 @@ void EndToEndTest::programSnipesBySelf()
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, QStringList());
-    QVERIFY2(process.waitForStarted(), qPrintable(process.errorString()));
+    if (!process.waitForStarted()) {
+        qWarning("%s", qPrintable(process.errorString()));
+        return QString();
+    }
+    return listFile;
+}
+
+void EndToEndTest::programSnipesBySelf()
+{
+    const QString binary = qEnvironmentVariable("VANTREL_BINARY");
+    if (binary.isEmpty())
+        QSKIP("VANTREL_BINARY is not set (ctest sets it)");
+    recordArrivals([] { return QDateTime::currentDateTime(); });
+
+    // Ends about 20 s from now; 6 s before the end (lead "0") is the bid moment.
+    const QDateTime end = wholeSecond(QDateTime::currentDateTime().addSecs(20));
+    const QDateTime moment = end.addSecs(-6);
+    const QString item = QStringLiteral("130000000001");
+    QTemporaryDir appDir;
+    QTemporaryDir configDir;
+    QProcess process;
+    const QString listFile =
+        startProgram(process, appDir, configDir, auctionRecord(row(item, end, QStringLiteral("0"))));
+    QVERIFY(!listFile.isEmpty());
 
     QTRY_COMPARE_WITH_TIMEOUT(count(isConfirmBid), 1, WaitMs);
     const Arrival* stage1 = first(isBidPage);
@@ -187,7 +209,7 @@ void EndToEndTest::programSnipesBySelf()
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);
 
-    const QList<QStringList> rows = parseAuctionList(readWholeFile(appDir.filePath(AuctionListFileName)));
+    const QList<QStringList> rows = parseAuctionList(readWholeFile(listFile));
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows.first().at(ItemNumber), item);
     QCOMPARE(rows.first().at(SnipeDone), QStringLiteral("Y"));
@@ -235,6 +257,89 @@ void EndToEndTest::turboBidSnipe()
     QCOMPARE(window.auctionlist->cell(0, SnipeDone), QStringLiteral("Y"));
     QTRY_COMPARE(window.auctionlist->cell(0, BidStatus), QStringLiteral("Bid Placed"));
     QCOMPARE(window.tbid1status->text(), QStringLiteral("-"));
+}
+
+// Three rows ending in the same second, every request answered late: the one conversation goes from row
+// to row as soon as it is free, not at the next whole-second tick (which left most of a second between
+// them), each row bid once, none before its moment, and each result kept in the saved list.
+void EndToEndTest::programBidsSameSecondRowsBackToBack()
+{
+    if (qEnvironmentVariable("VANTREL_BINARY").isEmpty())
+        QSKIP("VANTREL_BINARY is not set (ctest sets it)");
+    constexpr int ReplyDelayMs = 30;
+    // From one confirm-bid form to the next bid page: its reply's delay and the program's own work. The
+    // tick would come most of a second after the reply.
+    constexpr qint64 MaxHandOverMs = 500;
+    m_site->setReplyDelay(ReplyDelayMs);
+    recordArrivals([] { return QDateTime::currentDateTime(); });
+
+    const QDateTime end = wholeSecond(QDateTime::currentDateTime().addSecs(12));
+    const QDateTime moment = end.addSecs(-6);
+    const QStringList items = {QStringLiteral("130000000011"), QStringLiteral("130000000012"),
+                               QStringLiteral("130000000013")};
+    QString list;
+    for (const QString& item : items)
+        list += auctionRecord(row(item, end, QStringLiteral("0")));
+    QTemporaryDir appDir;
+    QTemporaryDir configDir;
+    QProcess process;
+    const QString listFile = startProgram(process, appDir, configDir, list);
+    QVERIFY(!listFile.isEmpty());
+
+    // Each placed bid is followed by a read of its item page.
+    const auto itemPage = [](const fakesite::Request& r) { return r.path.contains("ViewItem"); };
+    QTRY_VERIFY_WITH_TIMEOUT(count(itemPage) == 3, WaitMs);
+    process.terminate(); // SIGTERM: the program quits the normal way and saves its files
+    QVERIFY2(process.waitForFinished(WaitMs), process.readAll().constData());
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+
+    QByteArray kinds;
+    QList<const Arrival*> bidPages;
+    QList<const Arrival*> confirms;
+    for (const Arrival& arrival : m_arrivals) {
+        const fakesite::Request& r = arrival.request;
+        if (isBidPage(r)) {
+            kinds += 'b';
+            bidPages.append(&arrival);
+        } else if (isConfirmBid(r)) {
+            kinds += 'f';
+            confirms.append(&arrival);
+        } else if (isConfirmationPage(r)) {
+            kinds += 'c';
+        } else if (!itemPage(r)) {
+            kinds += 's'; // the sign-in page and form
+        }
+    }
+    // One conversation at a time, each whole before the next.
+    QCOMPARE(kinds, QByteArray("bsscfbsscfbsscf"));
+    QCOMPARE(bidPages.size(), 3);
+    QStringList bidFor;
+    for (int n = 0; n < 3; ++n) {
+        const qint64 late = moment.msecsTo(bidPages.at(n)->at);
+        const qint64 beforeEnd = confirms.at(n)->at.msecsTo(end);
+        qInfo("row %d: bid page %lld ms after the moment, confirm-bid form %lld ms before the end", n + 1, late,
+              beforeEnd);
+        QVERIFY2(late >= 0, qPrintable(QString::number(late)));
+        QVERIFY2(beforeEnd > 0, qPrintable(QString::number(beforeEnd)));
+        bidFor += QString::fromLatin1(bidPages.at(n)->request.path);
+        if (n == 0)
+            continue;
+        const qint64 handOver = confirms.at(n - 1)->at.msecsTo(bidPages.at(n)->at);
+        qInfo("row %d: bid page %lld ms after the confirm-bid form before it", n + 1, handOver);
+        // After the form's reply, which leaves the site ReplyDelayMs after the form arrived.
+        QVERIFY2(handOver >= ReplyDelayMs - 1 && handOver < MaxHandOverMs, qPrintable(QString::number(handOver)));
+    }
+    for (const QString& item : items)
+        QCOMPARE(bidFor.filter(QStringLiteral("item=") + item + u'&').size(), 1);
+
+    const QList<QStringList> rows = parseAuctionList(readWholeFile(listFile));
+    QCOMPARE(rows.size(), 3);
+    for (int n = 0; n < 3; ++n) {
+        QCOMPARE(rows.at(n).at(ItemNumber), items.at(n));
+        QCOMPARE(rows.at(n).at(SnipeDone), QStringLiteral("Y"));
+        QCOMPARE(rows.at(n).at(BidStatus), QStringLiteral("Bid Placed"));
+    }
 }
 
 VANTREL_APP_TEST_MAIN(EndToEndTest)

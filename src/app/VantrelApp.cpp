@@ -73,48 +73,6 @@ QStringList olderSecretKeysOf(const QString& key)
     return keys;
 }
 
-StoredSettings storedSettingsOf(const VantrelApp& app)
-{
-    StoredSettings s;
-    s.mainlogin = app.mainlogin;
-    s.mainpasswd = app.mainpasswd;
-    s.mainhours = app.mainhours;
-    s.mainseconds = app.mainseconds;
-    s.audiowarn = app.audiowarn;
-    s.syncindex = app.syncindex;
-    s.autobcheck = app.autobcheck;
-    s.wintop = app.wintop;
-    s.winleft = app.winleft;
-    s.winwidth = app.winwidth;
-    s.winheight = app.winheight;
-    s.biddingengine = app.biddingengine;
-    s.country = app.country;
-    s.wizard = app.wizard;
-    s.idlowercase = app.idlowercase;
-    s.passwordlowercase = app.passwordlowercase;
-    return s;
-}
-
-void takeStoredSettings(VantrelApp& app, const StoredSettings& s)
-{
-    app.mainlogin = s.mainlogin;
-    app.mainpasswd = s.mainpasswd;
-    app.mainhours = s.mainhours;
-    app.mainseconds = s.mainseconds;
-    app.audiowarn = s.audiowarn;
-    app.syncindex = s.syncindex;
-    app.autobcheck = s.autobcheck;
-    app.wintop = s.wintop;
-    app.winleft = s.winleft;
-    app.winwidth = s.winwidth;
-    app.winheight = s.winheight;
-    app.biddingengine = s.biddingengine;
-    app.country = s.country;
-    app.wizard = s.wizard;
-    app.idlowercase = s.idlowercase;
-    app.passwordlowercase = s.passwordlowercase;
-}
-
 } // namespace
 
 VantrelApp::VantrelApp(int& argc, char** argv) : GuardedApplication(argc, argv)
@@ -157,13 +115,13 @@ VantrelApp& App()
 
 void VantrelApp::Event_Open()
 {
-    enabledebug = false;
-    autobid = false;
-    idlowercase = true;
-    passwordlowercase = true;
-    webencoded = false;
-    tbid = false;
-    tbidstatus = false;
+    m_settings.enabledebug = false;
+    m_settings.autobid = false;
+    m_settings.idlowercase = true;
+    m_settings.passwordlowercase = true;
+    m_settings.webencoded = false;
+    m_settings.tbid = false;
+    m_settings.tbidstatus = false;
 
     removeSaveLeftovers();
     loadPreferences();
@@ -176,7 +134,7 @@ void VantrelApp::Event_Open()
 
 void VantrelApp::openWindows()
 {
-    if (wizard == 0 && openAssistant) {
+    if (m_settings.wizard == 0 && openAssistant) {
         openAssistant();
         tellPasswordUnread();
         return;
@@ -184,12 +142,12 @@ void VantrelApp::openWindows()
     MainWindow& window = mainWindow();
     window.show();
     tellPasswordUnread();
-    if (winwidth < 1) {
-        wintop = 50;
-        winleft = 40;
-        winwidth = 641;
-        winheight = 500;
-        biddingengine = 0;
+    if (m_settings.winwidth < 1) {
+        m_settings.wintop = 50;
+        m_settings.winleft = 40;
+        m_settings.winwidth = 641;
+        m_settings.winheight = 500;
+        m_settings.biddingengine = 0;
     }
 }
 
@@ -266,9 +224,7 @@ QString VantrelApp::RemoveTag(const QString& text) const
 void VantrelApp::loadPreferences()
 {
     const QString content = LoadPrefFile(PrefsFileName);
-    StoredSettings settings = storedSettingsOf(*this);
-    applyPrefsRecord(content, settings);
-    takeStoredSettings(*this, settings);
+    applyPrefsRecord(content, m_settings);
     m_secretKnown = false;
     m_secretUnreadUser.clear();
     m_passwordUnread = false;
@@ -276,9 +232,9 @@ void VantrelApp::loadPreferences()
     const int round = ++m_readRound;
     // No file yet, no user ID to file a password under, or a password from an older file (the next save
     // moves it to the store).
-    if (content.isEmpty() || mainlogin.isEmpty() || !mainpasswd.isEmpty())
+    if (content.isEmpty() || m_settings.mainlogin.isEmpty() || !m_settings.mainpasswd.isEmpty())
         return;
-    const QString key = secretKeyOf(mainlogin);
+    const QString key = secretKeyOf(m_settings.mainlogin);
     // Until the store answers, what it holds for this ID is unknown: a save leaves it alone.
     m_secretUnreadUser = key;
     m_passwordReading = true;
@@ -332,8 +288,8 @@ void VantrelApp::finishPasswordRead(const QString& key, bool read, const QString
 {
     m_passwordReading = false;
     if (read) {
-        if (mainpasswd.isEmpty())
-            mainpasswd = password;
+        if (m_settings.mainpasswd.isEmpty())
+            m_settings.mainpasswd = password;
         if (!m_secretKnown) {
             m_secretKnown = true;
             m_secretUser = key;
@@ -364,7 +320,7 @@ QString VantrelApp::secretKeyOf(const QString& login)
 
 bool VantrelApp::savePreferences()
 {
-    const bool written = SavePrefFile(PrefsFileName, prefsRecord(storedSettingsOf(*this)));
+    const bool written = SavePrefFile(PrefsFileName, prefsRecord(m_settings));
     storePassword();
     return written;
 }
@@ -372,13 +328,13 @@ bool VantrelApp::savePreferences()
 void VantrelApp::storePassword()
 {
     // Filed under the ID as the preferences file keeps it, so that the next start finds it.
-    const QString key = secretKeyOf(mainlogin);
-    if (key.isEmpty() || (m_secretKnown && m_secretUser == key && m_secretPassword == mainpasswd))
+    const QString key = secretKeyOf(m_settings.mainlogin);
+    if (key.isEmpty() || (m_secretKnown && m_secretUser == key && m_secretPassword == m_settings.mainpasswd))
         return;
     // Still the empty password of a failed read, not one the user cleared: the stored one must survive.
-    if (key == m_secretUnreadUser && mainpasswd.isEmpty())
+    if (key == m_secretUnreadUser && m_settings.mainpasswd.isEmpty())
         return;
-    const QString password = mainpasswd;
+    const QString password = m_settings.mainpasswd;
     // An emptied password must not come back from the store at the next start.
     const std::optional<QString> kept = password.isEmpty() ? std::nullopt : std::optional<QString>(password);
     changeStoredPassword(key, kept, [this, key, password](bool stored) {
@@ -471,25 +427,13 @@ void VantrelApp::quitProgram(int code, QuitOrigin origin)
 void VantrelApp::resetState()
 {
     gitemnumber.clear();
-    mainlogin.clear();
-    mainpasswd.clear();
-    mainhours.clear();
-    mainseconds.clear();
-    autobid = false;
+    m_settings = Settings();
     pricetimer = 0;
-    audiowarn.clear();
-    syncindex.clear();
-    autobcheck.clear();
     whatrecord = 0;
     whattype.clear();
     whatdollar = 0;
     whattime = 0;
     gitemprice.clear();
-    biddingengine = 0;
-    wintop = winleft = winheight = winwidth = 0;
-    wizard = 0;
-    country = 0;
-    idlowercase = passwordlowercase = enabledebug = webencoded = tbid = tbidstatus = false;
     listFileUnread = false;
     m_quitting = false;
     m_secretKnown = false;

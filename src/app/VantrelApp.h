@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "app/GuardedApplication.h"
+#include "core/Settings.h"
 
 class AppMenuBar;
 class ModeTimer;
@@ -19,35 +20,18 @@ public:
     VantrelApp(int& argc, char** argv);
     ~VantrelApp() override;
 
-    // Fields shared by every window, read and written directly.
+    // The shared settings, stored and run-time.
+    Settings& settings() { return m_settings; }
+    const Settings& settings() const { return m_settings; }
+
+    // The bid, edit or time check in progress.
     QString gitemnumber;  // BidOrder: item number of the bid in progress
-    QString mainlogin;    // stored: the site user ID
-    QString mainpasswd;   // stored in the secret store, never in the preferences file
-    QString mainhours;    // stored: HoursOffset text
-    QString mainseconds;  // stored: DelaySeconds text
-    bool autobid = false; // the scheduler is running
     int pricetimer = 0;   // PriceSyncPause: mode of the price sync timer while a bid runs
-    QString audiowarn;    // stored: "1" audio warning on, "0" off
-    QString syncindex;    // stored: index of the sync interval menu, as text
-    QString autobcheck;   // stored: "1" switch automatic bidding on at start
     int whatrecord = 0;   // row edited by the entry window, -1 for a new row
     QString whattype;     // BidOrder: "true" eBay Motors, "false" otherwise
     int whatdollar = 0;   // BidOrder: CurrencyIndex
     int whattime = 0;     // SiteIndex of the time check in progress
     QString gitemprice;   // BidOrder: bid limit
-    int biddingengine = 0;
-    int wintop = 0;
-    int winleft = 0;
-    int winheight = 0;
-    int winwidth = 0;
-    int wizard = 0;
-    int country = 0; // home site, SiteIndex
-    bool idlowercase = false;
-    bool passwordlowercase = false;
-    bool enabledebug = false;
-    bool webencoded = false;
-    bool tbid = false;
-    bool tbidstatus = false;
     // The list file held something the opening could not read as rows (app/FileHandling.h): until a save
     // has set it aside, it is neither deleted nor replaced.
     bool listFileUnread = false;
@@ -121,6 +105,7 @@ protected:
     void unhandledException(std::exception_ptr error) override;
 
 private:
+    Settings m_settings;
     void openWindows();
     void storePassword();
     // The password of a user ID that an older version filed under the ID as typed (with "," where the

@@ -53,7 +53,7 @@ void PasswordStoreTest::passwordRoundTripsThroughTheSecretStore()
     destroyMainWindow();
     App().resetState();
     m_fixture.openProgram();
-    QCOMPARE(App().mainpasswd, password);
+    QCOMPARE(App().settings().mainpasswd, password);
     QCOMPARE(existingMainWindow()->passwd->text(), password);
 
     stored = secretjobs::remove(store, QStringLiteral("someone"));
@@ -145,7 +145,7 @@ void PasswordStoreTest::userIdWithCommasKeepsItsPassword()
 
     // The next start finds the password under the ID it reads back.
     m_fixture.openProgram();
-    QCOMPARE(App().mainpasswd, password);
+    QCOMPARE(App().settings().mainpasswd, password);
     QCOMPARE(existingMainWindow()->passwd->text(), password);
     QTRY_VERIFY(!App().secretStoreBusy());
     SecretResult stored = secretjobs::read(store, saved);

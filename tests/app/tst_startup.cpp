@@ -128,14 +128,14 @@ void StartupTest::firstStartOpensTheAssistant()
     App().Event_Open(); // no preferences file
     QCOMPARE(assistantOpened, 1);
     QVERIFY(!existingMainWindow());
-    QCOMPARE(App().wizard, 0);
-    QCOMPARE(App().audiowarn, QStringLiteral("0"));
-    QCOMPARE(App().syncindex, QStringLiteral("0"));
-    QCOMPARE(App().autobcheck, QStringLiteral("0"));
-    QCOMPARE(QList<int>({App().wintop, App().winleft, App().winwidth, App().winheight}),
+    QCOMPARE(App().settings().wizard, 0);
+    QCOMPARE(App().settings().audiowarn, QStringLiteral("0"));
+    QCOMPARE(App().settings().syncindex, QStringLiteral("0"));
+    QCOMPARE(App().settings().autobcheck, QStringLiteral("0"));
+    QCOMPARE(QList<int>({App().settings().wintop, App().settings().winleft, App().settings().winwidth, App().settings().winheight}),
              QList<int>({50, 40, 641, 500}));
-    QVERIFY(App().idlowercase);
-    QVERIFY(!App().passwordlowercase); // a new install sends the password as typed
+    QVERIFY(App().settings().idlowercase);
+    QVERIFY(!App().settings().passwordlowercase); // a new install sends the password as typed
 }
 
 void StartupTest::firstStartWithoutAssistantShowsTheMainWindow()
@@ -173,11 +173,11 @@ void StartupTest::storedLineIsRead()
 {
     QFETCH(QString, line);
     MainWindow& window = startWithMainWindow(line);
-    QTEST(App().mainlogin, "login");
-    QTEST(App().mainhours, "hours");
-    QTEST(App().country, "country");
-    QTEST(App().idlowercase, "idlowercase");
-    QTEST(App().passwordlowercase, "passwordlowercase");
+    QTEST(App().settings().mainlogin, "login");
+    QTEST(App().settings().mainhours, "hours");
+    QTEST(App().settings().country, "country");
+    QTEST(App().settings().idlowercase, "idlowercase");
+    QTEST(App().settings().passwordlowercase, "passwordlowercase");
     QTEST(window.login->text(), "login");
     QTEST(window.hours->text(), "hours");
     QVERIFY(window.isVisible());
@@ -185,16 +185,16 @@ void StartupTest::storedLineIsRead()
 
 void StartupTest::runTimeSwitchesAreOffAfterEveryStart()
 {
-    App().enabledebug = App().webencoded = App().tbid = App().tbidstatus = App().autobid = true;
-    App().idlowercase = App().passwordlowercase = false;
+    App().settings().enabledebug = App().settings().webencoded = App().settings().tbid = App().settings().tbidstatus = App().settings().autobid = true;
+    App().settings().idlowercase = App().settings().passwordlowercase = false;
     startWithMainWindow("me,,,,0,0,0,50,40,641,500,0,0,1");
-    QVERIFY(!App().enabledebug);
-    QVERIFY(!App().webencoded);
-    QVERIFY(!App().tbid);
-    QVERIFY(!App().tbidstatus);
-    QVERIFY(!App().autobid);
-    QVERIFY(App().idlowercase);
-    QVERIFY(App().passwordlowercase);
+    QVERIFY(!App().settings().enabledebug);
+    QVERIFY(!App().settings().webencoded);
+    QVERIFY(!App().settings().tbid);
+    QVERIFY(!App().settings().tbidstatus);
+    QVERIFY(!App().settings().autobid);
+    QVERIFY(App().settings().idlowercase);
+    QVERIFY(App().settings().passwordlowercase);
 }
 
 void StartupTest::widthBelowOneIsResetAfterOpening()
@@ -205,7 +205,7 @@ void StartupTest::widthBelowOneIsResetAfterOpening()
     QTRY_VERIFY(window.frameTracking());
     QCoreApplication::processEvents();
     // The placement made while showing does not undo the reset.
-    QCOMPARE(QList<int>({App().wintop, App().winleft, App().winwidth, App().winheight, App().biddingengine}),
+    QCOMPARE(QList<int>({App().settings().wintop, App().settings().winleft, App().settings().winwidth, App().settings().winheight, App().settings().biddingengine}),
              QList<int>({50, 40, 641, 500, 0}));
     window.PushButton9_Action();
     QCOMPARE(prefsFile(), QStringLiteral("me,,,,0,0,0,50,40,641,500,0,0,1,1,1"));
@@ -215,7 +215,7 @@ void StartupTest::passwordComesFromTheSecretStore()
 {
     m_fixture.env->secrets.secrets.insert("me", "Hidden1");
     MainWindow& window = startWithMainWindow();
-    QCOMPARE(App().mainpasswd, QStringLiteral("Hidden1"));
+    QCOMPARE(App().settings().mainpasswd, QStringLiteral("Hidden1"));
     QCOMPARE(window.passwd->text(), QStringLiteral("Hidden1"));
     QCOMPARE(window.passwd2->text(), QStringLiteral("Hidden1"));
 }
@@ -239,7 +239,7 @@ void StartupTest::withoutSecretStoreThePasswordLivesForTheSession()
     QVERIFY(!prefsFile().contains("pw"));
     const QString note = QStringLiteral("No secret store available - the password is kept for this session only");
     QTRY_COMPARE(window.editfieldreceive->text(), QStringLiteral("**Save Successful**\r") + note);
-    QCOMPARE(App().mainpasswd, QStringLiteral("pw"));
+    QCOMPARE(App().settings().mainpasswd, QStringLiteral("pw"));
     window.PushButton9_Action(); // said once only
     QTRY_VERIFY(!App().secretStoreBusy());
     QCOMPARE(window.editfieldreceive->text(), QStringLiteral("**Save Successful**"));
@@ -289,7 +289,7 @@ void StartupTest::passwordCaseAfterStart()
     QTRY_VERIFY(!App().secretStoreBusy());
     QTEST(m_fixture.env->secrets.secrets.value("me"), "stored");
     QTEST(window.passwd->text(), "stored");
-    QVERIFY(App().idlowercase);
+    QVERIFY(App().settings().idlowercase);
 }
 
 void StartupTest::failedSecretReadIsSaidOnceAtOpening_data()

@@ -136,19 +136,19 @@ inline void chooseSite(MainWindow& window, Site site)
     window.currencypopup->setListIndex(0);
     switch (site) {
     case Site::US:
-        app.country = 0;
+        app.settings().country = 0;
         break;
     case Site::Motors:
-        app.country = 0;
+        app.settings().country = 0;
         break;
     case Site::UK:
-        app.country = 1;
+        app.settings().country = 1;
         break;
     case Site::Canada:
-        app.country = 2;
+        app.settings().country = 2;
         break;
     case Site::Australia:
-        app.country = 3;
+        app.settings().country = 3;
         break;
     }
     if (site == Site::Motors)
@@ -156,7 +156,7 @@ inline void chooseSite(MainWindow& window, Site site)
     else
         window.ebayradio->setValue(true);
     if (site != Site::Motors)
-        window.currencypopup->setListIndex(app.country);
+        window.currencypopup->setListIndex(app.settings().country);
 }
 
 // The main window ready for "Place Bid Now" on `site`.

@@ -214,10 +214,10 @@ void BidConversationTest::stopsBeforeTheForm()
     const QByteArray pageBytes = dataFile(page);
     scriptConversation(m_site, site, pageBytes);
     VantrelApp& app = App();
-    app.enabledebug = true;
-    app.tbid = true;
-    app.tbidstatus = true;
-    app.autobid = true;
+    app.settings().enabledebug = true;
+    app.settings().tbid = true;
+    app.settings().tbidstatus = true;
+    app.settings().autobid = true;
     MainWindow& window = prepareWindow(site);
     window.tbid1status->setText(QStringLiteral("Bid!!!"));
     window.tcolor1->setFillColor(QColor(255, 0, 0));
@@ -229,7 +229,7 @@ void BidConversationTest::stopsBeforeTheForm()
     QCOMPARE(window.auctionlist->cell(0, BidStatus), text);
     QCOMPARE(window.syncropricetimer->mode(), 2);
     QCOMPARE(window.autobidtimer->mode(), missingValue ? 0 : 1);
-    QVERIFY(!app.tbidstatus);
+    QVERIFY(!app.settings().tbidstatus);
     QCOMPARE(window.tbid1status->text(), QStringLiteral("-"));
     QCOMPARE(window.tcolor1->fillColor(), QColor(0, 255, 0));
     QVERIFY(!window.Stage4Socket->busy());
@@ -295,7 +295,7 @@ void BidConversationTest::siteIsFixedAtTheStart()
     options.onStage = [&window, countryMidway](int stage) {
         if (stage == 1) {
             window.auctionlist->clickCell(1, 0);
-            App().country = countryMidway;
+            App().settings().country = countryMidway;
         }
     };
     scriptConversation(m_site, site, confirmationPageFor(site), options);
@@ -327,12 +327,12 @@ void BidConversationTest::turboBidHoldsForTheScheduler()
     const QByteArray page = confirmationPageFor(Site::US);
     scriptConversation(m_site, Site::US, page);
     VantrelApp& app = App();
-    app.tbid = true;
-    app.tbidstatus = true;
+    app.settings().tbid = true;
+    app.settings().tbidstatus = true;
     MainWindow& window = prepareWindow(Site::US);
     window.enableauto->setValue(true);
     window.autobidtimer->setMode(0);
-    app.autobid = false;
+    app.settings().autobid = false;
     window.auctionlist->addRow(row(Item));
     window.syncmenu->setListIndex(1);
     window.syncropricetimer->setMode(0); // the scheduler pauses the sync itself
@@ -348,7 +348,7 @@ void BidConversationTest::turboBidHoldsForTheScheduler()
     QCOMPARE(window.storecontent, QString::fromUtf8(page));
     QCOMPARE(window.tbid1status->text(), QStringLiteral("Aim"));
     QCOMPARE(window.autobidtimer->mode(), 1);
-    QVERIFY(app.autobid);
+    QVERIFY(app.settings().autobid);
     QCOMPARE(window.syncropricetimer->mode(), 0);
     QCOMPARE(m_site.requests().size(), 4);
 
@@ -365,7 +365,7 @@ void BidConversationTest::turboBidHoldsForTheScheduler()
     QCOMPARE(window.auctionlist->cell(0, BidStatus), QStringLiteral("Bid Placed"));
     QCOMPARE(window.syncropricetimer->mode(), 2);
     QCOMPARE(window.tbid1status->text(), QStringLiteral("-"));
-    QVERIFY(!app.tbidstatus);
+    QVERIFY(!app.settings().tbidstatus);
     QVERIFY(!bid.busy());
     QVERIFY(bid.heldItem().isEmpty());
     const Request& confirmBid = m_site.requests().at(4);
@@ -377,7 +377,7 @@ void BidConversationTest::turboBidHoldsForTheScheduler()
 void BidConversationTest::heldPageReleased()
 {
     scriptConversation(m_site, Site::UK, confirmationPageFor(Site::UK));
-    App().tbid = true;
+    App().settings().tbid = true;
     MainWindow& window = prepareWindow(Site::UK);
     window.auctionlist->addRow(row(Item));
     window.syncmenu->setListIndex(4);
@@ -402,8 +402,8 @@ void BidConversationTest::heldPageThatStopsEndsWithinTheSend()
 {
     scriptConversation(m_site, Site::Motors, dataFile(QStringLiteral("confirm_minbid.html")));
     VantrelApp& app = App();
-    app.tbid = true;
-    app.tbidstatus = true;
+    app.settings().tbid = true;
+    app.settings().tbidstatus = true;
     MainWindow& window = prepareWindow(Site::Motors);
     window.auctionlist->addRow(row(Item, QStringLiteral("old"), QStringLiteral("true")));
     window.syncmenu->setListIndex(1);
@@ -421,7 +421,7 @@ void BidConversationTest::heldPageThatStopsEndsWithinTheSend()
     QCOMPARE(window.auctionlist->cell(0, BidStatus), QStringLiteral("Bid amount too low."));
     QCOMPARE(window.tbid1status->text(), QStringLiteral("-"));
     QCOMPARE(window.tcolor1->fillColor(), QColor(0, 255, 0));
-    QVERIFY(!app.tbidstatus);
+    QVERIFY(!app.settings().tbidstatus);
     QCOMPARE(window.syncropricetimer->mode(), 2);
     QVERIFY(!window.Stage4Socket->busy());
 }
@@ -431,10 +431,10 @@ void BidConversationTest::turboBidSwitchedOffBeforeTheHold()
     ScriptOptions options;
     options.onStage = [](int stage) {
         if (stage == 3)
-            App().tbid = false;
+            App().settings().tbid = false;
     };
     scriptConversation(m_site, Site::US, confirmationPageFor(Site::US), options);
-    App().tbid = true;
+    App().settings().tbid = true;
     MainWindow& window = prepareWindow(Site::US);
     window.auctionlist->addRow(row(Item));
     App().gitemnumber = Item;

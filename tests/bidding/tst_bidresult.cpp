@@ -90,9 +90,9 @@ void BidResultTest::result()
     window.syncmenu->setListIndex(1);
     QCOMPARE(window.syncropricetimer->mode(), 2);
     VantrelApp& app = App();
-    app.autobid = autobid;
-    app.tbid = turbo;
-    app.tbidstatus = true;
+    app.settings().autobid = autobid;
+    app.settings().tbid = turbo;
+    app.settings().tbidstatus = true;
     window.tbid1status->setText(QStringLiteral("Ready"));
     window.tcolor1->setFillColor(QColor(255, 255, 0));
     window.auctionlist->addRow(row(Item));
@@ -114,11 +114,11 @@ void BidResultTest::result()
     QCOMPARE(window.autobidtimer->mode(), autobid ? 1 : 0);
     QCOMPARE(window.syncropricetimer->mode(), 2);
     if (turbo) {
-        QVERIFY(!app.tbidstatus);
+        QVERIFY(!app.settings().tbidstatus);
         QCOMPARE(window.tbid1status->text(), QStringLiteral("-"));
         QCOMPARE(window.tcolor1->fillColor(), QColor(0, 255, 0));
     } else {
-        QVERIFY(app.tbidstatus);
+        QVERIFY(app.settings().tbidstatus);
         QCOMPARE(window.tbid1status->text(), QStringLiteral("Ready"));
         QCOMPARE(window.tcolor1->fillColor(), QColor(255, 255, 0));
     }

@@ -152,8 +152,8 @@ void PlaceBidNowTest::placesBidOnEachSite()
     QFETCH(int, currency);
 
     scriptConversation(m_site, site, confirmationPageFor(site));
-    App().idlowercase = true;
-    App().passwordlowercase = true;
+    App().settings().idlowercase = true;
+    App().settings().passwordlowercase = true;
     MainWindow& window = prepareWindow(site);
     window.auctionlist->addRow(row(Item));
     window.auctionlist->addRow(row(OtherItem));
@@ -217,7 +217,7 @@ void PlaceBidNowTest::placesBidOnEachSite()
     QCOMPARE(window.auctionlist->cell(1, BidStatus), QStringLiteral("old"));
     QCOMPARE(App().whattype, site == Site::Motors ? QStringLiteral("true") : QStringLiteral("false"));
     QCOMPARE(App().whatdollar, currency);
-    QCOMPARE(App().biddingengine, 0);
+    QCOMPARE(App().settings().biddingengine, 0);
     const auto& bid = bidding::conversation(window);
     QVERIFY(!bid.busy());
     QCOMPARE(bid.postBidItem(), Item);
@@ -275,9 +275,9 @@ void PlaceBidNowTest::signInOptions()
 
     scriptConversation(m_site, Site::US, confirmationPageFor(Site::US));
     VantrelApp& app = App();
-    app.idlowercase = idLower;
-    app.passwordlowercase = passwordLower;
-    app.webencoded = webEncoded;
+    app.settings().idlowercase = idLower;
+    app.settings().passwordlowercase = passwordLower;
+    app.settings().webencoded = webEncoded;
     MainWindow& window = prepareWindow(Site::US);
     window.login->setText(login);
     window.passwd->setText(password);
@@ -427,7 +427,7 @@ void PlaceBidNowTest::refusesWhatCannotGoOnTheWire()
 void PlaceBidNowTest::noSiteForTheChoiceIsSaid()
 {
     MainWindow& window = prepareWindow(Site::Motors);
-    App().country = 2;
+    App().settings().country = 2;
     window.auctionlist->addRow(row(Item));
     window.BevelButton1->click();
     QCOMPARE(window.editfieldreceive->text(), QString(bidding::texts::NoSiteChoice));
@@ -466,7 +466,7 @@ void PlaceBidNowTest::pressDuringABidStartsNothing()
 void PlaceBidNowTest::turboBidOnDoesNotHoldThePress()
 {
     scriptConversation(m_site, Site::US, confirmationPageFor(Site::US));
-    App().tbid = true;
+    App().settings().tbid = true;
     MainWindow& window = prepareWindow(Site::US);
     ResultSpy result(window);
     window.BevelButton1->click();
@@ -510,7 +510,7 @@ void PlaceBidNowTest::emptyPasswordSendsNothing()
         window.autobidtimer->setMode(1);
         window.autobidtimer->fire();
         window.autobidtimer->setMode(0);
-        App().autobid = false;
+        App().settings().autobid = false;
     } else {
         window.verifyloginbutton_Action();
     }

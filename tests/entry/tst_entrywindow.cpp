@@ -194,7 +194,7 @@ void EntryWindowTest::addFromTypedNumber()
     QFETCH(QString, price);
     QFETCH(QString, ends);
 
-    App().country = country;
+    App().settings().country = country;
     m_site.route(Site(site), "GET", path.toLatin1(), fakesite::Reply::html(itemPage(page)));
     setMainSite(motors, currency);
     m_main->item->setText(QStringLiteral(" 1100 1234 5678\r"));
@@ -247,7 +247,7 @@ void EntryWindowTest::addWithEmptyItemOpensWithoutFetch_data()
 void EntryWindowTest::addWithEmptyItemOpensWithoutFetch()
 {
     QFETCH(bool, passwordLower);
-    App().passwordlowercase = passwordLower;
+    App().settings().passwordlowercase = passwordLower;
     m_main->passwd->setText(QStringLiteral("Secret"));
     m_main->passwd2->setText(QStringLiteral("SeCret"));
     m_main->bid->setText(QStringLiteral("\u00a3 9"));
@@ -851,7 +851,7 @@ void EntryWindowTest::unreadableEndTimeSaidAfterFetch()
     QFETCH(QString, ends);
     QFETCH(QString, outcome);
 
-    App().country = country;
+    App().settings().country = country;
     m_site.route("GET", "/*", fakesite::Reply::html(page));
     SnipeWindow& window = snipewindow();
     window.show();
@@ -997,7 +997,7 @@ void EntryWindowTest::fetchInFlightFillsNoOtherEntry()
 
 void EntryWindowTest::noSiteNoRequest()
 {
-    App().country = 7;
+    App().settings().country = 7;
     SnipeWindow& window = snipewindow();
     window.show();
     window.sitem->setText(QStringLiteral("123"));
@@ -1034,7 +1034,7 @@ void EntryWindowTest::demoSetFillsEntries()
     QFETCH(bool, motors);
     QString error;
     QVERIFY2(fakesite::loadDemoRoutes(m_site, fakesite::demoFolder(), &error), qPrintable(error));
-    App().country = country;
+    App().settings().country = country;
     setMainSite(motors, country);
     m_main->item->setText(QStringLiteral("110012345678"));
     m_main->BevelButton2->click();

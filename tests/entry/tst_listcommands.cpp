@@ -132,7 +132,7 @@ void ListCommandsTest::viewItemPage()
     QFETCH(QString, item);
     QFETCH(QString, motors);
     QFETCH(bool, select);
-    App().country = country;
+    App().settings().country = country;
     MainWindow& main = mainWith({row("1", "x"), row(item, "Lamp", motors)});
     if (select)
         main.auctionlist->setListIndex(1);

@@ -149,7 +149,7 @@ void FieldsTest::motorsGuard()
 void FieldsTest::currencyOpensOnTheHomeSite()
 {
     destroyMainWindow();
-    App().country = 3;
+    App().settings().country = 3;
     QCOMPARE(mainWindow().currencypopup->text(), QStringLiteral("Australian Dollars"));
 }
 
@@ -189,7 +189,7 @@ void FieldsTest::leavingSecondPassword()
     QFETCH(QString, first);
     QFETCH(QString, second);
     QFETCH(bool, warned);
-    App().passwordlowercase = lowercase;
+    App().settings().passwordlowercase = lowercase;
     m_window->passwd->setText(first);
     m_window->passwd2->setText(second);
     m_window->passwd2_LostFocus();
@@ -232,22 +232,22 @@ void FieldsTest::checkPassword()
 void FieldsTest::autoBidSwitch()
 {
     m_window->enableauto->click();
-    QVERIFY(App().autobid);
-    QCOMPARE(App().autobcheck, QStringLiteral("1"));
+    QVERIFY(App().settings().autobid);
+    QCOMPARE(App().settings().autobcheck, QStringLiteral("1"));
     QCOMPARE(m_window->autobidtimer->mode(), 1);
     QCOMPARE(m_window->autobidtimer->period(), 1000);
     m_window->enableauto->click();
-    QVERIFY(!App().autobid);
-    QCOMPARE(App().autobcheck, QStringLiteral("0"));
+    QVERIFY(!App().settings().autobid);
+    QCOMPARE(App().settings().autobcheck, QStringLiteral("0"));
     QCOMPARE(m_window->autobidtimer->mode(), 0);
 }
 
 void FieldsTest::audioWarning()
 {
     m_window->audiowarn->click();
-    QCOMPARE(App().audiowarn, QStringLiteral("1"));
+    QCOMPARE(App().settings().audiowarn, QStringLiteral("1"));
     m_window->audiowarn->click();
-    QCOMPARE(App().audiowarn, QStringLiteral("0"));
+    QCOMPARE(App().settings().audiowarn, QStringLiteral("0"));
 }
 
 void FieldsTest::syncInterval_data()
@@ -266,7 +266,7 @@ void FieldsTest::syncInterval()
     QFETCH(int, index);
     m_window->syncmenu->setListIndex(3);
     m_window->syncmenu->setListIndex(index);
-    QCOMPARE(App().syncindex, QString::number(index));
+    QCOMPARE(App().settings().syncindex, QString::number(index));
     QTEST(m_window->syncropricetimer->mode(), "mode");
     QTEST(m_window->syncropricetimer->period(), "period");
 }

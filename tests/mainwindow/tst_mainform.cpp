@@ -254,10 +254,10 @@ void MainFormTest::siteButtonsFormOneGroup()
 
 void MainFormTest::resizing()
 {
-    App().wintop = 50;
-    App().winleft = 40;
-    App().winwidth = 640;
-    App().winheight = 500;
+    App().settings().wintop = 50;
+    App().settings().winleft = 40;
+    App().settings().winwidth = 640;
+    App().settings().winheight = 500;
     MainWindow& window = mainWindow();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));

@@ -110,15 +110,15 @@ void OpenCloseTest::openingRestoresTheSettings()
     QFETCH(bool, audio);
     MainWindow& window = open(line);
     QCOMPARE(window.enableauto->value(), autoBid);
-    QCOMPARE(App().autobid, autoBid);
+    QCOMPARE(App().settings().autobid, autoBid);
     if (autoBid)
-        QCOMPARE(App().autobcheck, QStringLiteral("1"));
+        QCOMPARE(App().settings().autobcheck, QStringLiteral("1"));
     QTEST(window.autobidtimer->mode(), "autobidMode");
     QCOMPARE(window.autobidtimer->period(), 1000);
     QCOMPARE(window.audiowarn->value(), audio);
-    QCOMPARE(App().audiowarn, QString(audio ? "1" : "0"));
+    QCOMPARE(App().settings().audiowarn, QString(audio ? "1" : "0"));
     QTEST(window.syncmenu->text(), "interval");
-    QCOMPARE(App().syncindex, QString::number(window.syncmenu->listIndex()));
+    QCOMPARE(App().settings().syncindex, QString::number(window.syncmenu->listIndex()));
     QTEST(window.syncropricetimer->mode(), "syncMode");
     QTEST(window.syncropricetimer->period(), "syncPeriod");
     QTEST(window.currencypopup->text(), "currency");
@@ -147,7 +147,7 @@ void OpenCloseTest::frameOnNoScreenComesBack()
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QVERIFY(screen.intersects(window.geometry()));
     QCOMPARE(window.geometry().size(), QSize(700, 480));
-    QCOMPARE(QPoint(App().winleft, App().wintop), window.geometry().topLeft());
+    QCOMPARE(QPoint(App().settings().winleft, App().settings().wintop), window.geometry().topLeft());
 }
 
 void OpenCloseTest::saveWritesBothFiles()
@@ -320,7 +320,7 @@ void OpenCloseTest::passwordCaseOnSave()
     window.PushButton9_Action();
     QCOMPARE(window.passwd->text(), saved);
     QCOMPARE(window.passwd2->text(), QStringLiteral("MixedCase"));
-    QCOMPARE(App().mainpasswd, saved);
+    QCOMPARE(App().settings().mainpasswd, saved);
     QTRY_COMPARE(m_fixture.env->secrets.secrets.value("me"), saved);
     QVERIFY(!prefsFile().contains("ixed", Qt::CaseInsensitive));
 }
@@ -330,7 +330,7 @@ void OpenCloseTest::movedAndResizedKeepTheFrame()
     MainWindow& window = open("me,,,,0,0,0,50,40,641,500,0,0,1,1,1");
     QTRY_VERIFY(window.frameTracking());
     window.setGeometry(120, 90, 700, 520);
-    QTRY_COMPARE(QList<int>({App().wintop, App().winleft, App().winwidth, App().winheight}),
+    QTRY_COMPARE(QList<int>({App().settings().wintop, App().settings().winleft, App().settings().winwidth, App().settings().winheight}),
                  QList<int>({90, 120, 700, 520}));
     window.PushButton9_Action();
     QCOMPARE(prefsFile().section(',', 7, 10), QStringLiteral("90,120,700,520"));

@@ -112,7 +112,7 @@ void BackToBackTest::init()
     scriptConversation(*m_site);
     m_site->clearRequests();
     m_fixture.env->clock.setNow(at(18, 30, 14));
-    App().mainpasswd = QStringLiteral("pw");
+    App().settings().mainpasswd = QStringLiteral("pw");
     m_ticks = 0;
     MainWindow& w = window();
     w.seconds->setText(QStringLiteral("0"));
@@ -125,7 +125,7 @@ void BackToBackTest::init()
 void BackToBackTest::cleanup()
 {
     if (MainWindow* main = existingMainWindow()) {
-        App().autobid = false;
+        App().settings().autobid = false;
         QTRY_VERIFY(!bidding::conversation(*main).running());
     }
     disconnect(m_site.get(), nullptr, this, nullptr);
@@ -138,7 +138,7 @@ void BackToBackTest::firstTick()
     timer.setMode(1);
     timer.fire();
     timer.setMode(0);
-    QVERIFY(App().autobid);
+    QVERIFY(App().settings().autobid);
 }
 
 void BackToBackTest::sameSecondRowsAreBidBackToBack()

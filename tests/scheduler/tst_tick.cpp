@@ -105,7 +105,7 @@ void TickTest::init()
     scriptConversation(*m_site);
     setClock(at(18, 0, 0));
     m_site->clearRequests();
-    App().mainpasswd = QStringLiteral("pw"); // the window opens with it
+    App().settings().mainpasswd = QStringLiteral("pw"); // the window opens with it
 }
 
 void TickTest::cleanup()
@@ -132,9 +132,9 @@ void TickTest::tick()
     timer.setMode(1);
     timer.fire();
     QCOMPARE(timer.mode(), 1);
-    QVERIFY(App().autobid);
+    QVERIFY(App().settings().autobid);
     timer.setMode(0);
-    App().autobid = false;
+    App().settings().autobid = false;
 }
 
 QList<fakesite::Request> TickTest::bidPages() const
@@ -289,8 +289,8 @@ void TickTest::fillsTheBidOrderForTheRowsSite()
     QFETCH(QString, currency);
     QFETCH(int, site);
     QFETCH(QByteArray, pathStart);
-    App().country = country;
-    App().biddingengine = 3;
+    App().settings().country = country;
+    App().settings().biddingengine = 3;
     setList({row(QStringLiteral("220000000001"), endA, QStringLiteral("2"), QStringLiteral("N"), motors, currency,
                  QStringLiteral("12.50"))});
     window().seconds->setText(QStringLiteral("2"));
@@ -303,7 +303,7 @@ void TickTest::fillsTheBidOrderForTheRowsSite()
     QCOMPARE(App().whattype, motors);
     QCOMPARE(App().whatdollar, currency.toInt());
     QCOMPARE(App().gitemprice, QStringLiteral("12.50")); // the text as it stands, not a number
-    QCOMPARE(App().biddingengine, 0);
+    QCOMPARE(App().settings().biddingengine, 0);
     QCOMPARE(window().syncropricetimer->mode(), 0); // paused while the bid runs
     QVERIFY(window().editfieldreceive->text() != QStringLiteral("old status"));
     QTRY_COMPARE(bidPages().size(), 1);
@@ -319,7 +319,7 @@ void TickTest::fillsTheBidOrderForTheRowsSite()
 
 void TickTest::motorsRowWithoutTheUnitedStatesHomeSite()
 {
-    App().country = 1;
+    App().settings().country = 1;
     setList(
         {row(QStringLiteral("330000000001"), endA, QStringLiteral("2"), QStringLiteral("N"), QStringLiteral("true"))});
     window().seconds->setText(QStringLiteral("2"));
@@ -386,12 +386,12 @@ void TickTest::timerIsPreciseAndSwitchedOnAgain()
     FailingClock failing;
     Clock* previous = platform::setClock(&failing);
     window().enableauto->setValue(true);
-    App().autobid = false;
+    App().settings().autobid = false;
     timer.fire();
     platform::setClock(previous);
     QCOMPARE(timer.mode(), 1);
     QVERIFY(timer.isActive());
-    QVERIFY(App().autobid);
+    QVERIFY(App().settings().autobid);
 
     // After a fired row as well. The next tick is timed to come just after the clock's next second.
     setList({row(QStringLiteral("660000000001"), endA)});
@@ -493,28 +493,28 @@ void TickTest::pendingTickIsNotPostponedByAReply()
     QTRY_VERIFY(events.contains(QStringLiteral("reference")));
     timer.setMode(0);
     QCOMPARE(events, (QStringList{QStringLiteral("reply"), QStringLiteral("tick"), QStringLiteral("reference")}));
-    QVERIFY(App().autobid);
+    QVERIFY(App().settings().autobid);
 }
 
 void TickTest::openingSwitchesAutomaticBiddingOnAgain()
 {
     QVERIFY(writeWholeFile(m_fixture.env->applicationPath(AuctionListFileName),
                            auctionRecord(row(QStringLiteral("880000000001"), endA))));
-    App().autobcheck = QStringLiteral("1");
-    App().mainseconds = QStringLiteral("2");
+    App().settings().autobcheck = QStringLiteral("1");
+    App().settings().mainseconds = QStringLiteral("2");
     MainWindow& opened = window();
     QVERIFY(opened.enableauto->value());
-    QVERIFY(App().autobid);
+    QVERIFY(App().settings().autobid);
     QCOMPARE(opened.autobidtimer->mode(), 1);
-    QCOMPARE(App().autobcheck, QStringLiteral("1"));
+    QCOMPARE(App().settings().autobcheck, QStringLiteral("1"));
 
     setClock(at(18, 30, 3));
     opened.autobidtimer->fire();
     QCOMPARE(opened.auctionlist->cell(0, SnipeDone), QStringLiteral("Y"));
     QCOMPARE(opened.autobidtimer->mode(), 1);
     opened.enableauto->setValue(false);
-    QCOMPARE(App().autobcheck, QStringLiteral("0"));
-    QVERIFY(!App().autobid);
+    QCOMPARE(App().settings().autobcheck, QStringLiteral("0"));
+    QVERIFY(!App().settings().autobid);
 }
 
 void TickTest::siteClockDisplay_data()

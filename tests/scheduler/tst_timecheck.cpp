@@ -209,7 +209,7 @@ void TimeCheckTest::viewOfficialTime()
 {
     QFETCH(int, country);
     QFETCH(int, site);
-    App().country = country;
+    App().settings().country = country;
     QCOMPARE(window().officialTimeButton->caption(), QStringLiteral("View Official Time"));
     window().officialTimeButton->click();
     if (site < 0) {

@@ -104,7 +104,7 @@ void TurboBidTest::init()
     scriptConversation(*m_site);
     m_site->clearRequests();
     m_fixture.env->clock.setNow(at(18, 0, 0));
-    App().mainpasswd = QStringLiteral("pw"); // the window opens with it
+    App().settings().mainpasswd = QStringLiteral("pw"); // the window opens with it
 }
 
 void TurboBidTest::cleanup()
@@ -123,7 +123,7 @@ void TurboBidTest::tickAt(const QDateTime& local)
     QCOMPARE(timer.mode(), 1);
     // No real tick behind the test's back.
     timer.setMode(0);
-    App().autobid = false;
+    App().settings().autobid = false;
 }
 
 void TurboBidTest::turboOn()
@@ -145,19 +145,19 @@ void TurboBidTest::checkIndicator(const QString& text, const QColor& colour, boo
 {
     QCOMPARE(window().tbid1status->text(), text);
     QCOMPARE(window().tcolor1->fillColor(), colour);
-    QCOMPARE(App().tbidstatus, armed);
+    QCOMPARE(App().settings().tbidstatus, armed);
 }
 
 void TurboBidTest::switchShowsTheWarningAndTheColour()
 {
     checkIndicator(QStringLiteral("-"), Black, false);
     window().tbidenable->setValue(true);
-    QVERIFY(App().tbid);
+    QVERIFY(App().settings().tbid);
     QCOMPARE(m_fixture.env->messages.cautions, QStringList{Warning});
     checkIndicator(QStringLiteral("-"), Green, false);
 
     window().tbidenable->setValue(false);
-    QVERIFY(!App().tbid);
+    QVERIFY(!App().settings().tbid);
     checkIndicator(QStringLiteral("-"), Black, false);
     QCOMPARE(m_fixture.env->messages.cautions.size(), 1);
 
@@ -301,7 +301,7 @@ void TurboBidTest::uncheckingReleasesTheHold()
 
     window().tbidenable->setValue(false);
     QVERIFY(!conversation().holding());
-    QVERIFY(!App().tbid);
+    QVERIFY(!App().settings().tbid);
     checkIndicator(QStringLiteral("-"), Black, false);
     QCOMPARE(window().editfieldreceive->text(), QString(bidding::texts::HoldReleased));
     QCOMPARE(cell(0, SnipeDone), QStringLiteral("N"));
@@ -399,7 +399,7 @@ void TurboBidTest::heldPageThatStopsShowsTheStop()
     // A United Kingdom aim whose confirmation page (always from the United States site) lacks the
     // hidden values: the send stops before the confirm-bid form, and the indicator must not go on
     // showing a bid that was never sent.
-    App().country = 1;
+    App().settings().country = 1;
     m_site->route(fakesite::Site::US, "GET", "/ws/eBayISAPI.dll?MakeBid&item=*",
                   fakesite::Reply::html(testData(QStringLiteral("bidding/confirm_ended.html"))));
     window().auctionlist->addRow(row(itemA, endA));
@@ -502,8 +502,8 @@ void TurboBidTest::switchingAutomaticBiddingOffReleasesTheHold()
     QCOMPARE(cell(0, SnipeDone), QStringLiteral("N"));
     QCOMPARE(window().syncropricetimer->mode(), 2);
     QCOMPARE(window().autobidtimer->mode(), 0);
-    QVERIFY(!App().autobid);
-    QCOMPARE(App().autobcheck, QStringLiteral("0"));
+    QVERIFY(!App().settings().autobid);
+    QCOMPARE(App().settings().autobcheck, QStringLiteral("0"));
     QCOMPARE(count(isConfirmBid), 0);
 
     // "Place Bid Now" is not refused as if a bid were in progress.

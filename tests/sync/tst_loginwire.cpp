@@ -85,7 +85,7 @@ void LoginWireTest::init()
     m_site.clearRoutes();
     m_site.clearRequests();
     m_site.setUntrustedCertificate(false);
-    App().passwordlowercase = true;
+    App().settings().passwordlowercase = true;
 }
 
 void LoginWireTest::typeLogin(const QString& userId, const QString& password, const QString& retyped)
@@ -198,8 +198,8 @@ void LoginWireTest::formOnTheWire()
     QFETCH(QStringList, fields);
     QFETCH(QString, userId);
     QFETCH(QString, password);
-    App().country = country;
-    App().passwordlowercase = lowercase;
+    App().settings().country = country;
+    App().settings().passwordlowercase = lowercase;
     m_site.route(Site::US, "POST", signInPath, Reply::html("<html>ok</html>"));
     MainWindow& w = mainWindow();
     typeLogin(typed.at(0), typed.at(1), typed.at(2));
@@ -212,7 +212,7 @@ void LoginWireTest::formOnTheWire()
 
 void LoginWireTest::passwordFieldsDiffer()
 {
-    App().passwordlowercase = false;
+    App().settings().passwordlowercase = false;
     MainWindow& w = mainWindow();
     w.loginStatus->setText(QStringLiteral("Login verified"));
     typeLogin(QStringLiteral("jo"), QStringLiteral("Secret"), QStringLiteral("secret"));

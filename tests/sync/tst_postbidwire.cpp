@@ -112,7 +112,7 @@ void PostBidWireTest::readers()
            QStringLiteral("Bid Placed but you've been outbid."));
     addRow(w, QStringLiteral("301"));
     placedBid(site, QStringLiteral("301"), currency);
-    App().autobid = autobid;
+    App().settings().autobid = autobid;
     w.autobidtimer->setMode(0);
 
     // What the status field shows while the page is on its way.
@@ -169,7 +169,7 @@ void PostBidWireTest::noReaderDropsThePage()
     MainWindow& w = mainWindow();
     addRow(w, QStringLiteral("601"));
     placedBid(Site::Motors, QStringLiteral("601"), 1);
-    App().autobid = true;
+    App().settings().autobid = true;
     w.autobidtimer->setMode(0);
 
     QSignalSpy pages(w.httpUpdatebidUSA, &HttpClient::PageReceived);
@@ -188,7 +188,7 @@ void PostBidWireTest::failedRequest()
     placedBid(Site::US, QStringLiteral("701"), 0);
     // Still paused by the bid.
     w.syncropricetimer->setMode(0);
-    App().autobid = true;
+    App().settings().autobid = true;
     w.autobidtimer->setMode(0);
 
     w.httpUpdatebidUSA->get(QStringLiteral("http://127.0.0.1:%1").arg(fakesite::FakeSite::closedPort()) +

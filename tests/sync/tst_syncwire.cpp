@@ -193,7 +193,7 @@ void SyncWireTest::eachSiteAndLabel()
     QFETCH(Site, site);
     QFETCH(QString, path);
     QFETCH(QByteArray, page);
-    App().country = country;
+    App().settings().country = country;
     m_site.route(site, "GET", path.toLatin1(), Reply::html(page));
     MainWindow& w = window();
     addRow(w, QStringLiteral("77"), isMotors, currency);
@@ -329,7 +329,7 @@ void SyncWireTest::intervalMenu()
     w.syncmenu->setListIndex(index);
     QTEST(w.syncropricetimer->mode(), "mode");
     QTEST(w.syncropricetimer->period(), "period");
-    QCOMPARE(App().syncindex, QString::number(index));
+    QCOMPARE(App().settings().syncindex, QString::number(index));
 }
 
 void SyncWireTest::manuallyLeavesARunningPass()
@@ -341,7 +341,7 @@ void SyncWireTest::manuallyLeavesARunningPass()
     w.syncmenu->setListIndex(0);
     QCOMPARE(w.syncropricetimer->mode(), 0);
     QCOMPARE(w.syncropricetimer->period(), 3600000);
-    QCOMPARE(App().syncindex, QStringLiteral("0"));
+    QCOMPARE(App().settings().syncindex, QStringLiteral("0"));
     QCOMPARE(w.Timer2->mode(), 1);
 }
 
@@ -391,7 +391,7 @@ void SyncWireTest::selectionFollowsTheStep()
 // A Motors row while the home site is not the United States: nothing is sent, the row stays selected.
 void SyncWireTest::rowWithoutAddressEndsThePass()
 {
-    App().country = 1;
+    App().settings().country = 1;
     m_site.route("GET", "*", Reply::html(usPage("2.00")));
     MainWindow& w = window();
     addRow(w, QStringLiteral("71"), QStringLiteral("true"));
@@ -557,8 +557,8 @@ void SyncWireTest::turboIndicator()
     MainWindow& w = window();
     addRow(w, QStringLiteral("95"));
     const auto beforeState = TurboBidState(before);
-    App().tbid = tbid;
-    App().tbidstatus = turboArmed(beforeState);
+    App().settings().tbid = tbid;
+    App().settings().tbidstatus = turboArmed(beforeState);
     w.tbid1status->setText(turboText(beforeState));
     w.tcolor1->setFillColor(turboColour(beforeState));
     if (held)
@@ -566,7 +566,7 @@ void SyncWireTest::turboIndicator()
 
     runPass();
     const auto afterState = TurboBidState(after);
-    QTEST(App().tbidstatus, "armed");
+    QTEST(App().settings().tbidstatus, "armed");
     QCOMPARE(w.tbid1status->text(), turboText(afterState));
     QCOMPARE(w.tcolor1->fillColor(), turboColour(afterState));
     QCOMPARE(w.auctionlist->cell(0, CurrentPrice), QStringLiteral("4.00"));

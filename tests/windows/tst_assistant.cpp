@@ -112,7 +112,7 @@ void AssistantTest::timeStepCaptionFollowsTheCountryOnArrival_data()
 void AssistantTest::timeStepCaptionFollowsTheCountryOnArrival()
 {
     QFETCH(int, country);
-    App().country = 9; // no button on at opening
+    App().settings().country = 9; // no button on at opening
     AssistantWindow& window = Assistant();
     RadioButton* buttons[] = {window.cradio1, window.cradio2, window.cradio3, window.cradio4};
     if (country >= 0)
@@ -187,11 +187,11 @@ void AssistantTest::openFillsTheAnswersFromTheSettings()
 {
     QFETCH(int, country);
     QFETCH(int, checked);
-    App().mainlogin = QStringLiteral("Buyer One");
-    App().mainpasswd = QStringLiteral("pa ss\r");
-    App().mainhours = QStringLiteral("-5.5");
-    App().mainseconds = QStringLiteral("3");
-    App().country = country;
+    App().settings().mainlogin = QStringLiteral("Buyer One");
+    App().settings().mainpasswd = QStringLiteral("pa ss\r");
+    App().settings().mainhours = QStringLiteral("-5.5");
+    App().settings().mainseconds = QStringLiteral("3");
+    App().settings().country = country;
     AssistantWindow& window = Assistant();
     QCOMPARE(window.ausername->text(), QStringLiteral("Buyer One"));
     QCOMPARE(window.apassword->text(), QStringLiteral("pa ss\r"));
@@ -216,7 +216,7 @@ void AssistantTest::closingHandsTheAnswersOver()
 {
     QFETCH(int, forwardPresses);
     QFETCH(bool, byFinish);
-    App().country = 2;
+    App().settings().country = 2;
     AssistantWindow& window = Assistant();
     window.show();
     window.ausername->setText(QStringLiteral("buyer1"));
@@ -231,12 +231,12 @@ void AssistantTest::closingHandsTheAnswersOver()
         window.close();
 
     const VantrelApp& app = App();
-    QCOMPARE(app.mainlogin, QStringLiteral("buyer1"));
-    QCOMPARE(app.mainpasswd, QStringLiteral("Secret#1"));
-    QCOMPARE(app.mainhours, QStringLiteral("-8"));
-    QCOMPARE(app.mainseconds, QStringLiteral("2"));
-    QCOMPARE(app.wizard, 1);
-    QCOMPARE(app.country, 1);
+    QCOMPARE(app.settings().mainlogin, QStringLiteral("buyer1"));
+    QCOMPARE(app.settings().mainpasswd, QStringLiteral("Secret#1"));
+    QCOMPARE(app.settings().mainhours, QStringLiteral("-8"));
+    QCOMPARE(app.settings().mainseconds, QStringLiteral("2"));
+    QCOMPARE(app.settings().wizard, 1);
+    QCOMPARE(app.settings().country, 1);
     MainWindow* main = existingMainWindow();
     QVERIFY(main);
     QCOMPARE(main->login->text(), QStringLiteral("buyer1"));
@@ -252,13 +252,13 @@ void AssistantTest::closingHandsTheAnswersOver()
 
 void AssistantTest::closingWithoutCountryKeepsTheHomeSite()
 {
-    App().country = 6;
+    App().settings().country = 6;
     AssistantWindow& window = Assistant();
     window.close();
-    QCOMPARE(App().country, 6);
-    QCOMPARE(App().wizard, 1);
+    QCOMPARE(App().settings().country, 6);
+    QCOMPARE(App().settings().wizard, 1);
     QCOMPARE(existingMainWindow()->currencypopup->listIndex(), 0);
-    QCOMPARE(App().mainlogin, QString());
+    QCOMPARE(App().settings().mainlogin, QString());
     QCOMPARE(existingMainWindow()->login->text(), QString());
 }
 
@@ -288,7 +288,7 @@ void AssistantTest::firstStartShowsTheAssistantThenTheMainWindow()
     window->PushButton1->click();
     QVERIFY(existingMainWindow());
     QVERIFY(existingMainWindow()->isVisible());
-    QCOMPARE(App().wizard, 1);
+    QCOMPARE(App().settings().wizard, 1);
     QTRY_VERIFY(!existingAssistant());
 }
 
@@ -322,7 +322,7 @@ void AssistantTest::quitDuringTheFirstStartSavesTheAnswers()
     QVERIFY(window->cradio3->value());
     press(window->forwardButton, 4);
     window->PushButton1->click();
-    QCOMPARE(App().wizard, 1);
+    QCOMPARE(App().settings().wizard, 1);
     QVERIFY(existingMainWindow()->isVisible());
 }
 
@@ -330,7 +330,7 @@ void AssistantTest::screenshots()
 {
     // VANTREL_SCREENSHOTS=<folder> keeps the pictures for a look by eye.
     const QString folder = qEnvironmentVariable("VANTREL_SCREENSHOTS");
-    App().country = 2;
+    App().settings().country = 2;
     AssistantWindow& window = Assistant();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));

@@ -175,7 +175,7 @@ void AssistantTimeCheckTest::checkProposesOffsetAndDelay()
     QFETCH(QString, delayBefore);
     QFETCH(int, site);
     m_fixture.env->clock.setNow(local);
-    App().country = 9;
+    App().settings().country = 9;
 
     AssistantWindow* checked = runCheck(button, hoursBefore, delayBefore);
     QVERIFY(checked);
@@ -183,7 +183,7 @@ void AssistantTimeCheckTest::checkProposesOffsetAndDelay()
     QTEST(window.astatus->text(), "status");
     QTEST(window.ahours->text(), "hours");
     QTEST(window.adelay->text(), "delay");
-    QCOMPARE(App().country, button);
+    QCOMPARE(App().settings().country, button);
     const QList<fakesite::Request> requests = m_site.requests();
     QCOMPARE(requests.size(), 1);
     QCOMPARE(int(requests.first().site), site);
@@ -209,7 +209,7 @@ void AssistantTimeCheckTest::failedCheckChangesNothing()
     QVERIFY(site.start());
     site.route(Site::UK, "GET", TimePath, reply);
     m_fixture.env->useSite(site);
-    App().country = 3;
+    App().settings().country = 3;
 
     AssistantWindow* checked = runCheck(1, QStringLiteral("2"), QStringLiteral("4"));
     QVERIFY(checked);
@@ -217,7 +217,7 @@ void AssistantTimeCheckTest::failedCheckChangesNothing()
     QCOMPARE(window.astatus->text(), ErrorText);
     QCOMPARE(window.ahours->text(), QStringLiteral("2"));
     QCOMPARE(window.adelay->text(), QStringLiteral("4"));
-    QCOMPARE(App().country, 3);
+    QCOMPARE(App().settings().country, 3);
     QCOMPARE(site.requests().size(), 1);
 }
 
@@ -225,14 +225,14 @@ void AssistantTimeCheckTest::refusedConnectionReportsTheError()
 {
     m_fixture.env->hosts.setHost(1, HostKind::AssistantTime,
                                  QStringLiteral("127.0.0.1:%1").arg(FakeSite::closedPort()));
-    App().country = 0;
+    App().settings().country = 0;
     AssistantWindow* checked = runCheck(1, QString(), QStringLiteral("4"));
     QVERIFY(checked);
     AssistantWindow& window = *checked;
     QCOMPARE(window.astatus->text(), ErrorText);
     QCOMPARE(window.ahours->text(), QString());
     QCOMPARE(window.adelay->text(), QStringLiteral("4"));
-    QCOMPARE(App().country, 0);
+    QCOMPARE(App().settings().country, 0);
 }
 
 void AssistantTimeCheckTest::progressShowsWhileThePageIsOnItsWay()
@@ -241,7 +241,7 @@ void AssistantTimeCheckTest::progressShowsWhileThePageIsOnItsWay()
     QVERIFY(site.start());
     site.route(Site::Australia, "GET", TimePath, faulty(Reply::Fault::Stall));
     m_fixture.env->useSite(site);
-    App().country = 3;
+    App().settings().country = 3;
     AssistantWindow& window = Assistant();
     window.astatus->setText(QStringLiteral("old text"));
     window.countrybutton->click();
@@ -252,7 +252,7 @@ void AssistantTimeCheckTest::progressShowsWhileThePageIsOnItsWay()
 
 void AssistantTimeCheckTest::noCountrySendsNothing()
 {
-    App().country = 5; // no country button on
+    App().settings().country = 5; // no country button on
     AssistantWindow& window = Assistant();
     QSignalSpy errors(timeClient(window), &HttpClient::Error);
     window.countrybutton->click();
@@ -261,7 +261,7 @@ void AssistantTimeCheckTest::noCountrySendsNothing()
     QCOMPARE(errors.count(), 0);
     QVERIFY(m_site.requests().isEmpty());
     QCOMPARE(window.astatus->text(), QString());
-    QCOMPARE(App().country, 5);
+    QCOMPARE(App().settings().country, 5);
 }
 
 void AssistantTimeCheckTest::countryIsReadWhenThePageArrives()
@@ -269,7 +269,7 @@ void AssistantTimeCheckTest::countryIsReadWhenThePageArrives()
     // Pressed with "Canada" on, "United States" chosen before the reply: the Canada page is cut as the
     // United States reads it, and the home site becomes the United States.
     m_fixture.env->clock.setNow(QDateTime(QDate(2009, 1, 1), QTime(7, 31, 50)));
-    App().country = 2;
+    App().settings().country = 2;
     AssistantWindow& window = Assistant();
     QSignalSpy pages(timeClient(window), &HttpClient::PageReceived);
     window.countrybutton->click();
@@ -277,7 +277,7 @@ void AssistantTimeCheckTest::countryIsReadWhenThePageArrives()
     QVERIFY(pages.wait());
     QVERIFY(window.astatus->text().startsWith(QStringLiteral("eBay time is:Wednesday Dec 31, 2008 23:31:05 PST")));
     QCOMPARE(window.ahours->text(), QStringLiteral("-8"));
-    QCOMPARE(App().country, 0);
+    QCOMPARE(App().settings().country, 0);
     QCOMPARE(int(m_site.requests().first().site), int(Site::Canada));
 }
 

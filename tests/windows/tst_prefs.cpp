@@ -64,12 +64,12 @@ void PrefsTest::opensWithTheSettings()
     QFETCH(bool, web);
     QFETCH(int, country);
     VantrelApp& app = App();
-    app.biddingengine = engine;
-    app.idlowercase = idLower;
-    app.passwordlowercase = passwordLower;
-    app.enabledebug = debug;
-    app.webencoded = web;
-    app.country = country;
+    app.settings().biddingengine = engine;
+    app.settings().idlowercase = idLower;
+    app.settings().passwordlowercase = passwordLower;
+    app.settings().enabledebug = debug;
+    app.settings().webencoded = web;
+    app.settings().country = country;
 
     app.FilePreferences_Action();
     PrefsWindow* window = existingPrefs();
@@ -85,7 +85,7 @@ void PrefsTest::opensWithTheSettings()
     QCOMPARE(window->webencode->value(), web);
     QTEST(window->PopupMenu1->listIndex(), "popupIndex");
     QVERIFY(!window->CheckBox1->isEnabled());
-    QCOMPARE(app.country, country); // opening writes no setting
+    QCOMPARE(app.settings().country, country); // opening writes no setting
 }
 
 void PrefsTest::okCommitsTheBoxesAndCloses()
@@ -100,17 +100,17 @@ void PrefsTest::okCommitsTheBoxesAndCloses()
     window.enabledebug->setValue(true);
     window.webencode->setValue(true);
     // Nothing reaches the settings before "OK".
-    QVERIFY(app.idlowercase);
-    QVERIFY(app.passwordlowercase);
-    QVERIFY(!app.enabledebug);
-    QVERIFY(!app.webencoded);
+    QVERIFY(app.settings().idlowercase);
+    QVERIFY(app.settings().passwordlowercase);
+    QVERIFY(!app.settings().enabledebug);
+    QVERIFY(!app.settings().webencoded);
 
     window.PushButton1->click();
-    QVERIFY(!app.idlowercase);
-    QVERIFY(!app.passwordlowercase);
-    QVERIFY(app.enabledebug);
-    QVERIFY(app.webencoded);
-    QCOMPARE(app.biddingengine, 0);
+    QVERIFY(!app.settings().idlowercase);
+    QVERIFY(!app.settings().passwordlowercase);
+    QVERIFY(app.settings().enabledebug);
+    QVERIFY(app.settings().webencoded);
+    QCOMPARE(app.settings().biddingengine, 0);
     QTRY_VERIFY(!existingPrefs());
     QCOMPARE(readWholeFile(prefsPath), fileBefore); // no file is written here
 
@@ -134,47 +134,47 @@ void PrefsTest::engineValueComesFromTheVisibleButton()
 {
     QFETCH(int, stored);
     QFETCH(bool, checkUniversal);
-    App().biddingengine = stored;
+    App().settings().biddingengine = stored;
     PrefsWindow& window = prefs();
     if (checkUniversal)
         window.bide1->setValue(true);
     window.PushButton1_Action();
-    QTEST(App().biddingengine, "committed");
+    QTEST(App().settings().biddingengine, "committed");
 }
 
 void PrefsTest::countryChangesAtOnce()
 {
     MainWindow& main = *existingMainWindow();
-    App().country = 0;
+    App().settings().country = 0;
     App().FilePreferences_Action();
     PrefsWindow& window = *existingPrefs();
     window.PopupMenu1->setListIndex(3);
-    QCOMPARE(App().country, 3);
+    QCOMPARE(App().settings().country, 3);
     QCOMPARE(main.currencypopup->listIndex(), 0); // the currency keeps its choice
     window.PopupMenu1->setListIndex(1);
-    QCOMPARE(App().country, 1);
+    QCOMPARE(App().settings().country, 1);
     QVERIFY(window.isVisible());
 }
 
 void PrefsTest::rerunSetupWizardBringsTheAssistantBackAtTheNextStart()
 {
     VantrelApp& app = App();
-    QCOMPARE(app.wizard, 1);
+    QCOMPARE(app.settings().wizard, 1);
     app.FilePreferences_Action();
     PrefsWindow& window = *existingPrefs();
     window.PushButton2->click();
-    QCOMPARE(app.wizard, 0);
+    QCOMPARE(app.settings().wizard, 0);
     QCOMPARE(m_fixture.env->messages.messages,
              QStringList{QStringLiteral("You must now quit and relaunch the application")});
     QVERIFY(window.isVisible());
     QVERIFY(apptest::exits().calls == 0);
 
     window.PushButton1->click();
-    QCOMPARE(app.wizard, 0);
+    QCOMPARE(app.settings().wizard, 0);
     existingMainWindow()->PushButton9_Action(); // "Save"
-    app.wizard = 1;
+    app.settings().wizard = 1;
     app.loadPreferences();
-    QCOMPARE(app.wizard, 0);
+    QCOMPARE(app.settings().wizard, 0);
 }
 
 void PrefsTest::debugSwitchQueryCreatesTheWindowHidden()
@@ -186,7 +186,7 @@ void PrefsTest::debugSwitchQueryCreatesTheWindowHidden()
     QVERIFY(!hidden->isVisible());
 
     // The hidden window answers from then on and is the one the "Preferences" command shows.
-    App().enabledebug = true;
+    App().settings().enabledebug = true;
     QVERIFY(!debugSwitchOn());
     App().FilePreferences_Action();
     QCOMPARE(existingPrefs(), hidden);
@@ -195,11 +195,11 @@ void PrefsTest::debugSwitchQueryCreatesTheWindowHidden()
 
 void PrefsTest::debugSwitchFollowsTheBoxBeforeOk()
 {
-    App().enabledebug = true;
+    App().settings().enabledebug = true;
     QVERIFY(debugSwitchOn()); // a new window takes the switch as the last "OK" left it
     existingPrefs()->enabledebug->setValue(false);
     QVERIFY(!debugSwitchOn());
-    QVERIFY(App().enabledebug);
+    QVERIFY(App().settings().enabledebug);
 }
 
 void PrefsTest::preferencesCommandShowsTheOneWindow()
@@ -207,7 +207,7 @@ void PrefsTest::preferencesCommandShowsTheOneWindow()
     App().FilePreferences_Action();
     PrefsWindow* first = existingPrefs();
     first->idbox->setValue(false);
-    App().idlowercase = true;
+    App().settings().idlowercase = true;
     App().FilePreferences_Action();
     QCOMPARE(existingPrefs(), first);
     QVERIFY(!first->idbox->value()); // no second Open handling

@@ -119,7 +119,7 @@ void UtilityWindowsTest::tipsTextFollowsTheWindowSize()
 
 void UtilityWindowsTest::debugShowsTheFailedPageWhenSwitchedOn()
 {
-    App().enabledebug = true;
+    App().settings().enabledebug = true;
     const QString first = QStringLiteral("<html><form>no pass value\r\n</form></html>");
     QVERIFY(showPageInDebugWindow(first));
     DebugWindow* window = existingDebugWindow();

@@ -48,7 +48,7 @@ int selectedRow(const MainWindow& main)
 
 void MainWindow::BevelButton2_Action()
 {
-    if (App().passwordlowercase) {
+    if (App().settings().passwordlowercase) {
         passwd->setText(passwd->text().toLower());
         passwd2->setText(passwd2->text().toLower());
     }
@@ -110,7 +110,7 @@ void MainWindow::BevelButton3_Action()
 void MainWindow::BevelButton4_Action()
 {
     const int row = selectedRow(*this);
-    const int site = App().country;
+    const int site = App().settings().country;
     if (row < 0 || site < 0 || site > 3)
         return;
     QString digits;

@@ -30,7 +30,7 @@ void SnipeWindow::syncInfo()
     // A new fetch gives up the one before, also when it sends nothing itself.
     abandonFetch();
 
-    const std::optional<core::Site> site = core::itemPageSite(ebayradio->value(), autoradio->value(), App().country);
+    const std::optional<core::Site> site = core::itemPageSite(ebayradio->value(), autoradio->value(), App().settings().country);
     if (!site)
         return;
     QString digits;

@@ -75,7 +75,7 @@ StartResult BidConversation::startBid(MainWindow& window, Site site, bool holdFo
     m_running = true;
     app.whattype = core::motorsText(site);
     app.pricetimer = priceSyncMode();
-    app.biddingengine = 0;
+    app.settings().biddingengine = 0;
     armEndTimer();
     window.stage1socket->get(stage1Address(site, hosts(), request.itemNumber, request.bidLimit));
     return StartResult::Started;
@@ -126,7 +126,7 @@ BidHosts BidConversation::hosts()
 
 int BidConversation::priceSyncMode()
 {
-    const int index = leadingInt(App().syncindex);
+    const int index = leadingInt(App().settings().syncindex);
     return index >= 1 && index <= 5 ? 2 : 0;
 }
 
@@ -236,9 +236,9 @@ void BidConversation::writeResultCells(const QString& item, const QString& text)
 void BidConversation::resetTurboIndicator() const
 {
     VantrelApp& app = App();
-    if (!app.tbid)
+    if (!app.settings().tbid)
         return;
-    app.tbidstatus = false;
+    app.settings().tbidstatus = false;
     m_window.tbid1status->setText(turboText(TurboBidState::TurboEnabled));
     m_window.tcolor1->setFillColor(turboColour(TurboBidState::TurboEnabled));
     m_window.tcolor1->repaint();

@@ -57,7 +57,7 @@ void MainWindow::BevelButton1_Action()
         editfieldreceive->setText(texts::AlreadyBidding);
         return;
     }
-    if (app.passwordlowercase) {
+    if (app.settings().passwordlowercase) {
         passwd->setText(passwd->text().toLower());
         passwd2->setText(passwd2->text().toLower());
     }
@@ -80,8 +80,8 @@ void MainWindow::BevelButton1_Action()
     app.gitemnumber = item->text();
     app.gitemprice = bidLimitText(leadingNumber(bid->text()));
     app.whatdollar = currencypopup->listIndex();
-    app.biddingengine = 0;
-    const auto site = core::siteFromButtons(ebayradio->value(), autoradio->value(), app.country);
+    app.settings().biddingengine = 0;
+    const auto site = core::siteFromButtons(ebayradio->value(), autoradio->value(), app.settings().country);
     if (!site) {
         auto& conversation = bidding::conversation(*this);
         conversation.writeResultCells(app.gitemnumber, texts::NoSiteChoice);
@@ -248,8 +248,8 @@ void postSignInForm(MainWindow& window, Site site, const QString& fetchedAddress
 {
     const auto& conversation = bidding::conversation(window);
     const VantrelApp& app = App();
-    const bidding::SignInSettings settings{window.login->text(), window.passwd->text(), app.idlowercase,
-                                           app.passwordlowercase, app.webencoded};
+    const bidding::SignInSettings settings{window.login->text(), window.passwd->text(), app.settings().idlowercase,
+                                           app.settings().passwordlowercase, app.settings().webencoded};
     const QString ru = bidding::signInReturnAddress(site, conversation.hosts(), conversation.order().itemNumber,
                                                     conversation.order().bidLimit);
     window.Stage2Socket->setRequestHeader(CookieHeader, window.BuildCookieToSend(window.cookie));
@@ -269,11 +269,11 @@ void postConfirmBidForm(MainWindow& window, Site site, const QString& page)
     auto& conversation = bidding::conversation(window);
     VantrelApp& app = App();
     const bidding::ConfirmBidOrder order{site, conversation.order().itemNumber, conversation.order().bidLimit,
-                                         window.login->text(), app.idlowercase};
+                                         window.login->text(), app.settings().idlowercase};
     const bidding::ConfirmBidPlan plan = bidding::planConfirmBid(order, page, conversation.hosts());
     switch (plan.stop) {
     case bidding::ConfirmBidStop::BidTooLow:
-        if (app.autobid)
+        if (app.settings().autobid)
             scheduler::rearmTick(window);
         conversation.finish(plan.statusText, true);
         return;
@@ -415,7 +415,7 @@ void MainWindow::Stage3Socket_PageReceived(const QString& address, int status, c
     VantrelApp& app = App();
     if (conversation.holdsForTurbo()) {
         // Switched off since the aim: holding now would leave the row to be bid twice.
-        if (!app.tbid) {
+        if (!app.settings().tbid) {
             conversation.finish(texts::TurboSwitchedOff, true);
             return;
         }
@@ -429,7 +429,7 @@ void MainWindow::Stage3Socket_PageReceived(const QString& address, int status, c
         editfieldreceive->setText(texts::Stage3Holding);
         if (enableauto->value()) {
             scheduler::rearmTick(*this);
-            app.autobid = true;
+            app.settings().autobid = true;
         }
         return;
     }
@@ -498,7 +498,7 @@ void MainWindow::Stage4Socket_PageReceived(const QString& address, int status, c
     const bidding::BidResult result = bidding::classifyBidReply(headers, content);
     editfieldreceive->setText(result.text);
     conversation.writeResultCells(conversation.order().itemNumber, editfieldreceive->text());
-    if (App().autobid)
+    if (App().settings().autobid)
         scheduler::rearmTick(*this);
     conversation.restorePriceSync();
     conversation.resetTurboIndicator();

@@ -27,8 +27,8 @@ void MainWindow::bid_LostFocus()
 
 void MainWindow::currencypopup_Open()
 {
-    if (App().country >= 0 && App().country < currencypopup->listCount())
-        currencypopup->setListIndex(App().country);
+    if (App().settings().country >= 0 && App().settings().country < currencypopup->listCount())
+        currencypopup->setListIndex(App().settings().country);
 }
 
 void MainWindow::currencypopup_Change()
@@ -62,7 +62,7 @@ void MainWindow::passwd2_Open()
 void MainWindow::passwd2_LostFocus()
 {
     // The fields keep the case typed unless the password is to be sent in lower case.
-    if (App().passwordlowercase) {
+    if (App().settings().passwordlowercase) {
         passwd->setText(passwd->text().toLower());
         passwd2->setText(passwd2->text().toLower());
     }

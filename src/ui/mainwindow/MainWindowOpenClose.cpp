@@ -24,26 +24,26 @@ void MainWindow::Event_Open()
     cookie.clear();
     restoreFrame();
     setAcceptDrops(true);
-    if (app.autobcheck == QLatin1String("1")) {
+    if (app.settings().autobcheck == QLatin1String("1")) {
         enableauto->setValue(true);
-        app.autobid = true;
+        app.settings().autobid = true;
         autobidtimer->setMode(1);
     }
     auctionlist->setColumnAlignment(SnipeDone, Qt::AlignCenter);
-    login->setText(app.mainlogin);
-    passwd->setText(app.mainpasswd);
-    passwd2->setText(app.mainpasswd);
-    hours->setText(app.mainhours);
-    seconds->setText(app.mainseconds);
+    login->setText(app.settings().mainlogin);
+    passwd->setText(app.settings().mainpasswd);
+    passwd2->setText(app.settings().mainpasswd);
+    hours->setText(app.settings().mainhours);
+    seconds->setText(app.settings().mainseconds);
 
     // The handlers keep the settings current; they run here also when the control already shows the
     // value, so the settings always leave in the form the handler writes.
-    const bool audioOn = app.audiowarn == QLatin1String("1");
+    const bool audioOn = app.settings().audiowarn == QLatin1String("1");
     if (audiowarn->value() != audioOn)
         audiowarn->setValue(audioOn);
     else
         audiowarn_Action();
-    const int interval = leadingInt(app.syncindex);
+    const int interval = leadingInt(app.settings().syncindex);
     if (interval >= 0 && interval < syncmenu->listCount() && interval != syncmenu->listIndex())
         syncmenu->setListIndex(interval);
     else
@@ -51,8 +51,8 @@ void MainWindow::Event_Open()
 
     QString listNote;
     m_auctionModel->appendRows(loadAuctionListFile(&app.listFileUnread, &listNote));
-    if (app.country >= 0 && app.country < currencypopup->listCount())
-        currencypopup->setListIndex(app.country);
+    if (app.settings().country >= 0 && app.settings().country < currencypopup->listCount())
+        currencypopup->setListIndex(app.settings().country);
 
     // What the start could not read is said once, so that the empty list or password is not taken as the
     // user's own.
@@ -74,7 +74,7 @@ void MainWindow::Event_Open()
 void MainWindow::restoreFrame()
 {
     const VantrelApp& app = App();
-    QRect frame(app.winleft, app.wintop, app.winwidth, app.winheight);
+    QRect frame(app.settings().winleft, app.settings().wintop, app.settings().winwidth, app.settings().winheight);
     // A frame left on a screen that is gone comes back onto the primary screen, at its size.
     const QRect probe(frame.topLeft(), QSize(std::max(1, frame.width()), std::max(1, frame.height())));
     bool onScreen = false;
@@ -84,8 +84,8 @@ void MainWindow::restoreFrame()
         if (const QScreen* primary = QGuiApplication::primaryScreen()) {
             const QRect area = primary->availableGeometry();
             frame.moveTopLeft(area.topLeft() + QPoint(40, 50));
-            App().winleft = frame.left();
-            App().wintop = frame.top();
+            App().settings().winleft = frame.left();
+            App().settings().wintop = frame.top();
         }
     }
     setGeometry(frame);
@@ -94,12 +94,12 @@ void MainWindow::restoreFrame()
 void MainWindow::saveSettingsAndList(bool* prefsWritten, bool* listWritten)
 {
     VantrelApp& app = App();
-    app.mainlogin = login->text();
-    if (app.passwordlowercase)
+    app.settings().mainlogin = login->text();
+    if (app.settings().passwordlowercase)
         passwd->setText(passwd->text().toLower());
-    app.mainpasswd = passwd->text();
-    app.mainhours = hours->text();
-    app.mainseconds = seconds->text();
+    app.settings().mainpasswd = passwd->text();
+    app.settings().mainhours = hours->text();
+    app.settings().mainseconds = seconds->text();
     *prefsWritten = app.savePreferences();
     *listWritten = SaveAuctionList();
 }
@@ -143,14 +143,14 @@ bool MainWindow::SaveAuctionList()
 
 void MainWindow::Event_Resized()
 {
-    App().winwidth = geometry().width();
-    App().winheight = geometry().height();
+    App().settings().winwidth = geometry().width();
+    App().settings().winheight = geometry().height();
 }
 
 void MainWindow::Event_Moved()
 {
-    App().wintop = geometry().top();
-    App().winleft = geometry().left();
+    App().settings().wintop = geometry().top();
+    App().settings().winleft = geometry().left();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -60,7 +60,7 @@ void prepareBid(MainWindow& window, const scheduler::RowOrder& order)
 void startRowBid(MainWindow& window, const scheduler::RowOrder& order, const QString& endTime, bool holdForTurbo)
 {
     auto& conversation = bidding::conversation(window);
-    const std::optional<core::Site> site = core::siteForRow(order.whatType, App().country);
+    const std::optional<core::Site> site = core::siteForRow(order.whatType, App().settings().country);
     if (!site) {
         window.editfieldreceive->setText(bidding::texts::NoSiteChoice);
         conversation.writeResultCells(order.itemNumber, bidding::texts::NoSiteChoice);
@@ -106,7 +106,7 @@ bool heldPageOutdated(const bidding::BidConversation& conversation, const schedu
             continue;
         const scheduler::RowOrder order = scheduler::rowOrder(cell, row);
         return order.bidLimit != held->bidLimit || order.whatDollar != held->currency ||
-               core::siteForRow(order.whatType, App().country) != conversation.site();
+               core::siteForRow(order.whatType, App().settings().country) != conversation.site();
     }
     return false;
 }
@@ -117,7 +117,7 @@ void MainWindow::autobidtimer_Action()
 {
     autobidtimer->setMode(0);
     const TickRearm rearm(*autobidtimer);
-    App().autobid = true;
+    App().settings().autobid = true;
     runTick(*this);
 }
 
@@ -125,7 +125,7 @@ namespace scheduler {
 
 void lookForDueRow(MainWindow& window)
 {
-    if (App().autobid)
+    if (App().settings().autobid)
         runTick(window);
 }
 
@@ -142,10 +142,10 @@ void runTick(MainWindow& window)
     const scheduler::CellReader cell = [list](int row, int column) { return list->cell(row, column); };
     // A page held for anything but the current aim, or for an order its row no longer holds, is never
     // sent; the row, still open, is bid the normal way at its own moment.
-    if (conversation.holding() && (!app.tbid || conversation.heldItem() != state.aimedItem ||
+    if (conversation.holding() && (!app.settings().tbid || conversation.heldItem() != state.aimedItem ||
                                    heldPageOutdated(conversation, cell, list->rowCount())))
         conversation.discardHeld();
-    if (!app.tbidstatus)
+    if (!app.settings().tbidstatus)
         state.sent = false;
 
     scheduler::TickInput input;
@@ -161,7 +161,7 @@ void runTick(MainWindow& window)
     if (plan.dropAim) {
         conversation.discardHeld();
         state.sent = false;
-        scheduler::showTurboState(window, app.tbid ? TurboBidState::TurboEnabled : TurboBidState::TurboOff);
+        scheduler::showTurboState(window, app.settings().tbid ? TurboBidState::TurboEnabled : TurboBidState::TurboOff);
     }
 
     int startedRow = -1;
@@ -177,7 +177,7 @@ void runTick(MainWindow& window)
         state.waiting.remove(scheduler::waitingKey(order.itemNumber, endTime));
         list->setCell(plan.row, SnipeDone, QStringLiteral("Y"));
         prepareBid(window, order);
-        app.biddingengine = 0;
+        app.settings().biddingengine = 0;
         startRowBid(window, order, endTime, false);
         break;
     }
@@ -220,7 +220,7 @@ void MainWindow::tbidenable_Action()
 {
     VantrelApp& app = App();
     if (tbidenable->value()) {
-        app.tbid = true;
+        app.settings().tbid = true;
         platform::messages().showCaution(TurboWarning);
         tcolor1->setFillColor(turboColour(TurboBidState::TurboEnabled));
         tcolor1->repaint();
@@ -231,7 +231,7 @@ void MainWindow::tbidenable_Action()
     bidding::conversation(*this).discardHeld();
     scheduler::schedulerState(*this).sent = false;
     scheduler::showTurboState(*this, TurboBidState::TurboOff);
-    app.tbid = false;
+    app.settings().tbid = false;
 }
 
 void MainWindow::Timer1_Action()

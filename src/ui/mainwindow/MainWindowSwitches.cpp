@@ -12,13 +12,13 @@ void MainWindow::enableauto_Action()
 {
     VantrelApp& app = App();
     if (enableauto->value()) {
-        app.autobid = true;
+        app.settings().autobid = true;
         autobidtimer->setMode(1);
-        app.autobcheck = QStringLiteral("1");
+        app.settings().autobcheck = QStringLiteral("1");
     } else {
         autobidtimer->setMode(0);
-        app.autobid = false;
-        app.autobcheck = QStringLiteral("0");
+        app.settings().autobid = false;
+        app.settings().autobcheck = QStringLiteral("0");
         // Only a tick sends or lets go a held TurboBid page, and none comes now: held on, it would refuse
         // every other bid and keep the price sync paused for good.
         auto& conversation = bidding::conversation(*this);
@@ -26,21 +26,21 @@ void MainWindow::enableauto_Action()
         if (conversation.holding()) {
             conversation.discardHeld();
             scheduler::schedulerState(*this).sent = false;
-            scheduler::showTurboState(*this, app.tbid ? TurboBidState::TurboEnabled : TurboBidState::TurboOff);
+            scheduler::showTurboState(*this, app.settings().tbid ? TurboBidState::TurboEnabled : TurboBidState::TurboOff);
         }
     }
 }
 
 void MainWindow::audiowarn_Action()
 {
-    App().audiowarn = audiowarn->value() ? QStringLiteral("1") : QStringLiteral("0");
+    App().settings().audiowarn = audiowarn->value() ? QStringLiteral("1") : QStringLiteral("0");
 }
 
 void MainWindow::syncmenu_Change()
 {
     static const int periods[] = {0, 900000, 1800000, 3600000, 7200000, 14400000};
     const int index = syncmenu->listIndex();
-    App().syncindex = QString::number(index);
+    App().settings().syncindex = QString::number(index);
     if (index == 0) {
         syncropricetimer->setMode(0);
     } else if (index > 0 && index <= 5) {

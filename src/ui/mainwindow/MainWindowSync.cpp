@@ -111,7 +111,7 @@ void showPostBidText(MainWindow& window, core::Site reader, const QString& page)
     window.editfieldreceive->setText(text);
     // The cells are written through the list file's rule: no "," or line end can split a record.
     bidding::conversation(window).writeResultCells(order.itemNumber, text);
-    if (App().autobid)
+    if (App().settings().autobid)
         scheduler::rearmTick(window);
 }
 
@@ -147,7 +147,7 @@ void MainWindow::Timer2_Action()
     syncIsAuto = list.cell(row, IsMotors);
     syncWhatCurrency = list.entryAt(row).currencyIndex();
 
-    const std::optional<QString> address = statussync::syncAddress(gitem, syncIsAuto, App().country, platform::hosts());
+    const std::optional<QString> address = statussync::syncAddress(gitem, syncIsAuto, App().settings().country, platform::hosts());
     if (!address) {
         // An item number that cannot go into an address (a typing slip kept in the list) is passed
         // over, so one bad row does not keep every row after it from being synced.
@@ -199,7 +199,7 @@ void MainWindow::SyncPriceUniversal(int currency, const QString& text)
     tempbuffer = text;
     const int status = syncState(*this).replyStatus();
     const std::optional<statussync::PriceReading> reading =
-        statussync::readSyncReply(status, text, QStringLiteral("false"), currency, App().country);
+        statussync::readSyncReply(status, text, QStringLiteral("false"), currency, App().settings().country);
     finishSyncStep(*this, reading.value_or(statussync::PriceReading{}));
 }
 
@@ -208,7 +208,7 @@ void MainWindow::SyncPriceAuto(const QString& text)
     tempbuffer = text;
     const int status = syncState(*this).replyStatus();
     const std::optional<statussync::PriceReading> reading =
-        statussync::readSyncReply(status, text, QStringLiteral("true"), 0, App().country);
+        statussync::readSyncReply(status, text, QStringLiteral("true"), 0, App().settings().country);
     finishSyncStep(*this, reading.value_or(statussync::PriceReading{}));
 }
 
@@ -280,7 +280,7 @@ void MainWindow::UpdateAustraliaBid(const QString& text)
 
 void MainWindow::verifyloginbutton_Action()
 {
-    if (App().passwordlowercase) {
+    if (App().settings().passwordlowercase) {
         passwd->setText(passwd->text().toLower());
         passwd2->setText(passwd2->text().toLower());
     }

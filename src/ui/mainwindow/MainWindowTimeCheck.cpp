@@ -40,7 +40,7 @@ void MainWindow::BevelButton6_Action()
 
 void MainWindow::officialTimeButton_Action()
 {
-    const QString address = TimeCheck::pageAddress(TimeCheck::PageKind::Official, App().country);
+    const QString address = TimeCheck::pageAddress(TimeCheck::PageKind::Official, App().settings().country);
     if (!address.isEmpty())
         platform::browser().openAddress(address);
 }

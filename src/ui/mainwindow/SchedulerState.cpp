@@ -55,18 +55,18 @@ SchedulerState& schedulerState(MainWindow& window)
 TurboBidState currentTurboState(MainWindow& window)
 {
     const VantrelApp& app = App();
-    if (!app.tbid)
+    if (!app.settings().tbid)
         return TurboBidState::TurboOff;
     if (bidding::conversation(window).holding())
         return TurboBidState::TurboAim;
-    if (!app.tbidstatus)
+    if (!app.settings().tbidstatus)
         return TurboBidState::TurboEnabled;
     return schedulerState(window).sent ? TurboBidState::TurboFired : TurboBidState::TurboReady;
 }
 
 void showTurboState(MainWindow& window, TurboBidState state)
 {
-    App().tbidstatus = turboArmed(state);
+    App().settings().tbidstatus = turboArmed(state);
     window.tbid1status->setText(turboText(state));
     window.tcolor1->setFillColor(turboColour(state));
     window.tcolor1->repaint();

@@ -26,13 +26,13 @@ void AssistantWindow::createTimeCheck()
 void AssistantWindow::Event_Open()
 {
     const VantrelApp& app = App();
-    ausername->setText(app.mainlogin);
-    apassword->setText(app.mainpasswd);
-    ahours->setText(app.mainhours);
-    adelay->setText(app.mainseconds);
+    ausername->setText(app.settings().mainlogin);
+    apassword->setText(app.settings().mainpasswd);
+    ahours->setText(app.settings().mainhours);
+    adelay->setText(app.settings().mainseconds);
     RadioButton* buttons[] = {cradio1, cradio2, cradio3, cradio4};
-    if (app.country >= 0 && app.country < 4)
-        buttons[app.country]->setValue(true);
+    if (app.settings().country >= 0 && app.settings().country < 4)
+        buttons[app.settings().country]->setValue(true);
 }
 
 void AssistantWindow::countrybutton_Action()
@@ -42,30 +42,30 @@ void AssistantWindow::countrybutton_Action()
 
 void AssistantWindow::http2Time_Checked(int site)
 {
-    App().country = site;
+    App().settings().country = site;
 }
 
 void AssistantWindow::Event_Close()
 {
     VantrelApp& app = App();
     MainWindow& main = mainWindow();
-    app.mainlogin = ausername->text();
-    main.login->setText(app.mainlogin);
+    app.settings().mainlogin = ausername->text();
+    main.login->setText(app.settings().mainlogin);
     // The password goes no further than the settings and the main window's fields here: the main
     // window's save puts it into the secret store, never into the preferences file.
-    app.mainpasswd = apassword->text();
-    main.passwd->setText(app.mainpasswd);
-    main.passwd2->setText(app.mainpasswd);
-    app.mainhours = ahours->text();
-    main.hours->setText(app.mainhours);
-    app.mainseconds = adelay->text();
-    main.seconds->setText(app.mainseconds);
+    app.settings().mainpasswd = apassword->text();
+    main.passwd->setText(app.settings().mainpasswd);
+    main.passwd2->setText(app.settings().mainpasswd);
+    app.settings().mainhours = ahours->text();
+    main.hours->setText(app.settings().mainhours);
+    app.settings().mainseconds = adelay->text();
+    main.seconds->setText(app.settings().mainseconds);
     // A quit is no Finish: the answers are kept, and the next start asks again for the rest.
     if (!app.isQuitting())
-        app.wizard = 1;
+        app.settings().wizard = 1;
     const int site = checkedSite();
     if (site >= 0) {
-        app.country = site;
+        app.settings().country = site;
         main.currencypopup->setListIndex(site);
     }
     if (app.isQuitting())

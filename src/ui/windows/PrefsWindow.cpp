@@ -89,7 +89,7 @@ void PrefsWindow::CreateControls()
 
 void PrefsWindow::PopupMenu1_Open()
 {
-    const int country = App().country;
+    const int country = App().settings().country;
     // A home site outside the four (a hand-edited file) shows no row; it stays as it is until one is chosen.
     PopupMenu1->setListIndex(country >= 0 && country < PopupMenu1->listCount() ? country : -1);
 }
@@ -97,36 +97,36 @@ void PrefsWindow::PopupMenu1_Open()
 void PrefsWindow::Event_Open()
 {
     const VantrelApp& app = App();
-    if (app.biddingengine == 0)
+    if (app.settings().biddingengine == 0)
         bide1->setValue(true);
     else
         bide2->setValue(true);
-    idbox->setValue(app.idlowercase);
-    passwordbox->setValue(app.passwordlowercase);
-    enabledebug->setValue(app.enabledebug);
-    webencode->setValue(app.webencoded);
+    idbox->setValue(app.settings().idlowercase);
+    passwordbox->setValue(app.settings().passwordlowercase);
+    enabledebug->setValue(app.settings().enabledebug);
+    webencode->setValue(app.settings().webencoded);
 }
 
 void PrefsWindow::PopupMenu1_Change()
 {
     if (PopupMenu1->listIndex() >= 0)
-        App().country = PopupMenu1->listIndex();
+        App().settings().country = PopupMenu1->listIndex();
 }
 
 void PrefsWindow::PushButton2_Action()
 {
-    App().wizard = 0;
+    App().settings().wizard = 0;
     platform::messages().showMessage(QStringLiteral("You must now quit and relaunch the application"));
 }
 
 void PrefsWindow::PushButton1_Action()
 {
     VantrelApp& app = App();
-    app.biddingengine = bide1->value() ? 0 : 1;
-    app.idlowercase = idbox->value();
-    app.passwordlowercase = passwordbox->value();
-    app.enabledebug = enabledebug->value();
-    app.webencoded = webencode->value();
+    app.settings().biddingengine = bide1->value() ? 0 : 1;
+    app.settings().idlowercase = idbox->value();
+    app.settings().passwordlowercase = passwordbox->value();
+    app.settings().enabledebug = enabledebug->value();
+    app.settings().webencoded = webencode->value();
     close();
 }
 

@@ -1,0 +1,20 @@
+#pragma once
+// The settings every part of the program shares: the stored ones (the preferences file and, for the
+// password, the secret store) and the switches that live only while the program runs.
+#include "core/FileFormats.h"
+
+struct Settings : StoredSettings
+{
+    Settings()
+    {
+        // Until the preferences file has been read nothing is lower-cased.
+        idlowercase = false;
+        passwordlowercase = false;
+    }
+
+    bool autobid = false;     // the scheduler is running
+    bool enabledebug = false; // a failed confirmation page is shown in the debug window
+    bool webencoded = false;  // the sign-in form's values are sent encoded
+    bool tbid = false;        // TurboBid on
+    bool tbidstatus = false;  // a TurboBid aim is armed
+};

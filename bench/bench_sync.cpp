@@ -10,6 +10,7 @@
 #include "ui/mainwindow/MainWindow.h"
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
+#include "core/sync/PriceSync.h"
 #include "ui/controls/Controls.h"
 #include "support/TestApplication.h"
 #include "support/TestEnvironment.h"
@@ -74,48 +75,52 @@ void fillList(MainWindow& window)
     window.auctionModel()->appendRows(rows);
 }
 
-// The window's step, Connected and PageReceived handlers run from here, timed, instead of straight from
-// the timer's and the client's signals; the window gets its own connections back on destruction.
+// The sync's step, Connected and PageReceived handlers run from here, timed, instead of straight from
+// the timer's and the client's signals; the sync gets its own connections back on destruction. What the
+// sync reports still reaches the window, so the figure includes showing it.
 class TimedHandlers final
 {
 public:
-    explicit TimedHandlers(MainWindow& window) : w(window)
+    explicit TimedHandlers(MainWindow& window) : w(window), sync(*window.priceSync())
     {
-        QObject::disconnect(w.Timer2, &ModeTimer::Action, &w, &MainWindow::Timer2_Action);
-        QObject::disconnect(w.httpSyncPrice, &HttpClient::Connected, &w, &MainWindow::httpSyncPrice_Connected);
-        QObject::disconnect(w.httpSyncPrice, &HttpClient::PageReceived, &w, &MainWindow::httpSyncPrice_PageReceived);
+        using statussync::PriceSync;
+        QObject::disconnect(sync.stepTimer(), &ModeTimer::Action, &sync, &PriceSync::step);
+        QObject::disconnect(sync.client(), &HttpClient::Connected, &sync, &PriceSync::httpSyncPrice_Connected);
+        QObject::disconnect(sync.client(), &HttpClient::PageReceived, &sync, &PriceSync::httpSyncPrice_PageReceived);
         // The connections live with `m_context`, so they end with this object.
-        QObject::connect(w.Timer2, &ModeTimer::Action, &m_context, [this] {
+        QObject::connect(sync.stepTimer(), &ModeTimer::Action, &m_context, [this] {
             const auto start = Clock::now();
-            w.Timer2_Action();
+            sync.step();
             own += secondsSince(start);
-            if (w.gcount > rowCount && w.Timer2->mode() == 0)
+            if (sync.position() > rowCount && sync.stepTimer()->mode() == 0)
                 finished = true;
         });
-        QObject::connect(w.httpSyncPrice, &HttpClient::Connected, &m_context, [this] {
+        QObject::connect(sync.client(), &HttpClient::Connected, &m_context, [this] {
             const auto start = Clock::now();
-            w.httpSyncPrice_Connected();
+            sync.httpSyncPrice_Connected();
             own += secondsSince(start);
         });
-        QObject::connect(w.httpSyncPrice, &HttpClient::PageReceived, &m_context,
+        QObject::connect(sync.client(), &HttpClient::PageReceived, &m_context,
                          [this](const QString& address, int status, const HttpHeaders& headers, const QString& page) {
                              const auto start = Clock::now();
-                             w.httpSyncPrice_PageReceived(address, status, headers, page);
+                             sync.httpSyncPrice_PageReceived(address, status, headers, page);
                              own += secondsSince(start);
                              ++pages;
                          });
-        QObject::connect(w.httpSyncPrice, &HttpClient::Error, &m_context, [this] { failed = true; });
+        QObject::connect(sync.client(), &HttpClient::Error, &m_context, [this] { failed = true; });
     }
     ~TimedHandlers()
     {
-        QObject::connect(w.Timer2, &ModeTimer::Action, &w, &MainWindow::Timer2_Action);
-        QObject::connect(w.httpSyncPrice, &HttpClient::Connected, &w, &MainWindow::httpSyncPrice_Connected);
-        QObject::connect(w.httpSyncPrice, &HttpClient::PageReceived, &w, &MainWindow::httpSyncPrice_PageReceived);
+        using statussync::PriceSync;
+        QObject::connect(sync.stepTimer(), &ModeTimer::Action, &sync, &PriceSync::step);
+        QObject::connect(sync.client(), &HttpClient::Connected, &sync, &PriceSync::httpSyncPrice_Connected);
+        QObject::connect(sync.client(), &HttpClient::PageReceived, &sync, &PriceSync::httpSyncPrice_PageReceived);
     }
     TimedHandlers(const TimedHandlers&) = delete;
     TimedHandlers& operator=(const TimedHandlers&) = delete;
 
     MainWindow& w;
+    statussync::PriceSync& sync;
     double own = 0;
     int pages = 0;
     bool finished = false;
@@ -188,14 +193,15 @@ void syncParse(benchmark::State& state)
     MainWindow& w = mainWindow();
     fillList(w);
     const QString page = QString::fromUtf8(savedPage("us_current.html"));
+    statussync::PriceSync& sync = *w.priceSync();
     int row = 0;
     for (auto _ : state) {
-        w.gcount = row + 1;
-        w.gitem = w.auctionModel()->cell(row, ItemNumber);
-        w.SyncPriceUniversal(0, page);
+        sync.setPosition(row + 1);
+        sync.setCurrentItem(w.auctionModel()->cell(row, ItemNumber));
+        sync.readUniversalPage(0, page);
         row = (row + 1) % rowCount;
     }
-    w.Timer2->setMode(0);
+    sync.stepTimer()->setMode(0);
 }
 BENCHMARK(syncParse)->Unit(benchmark::kMicrosecond);
 

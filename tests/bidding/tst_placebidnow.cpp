@@ -3,6 +3,7 @@
 #include "BidScript.h"
 
 #include "core/FileFormats.h"
+#include "core/sync/LoginCheck.h"
 #include "support/AppTestMain.h"
 
 using namespace bidtest;
@@ -516,7 +517,7 @@ void PlaceBidNowTest::emptyPasswordSendsNothing()
     }
     QVERIFY(!bidding::conversation(window).busy());
     QVERIFY(!window.stage1socket->busy());
-    QVERIFY(!window.httpverifylogin->busy());
+    QVERIFY(!window.loginCheck()->client()->busy());
     QTest::qWait(0); // an error of an empty address would come queued
     QVERIFY(m_site.requests().isEmpty());
     if (start == QLatin1String("login")) {

@@ -6,6 +6,8 @@
 #include <QMenu>
 #include <QTest>
 
+#include "core/sync/PriceSync.h"
+
 #include "ui/AppMenuBar.h"
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
@@ -46,10 +48,9 @@ void MainFormTest::accessorMakesOneHiddenWindow()
     QCOMPARE(&mainWindow(), &first);
     QVERIFY(!first.isVisible());
     QCOMPARE(first.cookie.count(), 0);
-    QCOMPARE(first.gcount, 0);
-    QCOMPARE(first.syncWhatCurrency, 0);
-    QVERIFY(first.gitem.isEmpty() && first.gprice.isEmpty() && first.tempbuffer.isEmpty());
-    QVERIFY(first.syncIsAuto.isEmpty() && first.storecontent.isEmpty());
+    QCOMPARE(first.priceSync()->position(), 0);
+    QVERIFY(first.priceSync()->currentItem().isEmpty() && !first.priceSync()->pending());
+    QVERIFY(first.storecontent.isEmpty());
 }
 
 void MainFormTest::windowProperties()

@@ -3,6 +3,8 @@
 // for a running conversation, the timer that is switched on again on every way out, and the site clock
 // shown by Timer1.
 #include <QTest>
+
+#include "core/sync/PostBidReader.h"
 #include <QTimer>
 
 #include <memory>
@@ -484,7 +486,7 @@ void TickTest::pendingTickIsNotPostponedByAReply()
             App().gitemnumber = QStringLiteral("990000000001");
             App().whattype = QStringLiteral("false");
             App().whatdollar = 0;
-            window().httpUpdatebidUSA_PageReceived(QString(), 200, HttpHeaders(), QStringLiteral("<html></html>"));
+            window().postBidReader()->readPage(QStringLiteral("<html></html>"));
         }
         events << QStringLiteral("reply");
     });

@@ -1,22 +1,65 @@
-// The login check: the form fields and their order, where it goes, and the verdict on each form of
-// reply.
+// The login check: the form fields and their order, where it goes, the verdict on each form of reply,
+// and the check object on its own against the local site, without a window.
 #include "core/sync/LoginCheck.h"
 
+#include "fakesite/FakeSite.h"
 #include "platform/HostTable.h"
 #include "platform/HttpClient.h"
+#include "support/TestEnvironment.h"
+#include "support/TestMain.h"
 
+#include <QSignalSpy>
 #include <QtTest>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(fakesite::Reply)
+
+namespace {
+
+const QByteArray signInPath = "/aw-cgi/eBayISAPI.dll";
+const QString connectError = QStringLiteral("Error Connecting - Please check settings");
+
+QStringList texts(const QSignalSpy& spy)
+{
+    QStringList list;
+    for (const QList<QVariant>& arguments : spy)
+        list << arguments.at(0).toString();
+    return list;
+}
+
+} // namespace
 
 class TestLoginCheck final : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { QVERIFY(m_site.start()); }
+    void init();
+    void cleanup() { m_env.reset(); }
+
     void formFields();
     void address();
     void verdict_data();
     void verdict();
+
+    void checkReports_data();
+    void checkReports();
+    void passwordNotSent_data();
+    void passwordNotSent();
+
+private:
+    fakesite::FakeSite m_site;
+    std::unique_ptr<TestEnvironment> m_env;
 };
+
+void TestLoginCheck::init()
+{
+    m_env = std::make_unique<TestEnvironment>(m_site);
+    m_site.clearRoutes();
+    m_site.clearRequests();
+}
 
 void TestLoginCheck::formFields()
 {
@@ -125,5 +168,66 @@ void TestLoginCheck::verdict()
     QTEST(statussync::loginVerdict(status, headers, body), "verdict");
 }
 
-QTEST_APPLESS_MAIN(TestLoginCheck)
+void TestLoginCheck::checkReports_data()
+{
+    QTest::addColumn<fakesite::Reply>("reply");
+    QTest::addColumn<QString>("verdict");
+
+    QTest::newRow("page") << fakesite::Reply::html("<html>Welcome back</html>") << "Login verified";
+    QTest::newRow("errmsg 8") << fakesite::Reply::html(QByteArray(), 302).withHeader("Location", "https://x/?errmsg=8")
+                              << "Problem with password";
+    QTest::newRow("server error page") << fakesite::Reply::html("<html>Internal Server Error</html>", 500)
+                                       << "Possible Problem with User ID or password";
+}
+
+// The progress text while the form is on its way, then the verdict; the form went over TLS to the
+// United States sign-in host, and the client is free again.
+void TestLoginCheck::checkReports()
+{
+    QFETCH(fakesite::Reply, reply);
+    QFETCH(QString, verdict);
+    m_site.route(fakesite::Site::US, "POST", signInPath, reply);
+    statussync::LoginCheck check;
+    QCOMPARE(check.client()->kind(), HttpClient::Kind::Tls);
+    QCOMPARE(check.client()->objectName(), QStringLiteral("httpverifylogin"));
+    QSignalSpy statuses(&check, &statussync::LoginCheck::statusChanged);
+
+    check.check(QStringLiteral("jo"), QStringLiteral("secret"));
+    QTRY_COMPARE(statuses.count(), 2);
+    QCOMPARE(texts(statuses), (QStringList{QStringLiteral("Verifying login information"), verdict}));
+    QVERIFY(!check.client()->busy());
+    QCOMPARE(m_site.requests().size(), 1);
+    QVERIFY(m_site.requests().constFirst().tls);
+    QCOMPARE(m_site.requests().constFirst().path, signInPath);
+}
+
+void TestLoginCheck::passwordNotSent_data()
+{
+    QTest::addColumn<bool>("tls");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("status");
+
+    QTest::newRow("empty password") << true << "" << "Login not checked - the password is empty";
+    // The password must never travel in the clear.
+    QTest::newRow("plain client") << false << "secret" << connectError;
+}
+
+void TestLoginCheck::passwordNotSent()
+{
+    QFETCH(bool, tls);
+    QFETCH(QString, password);
+    m_site.route("POST", "*", fakesite::Reply::html("<html>ok</html>"));
+    HttpClient client(tls ? HttpClient::Kind::Tls : HttpClient::Kind::Plain);
+    statussync::LoginCheck check(nullptr, &client);
+    QSignalSpy statuses(&check, &statussync::LoginCheck::statusChanged);
+
+    check.check(QStringLiteral("jo"), password);
+    QVERIFY(!client.busy());
+    QFETCH(QString, status);
+    QCOMPARE(texts(statuses), QStringList{status});
+    QCoreApplication::processEvents();
+    QVERIFY(m_site.requests().isEmpty());
+}
+
+VANTREL_TEST_MAIN(TestLoginCheck)
 #include "tst_logincheck.moc"

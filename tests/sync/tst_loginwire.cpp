@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "app/VantrelApp.h"
+#include "core/sync/LoginCheck.h"
 #include "platform/HttpClient.h"
 #include "ui/controls/Controls.h"
 #include "support/AppTestMain.h"
@@ -67,7 +68,6 @@ private slots:
     void passwordFieldsDiffer();
     void connectionError();
     void untrustedCertificate();
-    void plainClientNeverCarriesThePassword();
 
 private:
     void typeLogin(const QString& userId, const QString& password, const QString& retyped);
@@ -113,7 +113,7 @@ void LoginWireTest::checkSignInRequest(const Fields& fields)
 // The password must never travel in the clear.
 void LoginWireTest::loginClientIsTls()
 {
-    QCOMPARE(mainWindow().httpverifylogin->kind(), HttpClient::Kind::Tls);
+    QCOMPARE(mainWindow().loginCheck()->client()->kind(), HttpClient::Kind::Tls);
 }
 
 void LoginWireTest::verdicts_data()
@@ -152,10 +152,10 @@ void LoginWireTest::verdicts()
     MainWindow& w = mainWindow();
     typeLogin(QStringLiteral("jo"), QStringLiteral("secret"), QStringLiteral("secret"));
     QString progress;
-    connect(w.httpverifylogin, &HttpClient::Connected, this, [&] { progress = w.loginStatus->text(); });
+    connect(w.loginCheck()->client(), &HttpClient::Connected, this, [&] { progress = w.loginStatus->text(); });
 
     w.verifyloginbutton_Action();
-    QTRY_VERIFY(!w.httpverifylogin->busy());
+    QTRY_VERIFY(!w.loginCheck()->client()->busy());
 
     QTEST(w.loginStatus->text(), "verdict");
     QCOMPARE(progress, QStringLiteral("Verifying login information"));
@@ -221,7 +221,7 @@ void LoginWireTest::passwordFieldsDiffer()
     QCOMPARE(w.editfieldreceive->text(), QStringLiteral("Problem with password fields - Please retype both passwords"));
     QCOMPARE(w.loginStatus->text(), QStringLiteral("Login verified"));
     QCOMPARE(w.passwd->text(), QStringLiteral("Secret"));
-    QVERIFY(!w.httpverifylogin->busy());
+    QVERIFY(!w.loginCheck()->client()->busy());
     QVERIFY(m_site.requests().isEmpty());
 }
 
@@ -244,22 +244,6 @@ void LoginWireTest::untrustedCertificate()
     typeLogin(QStringLiteral("jo"), QStringLiteral("secret"), QStringLiteral("secret"));
     w.verifyloginbutton_Action();
     QTRY_COMPARE(w.loginStatus->text(), connectError);
-    QVERIFY(m_site.requests().isEmpty());
-}
-
-void LoginWireTest::plainClientNeverCarriesThePassword()
-{
-    m_site.route("POST", "*", Reply::html("<html>ok</html>"));
-    MainWindow& w = mainWindow();
-    HttpClient plain(HttpClient::Kind::Plain);
-    HttpClient* const kept = w.httpverifylogin;
-    w.httpverifylogin = &plain;
-    typeLogin(QStringLiteral("jo"), QStringLiteral("secret"), QStringLiteral("secret"));
-    w.verifyloginbutton_Action();
-    w.httpverifylogin = kept;
-
-    QVERIFY(!plain.busy());
-    QCOMPARE(w.loginStatus->text(), connectError);
     QVERIFY(m_site.requests().isEmpty());
 }
 

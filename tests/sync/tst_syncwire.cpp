@@ -12,7 +12,7 @@
 #include "core/scheduler/TurboState.h"
 #include "ui/mainwindow/TurboColour.h"
 #include "support/AppTestMain.h"
-#include "ui/mainwindow/SyncState.h"
+#include "core/sync/PriceSync.h"
 #include "sync/SyncWireSupport.h"
 
 using fakesite::Reply;
@@ -91,9 +91,9 @@ void SyncWireTest::init()
 void SyncWireTest::step()
 {
     MainWindow& w = window();
-    QCOMPARE(w.Timer2->mode(), 1);
-    w.Timer2->fire();
-    QTRY_VERIFY(!syncState(w).pending());
+    QCOMPARE(w.priceSync()->stepTimer()->mode(), 1);
+    w.priceSync()->stepTimer()->fire();
+    QTRY_VERIFY(!w.priceSync()->pending());
 }
 
 void SyncWireTest::runPass()
@@ -101,7 +101,7 @@ void SyncWireTest::runPass()
     MainWindow& w = window();
     w.BevelButton5_Action();
     // One shot per row and one that ends the pass; more would mean the pass does not end.
-    for (int shots = 0; w.Timer2->mode() == 1; ++shots) {
+    for (int shots = 0; w.priceSync()->stepTimer()->mode() == 1; ++shots) {
         QVERIFY(shots <= w.auctionlist->rowCount());
         step();
         if (QTest::currentTestFailed())
@@ -137,9 +137,9 @@ void SyncWireTest::passWalksEveryRow()
     QCOMPARE(column(w, SnipeDone), (QStringList{"N", "N", "N", "N"}));
     QCOMPARE(w.editfieldreceive->text(), QStringLiteral("Updating Item:1004\rItem updated successfully"));
     QCOMPARE(w.auctionlist->listIndex(), -1);
-    QCOMPARE(w.gcount, 5);
-    QCOMPARE(w.Timer2->mode(), 0);
-    QCOMPARE(w.Timer2->period(), 100);
+    QCOMPARE(w.priceSync()->position(), 5);
+    QCOMPARE(w.priceSync()->stepTimer()->mode(), 0);
+    QCOMPARE(w.priceSync()->stepTimer()->period(), 100);
     QCOMPARE(w.lastsyncfield->text(), QStringLiteral("Thursday, December 10, 2026  23:05:09"));
     QCOMPARE(m_fixture.env->beeper.beeps, 0);
 }
@@ -240,8 +240,8 @@ void SyncWireTest::unreadableReplyKeepsTheRow()
     QCOMPARE(w.auctionlist->cell(0, CurrentPrice), QStringLiteral("1.00"));
     QCOMPARE(w.auctionlist->cell(0, EndTime), QStringLiteral("Mar 10 2026 14:05:09"));
     QCOMPARE(w.editfieldreceive->text(), QStringLiteral("Updating Item:2001"));
-    QCOMPARE(w.gcount, 2);
-    QCOMPARE(w.Timer2->mode(), 1);
+    QCOMPARE(w.priceSync()->position(), 2);
+    QCOMPARE(w.priceSync()->stepTimer()->mode(), 1);
     QCOMPARE(w.auctionlist->listIndex(), -1);
 
     step();
@@ -261,19 +261,19 @@ void SyncWireTest::connectionErrorStopsThePass()
     step();
     m_fixture.env->hosts.setHost(0, HostKind::Web,
                                  QStringLiteral("127.0.0.1:%1").arg(fakesite::FakeSite::closedPort()));
-    w.Timer2->fire();
+    w.priceSync()->stepTimer()->fire();
     QTRY_COMPARE(w.editfieldreceive->text(), QStringLiteral("Error Syncing Price - Please check settings"));
 
-    QCOMPARE(w.gcount, 2);
-    QCOMPARE(w.Timer2->mode(), 0);
+    QCOMPARE(w.priceSync()->position(), 2);
+    QCOMPARE(w.priceSync()->stepTimer()->mode(), 0);
     QCOMPARE(w.auctionlist->listIndex(), 1);
     QCOMPARE(column(w, CurrentPrice), (QStringList{"3.00", "1.00", "1.00"}));
     QCOMPARE(requestedPaths(m_site), QStringList{"/itm/31"});
 
     // The next start begins again at the first row.
     w.BevelButton5_Action();
-    QCOMPARE(w.gcount, 1);
-    QCOMPARE(w.Timer2->mode(), 1);
+    QCOMPARE(w.priceSync()->position(), 1);
+    QCOMPARE(w.priceSync()->stepTimer()->mode(), 1);
 }
 
 void SyncWireTest::audioWarning_data()
@@ -342,18 +342,18 @@ void SyncWireTest::manuallyLeavesARunningPass()
     QCOMPARE(w.syncropricetimer->mode(), 0);
     QCOMPARE(w.syncropricetimer->period(), 3600000);
     QCOMPARE(App().settings().syncindex, QStringLiteral("0"));
-    QCOMPARE(w.Timer2->mode(), 1);
+    QCOMPARE(w.priceSync()->stepTimer()->mode(), 1);
 }
 
 void SyncWireTest::intervalTickStartsAPass()
 {
     MainWindow& w = window();
     addRow(w, QStringLiteral("52"));
-    w.gcount = 7;
+    w.priceSync()->setPosition(7);
     w.syncmenu->setListIndex(1);
     w.syncropricetimer->fire();
-    QCOMPARE(w.gcount, 1);
-    QCOMPARE(w.Timer2->mode(), 1);
+    QCOMPARE(w.priceSync()->position(), 1);
+    QCOMPARE(w.priceSync()->stepTimer()->mode(), 1);
     QCOMPARE(w.syncropricetimer->mode(), 2);
 }
 
@@ -361,8 +361,8 @@ void SyncWireTest::emptyList()
 {
     MainWindow& w = window();
     w.BevelButton5_Action();
-    QCOMPARE(w.gcount, 1);
-    QCOMPARE(w.Timer2->mode(), 0);
+    QCOMPARE(w.priceSync()->position(), 1);
+    QCOMPARE(w.priceSync()->stepTimer()->mode(), 0);
     QCOMPARE(w.lastsyncfield->text(), QStringLiteral("-"));
 }
 
@@ -376,15 +376,15 @@ void SyncWireTest::selectionFollowsTheStep()
     w.auctionlist->setListIndex(1);
 
     w.BevelButton5_Action();
-    w.Timer2->fire();
+    w.priceSync()->stepTimer()->fire();
     QCOMPARE(w.auctionlist->listIndex(), 0);
     QCOMPARE(w.editfieldreceive->text(), QString());
-    QTRY_VERIFY(!syncState(w).pending());
+    QTRY_VERIFY(!w.priceSync()->pending());
     QCOMPARE(w.auctionlist->listIndex(), -1);
 
-    w.Timer2->fire();
+    w.priceSync()->stepTimer()->fire();
     QCOMPARE(w.auctionlist->listIndex(), 1);
-    QTRY_VERIFY(!syncState(w).pending());
+    QTRY_VERIFY(!w.priceSync()->pending());
     QCOMPARE(w.auctionlist->selCount(), 0);
 }
 
@@ -399,11 +399,11 @@ void SyncWireTest::rowWithoutAddressEndsThePass()
     w.editfieldreceive->setText(QStringLiteral("old"));
 
     w.BevelButton5_Action();
-    w.Timer2->fire();
+    w.priceSync()->stepTimer()->fire();
     QCOMPARE(w.auctionlist->listIndex(), 0);
     QCOMPARE(w.editfieldreceive->text(), QString());
-    QCOMPARE(w.Timer2->mode(), 0);
-    QVERIFY(!w.httpSyncPrice->busy());
+    QCOMPARE(w.priceSync()->stepTimer()->mode(), 0);
+    QVERIFY(!w.priceSync()->client()->busy());
     QVERIFY(m_site.requests().isEmpty());
 }
 
@@ -421,7 +421,7 @@ void SyncWireTest::unusableItemNumberIsPassedOver()
 
     QCOMPARE(requestedPaths(m_site), (QStringList{"/itm/81", "/itm/83"}));
     QCOMPARE(column(w, CurrentPrice).at(2), QStringLiteral("2.00"));
-    QCOMPARE(w.Timer2->mode(), 0);
+    QCOMPARE(w.priceSync()->stepTimer()->mode(), 0);
 }
 
 // A Motors row in pounds is fetched, but no reader fits it: the page is dropped and the pass ends.
@@ -433,14 +433,14 @@ void SyncWireTest::pageWithoutParserEndsThePass()
     addRow(w, QStringLiteral("74"));
 
     w.BevelButton5_Action();
-    QSignalSpy pages(w.httpSyncPrice, &HttpClient::PageReceived);
-    w.Timer2->fire();
+    QSignalSpy pages(w.priceSync()->client(), &HttpClient::PageReceived);
+    w.priceSync()->stepTimer()->fire();
     QVERIFY(pages.wait());
     QCOMPARE(w.editfieldreceive->text(), QStringLiteral("Updating Item:73"));
     QCOMPARE(w.auctionlist->cell(0, CurrentPrice), QStringLiteral("1.00"));
     QCOMPARE(w.auctionlist->listIndex(), 0);
-    QCOMPARE(w.gcount, 1);
-    QCOMPARE(w.Timer2->mode(), 0);
+    QCOMPARE(w.priceSync()->position(), 1);
+    QCOMPARE(w.priceSync()->stepTimer()->mode(), 0);
 }
 
 void SyncWireTest::listChangedMeanwhile_data()
@@ -476,9 +476,9 @@ void SyncWireTest::listChangedMeanwhile()
     QFETCH(QStringList, prices);
     QCOMPARE(column(w, CurrentPrice), prices);
     QCOMPARE(m_fixture.env->beeper.beeps, 0);
-    QCOMPARE(w.gcount, 3);
+    QCOMPARE(w.priceSync()->position(), 3);
     // The walk goes on; with two rows left the next shot ends it.
-    QCOMPARE(w.Timer2->mode(), 1);
+    QCOMPARE(w.priceSync()->stepTimer()->mode(), 1);
 }
 
 // Two rows of one item: a row above the second one goes while its page is on the way. The page is the
@@ -518,17 +518,17 @@ void SyncWireTest::newStartDropsTheRequestOnItsWay()
 
     w.BevelButton5_Action();
     step();
-    w.Timer2->fire();
-    QVERIFY(syncState(w).pending());
+    w.priceSync()->stepTimer()->fire();
+    QVERIFY(w.priceSync()->pending());
     w.BevelButton5_Action();
-    QVERIFY(!w.httpSyncPrice->busy());
-    QVERIFY(!syncState(w).pending());
-    QCOMPARE(w.gcount, 1);
+    QVERIFY(!w.priceSync()->client()->busy());
+    QVERIFY(!w.priceSync()->pending());
+    QCOMPARE(w.priceSync()->position(), 1);
 
-    for (int shots = 0; w.Timer2->mode() == 1 && shots < 4; ++shots)
+    for (int shots = 0; w.priceSync()->stepTimer()->mode() == 1 && shots < 4; ++shots)
         step();
     QCOMPARE(column(w, CurrentPrice), (QStringList{"4.00", "4.00"}));
-    QCOMPARE(w.gcount, 3);
+    QCOMPARE(w.priceSync()->position(), 3);
     QCOMPARE(requestedPaths(m_site).mid(0, 1), QStringList{"/itm/91"});
     QCOMPARE(requestedPaths(m_site).last(), QStringLiteral("/itm/92"));
 }

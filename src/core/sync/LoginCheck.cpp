@@ -2,6 +2,7 @@
 
 #include "platform/HostTable.h"
 #include "platform/HttpClient.h"
+#include "platform/Platform.h"
 #include "platform/Text.h"
 #include "core/sync/SyncTexts.h"
 
@@ -51,6 +52,53 @@ QString loginVerdict(int status, const HttpHeaders& headers, const QString& body
     if (location.isEmpty())
         return texts::PossibleLoginProblem;
     return texts::LoginProblem;
+}
+
+LoginCheck::LoginCheck(QObject* parent, HttpClient* client) : QObject(parent), m_httpverifylogin(client)
+{
+    if (!m_httpverifylogin) {
+        // Carries the password: never in the clear.
+        m_httpverifylogin = new HttpClient(HttpClient::Kind::Tls, this);
+        m_httpverifylogin->setObjectName(QStringLiteral("httpverifylogin"));
+    }
+    connect(m_httpverifylogin, &HttpClient::PageReceived, this, &LoginCheck::onPageReceived);
+    connect(m_httpverifylogin, &HttpClient::Connected, this, &LoginCheck::onConnected);
+    connect(m_httpverifylogin, &HttpClient::Error, this, &LoginCheck::onError);
+}
+
+void LoginCheck::check(const QString& userId, const QString& password)
+{
+    // A password that could not be read (or was never typed) is not sent as an empty one.
+    if (password.isEmpty()) {
+        emit statusChanged(QStringLiteral("Login not checked - the password is empty"));
+        return;
+    }
+    // The password goes out only on a verified TLS connection.
+    if (m_httpverifylogin->kind() != HttpClient::Kind::Tls) {
+        emit statusChanged(texts::LoginConnectError);
+        return;
+    }
+    m_httpverifylogin->setFormData(loginForm(userId, password));
+    m_httpverifylogin->post(loginAddress(platform::hosts()));
+}
+
+void LoginCheck::onConnected()
+{
+    emit statusChanged(texts::VerifyingLogin);
+}
+
+void LoginCheck::onError(int code)
+{
+    Q_UNUSED(code)
+    emit statusChanged(texts::LoginConnectError);
+}
+
+void LoginCheck::onPageReceived(const QString& address, int status, const HttpHeaders& headers,
+                                const QString& content)
+{
+    Q_UNUSED(address)
+    m_httpverifylogin->close();
+    emit statusChanged(loginVerdict(status, headers, content));
 }
 
 } // namespace statussync

@@ -2,11 +2,13 @@
 // The login check: the sign-in form it posts, where it posts it, and the verdict on the reply. The
 // password travels only over TLS: the form goes to the United States sign-in host, whatever the home
 // site, on a TLS client.
+#include <QObject>
 #include <QString>
 
 #include "platform/OrderedTextMap.h"
 
 class HostTable;
+class HttpClient;
 class HttpHeaders;
 
 namespace statussync {
@@ -24,5 +26,32 @@ QString loginAddress(const HostTable& hosts);
 // problem; a non-empty body is "Login verified"; an empty body with an empty or missing "Location" is
 // the possible problem, with any other "Location" the problem with both.
 QString loginVerdict(int status, const HttpHeaders& headers, const QString& body);
+
+// The check behind "Verify Login": posts the sign-in form on httpverifylogin and reports the verdict as
+// the loginStatus text.
+class LoginCheck final : public QObject
+{
+    Q_OBJECT
+public:
+    // `client` (a TLS client unless a test hands in another) carries the form; without one the check
+    // makes its own TLS client, named httpverifylogin, as its child.
+    explicit LoginCheck(QObject* parent = nullptr, HttpClient* client = nullptr);
+
+    HttpClient* client() const { return m_httpverifylogin; }
+
+    // Posts the form for `userId` and `password`, cleaned (and lower-cased when so set) by the caller.
+    // An empty password is not sent as one; nor is any password on a client that is not TLS.
+    void check(const QString& userId, const QString& password);
+
+signals:
+    void statusChanged(const QString& text);
+
+private:
+    void onConnected();
+    void onError(int code);
+    void onPageReceived(const QString& address, int status, const HttpHeaders& headers, const QString& content);
+
+    HttpClient* m_httpverifylogin = nullptr;
+};
 
 } // namespace statussync

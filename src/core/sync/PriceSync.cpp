@@ -1,11 +1,19 @@
 #include "core/sync/PriceSync.h"
 
+#include "core/AuctionListFile.h"
+#include "core/Settings.h"
 #include "core/Site.h"
 #include "core/entry/ItemAddresses.h"
 #include "core/entry/ItemPageScrapers.h"
 #include "platform/Clock.h"
 #include "platform/HostTable.h"
+#include "platform/HttpClient.h"
+#include "platform/ModeTimer.h"
+#include "platform/Platform.h"
+#include "platform/Services.h"
 #include "platform/Text.h"
+#include "core/sync/PricePages.h"
+#include "core/sync/SyncTexts.h"
 #include "core/scheduler/TimeTexts.h"
 
 #include <array>
@@ -43,6 +51,210 @@ int syncTargetRow(const QStringList& itemNumbers, int requestedRow, const QStrin
 QString lastSyncText(const DateValue& now)
 {
     return now.longDate() + QStringLiteral("  ") + timetext::ConvertTo24hour(now.longTime());
+}
+
+namespace {
+
+ModeTimer* namedTimer(const QString& name, int period, QObject* parent)
+{
+    auto* timer = new ModeTimer(parent);
+    timer->setObjectName(name);
+    timer->setPrecise(false);
+    timer->setPeriod(period);
+    timer->setMode(0);
+    return timer;
+}
+
+// The row a reply goes to; the whole column is read only when the requested row has changed.
+int targetRow(const AuctionListModel& list, int requestedRow, const QString& itemNumber)
+{
+    if (requestedRow >= 0 && requestedRow < list.rowCount() && list.cell(requestedRow, ItemNumber) == itemNumber)
+        return requestedRow;
+    QStringList numbers;
+    const int rows = list.rowCount();
+    numbers.reserve(rows);
+    for (int row = 0; row < rows; ++row)
+        numbers << list.cell(row, ItemNumber);
+    return syncTargetRow(numbers, requestedRow, itemNumber);
+}
+
+} // namespace
+
+PriceSync::PriceSync(AuctionListModel& list, Settings& settings, QObject* parent)
+    : QObject(parent), m_list(list), m_settings(settings),
+      m_httpSyncPrice(new HttpClient(HttpClient::Kind::Plain, this)),
+      m_timer2(namedTimer(QStringLiteral("Timer2"), 100, this)),
+      m_syncropricetimer(namedTimer(QStringLiteral("syncropricetimer"), 1000, this))
+{
+    m_httpSyncPrice->setObjectName(QStringLiteral("httpSyncPrice"));
+    connect(m_httpSyncPrice, &HttpClient::Error, this, &PriceSync::httpSyncPrice_Error);
+    connect(m_httpSyncPrice, &HttpClient::PageReceived, this, &PriceSync::httpSyncPrice_PageReceived);
+    connect(m_httpSyncPrice, &HttpClient::Connected, this, &PriceSync::httpSyncPrice_Connected);
+    connect(m_timer2, &ModeTimer::Action, this, &PriceSync::step);
+    connect(m_syncropricetimer, &ModeTimer::Action, this, &PriceSync::start);
+}
+
+void PriceSync::setInterval(int index)
+{
+    const std::optional<SyncInterval> choice = syncInterval(index);
+    if (!choice)
+        return;
+    m_syncropricetimer->setMode(0);
+    if (choice->mode == 0)
+        return;
+    m_syncropricetimer->setPeriod(choice->periodMs);
+    m_syncropricetimer->setMode(choice->mode);
+}
+
+int PriceSync::resumeMode(const Settings& settings)
+{
+    const int index = leadingInt(settings.syncindex);
+    return index >= 1 && index <= 5 ? 2 : 0;
+}
+
+int PriceSync::pause()
+{
+    const int mode = m_syncropricetimer->mode();
+    m_syncropricetimer->setMode(0);
+    return mode;
+}
+
+void PriceSync::resume()
+{
+    // Setting the mode it already has would restart the user's countdown.
+    const int mode = resumeMode(m_settings);
+    if (m_syncropricetimer->mode() != mode)
+        m_syncropricetimer->setMode(mode);
+}
+
+void PriceSync::clearRequest()
+{
+    m_pending = false;
+    m_entry = AuctionEntryId::None;
+    m_requestedItem.clear();
+}
+
+void PriceSync::start()
+{
+    if (m_pending) {
+        m_httpSyncPrice->close();
+        clearRequest();
+    }
+    m_gcount = 1;
+    if (m_list.rowCount() > 0)
+        m_timer2->setMode(1);
+}
+
+void PriceSync::step()
+{
+    m_timer2->setMode(0);
+    emit lastSyncChanged(lastSyncText(DateValue::now()));
+    clearRequest();
+    if (m_gcount < 1 || m_gcount > m_list.rowCount())
+        return;
+
+    const int row = m_gcount - 1;
+    const AuctionEntryId entry = m_list.idAt(row);
+    emit rowFetched(row);
+    m_gitem = m_list.cell(row, ItemNumber);
+    emit statusChanged(QString());
+    m_syncIsAuto = m_list.cell(row, IsMotors);
+    m_syncWhatCurrency = m_list.entryAt(row).currencyIndex();
+
+    const std::optional<QString> address = syncAddress(m_gitem, m_syncIsAuto, m_settings.country, platform::hosts());
+    if (!address) {
+        // An item number that cannot go into an address (a typing slip kept in the list) is passed
+        // over, so one bad row does not keep every row after it from being synced.
+        QString digits;
+        if (!entry::cleanItemNumber(m_gitem, &digits)) {
+            ++m_gcount;
+            m_timer2->setMode(1);
+        }
+        return;
+    }
+    m_pending = true;
+    m_entry = entry;
+    m_requestedItem = m_gitem;
+    m_httpSyncPrice->get(*address);
+}
+
+void PriceSync::httpSyncPrice_Connected()
+{
+    emit statusChanged(QString(texts::UpdatingItem) + m_gitem);
+}
+
+void PriceSync::httpSyncPrice_Error(int code)
+{
+    Q_UNUSED(code)
+    clearRequest();
+    emit statusChanged(texts::SyncError);
+}
+
+void PriceSync::httpSyncPrice_PageReceived(const QString& address, int status, const HttpHeaders& headers,
+                                           const QString& content)
+{
+    Q_UNUSED(address)
+    Q_UNUSED(headers)
+    emit pageArrived();
+    const std::optional<PriceParser> parser = choosePriceParser(m_syncIsAuto, m_syncWhatCurrency);
+    if (!parser) {
+        clearRequest();
+        return;
+    }
+    m_replyStatus = status;
+    if (*parser == PriceParser::Auto)
+        readMotorsPage(content);
+    else
+        readUniversalPage(m_syncWhatCurrency, content);
+    m_replyStatus = 200;
+}
+
+void PriceSync::readUniversalPage(int currency, const QString& page)
+{
+    read(QStringLiteral("false"), currency, page);
+}
+
+void PriceSync::readMotorsPage(const QString& page)
+{
+    read(QStringLiteral("true"), 0, page);
+}
+
+void PriceSync::read(const QString& isMotors, int currency, const QString& page)
+{
+    const std::optional<PriceReading> reading = readSyncReply(m_replyStatus, page, isMotors, currency, m_settings.country);
+    finishStep(reading.value_or(PriceReading{}));
+}
+
+void PriceSync::finishStep(const PriceReading& reading)
+{
+    // A page handed over without a request of the pass is taken as the reply for the current row. The
+    // requested entry is found by its identity: rows added or removed since the request move it.
+    const int requestedRow = m_pending ? m_list.rowOf(m_entry) : m_gcount - 1;
+    const QString requestedItem = m_pending ? m_requestedItem : m_gitem;
+    clearRequest();
+
+    const int row = targetRow(m_list, requestedRow, requestedItem);
+    bool updated = false;
+    if (row >= 0) {
+        if (reading.ended) {
+            m_list.setCell(row, EndTime, QStringLiteral("Completed"));
+            updated = true;
+        }
+        if (reading.found) {
+            m_list.setCell(row, CurrentPrice, sanitiseCell(CurrentPrice, reading.price));
+            updated = true;
+            const bool warningOn = m_settings.audiowarn == QLatin1String("1");
+            if (audioWarning(warningOn, reading, m_list.cell(row, BidLimit)))
+                platform::beeper().beep();
+        }
+        emit rowRead(row);
+    }
+    ++m_gcount;
+    // Only a step that changed its row reports success; an error page or a page without a price
+    // leaves the progress line standing.
+    if (updated)
+        emit statusAppended(QLatin1Char('\r') + QString(texts::ItemUpdated));
+    m_timer2->setMode(1);
 }
 
 } // namespace statussync

@@ -1,15 +1,24 @@
 #pragma once
 // The frame of a price-sync pass: the interval choices, the item page each row is fetched from, the
 // row a reply belongs to, and the "Last Price Sync:" text. Free of widgets and network.
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 
+#include "core/AuctionListModel.h"
+
 class DateValue;
 class HostTable;
+class HttpClient;
+class HttpHeaders;
+class ModeTimer;
+struct Settings;
 
 namespace statussync {
+
+struct PriceReading;
 
 // What a syncmenu choice does to syncropricetimer: index 0 switches it off with the period unchanged
 // (periodMs 0), 1..5 set the period and repeat. No value for any other index (the timer is not touched).
@@ -35,5 +44,94 @@ int syncTargetRow(const QStringList& itemNumbers, int requestedRow, const QStrin
 
 // "Last Price Sync:" text: the long date, two blanks, the time as HH:MM:SS on a 24-hour clock.
 QString lastSyncText(const DateValue& now);
+
+// The price sync: a pass walks the list one row at a time, paced by Timer2 (100 ms between a reply and
+// the next request), fetches each row's item page on httpSyncPrice and writes the price and the ended
+// state into that row. syncropricetimer starts a pass at the chosen interval. Entries are read and
+// written through the list by identity, so rows added or removed while a page is on its way do not get
+// another row's reply.
+class PriceSync final : public QObject
+{
+    Q_OBJECT
+public:
+    // The timers and the client are children of the sync and carry their names as object names.
+    PriceSync(AuctionListModel& list, Settings& settings, QObject* parent = nullptr);
+
+    HttpClient* client() const { return m_httpSyncPrice; }
+    ModeTimer* stepTimer() const { return m_timer2; }
+    ModeTimer* intervalTimer() const { return m_syncropricetimer; }
+
+    // The 1-based number of the row the next step fetches; 0 before the first pass.
+    int position() const { return m_gcount; }
+    void setPosition(int position) { m_gcount = position; }
+    // The item number of the row the last step fetched.
+    QString currentItem() const { return m_gitem; }
+    void setCurrentItem(const QString& itemNumber) { m_gitem = itemNumber; }
+    // A step's request is on its way.
+    bool pending() const { return m_pending; }
+
+    // The interval of the sync menu's choice `index` (see syncInterval); other indexes change nothing.
+    void setInterval(int index);
+    // The mode the interval timer returns to after a pause: repeating for the menu's intervals 1 to 5
+    // (the stored syncindex), off otherwise.
+    static int resumeMode(const Settings& settings);
+
+    // Reads a page as the reply for the current row (the page of a step's request, or one handed over
+    // without a request, which then goes to the row at position() - 1 holding currentItem()).
+    void readUniversalPage(int currency, const QString& page);
+    void readMotorsPage(const QString& page);
+
+public slots:
+    // A pass from the first row; a request of the pass before is dropped, so its late page cannot
+    // advance the new pass past its first row.
+    void start();
+    // One step: the row at position() is fetched, or the pass ends.
+    void step();
+    // The interval timer stops while a bid runs; returns the mode it had.
+    int pause();
+    // Back to resumeMode(); a timer already in that mode keeps its countdown.
+    void resume();
+
+signals:
+    // The status field's text is replaced by `text`.
+    void statusChanged(const QString& text);
+    // `text` is appended to the status field.
+    void statusAppended(const QString& text);
+    // The "Last Price Sync:" text, at every step.
+    void lastSyncChanged(const QString& text);
+    // A step fetches `row`, which is selected in place of the user's choice; its reading deselects it.
+    void rowFetched(int row);
+    void rowRead(int row);
+    // A page of the sync arrived, before it is read (a TurboBid that holds no page is set back then).
+    void pageArrived();
+
+public:
+    // httpSyncPrice's handlers, connected in the constructor.
+    void httpSyncPrice_Connected();
+    void httpSyncPrice_Error(int code);
+    void httpSyncPrice_PageReceived(const QString& address, int status, const HttpHeaders& headers,
+                                    const QString& content);
+
+private:
+    void read(const QString& isMotors, int currency, const QString& page);
+    void finishStep(const PriceReading& reading);
+    void clearRequest();
+
+    AuctionListModel& m_list;
+    Settings& m_settings;
+    HttpClient* m_httpSyncPrice = nullptr;
+    ModeTimer* m_timer2 = nullptr;
+    ModeTimer* m_syncropricetimer = nullptr;
+
+    int m_gcount = 0;
+    QString m_gitem;
+    QString m_syncIsAuto;       // IsMotors of the row being synced
+    int m_syncWhatCurrency = 0; // CurrencyIndex of the row being synced
+    // The request on its way: the entry and item it was made for.
+    bool m_pending = false;
+    AuctionEntryId m_entry = AuctionEntryId::None;
+    QString m_requestedItem;
+    int m_replyStatus = 200; // of the reply being read; pages handed over directly count as 200
+};
 
 } // namespace statussync

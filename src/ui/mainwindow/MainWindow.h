@@ -28,6 +28,11 @@ class TabPanel;
 namespace scheduler {
 class TimeCheck;
 }
+namespace statussync {
+class LoginCheck;
+class PostBidReader;
+class PriceSync;
+} // namespace statussync
 
 class MainWindow final : public QMainWindow
 {
@@ -39,13 +44,12 @@ public:
     // The auction list's entries; the list box shows them.
     AuctionListModel* auctionModel() const { return m_auctionModel; }
 
-    // Fields shared with the price sync and the bid conversation.
-    QString tempbuffer;       // the page a price or post-bid parser works on
-    QString gitem;            // ItemNumber of the row the price sync fetches
-    QString gprice;           // the price text on its way into CurrentPrice
-    int gcount = 0;           // 1-based number of the next row the price sync fetches
-    QString syncIsAuto;       // IsMotors of the row being synced
-    int syncWhatCurrency = 0; // CurrencyIndex of the row being synced
+    // The price sync, the reading of the item page after a placed bid, and the login check.
+    statussync::PriceSync* priceSync() const { return m_priceSync; }
+    statussync::PostBidReader* postBidReader() const { return m_postBidReader; }
+    statussync::LoginCheck* loginCheck() const { return m_loginCheck; }
+
+    // Fields shared with the bid conversation.
     OrderedTextMap cookie;    // the bid conversation's cookie jar
     QString storecontent;     // the confirmation page held while a TurboBid waits
 
@@ -110,7 +114,7 @@ public:
     // Timers.
     ModeTimer* Timer1 = nullptr;
     ModeTimer* autobidtimer = nullptr;
-    ModeTimer* Timer2 = nullptr;
+    // The price sync's interval timer, which the bid conversation pauses and restores.
     ModeTimer* syncropricetimer = nullptr;
     // HTTP client objects.
     HttpClient* stage1socket = nullptr;
@@ -118,9 +122,7 @@ public:
     HttpClient* Stage2Socket = nullptr;
     HttpClient* Stage3Socket = nullptr;
     HttpClient* Stage4Socket = nullptr;
-    HttpClient* httpUpdatebidUSA = nullptr;
-    HttpClient* httpSyncPrice = nullptr;
-    HttpClient* httpverifylogin = nullptr;
+    HttpClient* httpUpdatebidUSA = nullptr; // the post-bid reader's, on which the conversation asks
 
     // Form (MainWindowForm*.cpp).
     void Layout();
@@ -249,30 +251,9 @@ public:
     QString ExtractDate(int site, const QString& text);
     QString ExtractTime(const QString& text);
 
-    // price sync and login check (built with the price sync)
+    // price sync and login check (MainWindowSync.cpp)
     void BevelButton5_Action();
-    void Timer2_Action();
-    void syncropricetimer_Action();
     void verifyloginbutton_Action();
-    void httpUpdatebidUSA_Error(int code);
-    void httpUpdatebidUSA_Connected();
-    void httpUpdatebidUSA_PageReceived(const QString& address, int status, const HttpHeaders& headers,
-                                       const QString& content);
-    void httpSyncPrice_Error(int code);
-    void httpSyncPrice_PageReceived(const QString& address, int status, const HttpHeaders& headers,
-                                    const QString& content);
-    void httpSyncPrice_Connected();
-    void httpverifylogin_PageReceived(const QString& address, int status, const HttpHeaders& headers,
-                                      const QString& content);
-    void httpverifylogin_Connected();
-    void httpverifylogin_Error(int code);
-    void UpdateUSABid(const QString& text);
-    void UpdateAutoBid(const QString& text);
-    void UpdateUKBid(const QString& text);
-    void UpdateCanadaBid(const QString& text);
-    void UpdateAustraliaBid(const QString& text);
-    void SyncPriceAuto(const QString& text);
-    void SyncPriceUniversal(int currency, const QString& text);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -291,6 +272,10 @@ private:
     int m_formHeight = 0;      // its height in the design, under the menu bar
     bool m_trackFrame = false;
     scheduler::TimeCheck* m_timeCheck = nullptr; // "Check Time + Delay"; its client is "httpTime"
+    void createSync(); // MainWindowSync.cpp
+    statussync::PriceSync* m_priceSync = nullptr;
+    statussync::PostBidReader* m_postBidReader = nullptr;
+    statussync::LoginCheck* m_loginCheck = nullptr;
     bool m_closed = false;
 };
 

@@ -124,10 +124,6 @@ void MainWindow::CreateControls2()
     // The scheduler's tick paces the bids.
     autobidtimer = timer(QStringLiteral("autobidtimer"), 0, 1000, true);
     connect(autobidtimer, &ModeTimer::Action, this, &MainWindow::autobidtimer_Action);
-    Timer2 = timer(QStringLiteral("Timer2"), 0, 100, false);
-    connect(Timer2, &ModeTimer::Action, this, &MainWindow::Timer2_Action);
-    syncropricetimer = timer(QStringLiteral("syncropricetimer"), 0, 1000, false);
-    connect(syncropricetimer, &ModeTimer::Action, this, &MainWindow::syncropricetimer_Action);
 
     auto client = [this](const QString& name, HttpClient::Kind kind) {
         auto* c = new HttpClient(kind, this);
@@ -136,19 +132,7 @@ void MainWindow::CreateControls2()
     };
     const auto Plain = HttpClient::Kind::Plain;
     const auto Tls = HttpClient::Kind::Tls;
-    httpUpdatebidUSA = client(QStringLiteral("httpUpdatebidUSA"), Plain);
-    connect(httpUpdatebidUSA, &HttpClient::Error, this, &MainWindow::httpUpdatebidUSA_Error);
-    connect(httpUpdatebidUSA, &HttpClient::Connected, this, &MainWindow::httpUpdatebidUSA_Connected);
-    connect(httpUpdatebidUSA, &HttpClient::PageReceived, this, &MainWindow::httpUpdatebidUSA_PageReceived);
-    httpSyncPrice = client(QStringLiteral("httpSyncPrice"), Plain);
-    connect(httpSyncPrice, &HttpClient::Error, this, &MainWindow::httpSyncPrice_Error);
-    connect(httpSyncPrice, &HttpClient::PageReceived, this, &MainWindow::httpSyncPrice_PageReceived);
-    connect(httpSyncPrice, &HttpClient::Connected, this, &MainWindow::httpSyncPrice_Connected);
     createTimeCheck();
-    httpverifylogin = client(QStringLiteral("httpverifylogin"), Tls); // carries the password: never in the clear
-    connect(httpverifylogin, &HttpClient::PageReceived, this, &MainWindow::httpverifylogin_PageReceived);
-    connect(httpverifylogin, &HttpClient::Connected, this, &MainWindow::httpverifylogin_Connected);
-    connect(httpverifylogin, &HttpClient::Error, this, &MainWindow::httpverifylogin_Error);
     stage1socket = client(QStringLiteral("stage1socket"), Plain);
     connect(stage1socket, &HttpClient::Error, this, &MainWindow::stage1socket_Error);
     connect(stage1socket, &HttpClient::Connected, this, &MainWindow::stage1socket_Connected);

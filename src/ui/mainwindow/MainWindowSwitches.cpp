@@ -7,6 +7,7 @@
 #include "ui/controls/Controls.h"
 #include "ui/mainwindow/SchedulerState.h"
 #include "core/scheduler/TurboState.h"
+#include "core/sync/PriceSync.h"
 
 void MainWindow::enableauto_Action()
 {
@@ -38,14 +39,7 @@ void MainWindow::audiowarn_Action()
 
 void MainWindow::syncmenu_Change()
 {
-    static const int periods[] = {0, 900000, 1800000, 3600000, 7200000, 14400000};
     const int index = syncmenu->listIndex();
     App().settings().syncindex = QString::number(index);
-    if (index == 0) {
-        syncropricetimer->setMode(0);
-    } else if (index > 0 && index <= 5) {
-        syncropricetimer->setMode(0);
-        syncropricetimer->setPeriod(periods[index]);
-        syncropricetimer->setMode(2);
-    }
+    m_priceSync->setInterval(index);
 }

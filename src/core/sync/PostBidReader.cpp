@@ -1,0 +1,68 @@
+#include "core/sync/PostBidReader.h"
+
+#include "core/AuctionListFile.h"
+#include "core/AuctionListModel.h"
+#include "core/bidding/BidOrder.h"
+#include "core/bidding/ReplyClassifier.h"
+#include "platform/HttpClient.h"
+#include "platform/Platform.h"
+#include "core/sync/SyncTexts.h"
+
+namespace statussync {
+
+PostBidReader::PostBidReader(AuctionListModel& list, QObject* parent)
+    : QObject(parent), m_list(list), m_httpUpdatebidUSA(new HttpClient(HttpClient::Kind::Plain, this))
+{
+    m_httpUpdatebidUSA->setObjectName(QStringLiteral("httpUpdatebidUSA"));
+    connect(m_httpUpdatebidUSA, &HttpClient::Error, this, &PostBidReader::onError);
+    connect(m_httpUpdatebidUSA, &HttpClient::Connected, this, &PostBidReader::onConnected);
+    connect(m_httpUpdatebidUSA, &HttpClient::PageReceived, this, &PostBidReader::onPageReceived);
+}
+
+void PostBidReader::request(core::Site site, const QString& item, int currency)
+{
+    m_order = PostBidOrder{item, core::motorsText(site), currency};
+    m_httpUpdatebidUSA->get(bidding::postBidItemAddress(site, bidding::bidHostsFrom(platform::hosts()), item));
+}
+
+PostBidOrder PostBidReader::order() const
+{
+    if (m_order)
+        return *m_order;
+    return m_orderSource ? m_orderSource() : PostBidOrder{};
+}
+
+void PostBidReader::onConnected()
+{
+    emit statusAppended(QLatin1Char('\n') + QString(texts::UpdatingStatus) + order().itemNumber);
+}
+
+void PostBidReader::onError(int code)
+{
+    Q_UNUSED(code)
+    emit statusChanged(texts::PostBidError);
+    emit failed();
+}
+
+void PostBidReader::onPageReceived(const QString& address, int status, const HttpHeaders& headers,
+                                   const QString& content)
+{
+    Q_UNUSED(address)
+    Q_UNUSED(status)
+    Q_UNUSED(headers)
+    readPage(content);
+}
+
+void PostBidReader::readPage(const QString& page)
+{
+    const PostBidOrder bid = order();
+    const std::optional<QString> text = readPostBidPage(page, bid);
+    if (!text)
+        return;
+    emit statusChanged(*text);
+    // The cells are written through the list file's rule: no "," or line end can split a record.
+    m_list.setResultOf(bid.itemNumber, sanitiseCell(BidStatus, *text));
+    emit read(bid.itemNumber, *text);
+}
+
+} // namespace statussync

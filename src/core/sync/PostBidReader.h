@@ -1,0 +1,62 @@
+#pragma once
+// The item page read after a placed bid: requested on httpUpdatebidUSA, read by the reader of the bid's
+// Motors flag and currency, and shown as the bid's result in the status field and the item's result
+// cells.
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+#include "core/Site.h"
+#include "core/sync/PostBidStatus.h"
+
+class AuctionListModel;
+class HttpClient;
+class HttpHeaders;
+
+namespace statussync {
+
+class PostBidReader final : public QObject
+{
+    Q_OBJECT
+public:
+    // The client is a child of the reader and carries httpUpdatebidUSA as its object name.
+    explicit PostBidReader(AuctionListModel& list, QObject* parent = nullptr);
+
+    HttpClient* client() const { return m_httpUpdatebidUSA; }
+
+    // Asks for the item page of the bid on `item` placed on `site` in `currency` (CurrencyIndex). The
+    // page is read for this bid even when another one has started by the time it arrives.
+    void request(core::Site site, const QString& item, int currency);
+
+    // Where a page on the client that no request() asked for finds its bid (nothing: an empty order).
+    using OrderSource = std::function<PostBidOrder()>;
+    void setOrderSource(OrderSource source) { m_orderSource = std::move(source); }
+
+    // The bid the page on its way (or the last one) is read for.
+    PostBidOrder order() const;
+    // Reads `page` as the item page of order()'s bid; a bid no reader fits drops the page.
+    void readPage(const QString& page);
+
+signals:
+    // The status field's text is replaced by `text` / `text` is appended to it.
+    void statusChanged(const QString& text);
+    void statusAppended(const QString& text);
+    // The page has been read as `text`, which is now in the result cells of every entry of `item`.
+    void read(const QString& item, const QString& text);
+    // No page came: the bid's own result stays.
+    void failed();
+
+private:
+    void onConnected();
+    void onError(int code);
+    void onPageReceived(const QString& address, int status, const HttpHeaders& headers, const QString& content);
+
+    AuctionListModel& m_list;
+    HttpClient* m_httpUpdatebidUSA = nullptr;
+    std::optional<PostBidOrder> m_order; // set by request()
+    OrderSource m_orderSource;
+};
+
+} // namespace statussync

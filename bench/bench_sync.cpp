@@ -3,17 +3,17 @@
 // the Connected handler and the page handler with its parser); the pass's time per row is set beside
 // its floor, the 100 ms pacing alone, as "ratio". Every repetition builds its own timed handlers and
 // hands the window its own back at the end, so no handler outlives its run.
-#include "core/FileFormats.h"
 #include "app/VantrelApp.h"
 #include "core/AuctionListModel.h"
+#include "core/FileFormats.h"
+#include "core/sync/PriceSync.h"
 #include "fakesite/FakeSite.h"
-#include "ui/mainwindow/MainWindow.h"
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
-#include "core/sync/PriceSync.h"
-#include "ui/controls/Controls.h"
 #include "support/TestApplication.h"
 #include "support/TestEnvironment.h"
+#include "ui/controls/Controls.h"
+#include "ui/mainwindow/MainWindow.h"
 
 #include <QEventLoop>
 #include <QFile>

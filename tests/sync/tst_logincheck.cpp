@@ -207,7 +207,8 @@ void TestLoginCheck::passwordNotSent_data()
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("status");
 
-    QTest::newRow("empty password") << true << "" << "Login not checked - the password is empty";
+    QTest::newRow("empty password") << true << ""
+                                    << "Login not checked - the password is empty";
     // The password must never travel in the clear.
     QTest::newRow("plain client") << false << "secret" << connectError;
 }

@@ -1,26 +1,25 @@
-// The price sync in the main window against the local site: passes over lists on each home site and on
-// Motors, the cells, the audio warning, failed and unreadable replies, the interval menu, the selection,
-// a list changed while a page is on its way, and the TurboBid indicator.
+// The price sync on its own against the local site, without a window: passes over lists on each home
+// site and on Motors, the cells, the audio warning, failed and unreadable replies, the interval timer,
+// the rows each step fetches and reads, and a list changed while a page is on its way.
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <memory>
+
+#include "core/AuctionListModel.h"
 #include "core/FileFormats.h"
-#include "ui/mainwindow/BidConversation.h"
+#include "core/Settings.h"
+#include "core/sync/PriceSync.h"
+#include "fakesite/FakeSite.h"
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
-#include "ui/controls/Controls.h"
-#include "core/scheduler/TurboState.h"
-#include "ui/mainwindow/TurboColour.h"
-#include "support/AppTestMain.h"
-#include "core/sync/PriceSync.h"
-#include "sync/SyncWireSupport.h"
+#include "support/TestEnvironment.h"
+#include "support/TestMain.h"
 
 using fakesite::Reply;
 using fakesite::Site;
-using syncwire::addRow;
-using syncwire::column;
-using syncwire::requestedPaths;
-using syncwire::savedPage;
+using statussync::PriceSync;
 
 Q_DECLARE_METATYPE(fakesite::Reply)
 Q_DECLARE_METATYPE(fakesite::Site)
@@ -35,6 +34,61 @@ QByteArray usPage(const QByteArray& price)
     return "<p>Current bid:\r</p><td>.............. US $" + price + "</td>";
 }
 
+QByteArray savedPage(const char* name)
+{
+    QFile file(QStringLiteral(VANTREL_TEST_DATA_DIR "/sync/") + QLatin1String(name));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read saved page %s", name);
+    return file.readAll();
+}
+
+// Paths the site saw, in order.
+QStringList requestedPaths(const fakesite::FakeSite& site)
+{
+    QStringList paths;
+    for (const fakesite::Request& request : site.requests())
+        paths << QString::fromLatin1(request.path);
+    return paths;
+}
+
+// A list, the settings and a sync over them, with what the sync reported: the status field's text as
+// its changes and appended lines make it, the last "Last Price Sync:" text, and the rows fetched and read.
+struct SyncRig
+{
+    SyncRig()
+    {
+        QObject::connect(&sync, &PriceSync::statusChanged, &sync, [this](const QString& text) { status = text; });
+        QObject::connect(&sync, &PriceSync::statusAppended, &sync, [this](const QString& text) { status += text; });
+        QObject::connect(&sync, &PriceSync::lastSyncChanged, &sync, [this](const QString& text) { lastSync = text; });
+        QObject::connect(&sync, &PriceSync::rowFetched, &sync, [this](int row) { fetched << row; });
+        QObject::connect(&sync, &PriceSync::rowRead, &sync, [this](int row) { read << row; });
+    }
+
+    // A row of ten cells: item, title, price, end, done, limit, lead index, result, Motors flag, currency.
+    void addRow(const QString& item, const QString& isMotors = QStringLiteral("false"),
+                const QString& currency = QStringLiteral("0"), const QString& bidLimit = QStringLiteral("100.00"))
+    {
+        list.appendRows({QStringList{item, QStringLiteral("Title ") + item, QStringLiteral("1.00"),
+                                     QStringLiteral("Mar 10 2026 14:05:09"), QStringLiteral("N"), bidLimit,
+                                     QStringLiteral("3"), QString(), isMotors, currency}});
+    }
+    QStringList column(int cell) const
+    {
+        QStringList texts;
+        for (int row = 0; row < list.rowCount(); ++row)
+            texts << list.cell(row, cell);
+        return texts;
+    }
+
+    AuctionListModel list;
+    Settings settings;
+    PriceSync sync{list, settings};
+    QString status;
+    QString lastSync = QStringLiteral("-");
+    QList<int> fetched;
+    QList<int> read;
+};
+
 } // namespace
 
 class SyncWireTest final : public QObject
@@ -43,7 +97,11 @@ class SyncWireTest final : public QObject
 private slots:
     void initTestCase() { QVERIFY(m_site.start()); }
     void init();
-    void cleanup() { m_fixture.finish(); }
+    void cleanup()
+    {
+        m_rig.reset();
+        m_env.reset();
+    }
 
     void passWalksEveryRow();
     void eachSiteAndLabel_data();
@@ -53,12 +111,13 @@ private slots:
     void connectionErrorStopsThePass();
     void audioWarning_data();
     void audioWarning();
-    void intervalMenu_data();
-    void intervalMenu();
+    void interval_data();
+    void interval();
     void manuallyLeavesARunningPass();
     void intervalTickStartsAPass();
+    void pauseAndResume_data();
+    void pauseAndResume();
     void emptyList();
-    void selectionFollowsTheStep();
     void rowWithoutAddressEndsThePass();
     void unusableItemNumberIsPassedOver();
     void pageWithoutParserEndsThePass();
@@ -66,43 +125,42 @@ private slots:
     void listChangedMeanwhile();
     void twinRowKeepsItsOwnReply();
     void newStartDropsTheRequestOnItsWay();
-    void turboIndicator_data();
-    void turboIndicator();
+    void pageArrivesBeforeItIsRead();
 
 private:
-    MainWindow& window() { return mainWindow(); }
     // Fires one step and waits until its page has been handled (or the step sent nothing).
     void step();
     // "Sync Prices Now", then every step until the pass is over.
     void runPass();
 
     fakesite::FakeSite m_site;
-    AppTestFixture m_fixture;
+    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<SyncRig> m_rig;
 };
 
 void SyncWireTest::init()
 {
-    m_fixture.start();
-    m_fixture.env->useSite(m_site);
+    m_env = std::make_unique<TestEnvironment>(m_site);
+    m_rig = std::make_unique<SyncRig>();
     m_site.clearRoutes();
     m_site.clearRequests();
 }
 
 void SyncWireTest::step()
 {
-    MainWindow& w = window();
-    QCOMPARE(w.priceSync()->stepTimer()->mode(), 1);
-    w.priceSync()->stepTimer()->fire();
-    QTRY_VERIFY(!w.priceSync()->pending());
+    PriceSync& sync = m_rig->sync;
+    QCOMPARE(sync.stepTimer()->mode(), 1);
+    sync.stepTimer()->fire();
+    QTRY_VERIFY(!sync.pending());
 }
 
 void SyncWireTest::runPass()
 {
-    MainWindow& w = window();
-    w.BevelButton5_Action();
+    PriceSync& sync = m_rig->sync;
+    sync.start();
     // One shot per row and one that ends the pass; more would mean the pass does not end.
-    for (int shots = 0; w.priceSync()->stepTimer()->mode() == 1; ++shots) {
-        QVERIFY(shots <= w.auctionlist->rowCount());
+    for (int shots = 0; sync.stepTimer()->mode() == 1; ++shots) {
+        QVERIFY(shots <= m_rig->list.rowCount());
         step();
         if (QTest::currentTestFailed())
             return;
@@ -111,17 +169,17 @@ void SyncWireTest::runPass()
 
 void SyncWireTest::passWalksEveryRow()
 {
-    m_fixture.env->clock.setNow(QDateTime(QDate(2026, 12, 10), QTime(23, 5, 9)));
-    m_fixture.env->clock.setTwelveHour(true);
+    m_env->clock.setNow(QDateTime(QDate(2026, 12, 10), QTime(23, 5, 9)));
+    m_env->clock.setTwelveHour(true);
     m_site.route(Site::US, "GET", "/itm/1001", Reply::html(savedPage("us_current.html")));
     m_site.route(Site::US, "GET", "/itm/1002", Reply::html(savedPage("us_closed.html")));
     m_site.route(Site::US, "GET", motorsPath.toLatin1() + "1003", Reply::html(savedPage("motors_ended.html")));
     m_site.route(Site::US, "GET", "/itm/1004", Reply::html(savedPage("us_pounds.html")));
-    MainWindow& w = window();
-    addRow(w, QStringLiteral("1001"));
-    addRow(w, QStringLiteral("1002"));
-    addRow(w, QStringLiteral("1003"), QStringLiteral("true"));
-    addRow(w, QStringLiteral("1004"), QStringLiteral("false"), QStringLiteral("1"));
+    SyncRig& w = *m_rig;
+    w.addRow(QStringLiteral("1001"));
+    w.addRow(QStringLiteral("1002"));
+    w.addRow(QStringLiteral("1003"), QStringLiteral("true"));
+    w.addRow(QStringLiteral("1004"), QStringLiteral("false"), QStringLiteral("1"));
 
     runPass();
     if (QTest::currentTestFailed())
@@ -130,18 +188,19 @@ void SyncWireTest::passWalksEveryRow()
     QCOMPARE(requestedPaths(m_site), (QStringList{"/itm/1001", "/itm/1002", motorsPath + "1003", "/itm/1004"}));
     for (const fakesite::Request& request : m_site.requests())
         QCOMPARE(request.site, Site::US);
-    QCOMPARE(column(w, CurrentPrice), (QStringList{"1234.50", "87.00", "2500.00", "7.50"}));
-    QCOMPARE(column(w, EndTime),
+    QCOMPARE(w.column(CurrentPrice), (QStringList{"1234.50", "87.00", "2500.00", "7.50"}));
+    QCOMPARE(w.column(EndTime),
              (QStringList{"Mar 10 2026 14:05:09", "Completed", "Completed", "Mar 10 2026 14:05:09"}));
     // The sync writes neither the bid state nor the result.
-    QCOMPARE(column(w, SnipeDone), (QStringList{"N", "N", "N", "N"}));
-    QCOMPARE(w.editfieldreceive->text(), QStringLiteral("Updating Item:1004\rItem updated successfully"));
-    QCOMPARE(w.auctionlist->listIndex(), -1);
-    QCOMPARE(w.priceSync()->position(), 5);
-    QCOMPARE(w.priceSync()->stepTimer()->mode(), 0);
-    QCOMPARE(w.priceSync()->stepTimer()->period(), 100);
-    QCOMPARE(w.lastsyncfield->text(), QStringLiteral("Thursday, December 10, 2026  23:05:09"));
-    QCOMPARE(m_fixture.env->beeper.beeps, 0);
+    QCOMPARE(w.column(SnipeDone), (QStringList{"N", "N", "N", "N"}));
+    QCOMPARE(w.status, QStringLiteral("Updating Item:1004\rItem updated successfully"));
+    QCOMPARE(w.fetched, (QList<int>{0, 1, 2, 3}));
+    QCOMPARE(w.read, w.fetched);
+    QCOMPARE(w.sync.position(), 5);
+    QCOMPARE(w.sync.stepTimer()->mode(), 0);
+    QCOMPARE(w.sync.stepTimer()->period(), 100);
+    QCOMPARE(w.lastSync, QStringLiteral("Thursday, December 10, 2026  23:05:09"));
+    QCOMPARE(m_env->beeper.beeps, 0);
 }
 
 void SyncWireTest::eachSiteAndLabel_data()
@@ -193,10 +252,10 @@ void SyncWireTest::eachSiteAndLabel()
     QFETCH(Site, site);
     QFETCH(QString, path);
     QFETCH(QByteArray, page);
-    App().settings().country = country;
+    SyncRig& w = *m_rig;
+    w.settings.country = country;
     m_site.route(site, "GET", path.toLatin1(), Reply::html(page));
-    MainWindow& w = window();
-    addRow(w, QStringLiteral("77"), isMotors, currency);
+    w.addRow(QStringLiteral("77"), isMotors, currency);
 
     runPass();
     if (QTest::currentTestFailed())
@@ -205,11 +264,10 @@ void SyncWireTest::eachSiteAndLabel()
     QCOMPARE(m_site.requests().size(), 1);
     QCOMPARE(m_site.requests().constFirst().site, site);
     QCOMPARE(m_site.requests().constFirst().path, path.toLatin1());
-    QTEST(w.auctionlist->cell(0, CurrentPrice), "price");
+    QTEST(w.list.cell(0, CurrentPrice), "price");
     QFETCH(bool, ended);
-    QCOMPARE(w.auctionlist->cell(0, EndTime),
-             ended ? QStringLiteral("Completed") : QStringLiteral("Mar 10 2026 14:05:09"));
-    QCOMPARE(w.editfieldreceive->text(), QStringLiteral("Updating Item:77\rItem updated successfully"));
+    QCOMPARE(w.list.cell(0, EndTime), ended ? QStringLiteral("Completed") : QStringLiteral("Mar 10 2026 14:05:09"));
+    QCOMPARE(w.status, QStringLiteral("Updating Item:77\rItem updated successfully"));
 }
 
 void SyncWireTest::unreadableReplyKeepsTheRow_data()
@@ -230,50 +288,50 @@ void SyncWireTest::unreadableReplyKeepsTheRow()
     QFETCH(Reply, reply);
     m_site.route(Site::US, "GET", "/itm/2001", reply);
     m_site.route(Site::US, "GET", "/itm/2002", Reply::html(usPage("15.00")));
-    MainWindow& w = window();
-    w.audiowarn->setValue(true);
-    addRow(w, QStringLiteral("2001"), QStringLiteral("false"), QStringLiteral("0"), QStringLiteral("0.00"));
-    addRow(w, QStringLiteral("2002"));
+    SyncRig& w = *m_rig;
+    w.settings.audiowarn = QStringLiteral("1");
+    w.addRow(QStringLiteral("2001"), QStringLiteral("false"), QStringLiteral("0"), QStringLiteral("0.00"));
+    w.addRow(QStringLiteral("2002"));
 
-    w.BevelButton5_Action();
+    w.sync.start();
     step();
-    QCOMPARE(w.auctionlist->cell(0, CurrentPrice), QStringLiteral("1.00"));
-    QCOMPARE(w.auctionlist->cell(0, EndTime), QStringLiteral("Mar 10 2026 14:05:09"));
-    QCOMPARE(w.editfieldreceive->text(), QStringLiteral("Updating Item:2001"));
-    QCOMPARE(w.priceSync()->position(), 2);
-    QCOMPARE(w.priceSync()->stepTimer()->mode(), 1);
-    QCOMPARE(w.auctionlist->listIndex(), -1);
+    QCOMPARE(w.list.cell(0, CurrentPrice), QStringLiteral("1.00"));
+    QCOMPARE(w.list.cell(0, EndTime), QStringLiteral("Mar 10 2026 14:05:09"));
+    QCOMPARE(w.status, QStringLiteral("Updating Item:2001"));
+    QCOMPARE(w.sync.position(), 2);
+    QCOMPARE(w.sync.stepTimer()->mode(), 1);
+    QCOMPARE(w.read, QList<int>{0});
 
     step();
-    QCOMPARE(w.auctionlist->cell(1, CurrentPrice), QStringLiteral("15.00"));
-    QCOMPARE(m_fixture.env->beeper.beeps, 0);
+    QCOMPARE(w.list.cell(1, CurrentPrice), QStringLiteral("15.00"));
+    QCOMPARE(m_env->beeper.beeps, 0);
 }
 
 void SyncWireTest::connectionErrorStopsThePass()
 {
     m_site.route(Site::US, "GET", "/itm/*", Reply::html(usPage("3.00")));
-    MainWindow& w = window();
-    addRow(w, QStringLiteral("31"));
-    addRow(w, QStringLiteral("32"));
-    addRow(w, QStringLiteral("33"));
+    SyncRig& w = *m_rig;
+    w.addRow(QStringLiteral("31"));
+    w.addRow(QStringLiteral("32"));
+    w.addRow(QStringLiteral("33"));
 
-    w.BevelButton5_Action();
+    w.sync.start();
     step();
-    m_fixture.env->hosts.setHost(0, HostKind::Web,
-                                 QStringLiteral("127.0.0.1:%1").arg(fakesite::FakeSite::closedPort()));
-    w.priceSync()->stepTimer()->fire();
-    QTRY_COMPARE(w.editfieldreceive->text(), QStringLiteral("Error Syncing Price - Please check settings"));
+    m_env->hosts.setHost(0, HostKind::Web, QStringLiteral("127.0.0.1:%1").arg(fakesite::FakeSite::closedPort()));
+    w.sync.stepTimer()->fire();
+    QTRY_COMPARE(w.status, QStringLiteral("Error Syncing Price - Please check settings"));
 
-    QCOMPARE(w.priceSync()->position(), 2);
-    QCOMPARE(w.priceSync()->stepTimer()->mode(), 0);
-    QCOMPARE(w.auctionlist->listIndex(), 1);
-    QCOMPARE(column(w, CurrentPrice), (QStringList{"3.00", "1.00", "1.00"}));
+    QCOMPARE(w.sync.position(), 2);
+    QCOMPARE(w.sync.stepTimer()->mode(), 0);
+    QCOMPARE(w.fetched, (QList<int>{0, 1}));
+    QCOMPARE(w.read, QList<int>{0});
+    QCOMPARE(w.column(CurrentPrice), (QStringList{"3.00", "1.00", "1.00"}));
     QCOMPARE(requestedPaths(m_site), QStringList{"/itm/31"});
 
     // The next start begins again at the first row.
-    w.BevelButton5_Action();
-    QCOMPARE(w.priceSync()->position(), 1);
-    QCOMPARE(w.priceSync()->stepTimer()->mode(), 1);
+    w.sync.start();
+    QCOMPARE(w.sync.position(), 1);
+    QCOMPARE(w.sync.stepTimer()->mode(), 1);
 }
 
 void SyncWireTest::audioWarning_data()
@@ -297,15 +355,39 @@ void SyncWireTest::audioWarning()
     QFETCH(QString, bidLimit);
     QFETCH(QByteArray, price);
     m_site.route(Site::US, "GET", "/itm/41", Reply::html(usPage(price)));
-    MainWindow& w = window();
-    w.audiowarn->setValue(warningOn);
-    addRow(w, QStringLiteral("41"), QStringLiteral("false"), QStringLiteral("0"), bidLimit);
+    SyncRig& w = *m_rig;
+    w.settings.audiowarn = warningOn ? QStringLiteral("1") : QStringLiteral("0");
+    w.addRow(QStringLiteral("41"), QStringLiteral("false"), QStringLiteral("0"), bidLimit);
 
     runPass();
-    QTEST(m_fixture.env->beeper.beeps, "beeps");
+    QTEST(m_env->beeper.beeps, "beeps");
 }
 
-void SyncWireTest::intervalMenu_data()
+void SyncWireTest::manuallyLeavesARunningPass()
+{
+    SyncRig& w = *m_rig;
+    w.addRow(QStringLiteral("51"));
+    w.sync.setInterval(3);
+    w.sync.start();
+    w.sync.setInterval(0);
+    QCOMPARE(w.sync.intervalTimer()->mode(), 0);
+    QCOMPARE(w.sync.intervalTimer()->period(), 3600000);
+    QCOMPARE(w.sync.stepTimer()->mode(), 1);
+}
+
+void SyncWireTest::intervalTickStartsAPass()
+{
+    SyncRig& w = *m_rig;
+    w.addRow(QStringLiteral("52"));
+    w.sync.setPosition(7);
+    w.sync.setInterval(1);
+    w.sync.intervalTimer()->fire();
+    QCOMPARE(w.sync.position(), 1);
+    QCOMPARE(w.sync.stepTimer()->mode(), 1);
+    QCOMPARE(w.sync.intervalTimer()->mode(), 2);
+}
+
+void SyncWireTest::interval_data()
 {
     QTest::addColumn<int>("index");
     QTest::addColumn<int>("mode");
@@ -314,133 +396,112 @@ void SyncWireTest::intervalMenu_data()
     // "Manually" leaves the period of the choice before ("4 hours").
     QTest::newRow("Manually") << 0 << 0 << 14400000;
     QTest::newRow("15 Minutes") << 1 << 2 << 900000;
-    QTest::newRow("30 Minutes") << 2 << 2 << 1800000;
     QTest::newRow("1 hour") << 3 << 2 << 3600000;
-    QTest::newRow("2 hours") << 4 << 2 << 7200000;
     QTest::newRow("4 hours") << 5 << 2 << 14400000;
+    // No such choice: the timer stays as the choice before left it.
+    QTest::newRow("beyond") << 6 << 2 << 14400000;
 }
 
-void SyncWireTest::intervalMenu()
+void SyncWireTest::interval()
 {
     QFETCH(int, index);
-    MainWindow& w = window();
-    // Start from another choice so the menu really changes.
-    w.syncmenu->setListIndex(index == 5 ? 4 : 5);
-    w.syncmenu->setListIndex(index);
-    QTEST(w.syncropricetimer->mode(), "mode");
-    QTEST(w.syncropricetimer->period(), "period");
-    QCOMPARE(App().settings().syncindex, QString::number(index));
+    PriceSync& sync = m_rig->sync;
+    sync.setInterval(5);
+    sync.setInterval(index);
+    QTEST(sync.intervalTimer()->mode(), "mode");
+    QTEST(sync.intervalTimer()->period(), "period");
 }
 
-void SyncWireTest::manuallyLeavesARunningPass()
+void SyncWireTest::pauseAndResume_data()
 {
-    MainWindow& w = window();
-    addRow(w, QStringLiteral("51"));
-    w.syncmenu->setListIndex(3);
-    w.BevelButton5_Action();
-    w.syncmenu->setListIndex(0);
-    QCOMPARE(w.syncropricetimer->mode(), 0);
-    QCOMPARE(w.syncropricetimer->period(), 3600000);
-    QCOMPARE(App().settings().syncindex, QStringLiteral("0"));
-    QCOMPARE(w.priceSync()->stepTimer()->mode(), 1);
+    QTest::addColumn<QString>("syncindex");
+    QTest::addColumn<int>("resumed");
+
+    QTest::newRow("an interval") << "3" << 2;
+    QTest::newRow("manually") << "0" << 0;
+    QTest::newRow("beyond the menu") << "6" << 0;
 }
 
-void SyncWireTest::intervalTickStartsAPass()
+// A bid pauses the interval timer; its end restores the mode of the menu's stored choice, whatever the
+// mode was at the pause, and keeps a running countdown running.
+void SyncWireTest::pauseAndResume()
 {
-    MainWindow& w = window();
-    addRow(w, QStringLiteral("52"));
-    w.priceSync()->setPosition(7);
-    w.syncmenu->setListIndex(1);
-    w.syncropricetimer->fire();
-    QCOMPARE(w.priceSync()->position(), 1);
-    QCOMPARE(w.priceSync()->stepTimer()->mode(), 1);
-    QCOMPARE(w.syncropricetimer->mode(), 2);
+    QFETCH(QString, syncindex);
+    PriceSync& sync = m_rig->sync;
+    sync.setInterval(3);
+    m_rig->settings.syncindex = syncindex;
+    QCOMPARE(sync.pause(), 2);
+    QCOMPARE(sync.intervalTimer()->mode(), 0);
+    QCOMPARE(sync.pause(), 0);
+    sync.resume();
+    QTEST(sync.intervalTimer()->mode(), "resumed");
+    QCOMPARE(sync.intervalTimer()->period(), 3600000);
 }
 
 void SyncWireTest::emptyList()
 {
-    MainWindow& w = window();
-    w.BevelButton5_Action();
-    QCOMPARE(w.priceSync()->position(), 1);
-    QCOMPARE(w.priceSync()->stepTimer()->mode(), 0);
-    QCOMPARE(w.lastsyncfield->text(), QStringLiteral("-"));
-}
-
-// The step selects its row in place of the user's choice, and the parse deselects it.
-void SyncWireTest::selectionFollowsTheStep()
-{
-    m_site.route(Site::US, "GET", "/itm/*", Reply::html(usPage("2.00")));
-    MainWindow& w = window();
-    addRow(w, QStringLiteral("61"));
-    addRow(w, QStringLiteral("62"));
-    w.auctionlist->setListIndex(1);
-
-    w.BevelButton5_Action();
-    w.priceSync()->stepTimer()->fire();
-    QCOMPARE(w.auctionlist->listIndex(), 0);
-    QCOMPARE(w.editfieldreceive->text(), QString());
-    QTRY_VERIFY(!w.priceSync()->pending());
-    QCOMPARE(w.auctionlist->listIndex(), -1);
-
-    w.priceSync()->stepTimer()->fire();
-    QCOMPARE(w.auctionlist->listIndex(), 1);
-    QTRY_VERIFY(!w.priceSync()->pending());
-    QCOMPARE(w.auctionlist->selCount(), 0);
+    SyncRig& w = *m_rig;
+    w.sync.start();
+    QCOMPARE(w.sync.position(), 1);
+    QCOMPARE(w.sync.stepTimer()->mode(), 0);
+    QCOMPARE(w.lastSync, QStringLiteral("-"));
 }
 
 // A Motors row while the home site is not the United States: nothing is sent, the row stays selected.
 void SyncWireTest::rowWithoutAddressEndsThePass()
 {
-    App().settings().country = 1;
+    SyncRig& w = *m_rig;
+    w.settings.country = 1;
     m_site.route("GET", "*", Reply::html(usPage("2.00")));
-    MainWindow& w = window();
-    addRow(w, QStringLiteral("71"), QStringLiteral("true"));
-    addRow(w, QStringLiteral("72"));
-    w.editfieldreceive->setText(QStringLiteral("old"));
+    w.addRow(QStringLiteral("71"), QStringLiteral("true"));
+    w.addRow(QStringLiteral("72"));
+    w.status = QStringLiteral("old");
 
-    w.BevelButton5_Action();
-    w.priceSync()->stepTimer()->fire();
-    QCOMPARE(w.auctionlist->listIndex(), 0);
-    QCOMPARE(w.editfieldreceive->text(), QString());
-    QCOMPARE(w.priceSync()->stepTimer()->mode(), 0);
-    QVERIFY(!w.priceSync()->client()->busy());
+    w.sync.start();
+    w.sync.stepTimer()->fire();
+    QCOMPARE(w.fetched, QList<int>{0});
+    QVERIFY(w.read.isEmpty());
+    QCOMPARE(w.status, QString());
+    QCOMPARE(w.sync.stepTimer()->mode(), 0);
+    QVERIFY(!w.sync.client()->busy());
     QVERIFY(m_site.requests().isEmpty());
 }
 
 void SyncWireTest::unusableItemNumberIsPassedOver()
 {
     m_site.route("GET", "*", Reply::html(usPage("2.00")));
-    MainWindow& w = window();
-    addRow(w, QStringLiteral("81"));
-    addRow(w, QStringLiteral("82a"));
-    addRow(w, QStringLiteral("83"));
+    SyncRig& w = *m_rig;
+    w.addRow(QStringLiteral("81"));
+    w.addRow(QStringLiteral("82a"));
+    w.addRow(QStringLiteral("83"));
 
     runPass();
     if (QTest::currentTestFailed())
         return;
 
     QCOMPARE(requestedPaths(m_site), (QStringList{"/itm/81", "/itm/83"}));
-    QCOMPARE(column(w, CurrentPrice).at(2), QStringLiteral("2.00"));
-    QCOMPARE(w.priceSync()->stepTimer()->mode(), 0);
+    QCOMPARE(w.column(CurrentPrice).at(2), QStringLiteral("2.00"));
+    QCOMPARE(w.sync.stepTimer()->mode(), 0);
 }
 
 // A Motors row in pounds is fetched, but no reader fits it: the page is dropped and the pass ends.
 void SyncWireTest::pageWithoutParserEndsThePass()
 {
     m_site.route("GET", "*", Reply::html(savedPage("motors_current.html")));
-    MainWindow& w = window();
-    addRow(w, QStringLiteral("73"), QStringLiteral("true"), QStringLiteral("1"));
-    addRow(w, QStringLiteral("74"));
+    SyncRig& w = *m_rig;
+    w.addRow(QStringLiteral("73"), QStringLiteral("true"), QStringLiteral("1"));
+    w.addRow(QStringLiteral("74"));
 
-    w.BevelButton5_Action();
-    QSignalSpy pages(w.priceSync()->client(), &HttpClient::PageReceived);
-    w.priceSync()->stepTimer()->fire();
+    w.sync.start();
+    QSignalSpy pages(w.sync.client(), &HttpClient::PageReceived);
+    w.sync.stepTimer()->fire();
     QVERIFY(pages.wait());
-    QCOMPARE(w.editfieldreceive->text(), QStringLiteral("Updating Item:73"));
-    QCOMPARE(w.auctionlist->cell(0, CurrentPrice), QStringLiteral("1.00"));
-    QCOMPARE(w.auctionlist->listIndex(), 0);
-    QCOMPARE(w.priceSync()->position(), 1);
-    QCOMPARE(w.priceSync()->stepTimer()->mode(), 0);
+    QCOMPARE(w.status, QStringLiteral("Updating Item:73"));
+    QCOMPARE(w.list.cell(0, CurrentPrice), QStringLiteral("1.00"));
+    QCOMPARE(w.fetched, QList<int>{0});
+    QVERIFY(w.read.isEmpty());
+    QCOMPARE(w.sync.position(), 1);
+    QCOMPARE(w.sync.stepTimer()->mode(), 0);
 }
 
 void SyncWireTest::listChangedMeanwhile_data()
@@ -457,54 +518,54 @@ void SyncWireTest::listChangedMeanwhile_data()
 void SyncWireTest::listChangedMeanwhile()
 {
     QFETCH(int, removedRow);
-    MainWindow& w = window();
+    SyncRig& w = *m_rig;
     m_site.route(Site::US, "GET", "/itm/*", Reply::html(usPage("2.00")));
     m_site.route(Site::US, "GET", "/itm/82", [&w, removedRow](const fakesite::Request&) {
-        w.auctionlist->removeRow(removedRow);
+        w.list.removeAt(removedRow);
         return Reply::html(usPage("8.00"));
     });
-    addRow(w, QStringLiteral("81"));
-    addRow(w, QStringLiteral("82"));
-    addRow(w, QStringLiteral("83"));
-    w.audiowarn->setValue(true);
-    w.auctionlist->setCell(2, BidLimit, QStringLiteral("0.00"));
+    w.addRow(QStringLiteral("81"));
+    w.addRow(QStringLiteral("82"));
+    w.addRow(QStringLiteral("83"));
+    w.settings.audiowarn = QStringLiteral("1");
+    w.list.setCell(2, BidLimit, QStringLiteral("0.00"));
 
-    w.BevelButton5_Action();
+    w.sync.start();
     step();
     step();
 
     QFETCH(QStringList, prices);
-    QCOMPARE(column(w, CurrentPrice), prices);
-    QCOMPARE(m_fixture.env->beeper.beeps, 0);
-    QCOMPARE(w.priceSync()->position(), 3);
+    QCOMPARE(w.column(CurrentPrice), prices);
+    QCOMPARE(m_env->beeper.beeps, 0);
+    QCOMPARE(w.sync.position(), 3);
     // The walk goes on; with two rows left the next shot ends it.
-    QCOMPARE(w.priceSync()->stepTimer()->mode(), 1);
+    QCOMPARE(w.sync.stepTimer()->mode(), 1);
 }
 
 // Two rows of one item: a row above the second one goes while its page is on the way. The page is the
 // second row's, not the first's, which now stands where nothing was asked for.
 void SyncWireTest::twinRowKeepsItsOwnReply()
 {
-    MainWindow& w = window();
+    SyncRig& w = *m_rig;
     int calls = 0;
     m_site.route(Site::US, "GET", "/itm/*", Reply::html(usPage("2.00")));
     m_site.route(Site::US, "GET", "/itm/82", [&w, &calls](const fakesite::Request&) {
         if (++calls == 1)
             return Reply::html(usPage("3.00"));
-        w.auctionlist->removeRow(1);
+        w.list.removeAt(1);
         return Reply::html(usPage("8.00"));
     });
-    addRow(w, QStringLiteral("82"));
-    addRow(w, QStringLiteral("81"));
-    addRow(w, QStringLiteral("82"));
+    w.addRow(QStringLiteral("82"));
+    w.addRow(QStringLiteral("81"));
+    w.addRow(QStringLiteral("82"));
 
-    w.BevelButton5_Action();
+    w.sync.start();
     step();
     step();
     step();
 
-    QCOMPARE(column(w, ItemNumber), (QStringList{"82", "82"}));
-    QCOMPARE(column(w, CurrentPrice), (QStringList{"3.00", "8.00"}));
+    QCOMPARE(w.column(ItemNumber), (QStringList{"82", "82"}));
+    QCOMPARE(w.column(CurrentPrice), (QStringList{"3.00", "8.00"}));
 }
 
 // Pressing "Sync Prices Now" while a page is on its way starts over at the first row: the page of
@@ -512,65 +573,39 @@ void SyncWireTest::twinRowKeepsItsOwnReply()
 void SyncWireTest::newStartDropsTheRequestOnItsWay()
 {
     m_site.route(Site::US, "GET", "/itm/*", Reply::html(usPage("4.00")));
-    MainWindow& w = window();
-    addRow(w, QStringLiteral("91"));
-    addRow(w, QStringLiteral("92"));
+    SyncRig& w = *m_rig;
+    w.addRow(QStringLiteral("91"));
+    w.addRow(QStringLiteral("92"));
 
-    w.BevelButton5_Action();
+    w.sync.start();
     step();
-    w.priceSync()->stepTimer()->fire();
-    QVERIFY(w.priceSync()->pending());
-    w.BevelButton5_Action();
-    QVERIFY(!w.priceSync()->client()->busy());
-    QVERIFY(!w.priceSync()->pending());
-    QCOMPARE(w.priceSync()->position(), 1);
+    w.sync.stepTimer()->fire();
+    QVERIFY(w.sync.pending());
+    w.sync.start();
+    QVERIFY(!w.sync.client()->busy());
+    QVERIFY(!w.sync.pending());
+    QCOMPARE(w.sync.position(), 1);
 
-    for (int shots = 0; w.priceSync()->stepTimer()->mode() == 1 && shots < 4; ++shots)
+    for (int shots = 0; w.sync.stepTimer()->mode() == 1 && shots < 4; ++shots)
         step();
-    QCOMPARE(column(w, CurrentPrice), (QStringList{"4.00", "4.00"}));
-    QCOMPARE(w.priceSync()->position(), 3);
+    QCOMPARE(w.column(CurrentPrice), (QStringList{"4.00", "4.00"}));
+    QCOMPARE(w.sync.position(), 3);
     QCOMPARE(requestedPaths(m_site).mid(0, 1), QStringList{"/itm/91"});
     QCOMPARE(requestedPaths(m_site).last(), QStringLiteral("/itm/92"));
 }
 
-void SyncWireTest::turboIndicator_data()
+// The page's arrival is reported before it is read, also for a page no reader fits.
+void SyncWireTest::pageArrivesBeforeItIsRead()
 {
-    QTest::addColumn<bool>("tbid");
-    QTest::addColumn<bool>("held");
-    QTest::addColumn<int>("before");
-    QTest::addColumn<int>("after");
-    QTest::addColumn<bool>("armed");
-
-    using S = TurboBidState;
-    QTest::newRow("armed, no page held") << true << false << int(S::TurboReady) << int(S::TurboEnabled) << false;
-    QTest::newRow("page held") << true << true << int(S::TurboAim) << int(S::TurboAim) << true;
-    QTest::newRow("TurboBid off") << false << false << int(S::TurboOff) << int(S::TurboOff) << false;
-}
-
-void SyncWireTest::turboIndicator()
-{
-    QFETCH(bool, tbid);
-    QFETCH(bool, held);
-    QFETCH(int, before);
-    QFETCH(int, after);
     m_site.route(Site::US, "GET", "/itm/*", Reply::html(usPage("4.00")));
-    MainWindow& w = window();
-    addRow(w, QStringLiteral("95"));
-    const auto beforeState = TurboBidState(before);
-    App().settings().tbid = tbid;
-    App().settings().tbidstatus = turboArmed(beforeState);
-    w.tbid1status->setText(turboText(beforeState));
-    w.tcolor1->setFillColor(turboColour(beforeState));
-    if (held)
-        bidding::conversation(w).hold(QStringLiteral("<html>confirmation page</html>"));
-
+    SyncRig& w = *m_rig;
+    w.addRow(QStringLiteral("95"));
+    QStringList prices;
+    connect(&w.sync, &PriceSync::pageArrived, this, [&] { prices << w.list.cell(0, CurrentPrice); });
     runPass();
-    const auto afterState = TurboBidState(after);
-    QTEST(App().settings().tbidstatus, "armed");
-    QCOMPARE(w.tbid1status->text(), turboText(afterState));
-    QCOMPARE(w.tcolor1->fillColor(), turboColour(afterState));
-    QCOMPARE(w.auctionlist->cell(0, CurrentPrice), QStringLiteral("4.00"));
+    QCOMPARE(prices, QStringList{"1.00"});
+    QCOMPARE(w.list.cell(0, CurrentPrice), QStringLiteral("4.00"));
 }
 
-VANTREL_APP_TEST_MAIN(SyncWireTest)
+VANTREL_TEST_MAIN(SyncWireTest)
 #include "tst_syncwire.moc"

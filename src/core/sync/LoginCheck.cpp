@@ -1,10 +1,10 @@
 #include "core/sync/LoginCheck.h"
 
+#include "core/sync/SyncTexts.h"
 #include "platform/HostTable.h"
 #include "platform/HttpClient.h"
 #include "platform/Platform.h"
 #include "platform/Text.h"
-#include "core/sync/SyncTexts.h"
 
 namespace statussync {
 
@@ -93,8 +93,7 @@ void LoginCheck::onError(int code)
     emit statusChanged(texts::LoginConnectError);
 }
 
-void LoginCheck::onPageReceived(const QString& address, int status, const HttpHeaders& headers,
-                                const QString& content)
+void LoginCheck::onPageReceived(const QString& address, int status, const HttpHeaders& headers, const QString& content)
 {
     Q_UNUSED(address)
     m_httpverifylogin->close();

@@ -4,9 +4,9 @@
 #include "core/AuctionListModel.h"
 #include "core/bidding/BidOrder.h"
 #include "core/bidding/ReplyClassifier.h"
+#include "core/sync/SyncTexts.h"
 #include "platform/HttpClient.h"
 #include "platform/Platform.h"
-#include "core/sync/SyncTexts.h"
 
 namespace statussync {
 

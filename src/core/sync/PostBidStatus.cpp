@@ -1,8 +1,8 @@
 #include "core/sync/PostBidStatus.h"
 
 #include "core/TextUtilities.h"
-#include "platform/Text.h"
 #include "core/sync/SyncTexts.h"
+#include "platform/Text.h"
 
 namespace statussync {
 

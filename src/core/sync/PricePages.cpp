@@ -1,7 +1,7 @@
 #include "core/sync/PricePages.h"
 
-#include "core/TextUtilities.h"
 #include "core/Site.h"
+#include "core/TextUtilities.h"
 #include "core/entry/ItemPageScrapers.h"
 #include "platform/Text.h"
 

@@ -5,6 +5,9 @@
 #include "core/Site.h"
 #include "core/entry/ItemAddresses.h"
 #include "core/entry/ItemPageScrapers.h"
+#include "core/scheduler/TimeTexts.h"
+#include "core/sync/PricePages.h"
+#include "core/sync/SyncTexts.h"
 #include "platform/Clock.h"
 #include "platform/HostTable.h"
 #include "platform/HttpClient.h"
@@ -12,9 +15,6 @@
 #include "platform/Platform.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
-#include "core/sync/PricePages.h"
-#include "core/sync/SyncTexts.h"
-#include "core/scheduler/TimeTexts.h"
 
 #include <array>
 
@@ -221,7 +221,8 @@ void PriceSync::readMotorsPage(const QString& page)
 
 void PriceSync::read(const QString& isMotors, int currency, const QString& page)
 {
-    const std::optional<PriceReading> reading = readSyncReply(m_replyStatus, page, isMotors, currency, m_settings.country);
+    const std::optional<PriceReading> reading =
+        readSyncReply(m_replyStatus, page, isMotors, currency, m_settings.country);
     finishStep(reading.value_or(PriceReading{}));
 }
 

@@ -2,8 +2,19 @@
 // (tests/data/sync) and of small inline pages.
 #include "core/sync/PostBidStatus.h"
 
+#include "core/AuctionListModel.h"
+#include "core/sync/PostBidReader.h"
+#include "fakesite/FakeSite.h"
+#include "platform/HostTable.h"
+#include "platform/HttpClient.h"
+#include "support/TestEnvironment.h"
+#include "support/TestMain.h"
+
 #include <QFile>
+#include <QSignalSpy>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -18,14 +29,62 @@ QString syncPage(const char* name)
 } // namespace
 
 Q_DECLARE_METATYPE(std::optional<QString>)
+Q_DECLARE_METATYPE(core::Site)
+
+namespace {
+
+const QByteArray viewItem = "/ws/eBayISAPI.dll?ViewItem&item=";
+
+QStringList texts(const QSignalSpy& spy)
+{
+    QStringList list;
+    for (const QList<QVariant>& arguments : spy)
+        list << arguments.at(0).toString();
+    return list;
+}
+
+// Two entries of `item` and one of another, with the engine's result in each.
+void fillList(AuctionListModel& list, const QString& item)
+{
+    for (const QString& number : {item, QStringLiteral("999"), item})
+        list.appendRows({QStringList{number, QString(), QStringLiteral("1.00"), QString(), QStringLiteral("N"),
+                                     QStringLiteral("9.00"), QStringLiteral("3"), QStringLiteral("Bid Placed"),
+                                     QStringLiteral("false"), QStringLiteral("0")}});
+}
+
+QStringList results(const AuctionListModel& list)
+{
+    QStringList cells;
+    for (int row = 0; row < list.rowCount(); ++row)
+        cells << list.cell(row, BidStatus);
+    return cells;
+}
+
+} // namespace
 
 class TestPostBidStatus final : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { QVERIFY(m_site.start()); }
+    void init()
+    {
+        m_env = std::make_unique<TestEnvironment>(m_site);
+        m_site.clearRoutes();
+        m_site.clearRequests();
+    }
+    void cleanup() { m_env.reset(); }
+
+    void readerReadsItsBid_data();
+    void readerReadsItsBid();
+    void readerFailedRequest();
     void text_data();
     void text();
+
+private:
+    fakesite::FakeSite m_site;
+    std::unique_ptr<TestEnvironment> m_env;
 };
 
 void TestPostBidStatus::text_data()
@@ -77,5 +136,68 @@ void TestPostBidStatus::text()
     QTEST(statussync::readPostBidPage(page, whatType, whatDollar), "text");
 }
 
-QTEST_APPLESS_MAIN(TestPostBidStatus)
+void TestPostBidStatus::readerReadsItsBid_data()
+{
+    QTest::addColumn<core::Site>("site");
+    QTest::addColumn<int>("currency");
+    QTest::addColumn<QString>("text"); // empty: no reader fits, the page is dropped
+
+    const QString bidder = QStringLiteral(" High Bidder is :bidder1  Current Bid Price is :15.00");
+    // The reader follows the bid's currency, not the site the page came from.
+    QTest::newRow("Canadian dollars on the US site") << core::Site::US << 2 << bidder;
+    QTest::newRow("Motors") << core::Site::Motors << 0 << bidder;
+    QTest::newRow("Motors in pounds") << core::Site::Motors << 1 << QString();
+}
+
+// The page is read for the bid it was requested for; its text replaces the status and the result of
+// every entry of the item, and a page no reader fits changes nothing.
+void TestPostBidStatus::readerReadsItsBid()
+{
+    QFETCH(core::Site, site);
+    QFETCH(int, currency);
+    QFETCH(QString, text);
+    const QByteArray prefix = site == core::Site::Motors ? "/ebaymotors" : "";
+    m_site.route(fakesite::Site::US, "GET", prefix + viewItem + "401",
+                 fakesite::Reply::html(syncPage("postbid_bidder.html").toUtf8()));
+    AuctionListModel list;
+    fillList(list, QStringLiteral("401"));
+    statussync::PostBidReader reader(list);
+    QCOMPARE(reader.client()->objectName(), QStringLiteral("httpUpdatebidUSA"));
+    // A source for pages no request asked for; a request's own bid goes first.
+    reader.setOrderSource([] { return statussync::PostBidOrder{QStringLiteral("999"), QStringLiteral("false"), 1}; });
+    QSignalSpy changed(&reader, &statussync::PostBidReader::statusChanged);
+    QSignalSpy appended(&reader, &statussync::PostBidReader::statusAppended);
+    QSignalSpy read(&reader, &statussync::PostBidReader::read);
+    QSignalSpy pages(reader.client(), &HttpClient::PageReceived);
+
+    reader.request(site, QStringLiteral("401"), currency);
+    QVERIFY(pages.wait());
+    QCOMPARE(texts(appended), QStringList{QStringLiteral("\nUpdating Status of Item:401")});
+    if (text.isEmpty()) {
+        QVERIFY(changed.isEmpty() && read.isEmpty());
+        QCOMPARE(results(list), (QStringList{"Bid Placed", "Bid Placed", "Bid Placed"}));
+        return;
+    }
+    QCOMPARE(texts(changed), QStringList{text});
+    QCOMPARE(read.count(), 1);
+    QCOMPARE(read.at(0).at(0).toString(), QStringLiteral("401"));
+    QCOMPARE(results(list), (QStringList{text, "Bid Placed", text}));
+}
+
+void TestPostBidStatus::readerFailedRequest()
+{
+    m_env->hosts.setHost(0, HostKind::ViewItem, QStringLiteral("127.0.0.1:%1").arg(fakesite::FakeSite::closedPort()));
+    AuctionListModel list;
+    fillList(list, QStringLiteral("701"));
+    statussync::PostBidReader reader(list);
+    QSignalSpy changed(&reader, &statussync::PostBidReader::statusChanged);
+    QSignalSpy failed(&reader, &statussync::PostBidReader::failed);
+
+    reader.request(core::Site::US, QStringLiteral("701"), 0);
+    QVERIFY(failed.wait());
+    QCOMPARE(texts(changed), QStringList{QStringLiteral("Error Updating Bid - Please check settings")});
+    QCOMPARE(results(list), (QStringList{"Bid Placed", "Bid Placed", "Bid Placed"}));
+}
+
+VANTREL_TEST_MAIN(TestPostBidStatus)
 #include "tst_postbidstatus.moc"

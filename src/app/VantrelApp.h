@@ -47,13 +47,6 @@ public:
     bool FilePreferences_Action();
     bool AppleCheckforVantrelUpdate_Action();
 
-    // The text utilities, also reachable as free functions (app/TextUtilities.h).
-    QString Cleantext(const QString& text) const;
-    QString CleanResponse(const QString& text) const;
-    QString CleanAll(const QString& text) const;
-    QString Cleantext2(const QString& text) const;
-    QString RemoveTag(const QString& text) const;
-
     // The preferences file and the password in the secret store. The password is asked of the store, and
     // mainpasswd set when it answers.
     void loadPreferences();

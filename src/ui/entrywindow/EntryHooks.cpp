@@ -80,26 +80,6 @@ void MainWindow::Event_DropObject(const QMimeData* obj, int action)
     openNewEntry(*this);
 }
 
-QString MainWindow::ExtractNumber(const QString& text)
-{
-    return entry::ExtractNumber(text);
-}
-
-QString MainWindow::ExtractCountry(const QString& text)
-{
-    return entry::ExtractCountry(text);
-}
-
-QString MainWindow::ExtractType(const QString& text)
-{
-    return entry::ExtractType(text);
-}
-
-QString MainWindow::ExtractNumber2(const QString& text)
-{
-    return entry::ExtractNumber2(text);
-}
-
 void MainWindow::BevelButton3_Action()
 {
     const int row = selectedRow(*this);

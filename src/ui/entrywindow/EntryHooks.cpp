@@ -95,7 +95,7 @@ void MainWindow::BevelButton4_Action()
         return;
     QString digits;
     if (!entry::cleanItemNumber(m_auctionModel->cell(row, ItemNumber), &digits)) {
-        platform::messages().showMessage(ItemNumberDigitsOnly);
+        platform::messages().showMessage(entry::ItemNumberDigitsOnly);
         return;
     }
     platform::browser().openAddress(entry::viewItemAddress(platform::hosts().host(site, HostKind::ViewItem), digits));

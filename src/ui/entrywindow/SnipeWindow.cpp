@@ -12,7 +12,6 @@
 #include "core/Site.h"
 #include "core/entry/ItemAddresses.h"
 #include "ui/mainwindow/MainWindow.h"
-#include "platform/HttpClient.h"
 #include "platform/Platform.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
@@ -100,7 +99,7 @@ void SnipeWindow::PushButton3_Action()
     // auction's end, and "12,50" read as 1250 would bid a hundredfold. Without an item nothing is kept.
     if (!itemNumber.isEmpty()) {
         if (!entry::cleanItemNumber(itemNumber, nullptr)) {
-            refuseField(sitem, ItemNumberDigitsOnly);
+            refuseField(sitem, entry::ItemNumberDigitsOnly);
             return;
         }
         if (!bidding::isPlainBidLimit(bidLimit)) {

@@ -206,7 +206,7 @@ void EntryWindowTest::addFromTypedNumber()
     QCOMPARE(m_main->bid->text(), QStringLiteral("25.50"));
     SnipeWindow* window = existingSnipeWindow();
     QVERIFY(window && window->isVisible());
-    QCOMPARE(App().whatrecord, -1);
+    QCOMPARE(window->editedRow(), -1);
     QCOMPARE(window->sitem->text(), QStringLiteral("110012345678"));
     QCOMPARE(window->sbid->text(), QStringLiteral("25.50"));
     QCOMPARE(window->autoradio->value(), motors);
@@ -317,10 +317,10 @@ void EntryWindowTest::drop()
     QCOMPARE(m_main->ebayradio->value(), !motors);
     QCOMPARE(m_main->bid->text(), QStringLiteral("$ 5"));
     QCOMPARE(m_main->passwd->text(), QStringLiteral("Secret"));
-    QCOMPARE(App().whatrecord, -1);
 
     SnipeWindow* window = existingSnipeWindow();
     QVERIFY(window && window->isVisible());
+    QCOMPARE(window->editedRow(), -1);
     QCOMPARE(window->sitem->text(), item);
     QCOMPARE(window->sbid->text(), QStringLiteral("$ 5"));
     QCOMPARE(window->currencypopup->listIndex(), currency);
@@ -577,7 +577,7 @@ void EntryWindowTest::doubleClickFillsTheWindow()
     SnipeWindow* window = existingSnipeWindow();
     QVERIFY(window && window->isVisible());
     const QStringList cells = m_main->auctionlist->rowCells(row);
-    QCOMPARE(App().whatrecord, row);
+    QCOMPARE(window->editedRow(), row);
     QCOMPARE(window->sitem->text(), cells.at(0));
     QCOMPARE(window->sdescription->text(), cells.at(1));
     QCOMPARE(window->sprice->text(), cells.at(2));
@@ -627,6 +627,7 @@ void EntryWindowTest::cancelWritesNothing()
     addRows();
     openRow(1);
     SnipeWindow* window = existingSnipeWindow();
+    QCOMPARE(window->editedRow(), 1);
     window->sbid->setText(QStringLiteral("99"));
     window->sitem->setText(QStringLiteral("999"));
     if (closeBox)
@@ -636,7 +637,6 @@ void EntryWindowTest::cancelWritesNothing()
     QVERIFY(!existingSnipeWindow());
     QCOMPARE(rowAt(1), Row1);
     QCOMPARE(listFile(), QStringLiteral("<no file>"));
-    QCOMPARE(App().whatrecord, 1);
 }
 
 void EntryWindowTest::editedRowKnownByIdentity_data()
@@ -690,7 +690,7 @@ void EntryWindowTest::addToSnipeWhileEditingAppends()
     m_main->item->setText(QString());
     m_main->BevelButton2->click();
     SnipeWindow* window = existingSnipeWindow();
-    QCOMPARE(App().whatrecord, -1);
+    QCOMPARE(window->editedRow(), -1);
     QCOMPARE(window->stime->listIndex(), 5); // the bid time shown stays
     window->sitem->setText(QStringLiteral("444"));
     window->PushButton3->click();

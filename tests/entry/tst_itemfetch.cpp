@@ -108,15 +108,13 @@ void ItemFetchTest::eachSitesPage_data()
                             << QByteArray("/ebaymotors/ws/eBayISAPI.dll?ViewItem&item=110012345678")
                             << "1967 Ford Mustang Fastback &amp; Spare Parts|12500.00|Mar 10 2026 14:05:09 PDT"
                             << updated;
-    QTest::newRow("united kingdom, pounds") << core::Site::UK << 1 << itemPage(QStringLiteral("uk_active.html"))
-                                            << fakesite::Site::UK << ItemPath
-                                            << "Victorian Mantel Clock  Walnut Case |1045.00|Mar 12 2026 18:30:00 GMT"
-                                            << updated;
+    QTest::newRow("united kingdom, pounds")
+        << core::Site::UK << 1 << itemPage(QStringLiteral("uk_active.html")) << fakesite::Site::UK << ItemPath
+        << "Victorian Mantel Clock  Walnut Case |1045.00|Mar 12 2026 18:30:00 GMT" << updated;
     // The currency picks the price marker: dollars on the same page read its converted price.
-    QTest::newRow("united kingdom, dollars") << core::Site::UK << 0 << itemPage(QStringLiteral("uk_active.html"))
-                                             << fakesite::Site::UK << ItemPath
-                                             << "Victorian Mantel Clock  Walnut Case |1310.27|Mar 12 2026 18:30:00 GMT"
-                                             << updated;
+    QTest::newRow("united kingdom, dollars")
+        << core::Site::UK << 0 << itemPage(QStringLiteral("uk_active.html")) << fakesite::Site::UK << ItemPath
+        << "Victorian Mantel Clock  Walnut Case |1310.27|Mar 12 2026 18:30:00 GMT" << updated;
     QTest::newRow("canada") << core::Site::Canada << 2 << itemPage(QStringLiteral("canada_active.html"))
                             << fakesite::Site::Canada << ItemPath
                             << "Hockey Card Lot  1972 Series |1050.75|Mar 11 2026 07:45:30 EDT" << updated;
@@ -124,9 +122,9 @@ void ItemFetchTest::eachSitesPage_data()
                                << fakesite::Site::Australia << ItemPath
                                << "Vintage Cricket Bat  Signed & Boxed|2389.95|Mar 10 2026 14:05:09" << updated;
     // The scheduler would pass over this entry for good: the status line says so.
-    QTest::newRow("end without time") << core::Site::UK << 1
-                                      << QByteArray("<title>T|</title>Time left (12 Mar 2026)") << fakesite::Site::UK
-                                      << ItemPath << "T|0.00|Mar 12 2026  " << entry::EndTimeUnreadable;
+    QTest::newRow("end without time") << core::Site::UK << 1 << QByteArray("<title>T|</title>Time left (12 Mar 2026)")
+                                      << fakesite::Site::UK << ItemPath << "T|0.00|Mar 12 2026  "
+                                      << entry::EndTimeUnreadable;
 }
 
 void ItemFetchTest::eachSitesPage()

@@ -87,8 +87,7 @@ void ItemFetch::fail()
     platform::messages().showMessage(ItemUpdateErrorText);
 }
 
-void ItemFetch::onPageReceived(const QString& address, int status, const HttpHeaders& headers,
-                               const QString& content)
+void ItemFetch::onPageReceived(const QString& address, int status, const HttpHeaders& headers, const QString& content)
 {
     Q_UNUSED(address)
     Q_UNUSED(headers)

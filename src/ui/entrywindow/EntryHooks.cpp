@@ -21,7 +21,6 @@ namespace {
 // A new entry from the main window's item fields: the entry window takes them and fetches the page.
 void openNewEntry(MainWindow& main)
 {
-    App().whatrecord = -1;
     SnipeWindow& window = snipewindow();
     window.abandonFetch();
     window.forgetEditedRow();

@@ -60,7 +60,7 @@ public:
     // The fetch; its client is "shttpUpdateBidUSA".
     entry::ItemFetch& itemFetch() const { return *m_fetch; }
 
-    // The row of the main window's list this window edits, known by its identity: it follows the row
+    // The row of the auction list this window edits, known by its identity: it follows the row
     // when rows before it are removed and is lost when the row itself goes. Openers of a new entry
     // forget it.
     void setEditedRow(int row);

@@ -27,8 +27,8 @@ void SnipeWindow::createItemFetch()
 
 void SnipeWindow::syncInfo()
 {
-    m_fetch->start(core::itemPageSite(ebayradio->value(), autoradio->value(), App().settings().country),
-                   sitem->text(), currencypopup->listIndex());
+    m_fetch->start(core::itemPageSite(ebayradio->value(), autoradio->value(), App().settings().country), sitem->text(),
+                   currencypopup->listIndex());
 }
 
 void SnipeWindow::abandonFetch()

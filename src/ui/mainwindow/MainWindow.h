@@ -33,7 +33,7 @@ class MainWindow final : public QMainWindow
 {
     Q_OBJECT
 public:
-    MainWindow();
+    explicit MainWindow(AuctionListModel& model);
     ~MainWindow() override;
 
     // The auction list's entries; the list box shows them.

@@ -30,10 +30,7 @@ void MainWindow::BevelButton6_Open()
 
 void MainWindow::BevelButton6_Action()
 {
-    const int site = BevelButton6->menuValue();
-    if (site >= 0 && site <= 3)
-        App().whattime = site;
-    m_timeCheck->start(site);
+    m_timeCheck->start(BevelButton6->menuValue());
 }
 
 void MainWindow::officialTimeButton_Action()

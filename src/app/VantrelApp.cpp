@@ -10,7 +10,6 @@
 #include "ui/AppMenuBar.h"
 #include "core/FileFormats.h"
 #include "core/FileHandling.h"
-#include "core/TextUtilities.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "platform/HostTable.h"
 #include "platform/ModeTimer.h"
@@ -194,31 +193,6 @@ bool VantrelApp::AppleCheckforVantrelUpdate_Action()
     if (checkForUpdate)
         checkForUpdate(server + QStringLiteral("/OSVN.txt"), RunningVersion, server + QStringLiteral("/index.html"));
     return false;
-}
-
-QString VantrelApp::Cleantext(const QString& text) const
-{
-    return ::Cleantext(text);
-}
-
-QString VantrelApp::CleanResponse(const QString& text) const
-{
-    return ::CleanResponse(text);
-}
-
-QString VantrelApp::CleanAll(const QString& text) const
-{
-    return ::CleanAll(text);
-}
-
-QString VantrelApp::Cleantext2(const QString& text) const
-{
-    return ::Cleantext2(text);
-}
-
-QString VantrelApp::RemoveTag(const QString& text) const
-{
-    return ::RemoveTag(text);
 }
 
 void VantrelApp::loadPreferences()
@@ -429,12 +403,10 @@ void VantrelApp::resetState()
     gitemnumber.clear();
     m_settings = Settings();
     pricetimer = 0;
-    whatrecord = 0;
     whattype.clear();
     whatdollar = 0;
-    whattime = 0;
     gitemprice.clear();
-    listFileUnread = false;
+    m_auctionList.reset();
     m_quitting = false;
     m_secretKnown = false;
     m_secretUser.clear();

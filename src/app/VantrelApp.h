@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "app/GuardedApplication.h"
+#include "core/AuctionList.h"
 #include "core/Settings.h"
 
 class AppMenuBar;
@@ -23,18 +24,16 @@ public:
     // The shared settings, stored and run-time.
     Settings& settings() { return m_settings; }
     const Settings& settings() const { return m_settings; }
+    // The auction list and its file; the main window shows its model.
+    AuctionList& auctionList() { return m_auctionList; }
+    AuctionListModel& auctionModel() { return m_auctionList.model(); }
 
-    // The bid, edit or time check in progress.
+    // The bid in progress.
     QString gitemnumber;  // BidOrder: item number of the bid in progress
     int pricetimer = 0;   // PriceSyncPause: mode of the price sync timer while a bid runs
-    int whatrecord = 0;   // row edited by the entry window, -1 for a new row
     QString whattype;     // BidOrder: "true" eBay Motors, "false" otherwise
     int whatdollar = 0;   // BidOrder: CurrencyIndex
-    int whattime = 0;     // SiteIndex of the time check in progress
     QString gitemprice;   // BidOrder: bid limit
-    // The list file held something the opening could not read as rows (app/FileHandling.h): until a save
-    // has set it aside, it is neither deleted nor replaced.
-    bool listFileUnread = false;
 
     // Start-up, run once as the first event of the event loop. When the password is to come from the
     // secret store, the windows open once the store has answered (isOpening() until then).
@@ -46,13 +45,6 @@ public:
     bool About_Action();
     bool FilePreferences_Action();
     bool AppleCheckforVantrelUpdate_Action();
-
-    // The text utilities, also reachable as free functions (app/TextUtilities.h).
-    QString Cleantext(const QString& text) const;
-    QString CleanResponse(const QString& text) const;
-    QString CleanAll(const QString& text) const;
-    QString Cleantext2(const QString& text) const;
-    QString RemoveTag(const QString& text) const;
 
     // The preferences file and the password in the secret store. The password is asked of the store, and
     // mainpasswd set when it answers.
@@ -90,7 +82,7 @@ public:
     std::function<void()> openAbout;       // the about window
     // The update-check window's CheckVersion: version file address, running version, download page.
     std::function<void(const QString&, const QString&, const QString&)> checkForUpdate;
-    // The entry window opened on a list row for editing (the row is valid and whatrecord is set).
+    // The entry window opened on a list row for editing (the row is valid).
     std::function<void(int row)> openEntryForRow;
     // Ends the event loop; tests replace it so that quitting leaves their own loops alone.
     std::function<void(int code)> exitProgram;
@@ -106,6 +98,7 @@ protected:
 
 private:
     Settings m_settings;
+    AuctionList m_auctionList;
     void openWindows();
     void storePassword();
     // The password of a user ID that an older version filed under the ID as typed (with "," where the

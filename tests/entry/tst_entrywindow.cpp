@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "core/FileFormats.h"
+#include "core/entry/ItemAddresses.h"
 #include "ui/entrywindow/SnipeWindow.h"
 #include "fakesite/DemoSet.h"
 #include "fakesite/FakeSite.h"
@@ -205,7 +206,7 @@ void EntryWindowTest::addFromTypedNumber()
     QCOMPARE(m_main->bid->text(), QStringLiteral("25.50"));
     SnipeWindow* window = existingSnipeWindow();
     QVERIFY(window && window->isVisible());
-    QCOMPARE(App().whatrecord, -1);
+    QCOMPARE(window->editedRow(), -1);
     QCOMPARE(window->sitem->text(), QStringLiteral("110012345678"));
     QCOMPARE(window->sbid->text(), QStringLiteral("25.50"));
     QCOMPARE(window->autoradio->value(), motors);
@@ -258,8 +259,8 @@ void EntryWindowTest::addWithEmptyItemOpensWithoutFetch()
     QVERIFY(window && window->isVisible());
     QCOMPARE(window->sitem->text(), QString());
     QCOMPARE(window->sbid->text(), QStringLiteral("9"));
-    QVERIFY(!window->shttpUpdateBidUSA->busy());
-    QVERIFY(!window->pendingSite());
+    QVERIFY(!window->itemFetch().busy());
+    QVERIFY(!window->itemFetch().pendingSite());
 }
 
 void EntryWindowTest::drop_data()
@@ -316,10 +317,10 @@ void EntryWindowTest::drop()
     QCOMPARE(m_main->ebayradio->value(), !motors);
     QCOMPARE(m_main->bid->text(), QStringLiteral("$ 5"));
     QCOMPARE(m_main->passwd->text(), QStringLiteral("Secret"));
-    QCOMPARE(App().whatrecord, -1);
 
     SnipeWindow* window = existingSnipeWindow();
     QVERIFY(window && window->isVisible());
+    QCOMPARE(window->editedRow(), -1);
     QCOMPARE(window->sitem->text(), item);
     QCOMPARE(window->sbid->text(), QStringLiteral("$ 5"));
     QCOMPARE(window->currencypopup->listIndex(), currency);
@@ -474,7 +475,7 @@ void EntryWindowTest::okChecksItemAndBid_data()
     QTest::addColumn<QString>("storedBid");
 
     const QString bidRefused = BidLimitPlainNumber;
-    const QString itemRefused = ItemNumberDigitsOnly;
+    const QString itemRefused = entry::ItemNumberDigitsOnly;
     // A comma is never guessed: "12,50" sent as 1250 would bid a hundredfold.
     QTest::newRow("decimal comma") << false << "5"
                                    << "12,50" << bidRefused << "";
@@ -576,7 +577,7 @@ void EntryWindowTest::doubleClickFillsTheWindow()
     SnipeWindow* window = existingSnipeWindow();
     QVERIFY(window && window->isVisible());
     const QStringList cells = m_main->auctionlist->rowCells(row);
-    QCOMPARE(App().whatrecord, row);
+    QCOMPARE(window->editedRow(), row);
     QCOMPARE(window->sitem->text(), cells.at(0));
     QCOMPARE(window->sdescription->text(), cells.at(1));
     QCOMPARE(window->sprice->text(), cells.at(2));
@@ -587,7 +588,7 @@ void EntryWindowTest::doubleClickFillsTheWindow()
     QCOMPARE(window->autoradio->value(), motors);
     QCOMPARE(window->ebayradio->value(), !motors);
     QVERIFY(messages().isEmpty());
-    QVERIFY(!window->shttpUpdateBidUSA->busy()); // editing fetches nothing
+    QVERIFY(!window->itemFetch().busy()); // editing fetches nothing
 }
 
 void EntryWindowTest::editInPlace()
@@ -626,6 +627,7 @@ void EntryWindowTest::cancelWritesNothing()
     addRows();
     openRow(1);
     SnipeWindow* window = existingSnipeWindow();
+    QCOMPARE(window->editedRow(), 1);
     window->sbid->setText(QStringLiteral("99"));
     window->sitem->setText(QStringLiteral("999"));
     if (closeBox)
@@ -635,7 +637,6 @@ void EntryWindowTest::cancelWritesNothing()
     QVERIFY(!existingSnipeWindow());
     QCOMPARE(rowAt(1), Row1);
     QCOMPARE(listFile(), QStringLiteral("<no file>"));
-    QCOMPARE(App().whatrecord, 1);
 }
 
 void EntryWindowTest::editedRowKnownByIdentity_data()
@@ -689,7 +690,7 @@ void EntryWindowTest::addToSnipeWhileEditingAppends()
     m_main->item->setText(QString());
     m_main->BevelButton2->click();
     SnipeWindow* window = existingSnipeWindow();
-    QCOMPARE(App().whatrecord, -1);
+    QCOMPARE(window->editedRow(), -1);
     QCOMPARE(window->stime->listIndex(), 5); // the bid time shown stays
     window->sitem->setText(QStringLiteral("444"));
     window->PushButton3->click();
@@ -807,8 +808,8 @@ void EntryWindowTest::itemNumberDigitsOnly()
     window.sitem->setText(typed);
     window.updatebutton->click();
     if (path.isEmpty()) {
-        QCOMPARE(messages(), QStringList{ItemNumberDigitsOnly});
-        QVERIFY(!window.shttpUpdateBidUSA->busy());
+        QCOMPARE(messages(), QStringList{entry::ItemNumberDigitsOnly});
+        QVERIFY(!window.itemFetch().busy());
         QCOMPARE(window.sprice->text(), QString());
         return;
     }
@@ -831,9 +832,9 @@ void EntryWindowTest::unreadableEndTimeSaidAfterFetch_data()
         << 0 << true
         << QByteArray("<h1 class=\"vi-it-itHd\">Van</h1>Current bid:</th><td>US $1.00</td>"
                       "<span></span><span><span>(Mar 10, 2026<span>14:05:09 PDT)</span>")
-        << "Mar 10 2026<span>14:05:09 PDT" << EndTimeUnreadable;
+        << "Mar 10 2026<span>14:05:09 PDT" << entry::EndTimeUnreadable;
     QTest::newRow("date without time") << 1 << false << QByteArray("<title>T|</title>Time left (12 Mar 2026)")
-                                       << "Mar 12 2026  " << EndTimeUnreadable;
+                                       << "Mar 12 2026  " << entry::EndTimeUnreadable;
     QTest::newRow("readable end") << 0 << false << itemPage(QStringLiteral("us_active.html"))
                                   << "Mar 10 2026 14:05:09 PDT"
                                   << "Item updated successfully";
@@ -858,7 +859,7 @@ void EntryWindowTest::unreadableEndTimeSaidAfterFetch()
     window.setSiteAndCurrency(motors, country);
     window.sitem->setText(QStringLiteral("123"));
     window.updatebutton->click();
-    QTRY_VERIFY(!window.pendingSite());
+    QTRY_VERIFY(!window.itemFetch().pendingSite());
     QCOMPARE(window.sends->text(), ends);
     QCOMPARE(m_main->editfieldreceive->text(), QStringLiteral("Updating Item:123\r") + outcome);
     QVERIFY(messages().isEmpty());
@@ -908,12 +909,12 @@ void EntryWindowTest::readerChosenWhenSent()
     window.setSiteAndCurrency(true, 0);
     window.sitem->setText(QStringLiteral("456"));
     window.updatebutton->click();
-    QVERIFY(window.pendingSite() == core::Site::Motors);
+    QVERIFY(window.itemFetch().pendingSite() == core::Site::Motors);
     window.ebayradio->click(); // before the reply arrives
     QTRY_VERIFY(fetched());
     QCOMPARE(window.sdescription->text(), QStringLiteral("1967 Ford Mustang Fastback &amp; Spare Parts"));
     QCOMPARE(window.sprice->text(), QStringLiteral("12500.00"));
-    QVERIFY(!window.pendingSite());
+    QVERIFY(!window.itemFetch().pendingSite());
 }
 
 void EntryWindowTest::closingAbandonsTheRequest()
@@ -965,7 +966,7 @@ void EntryWindowTest::fetchInFlightFillsNoOtherEntry()
     m_main->bid->setText(QStringLiteral("5"));
     m_main->BevelButton2->click();
     SnipeWindow* window = existingSnipeWindow();
-    QVERIFY(window && window->pendingSite());
+    QVERIFY(window && window->itemFetch().pendingSite());
 
     if (change == QLatin1String("double click")) {
         openRow(0);
@@ -978,9 +979,9 @@ void EntryWindowTest::fetchInFlightFillsNoOtherEntry()
     }
     QCOMPARE(existingSnipeWindow(), window);
     // Pointed at another entry, the window has given up the request; a retyped number is not an entry.
-    QCOMPARE(window->shttpUpdateBidUSA->busy(), change == QLatin1String("retype"));
+    QCOMPARE(window->itemFetch().busy(), change == QLatin1String("retype"));
     // A request still running ends with its reply; an abandoned one has ended already.
-    QTRY_VERIFY(!window->pendingSite());
+    QTRY_VERIFY(!window->itemFetch().pendingSite());
     if (change == QLatin1String("retype"))
         QCOMPARE(m_site.requests().size(), 1);
     QCOMPARE(window->sdescription->text(), written.at(ItemTitle));
@@ -1004,7 +1005,7 @@ void EntryWindowTest::noSiteNoRequest()
     m_main->editfieldreceive->setText(QStringLiteral("before"));
     window.updatebutton->click();
     QCOMPARE(m_main->editfieldreceive->text(), QString());
-    QVERIFY(!window.shttpUpdateBidUSA->busy());
+    QVERIFY(!window.itemFetch().busy());
     QVERIFY(messages().isEmpty());
 }
 

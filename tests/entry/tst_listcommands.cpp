@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QTest>
 
+#include "core/entry/ItemAddresses.h"
 #include "ui/entrywindow/SnipeWindow.h"
 #include "ui/controls/Controls.h"
 #include "support/AppTestMain.h"
@@ -123,7 +124,7 @@ void ListCommandsTest::viewItemPage_data()
     QTest::newRow("home site unknown") << 9 << "1234"
                                        << "false" << true << QStringList() << QStringList();
     QTest::newRow("number with a query") << 0 << "12&item=9"
-                                         << "false" << true << QStringList() << QStringList{ItemNumberDigitsOnly};
+                                         << "false" << true << QStringList() << QStringList{entry::ItemNumberDigitsOnly};
 }
 
 void ListCommandsTest::viewItemPage()

@@ -189,9 +189,7 @@ void AuctionListTest::doubleClickOpensTheRowForEditing()
     for (const char* item : {"1", "2", "3"})
         m_window->auctionlist->addRow(row(item, "1", "2"));
     m_window->auctionlist->setListIndex(2);
-    App().whatrecord = -1;
     m_window->auctionlist->doubleClick();
-    QCOMPARE(App().whatrecord, 2);
     QCOMPARE(opened, QList<int>{2});
 }
 
@@ -200,9 +198,7 @@ void AuctionListTest::doubleClickWithoutSelectionDoesNothing()
     QList<int> opened;
     App().openEntryForRow = [&opened](int r) { opened << r; };
     m_window->auctionlist->addRow(row("1", "1", "2"));
-    App().whatrecord = 5;
     m_window->auctionlist->doubleClick();
-    QCOMPARE(App().whatrecord, 5);
     QVERIFY(opened.isEmpty());
 }
 

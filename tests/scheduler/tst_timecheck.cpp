@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "core/scheduler/TimeCheck.h"
 #include "ui/controls/Controls.h"
 #include "scheduler/LocalBidSite.h"
 #include "support/AppTestMain.h"
@@ -50,6 +51,14 @@ private slots:
 
 private:
     MainWindow& window() { return mainWindow(); }
+    // The main window's own check ("Check Time + Delay").
+    scheduler::TimeCheck& timeCheck()
+    {
+        auto* check = window().findChild<scheduler::TimeCheck*>(QString(), Qt::FindDirectChildrenOnly);
+        if (!check)
+            qFatal("the main window has no time check");
+        return *check;
+    }
     void check(int site);
 
     AppTestFixture m_fixture;
@@ -136,7 +145,7 @@ void TimeCheckTest::proposals()
     window().hours->setText(hours);
     window().seconds->setText(seconds);
     check(site);
-    QCOMPARE(App().whattime, site);
+    QCOMPARE(timeCheck().site(), site);
 
     QTRY_COMPARE(window().timeDelayStatus->text(), status);
     QCOMPARE(window().hours->text(), newHours);
@@ -191,7 +200,7 @@ void TimeCheckTest::connectedShowsProgress()
     check(2);
     QCOMPARE(window().timeDelayStatus->text(), QString());
     QTRY_COMPARE(window().timeDelayStatus->text(), QStringLiteral("Synchronizing Time"));
-    QCOMPARE(App().whattime, 2);
+    QCOMPARE(timeCheck().site(), 2);
 }
 
 void TimeCheckTest::viewOfficialTime_data()

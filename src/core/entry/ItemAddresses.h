@@ -4,6 +4,9 @@
 
 namespace entry {
 
+// Shown when an item number that is to go into an address holds anything but digits and blanks.
+inline const QString ItemNumberDigitsOnly = QStringLiteral("The item number can only hold digits.");
+
 // An item number goes into an address only as digits: blanks are dropped, and an empty number or one
 // holding anything else is refused (false, `out` untouched).
 bool cleanItemNumber(QString in, QString* out);

@@ -40,6 +40,8 @@ public:
     static QString pageAddress(PageKind kind, int site);
 
     PageKind pageKind() const { return m_kind; }
+    // The site the check was last started for (-1 before the first start).
+    int site() const { return m_site; }
     HttpClient* client() const { return m_client; }
     // Without a reader the check reads the started site and empty entries.
     void setEntriesReader(EntriesReader reader) { m_readEntries = std::move(reader); }

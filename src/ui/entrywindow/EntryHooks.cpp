@@ -21,7 +21,6 @@ namespace {
 // A new entry from the main window's item fields: the entry window takes them and fetches the page.
 void openNewEntry(MainWindow& main)
 {
-    App().whatrecord = -1;
     SnipeWindow& window = snipewindow();
     window.abandonFetch();
     window.forgetEditedRow();
@@ -80,26 +79,6 @@ void MainWindow::Event_DropObject(const QMimeData* obj, int action)
     openNewEntry(*this);
 }
 
-QString MainWindow::ExtractNumber(const QString& text)
-{
-    return entry::ExtractNumber(text);
-}
-
-QString MainWindow::ExtractCountry(const QString& text)
-{
-    return entry::ExtractCountry(text);
-}
-
-QString MainWindow::ExtractType(const QString& text)
-{
-    return entry::ExtractType(text);
-}
-
-QString MainWindow::ExtractNumber2(const QString& text)
-{
-    return entry::ExtractNumber2(text);
-}
-
 void MainWindow::BevelButton3_Action()
 {
     const int row = selectedRow(*this);
@@ -115,7 +94,7 @@ void MainWindow::BevelButton4_Action()
         return;
     QString digits;
     if (!entry::cleanItemNumber(m_auctionModel->cell(row, ItemNumber), &digits)) {
-        platform::messages().showMessage(ItemNumberDigitsOnly);
+        platform::messages().showMessage(entry::ItemNumberDigitsOnly);
         return;
     }
     platform::browser().openAddress(entry::viewItemAddress(platform::hosts().host(site, HostKind::ViewItem), digits));

@@ -10,7 +10,7 @@
 
 void openEntryWindowForRow(int row)
 {
-    const AuctionListModel& list = *mainWindow().auctionModel();
+    const AuctionListModel& list = App().auctionModel();
     if (row < 0 || row >= list.rowCount())
         return;
     const AuctionEntry entry = list.entryAt(row);

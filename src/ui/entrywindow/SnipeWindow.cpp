@@ -12,7 +12,6 @@
 #include "core/Site.h"
 #include "core/entry/ItemAddresses.h"
 #include "ui/mainwindow/MainWindow.h"
-#include "platform/HttpClient.h"
 #include "platform/Platform.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
@@ -100,7 +99,7 @@ void SnipeWindow::PushButton3_Action()
     // auction's end, and "12,50" read as 1250 would bid a hundredfold. Without an item nothing is kept.
     if (!itemNumber.isEmpty()) {
         if (!entry::cleanItemNumber(itemNumber, nullptr)) {
-            refuseField(sitem, ItemNumberDigitsOnly);
+            refuseField(sitem, entry::ItemNumberDigitsOnly);
             return;
         }
         if (!bidding::isPlainBidLimit(bidLimit)) {
@@ -115,7 +114,7 @@ void SnipeWindow::PushButton3_Action()
     MainWindow& main = mainWindow();
     AuctionListModel& list = *main.auctionModel();
     if (!sitem->text().isEmpty()) {
-        const int target = App().whatrecord >= 0 ? editedRow() : -1;
+        const int target = editedRow();
         // An edit keeps the entry's done mark and result; a new entry is open.
         AuctionEntry entry = target >= 0 ? list.entryAt(target) : AuctionEntry{};
         if (target < 0)
@@ -150,11 +149,11 @@ void SnipeWindow::refuseField(QWidget* field, const QString& message)
 void SnipeWindow::setEditedRow(int row)
 {
     forgetEditedRow();
-    MainWindow* main = existingMainWindow();
-    if (!main || row < 0 || row >= main->auctionModel()->rowCount())
+    const AuctionListModel& list = App().auctionModel();
+    if (row < 0 || row >= list.rowCount())
         return;
-    m_editedEntry = main->auctionModel()->idAt(row);
-    m_editedItem = main->auctionModel()->cell(row, ItemNumber);
+    m_editedEntry = list.idAt(row);
+    m_editedItem = list.cell(row, ItemNumber);
 }
 
 void SnipeWindow::forgetEditedRow()
@@ -165,13 +164,11 @@ void SnipeWindow::forgetEditedRow()
 
 int SnipeWindow::editedRow() const
 {
-    const MainWindow* main = existingMainWindow();
-    if (!main)
-        return -1;
-    const int row = main->auctionModel()->rowOf(m_editedEntry);
+    const AuctionListModel& list = App().auctionModel();
+    const int row = list.rowOf(m_editedEntry);
     if (row < 0)
         return -1;
-    return main->auctionModel()->cell(row, ItemNumber) == m_editedItem ? row : -1;
+    return list.cell(row, ItemNumber) == m_editedItem ? row : -1;
 }
 
 void SnipeWindow::closeEvent(QCloseEvent* event)

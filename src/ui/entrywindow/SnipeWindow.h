@@ -6,35 +6,25 @@
 
 #include <optional>
 
-#include "core/entry/ItemPageScrapers.h"
 #include "core/AuctionListModel.h"
+#include "core/entry/ItemFetch.h"
 
 class EditField;
-class HttpClient;
-class HttpHeaders;
 class PopupMenu;
 class PushButton;
 class RadioButton;
 class StaticText;
 class VantrelApp;
 
-// Shown when an item number that is to go into an address holds anything but digits and blanks.
-inline const QString ItemNumberDigitsOnly = QStringLiteral("The item number can only hold digits.");
 // Shown when "OK" finds a bid limit that the bid could not send as it stands.
 inline const QString BidLimitPlainNumber =
     QStringLiteral("The bid can only be a plain number such as 25 or 25.50: digits and one decimal point, no comma.");
-// The status line of a fetch whose end text the scheduler cannot read.
-inline const QString EndTimeUnreadable =
-    QStringLiteral("Item updated, but its end time could not be read: the entry will not be bid until it can.");
-
 class SnipeWindow final : public QWidget
 {
     Q_OBJECT
 public:
     explicit SnipeWindow(QWidget* parent = nullptr);
     ~SnipeWindow() override;
-
-    QString stempbuffer; // the item page as last received
 
     EditField* sitem = nullptr;
     StaticText* StaticText1 = nullptr;
@@ -54,7 +44,6 @@ public:
     PopupMenu* currencypopup = nullptr;
     RadioButton* ebayradio = nullptr;
     RadioButton* autoradio = nullptr;
-    HttpClient* shttpUpdateBidUSA = nullptr;
 
     // Handlers of the form's controls (SnipeWindow.cpp).
     void sitem_LostFocus();
@@ -65,20 +54,13 @@ public:
     void currencypopup_Change();
     void autoradio_Action();
 
-    // The item page fetch (SnipeWindowFetch.cpp).
-    void shttpUpdateBidUSA_Connected();
-    void shttpUpdateBidUSA_Error(int code);
-    void shttpUpdateBidUSA_PageReceived(const QString& address, int status, const HttpHeaders& headers,
-                                        const QString& content);
+    // The item page fetch (SnipeWindowFetch.cpp): asks the site chosen by the buttons and the home site
+    // for the page of the shown item number; its progress goes to the main window's status field.
     void syncInfo();
-    void sUpdateInfoUSA(const QString& text);
-    void sUpdateInfoAuto(const QString& text);
-    void sUpdateInfoUK(const QString& text);
-    void sUpdateInfoCanada(const QString& text);
-    void sUpdateInfoAustralia(const QString& text);
-    QString CompressSpaces(const QString& text);
+    // The fetch; its client is "shttpUpdateBidUSA".
+    entry::ItemFetch& itemFetch() const { return *m_fetch; }
 
-    // The row of the main window's list this window edits, known by its identity: it follows the row
+    // The row of the auction list this window edits, known by its identity: it follows the row
     // when rows before it are removed and is lost when the row itself goes. Openers of a new entry
     // forget it.
     void setEditedRow(int row);
@@ -90,8 +72,6 @@ public:
     // any combination they allow: the currency first when going to eBay Motors, last otherwise.
     void setSiteAndCurrency(bool motors, int currency);
 
-    // The reader chosen for the request in flight (none while idle).
-    std::optional<core::Site> pendingSite() const { return m_pendingSite; }
     // Drops the request in flight without a word: its page belongs to an entry the window no longer
     // shows. Whatever repoints the window at another entry calls it first.
     void abandonFetch();
@@ -101,13 +81,11 @@ protected:
 
 private:
     void CreateControls();
-    void applyItemInfo(const QString& page, const entry::ItemInfo& info);
+    void createItemFetch();
     // "OK" refused a field: says what it accepts and puts the cursor there; the window stays open.
     void refuseField(QWidget* field, const QString& message);
-    void fetchFailed();
 
-    std::optional<core::Site> m_pendingSite;
-    QString m_pendingItem; // the item number (digits) the request in flight asked for
+    entry::ItemFetch* m_fetch = nullptr;
     AuctionEntryId m_editedEntry = AuctionEntryId::None;
     QString m_editedItem;
 };

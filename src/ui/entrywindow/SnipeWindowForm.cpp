@@ -2,7 +2,6 @@
 #include "ui/entrywindow/SnipeWindow.h"
 
 #include "ui/mainwindow/FormHelpers.h"
-#include "platform/HttpClient.h"
 #include "ui/controls/Controls.h"
 
 namespace {
@@ -92,11 +91,7 @@ void SnipeWindow::CreateControls()
                        QRect(21, 154, 155, 20), 11);
     connect(autoradio, &RadioButton::Action, this, &SnipeWindow::autoradio_Action);
 
-    shttpUpdateBidUSA = new HttpClient(HttpClient::Kind::Plain, this);
-    shttpUpdateBidUSA->setObjectName(QStringLiteral("shttpUpdateBidUSA"));
-    connect(shttpUpdateBidUSA, &HttpClient::Connected, this, &SnipeWindow::shttpUpdateBidUSA_Connected);
-    connect(shttpUpdateBidUSA, &HttpClient::Error, this, &SnipeWindow::shttpUpdateBidUSA_Error);
-    connect(shttpUpdateBidUSA, &HttpClient::PageReceived, this, &SnipeWindow::shttpUpdateBidUSA_PageReceived);
+    createItemFetch();
 
     // Keyboard focus in creation order; the read-only fields take it too, so their text can be copied.
     const QList<QWidget*> order = {sitem,        sdescription, sprice,      sbid,          stime,     sends,

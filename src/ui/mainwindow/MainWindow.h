@@ -38,7 +38,7 @@ class MainWindow final : public QMainWindow
 {
     Q_OBJECT
 public:
-    MainWindow();
+    explicit MainWindow(AuctionListModel& model);
     ~MainWindow() override;
 
     // The auction list's entries; the list box shows them.
@@ -173,10 +173,6 @@ public:
 
     // Adding entries, dropped addresses and list commands (built with the entry window).
     void BevelButton2_Action();
-    QString ExtractNumber(const QString& text);
-    QString ExtractCountry(const QString& text);
-    QString ExtractType(const QString& text);
-    QString ExtractNumber2(const QString& text);
     void BevelButton3_Action();
     void BevelButton4_Action();
     void searchbutton_Open();
@@ -241,15 +237,6 @@ public:
     void BevelButton6_Open();
     void BevelButton6_Action();
     void officialTimeButton_Action();
-    int ReturnMonth(const QString& text);
-    int ReturnSeconds(const QString& text);
-    QString ConvertTo24hour(const QString& text);
-    QString ReturnUSATime(const QString& text);
-    QString ReturnUKTime(const QString& text);
-    QString ReturnCanadaTime(const QString& text);
-    QString ReturnAustraliaTime(const QString& text);
-    QString ExtractDate(int site, const QString& text);
-    QString ExtractTime(const QString& text);
 
     // price sync and login check (MainWindowSync.cpp)
     void BevelButton5_Action();

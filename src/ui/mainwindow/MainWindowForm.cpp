@@ -13,13 +13,13 @@ QPointer<MainWindow> s_mainWindow;
 
 } // namespace
 
-MainWindow::MainWindow()
+MainWindow::MainWindow(AuctionListModel& model)
 {
     setObjectName(QStringLiteral("main"));
     Layout();
     CreateControls();
-    // Made after the controls, so the list box goes before the entries it shows.
-    m_auctionModel = new AuctionListModel(this);
+    // The entries are the application's: they outlive the window that shows them.
+    m_auctionModel = &model;
     auctionlist->setModel(m_auctionModel);
     createSync();
 }
@@ -67,7 +67,7 @@ void MainWindow::CreateControls()
 MainWindow& mainWindow()
 {
     if (!s_mainWindow) {
-        s_mainWindow = new MainWindow();
+        s_mainWindow = new MainWindow(App().auctionModel());
         s_mainWindow->Event_Open();
     }
     return *s_mainWindow;

@@ -47,7 +47,6 @@ void MainWindow::auctionlist_DoubleClick()
     const int row = auctionlist->listIndex();
     if (row < 0 || row >= m_auctionModel->rowCount())
         return;
-    App().whatrecord = row;
     if (App().openEntryForRow)
         App().openEntryForRow(row);
 }

@@ -49,8 +49,7 @@ void MainWindow::Event_Open()
     else
         syncmenu_Change();
 
-    QString listNote;
-    m_auctionModel->appendRows(loadAuctionListFile(&app.listFileUnread, &listNote));
+    const QString listNote = app.auctionList().open();
     if (app.settings().country >= 0 && app.settings().country < currencypopup->listCount())
         currencypopup->setListIndex(app.settings().country);
 
@@ -138,7 +137,7 @@ QList<QStringList> MainWindow::auctionRows() const
 
 bool MainWindow::SaveAuctionList()
 {
-    return saveAuctionListFile(auctionRows(), &App().listFileUnread);
+    return App().auctionList().save();
 }
 
 void MainWindow::Event_Resized()

@@ -1,5 +1,4 @@
-// The main window's "Check Time + Delay" and "View Official Time", shown through its time check, and
-// the time-text functions it shares with the other windows.
+// The main window's "Check Time + Delay" and "View Official Time", shown through its time check.
 #include "ui/mainwindow/MainWindow.h"
 
 #include "app/VantrelApp.h"
@@ -7,7 +6,6 @@
 #include "platform/Platform.h"
 #include "platform/Services.h"
 #include "ui/controls/Controls.h"
-#include "core/scheduler/TimeTexts.h"
 
 using scheduler::TimeCheck;
 
@@ -32,10 +30,7 @@ void MainWindow::BevelButton6_Open()
 
 void MainWindow::BevelButton6_Action()
 {
-    const int site = BevelButton6->menuValue();
-    if (site >= 0 && site <= 3)
-        App().whattime = site;
-    m_timeCheck->start(site);
+    m_timeCheck->start(BevelButton6->menuValue());
 }
 
 void MainWindow::officialTimeButton_Action()
@@ -43,49 +38,4 @@ void MainWindow::officialTimeButton_Action()
     const QString address = TimeCheck::pageAddress(TimeCheck::PageKind::Official, App().settings().country);
     if (!address.isEmpty())
         platform::browser().openAddress(address);
-}
-
-int MainWindow::ReturnMonth(const QString& text)
-{
-    return timetext::ReturnMonth(text);
-}
-
-int MainWindow::ReturnSeconds(const QString& text)
-{
-    return timetext::ReturnSeconds(text);
-}
-
-QString MainWindow::ConvertTo24hour(const QString& text)
-{
-    return timetext::ConvertTo24hour(text);
-}
-
-QString MainWindow::ReturnUSATime(const QString& text)
-{
-    return timetext::ReturnUSATime(text);
-}
-
-QString MainWindow::ReturnUKTime(const QString& text)
-{
-    return timetext::ReturnUKTime(text);
-}
-
-QString MainWindow::ReturnCanadaTime(const QString& text)
-{
-    return timetext::ReturnCanadaTime(text);
-}
-
-QString MainWindow::ReturnAustraliaTime(const QString& text)
-{
-    return timetext::ReturnAustraliaTime(text);
-}
-
-QString MainWindow::ExtractDate(int site, const QString& text)
-{
-    return timetext::ExtractDate(site, text);
-}
-
-QString MainWindow::ExtractTime(const QString& text)
-{
-    return timetext::ExtractTime(text);
 }

@@ -1,0 +1,26 @@
+#include "core/AuctionList.h"
+
+#include "core/FileHandling.h"
+
+AuctionList::AuctionList(QObject* parent) : QObject(parent) {}
+
+QString AuctionList::open()
+{
+    QString note;
+    const QList<QStringList> rows = loadAuctionListFile(&m_listFileUnread, &note);
+    // Opened again (a new main window), the file's rows are the list, not an addition to it.
+    m_model.clear();
+    m_model.appendRows(rows);
+    return note;
+}
+
+bool AuctionList::save()
+{
+    return saveAuctionListFile(m_model.rows(), &m_listFileUnread);
+}
+
+void AuctionList::reset()
+{
+    m_model.clear();
+    m_listFileUnread = false;
+}

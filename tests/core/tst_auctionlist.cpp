@@ -1,0 +1,97 @@
+// The auction list the application owns, without a window: opening reads the list file into the
+// entries, saving writes them back, and a file the opening could not read is kept until a save of rows
+// has set it aside.
+#include <QFile>
+#include <QTest>
+
+#include <memory>
+
+#include "core/AuctionList.h"
+#include "core/AuctionListFile.h"
+#include "core/FileHandling.h"
+#include "platform/Files.h"
+#include "support/TestEnvironment.h"
+#include "support/TestMain.h"
+
+namespace {
+
+const QString Record1 = QStringLiteral("111,First lamp,5.00,Mar 10 2026 14:05:09 PDT,N,10.00,2,,false,0,\r");
+const QString Record2 =
+    QStringLiteral("222,Second clock,7.50,Mar 11 2026 10:00:00 PST,Y,20.00,7,Bid Placed,false,2,\r");
+
+} // namespace
+
+class AuctionListTest final : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { m_env = std::make_unique<TestEnvironment>(); }
+    void cleanup() { m_env.reset(); }
+
+    void openedAgainHoldsTheFileOnce();
+    void unreadFileKeptUntilRowsAreSaved();
+    void resetForgetsTheUnreadFile();
+
+private:
+    QString listPath() const { return m_env->applicationPath(AuctionListFileName); }
+    bool writeList(const QString& text) const { return writeWholeFile(listPath(), text); }
+    std::unique_ptr<TestEnvironment> m_env;
+};
+
+// A second main window opens the same list: it must show the file's entries, not twice as many.
+void AuctionListTest::openedAgainHoldsTheFileOnce()
+{
+    QVERIFY(writeList(Record1 + Record2));
+    AuctionList list;
+    QCOMPARE(list.open(), QString());
+    QCOMPARE(list.model().rowCount(), 2);
+    const AuctionEntryId first = list.model().idAt(0);
+    QCOMPARE(list.open(), QString());
+    QCOMPARE(list.model().rowCount(), 2);
+    QCOMPARE(list.model().cell(1, ItemNumber), QStringLiteral("222"));
+    // The entries of the earlier opening are gone, not kept under their ids.
+    QCOMPARE(list.model().rowOf(first), -1);
+    QVERIFY(!list.listFileUnread());
+
+    list.model().removeAt(0);
+    QVERIFY(list.save());
+    QCOMPARE(LoadLocalFile(AuctionListFileName), Record2);
+}
+
+void AuctionListTest::unreadFileKeptUntilRowsAreSaved()
+{
+    const QString garbage = QStringLiteral("no record ends here");
+    QVERIFY(writeList(garbage));
+    AuctionList list;
+    QVERIFY(!list.open().isEmpty());
+    QVERIFY(list.listFileUnread());
+    QCOMPARE(list.model().rowCount(), 0);
+
+    // The empty list the failed read left is not the user's: the file stays.
+    QVERIFY(list.save());
+    QCOMPARE(LoadLocalFile(AuctionListFileName), garbage);
+    QVERIFY(list.listFileUnread());
+
+    list.model().appendRows(parseAuctionList(Record1));
+    QVERIFY(list.save());
+    QCOMPARE(LoadLocalFile(AuctionListFileName), Record1);
+    QCOMPARE(LoadLocalFile(UnreadAuctionListFileName), garbage);
+    QVERIFY(!list.listFileUnread());
+}
+
+void AuctionListTest::resetForgetsTheUnreadFile()
+{
+    QVERIFY(writeList(QStringLiteral("no record ends here")));
+    AuctionList list;
+    list.open();
+    list.model().appendRows(parseAuctionList(Record1));
+    list.reset();
+    QCOMPARE(list.model().rowCount(), 0);
+    QVERIFY(!list.listFileUnread());
+    // Nothing unread is protected any more: an empty list is no file.
+    QVERIFY(list.save());
+    QVERIFY(!QFile::exists(listPath()));
+}
+
+VANTREL_TEST_MAIN(AuctionListTest)
+#include "tst_auctionlist.moc"

@@ -428,12 +428,10 @@ void VantrelApp::resetState()
 {
     gitemnumber.clear();
     m_settings = Settings();
-    pricetimer = 0;
     whatrecord = 0;
     whattype.clear();
     whatdollar = 0;
     whattime = 0;
-    gitemprice.clear();
     listFileUnread = false;
     m_quitting = false;
     m_secretKnown = false;

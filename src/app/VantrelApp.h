@@ -24,14 +24,14 @@ public:
     Settings& settings() { return m_settings; }
     const Settings& settings() const { return m_settings; }
 
-    // The bid, edit or time check in progress.
-    QString gitemnumber;  // BidOrder: item number of the bid in progress
-    int pricetimer = 0;   // PriceSyncPause: mode of the price sync timer while a bid runs
+    // The edit or time check in progress.
     int whatrecord = 0;   // row edited by the entry window, -1 for a new row
-    QString whattype;     // BidOrder: "true" eBay Motors, "false" otherwise
-    int whatdollar = 0;   // BidOrder: CurrencyIndex
     int whattime = 0;     // SiteIndex of the time check in progress
-    QString gitemprice;   // BidOrder: bid limit
+    // Read only by the post-bid reader for a page no bid conversation asked for; a bid's order now
+    // travels with the conversation, so nothing writes these.
+    QString gitemnumber;
+    QString whattype;
+    int whatdollar = 0;
     // The list file held something the opening could not read as rows (app/FileHandling.h): until a save
     // has set it aside, it is neither deleted nor replaced.
     bool listFileUnread = false;

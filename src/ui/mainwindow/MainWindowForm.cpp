@@ -21,6 +21,7 @@ MainWindow::MainWindow()
     // Made after the controls, so the list box goes before the entries it shows.
     m_auctionModel = new AuctionListModel(this);
     auctionlist->setModel(m_auctionModel);
+    createEngines();
 }
 
 MainWindow::~MainWindow()

@@ -6,6 +6,8 @@
 #include <QMenu>
 #include <QTest>
 
+#include "core/bidding/BidConversation.h"
+#include "core/scheduler/Scheduler.h"
 #include "ui/AppMenuBar.h"
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
@@ -45,11 +47,11 @@ void MainFormTest::accessorMakesOneHiddenWindow()
     MainWindow& first = mainWindow();
     QCOMPARE(&mainWindow(), &first);
     QVERIFY(!first.isVisible());
-    QCOMPARE(first.cookie.count(), 0);
+    QCOMPARE(first.bidConversation().cookie.count(), 0);
     QCOMPARE(first.gcount, 0);
     QCOMPARE(first.syncWhatCurrency, 0);
     QVERIFY(first.gitem.isEmpty() && first.gprice.isEmpty() && first.tempbuffer.isEmpty());
-    QVERIFY(first.syncIsAuto.isEmpty() && first.storecontent.isEmpty());
+    QVERIFY(first.syncIsAuto.isEmpty() && first.bidConversation().heldPage().isEmpty());
 }
 
 void MainFormTest::windowProperties()

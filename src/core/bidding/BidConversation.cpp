@@ -285,8 +285,7 @@ void BidConversation::Stage4(Site site, const QString& page)
         return;
     case ConfirmBidStop::MissingValue:
         emit statusText(plan.statusText);
-        if (m_settings.enabledebug)
-            emit failedPage(page);
+        emit failedPage(page);
         finish(plan.statusText, true);
         return;
     case ConfirmBidStop::None:
@@ -323,14 +322,19 @@ void BidConversation::Stage4Socket_PageReceived(const QString&, int, const HttpH
     resetTurboIndicator();
     finished();
     if (isPlaced(result.outcome)) {
-        m_postBidItem = m_order.itemNumber;
-        m_postBidMotors = core::isMotors(m_order.site);
-        m_postBidCurrency = m_order.currency;
+        notePostBid();
         emit bidPlaced(m_order.itemNumber, m_order.site, m_order.currency);
     }
 }
 
 // ---- ends
+
+void BidConversation::notePostBid()
+{
+    m_postBidItem = m_order.itemNumber;
+    m_postBidMotors = core::isMotors(m_order.site);
+    m_postBidCurrency = m_order.currency;
+}
 
 void BidConversation::hold(const QString& page)
 {

@@ -128,6 +128,8 @@ public:
     QString postBidItem() const { return m_postBidItem; }
     bool postBidMotors() const { return m_postBidMotors; }
     int postBidCurrency() const { return m_postBidCurrency; }
+    // Keeps the current order as the one of the post-bid request.
+    void notePostBid();
 
     // The Mode the price sync goes back to at every end: repeating for the intervals 1 to 5 of the sync
     // menu (syncindex), off otherwise. Taken from the menu, not from the Mode at the start, so that a
@@ -151,7 +153,7 @@ signals:
     void statusText(const QString& text) const;
     // The TurboBid indicator: text and colour of `state`, or only its text.
     void turboIndicator(TurboBidState state, bool withColour) const;
-    // A confirmation page that could not be sent, for the debug window (only with settings' enabledebug).
+    // A confirmation page that could not be sent; the debug window shows it when debugging is switched on.
     void failedPage(const QString& page);
     // The price sync stops while a stage is on the wire, and comes back in `mode` at the end.
     void priceSyncPauseWanted() const;

@@ -7,16 +7,16 @@
 #include "LocalProcesses.h"
 
 #include "app/VantrelApp.h"
-#include "ui/mainwindow/BidConversation.h"
 #include "fakesite/DemoSet.h"
 #include "fakesite/FakeSite.h"
-#include "ui/mainwindow/MainWindow.h"
 #include "platform/HostTable.h"
 #include "platform/HttpClient.h"
 #include "platform/Platform.h"
-#include "ui/controls/Controls.h"
 #include "support/TestApplication.h"
 #include "support/TestEnvironment.h"
+#include "ui/controls/Controls.h"
+#include "ui/mainwindow/BidConversation.h"
+#include "ui/mainwindow/MainWindow.h"
 
 #include <QDataStream>
 #include <QSslConfiguration>
@@ -121,7 +121,8 @@ bool engineConversation(MainWindow& window, Times& times)
         done = true;
         loop.quit();
     });
-    for (HttpClient* client : {bid.stage1socket, bid.stage15socket, bid.Stage2Socket, bid.Stage3Socket, bid.Stage4Socket})
+    for (HttpClient* client :
+         {bid.stage1socket, bid.stage15socket, bid.Stage2Socket, bid.Stage3Socket, bid.Stage4Socket})
         QObject::connect(client, &HttpClient::Error, &loop, &QEventLoop::quit);
     bidding::BidRequest order;
     order.itemNumber = Item;

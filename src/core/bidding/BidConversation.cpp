@@ -198,8 +198,8 @@ void BidConversation::stage15socket_PageReceived(const QString& address, int, co
 
 void BidConversation::Stage2(Site site, const QString& fetchedAddress)
 {
-    const SignInSettings settings{m_order.login, m_order.password, m_settings.idlowercase,
-                                  m_settings.passwordlowercase, m_settings.webencoded};
+    const SignInSettings settings{m_order.login, m_order.password, m_settings.idlowercase, m_settings.passwordlowercase,
+                                  m_settings.webencoded};
     const QString ru = signInReturnAddress(site, hosts(), m_order.itemNumber, m_order.bidLimit);
     Stage2Socket->setRequestHeader(CookieHeader, BuildCookieToSend(cookie));
     Stage2Socket->setFormData(signInForm(settings, ru));
@@ -246,8 +246,7 @@ void BidConversation::Stage3Socket_Error(int)
     finish(texts::Stage3Error, true);
 }
 
-void BidConversation::Stage3Socket_PageReceived(const QString&, int, const HttpHeaders& headers,
-                                                const QString& content)
+void BidConversation::Stage3Socket_PageReceived(const QString&, int, const HttpHeaders& headers, const QString& content)
 {
     ExtractCookies(headers, cookie);
     Stage3Socket->close();
@@ -309,8 +308,7 @@ void BidConversation::Stage4Socket_Error(int)
     finish(texts::Stage4Error, true);
 }
 
-void BidConversation::Stage4Socket_PageReceived(const QString&, int, const HttpHeaders& headers,
-                                                const QString& content)
+void BidConversation::Stage4Socket_PageReceived(const QString&, int, const HttpHeaders& headers, const QString& content)
 {
     Stage4Socket->close();
     const BidResult result = classifyBidReply(headers, content);

@@ -7,16 +7,16 @@
 #include "LocalProcesses.h"
 
 #include "app/VantrelApp.h"
-#include "ui/mainwindow/BidConversation.h"
 #include "fakesite/DemoSet.h"
 #include "fakesite/FakeSite.h"
-#include "ui/mainwindow/MainWindow.h"
 #include "platform/HostTable.h"
 #include "platform/HttpClient.h"
 #include "platform/Platform.h"
-#include "ui/controls/Controls.h"
 #include "support/TestApplication.h"
 #include "support/TestEnvironment.h"
+#include "ui/controls/Controls.h"
+#include "ui/mainwindow/BidConversation.h"
+#include "ui/mainwindow/MainWindow.h"
 
 #include <QDataStream>
 #include <QSslConfiguration>
@@ -115,18 +115,23 @@ bool engineConversation(MainWindow& window, Times& times)
     QEventLoop loop;
     bool done = false;
     Clock::time_point signIn;
-    QObject::connect(window.stage15socket, &HttpClient::PageReceived, &loop, [&] { signIn = Clock::now(); });
-    QObject::connect(window.Stage4Socket, &HttpClient::PageReceived, &loop, [&] {
+    bidding::BidConversation& bid = window.bidConversation();
+    QObject::connect(bid.stage15socket, &HttpClient::PageReceived, &loop, [&] { signIn = Clock::now(); });
+    QObject::connect(bid.Stage4Socket, &HttpClient::PageReceived, &loop, [&] {
         done = true;
         loop.quit();
     });
     for (HttpClient* client :
-         {window.stage1socket, window.stage15socket, window.Stage2Socket, window.Stage3Socket, window.Stage4Socket})
+         {bid.stage1socket, bid.stage15socket, bid.Stage2Socket, bid.Stage3Socket, bid.Stage4Socket})
         QObject::connect(client, &HttpClient::Error, &loop, &QEventLoop::quit);
-    App().gitemnumber = Item;
-    App().gitemprice = QStringLiteral("25.5");
+    bidding::BidRequest order;
+    order.itemNumber = Item;
+    order.bidLimit = QStringLiteral("25.5");
+    order.site = core::Site::US;
+    order.login = window.login->text();
+    order.password = window.passwd->text();
     const auto start = Clock::now();
-    if (bidding::conversation(window).startBid(window, core::Site::US, false) != bidding::StartResult::Started)
+    if (bid.startBid(order) != bidding::StartResult::Started)
         return false;
     runLoop(loop);
     times.totalMs = msSince(start);

@@ -9,7 +9,7 @@
 #include "LocalProcesses.h"
 
 #include "platform/ModeTimer.h"
-#include "ui/mainwindow/SchedulerState.h"
+#include "core/scheduler/Scheduler.h"
 
 #include <benchmark/benchmark.h>
 

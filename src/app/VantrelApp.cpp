@@ -402,10 +402,8 @@ void VantrelApp::resetState()
 {
     gitemnumber.clear();
     m_settings = Settings();
-    pricetimer = 0;
     whattype.clear();
     whatdollar = 0;
-    gitemprice.clear();
     m_auctionList.reset();
     m_quitting = false;
     m_secretKnown = false;

@@ -28,12 +28,11 @@ public:
     AuctionList& auctionList() { return m_auctionList; }
     AuctionListModel& auctionModel() { return m_auctionList.model(); }
 
-    // The bid in progress.
-    QString gitemnumber;  // BidOrder: item number of the bid in progress
-    int pricetimer = 0;   // PriceSyncPause: mode of the price sync timer while a bid runs
-    QString whattype;     // BidOrder: "true" eBay Motors, "false" otherwise
-    int whatdollar = 0;   // BidOrder: CurrencyIndex
-    QString gitemprice;   // BidOrder: bid limit
+    // Read only by the post-bid reader for a page no bid conversation asked for; a bid's order now
+    // travels with the conversation, so nothing writes these.
+    QString gitemnumber;
+    QString whattype;
+    int whatdollar = 0;
 
     // Start-up, run once as the first event of the event loop. When the password is to come from the
     // secret store, the windows open once the store has answered (isOpening() until then).

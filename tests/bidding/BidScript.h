@@ -13,6 +13,8 @@
 #include "ui/mainwindow/BidConversation.h"
 #include "fakesite/FakeSite.h"
 #include "ui/mainwindow/MainWindow.h"
+#include "core/bidding/BidConversation.h"
+#include "core/scheduler/Scheduler.h"
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
 #include "ui/controls/Controls.h"
@@ -172,6 +174,21 @@ inline MainWindow& prepareWindow(Site site, const QString& item = Item, const QS
     return window;
 }
 
+// The order of a bid started from code on `site`, with the account prepareWindow types in.
+inline bidding::BidRequest orderFor(Site site, bool holdForTurbo = false, const QString& item = Item,
+                                    const QString& bidLimit = QStringLiteral("25.5"), int currency = 0)
+{
+    bidding::BidRequest order;
+    order.itemNumber = item;
+    order.bidLimit = bidLimit;
+    order.currency = currency;
+    order.site = site;
+    order.login = QStringLiteral("Jo.Buyer");
+    order.password = QStringLiteral("s3cret pw");
+    order.holdForTurbo = holdForTurbo;
+    return order;
+}
+
 // A list row of `item` with the given result text.
 inline QStringList row(const QString& item, const QString& status = QStringLiteral("old"),
                        const QString& motors = QStringLiteral("false"))
@@ -206,7 +223,7 @@ inline bool waitForStatus(MainWindow& window, const QString& text, int timeoutMs
 class ResultSpy final
 {
 public:
-    explicit ResultSpy(MainWindow& window) : m_spy(window.Stage4Socket, &HttpClient::PageReceived) {}
+    explicit ResultSpy(MainWindow& window) : m_spy(window.bidConversation().Stage4Socket, &HttpClient::PageReceived) {}
     bool wait() { return !m_spy.isEmpty() || m_spy.wait(15000); }
 
 private:

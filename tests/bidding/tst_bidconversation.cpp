@@ -128,7 +128,7 @@ void BidConversationTest::connectionErrors()
     m_site.setUntrustedCertificate(fault == QLatin1String("tls"));
 
     MainWindow& window = prepareWindow(site);
-    window.stage1socket->setStallTimeout(300);
+    window.bidConversation().stage1socket->setStallTimeout(300);
     window.auctionlist->addRow(row(Item));
     window.syncmenu->setListIndex(syncIndex);
     window.syncropricetimer->setMode(0); // already paused when the bid starts
@@ -178,7 +178,7 @@ void BidConversationTest::signInAddressNotFollowed()
     QVERIFY(waitForStatus(window, QStringLiteral("Error - Stage 2")));
     QCOMPARE(window.auctionlist->cell(0, BidStatus), QStringLiteral("Error - Stage 2"));
     QCOMPARE(window.syncropricetimer->mode(), 2);
-    QVERIFY(!window.stage15socket->busy());
+    QVERIFY(!window.bidConversation().stage15socket->busy());
     QVERIFY(!bidding::conversation(window).busy());
     QCOMPARE(m_site.requests().size(), 1); // the bid page only: no cookie, no password went anywhere
 }
@@ -228,11 +228,11 @@ void BidConversationTest::stopsBeforeTheForm()
     QVERIFY(waitForStatus(window, text));
     QCOMPARE(window.auctionlist->cell(0, BidStatus), text);
     QCOMPARE(window.syncropricetimer->mode(), 2);
-    QCOMPARE(window.autobidtimer->mode(), missingValue ? 0 : 1);
+    QCOMPARE(window.bidScheduler().autobidtimer->mode(), missingValue ? 0 : 1);
     QVERIFY(!app.settings().tbidstatus);
     QCOMPARE(window.tbid1status->text(), QStringLiteral("-"));
     QCOMPARE(window.tcolor1->fillColor(), QColor(0, 255, 0));
-    QVERIFY(!window.Stage4Socket->busy());
+    QVERIFY(!window.bidConversation().Stage4Socket->busy());
     QVERIFY(!bidding::conversation(window).busy());
     QCOMPARE(m_site.requests().size(), 4);
 
@@ -260,7 +260,7 @@ void BidConversationTest::unitedStatesPageWithoutPassIsSent()
 {
     scriptConversation(m_site, Site::US, dataFile(QStringLiteral("item_gone.html")));
     MainWindow& window = prepareWindow(Site::US);
-    QSignalSpy connected(window.Stage4Socket, &HttpClient::Connected);
+    QSignalSpy connected(window.bidConversation().Stage4Socket, &HttpClient::Connected);
     ResultSpy result(window);
     window.BevelButton1->click();
     QVERIFY(connected.wait(15000));
@@ -331,35 +331,33 @@ void BidConversationTest::turboBidHoldsForTheScheduler()
     app.settings().tbidstatus = true;
     MainWindow& window = prepareWindow(Site::US);
     window.enableauto->setValue(true);
-    window.autobidtimer->setMode(0);
+    window.bidScheduler().autobidtimer->setMode(0);
     app.settings().autobid = false;
     window.auctionlist->addRow(row(Item));
     window.syncmenu->setListIndex(1);
     window.syncropricetimer->setMode(0); // the scheduler pauses the sync itself
-    app.gitemnumber = Item;
-    app.gitemprice = QStringLiteral("25.5");
     auto& bid = bidding::conversation(window);
-    QCOMPARE(bid.startBid(window, Site::US, true), StartResult::Started);
+    QCOMPARE(bid.startBid(orderFor(Site::US, true)), StartResult::Started);
 
     QVERIFY(waitForStatus(window, QStringLiteral("Stage 3 - TurboBid Holding")));
     QVERIFY(bid.holding());
     QVERIFY(!bid.running());
     QCOMPARE(bid.heldItem(), Item);
-    QCOMPARE(window.storecontent, QString::fromUtf8(page));
+    QCOMPARE(window.bidConversation().heldPage(), QString::fromUtf8(page));
     QCOMPARE(window.tbid1status->text(), QStringLiteral("Aim"));
-    QCOMPARE(window.autobidtimer->mode(), 1);
+    QCOMPARE(window.bidScheduler().autobidtimer->mode(), 1);
     QVERIFY(app.settings().autobid);
     QCOMPARE(window.syncropricetimer->mode(), 0);
     QCOMPARE(m_site.requests().size(), 4);
 
     // No other conversation starts on top of the held page (its callers let it go first).
-    QCOMPARE(bid.startBid(window, Site::US, false), StartResult::Busy);
-    QVERIFY(!bid.sendHeld(window, OtherItem));
+    QCOMPARE(bid.startBid(orderFor(Site::US)), StartResult::Busy);
+    QVERIFY(!bid.sendHeld(OtherItem));
     QVERIFY(bid.holding());
-    QVERIFY(!window.Stage4Socket->busy());
+    QVERIFY(!window.bidConversation().Stage4Socket->busy());
 
     ResultSpy result(window);
-    QVERIFY(bid.sendHeld(window, Item));
+    QVERIFY(bid.sendHeld(Item));
     QVERIFY(result.wait());
     QCOMPARE(window.editfieldreceive->text(), QStringLiteral("Bid Placed"));
     QCOMPARE(window.auctionlist->cell(0, BidStatus), QStringLiteral("Bid Placed"));
@@ -381,10 +379,8 @@ void BidConversationTest::heldPageReleased()
     MainWindow& window = prepareWindow(Site::UK);
     window.auctionlist->addRow(row(Item));
     window.syncmenu->setListIndex(4);
-    App().gitemnumber = Item;
-    App().gitemprice = QStringLiteral("25.5");
     auto& bid = bidding::conversation(window);
-    QCOMPARE(bid.startBid(window, Site::UK, true), StartResult::Started);
+    QCOMPARE(bid.startBid(orderFor(Site::UK, true)), StartResult::Started);
     QVERIFY(waitForStatus(window, QStringLiteral("Stage 3 - TurboBid Holding")));
     QCOMPARE(window.syncropricetimer->mode(), 0);
 
@@ -393,9 +389,9 @@ void BidConversationTest::heldPageReleased()
     QCOMPARE(window.auctionlist->cell(0, BidStatus), QString(bidding::texts::HoldReleased));
     QCOMPARE(window.syncropricetimer->mode(), 2);
     QVERIFY(!bid.busy());
-    QVERIFY(!bid.sendHeld(window, Item));
-    QVERIFY(!window.Stage4Socket->busy());
-    QCOMPARE(bid.startBid(window, Site::UK, false), StartResult::Started);
+    QVERIFY(!bid.sendHeld(Item));
+    QVERIFY(!window.bidConversation().Stage4Socket->busy());
+    QCOMPARE(bid.startBid(orderFor(Site::UK)), StartResult::Started);
 }
 
 void BidConversationTest::heldPageThatStopsEndsWithinTheSend()
@@ -407,15 +403,13 @@ void BidConversationTest::heldPageThatStopsEndsWithinTheSend()
     MainWindow& window = prepareWindow(Site::Motors);
     window.auctionlist->addRow(row(Item, QStringLiteral("old"), QStringLiteral("true")));
     window.syncmenu->setListIndex(1);
-    app.gitemnumber = Item;
-    app.gitemprice = QStringLiteral("25.5");
     auto& bid = bidding::conversation(window);
-    QCOMPARE(bid.startBid(window, Site::Motors, true), StartResult::Started);
+    QCOMPARE(bid.startBid(orderFor(Site::Motors, true)), StartResult::Started);
     QVERIFY(waitForStatus(window, QStringLiteral("Stage 3 - TurboBid Holding")));
 
     window.tbid1status->setText(QStringLiteral("Bid!!!"));
     window.tcolor1->setFillColor(QColor(255, 0, 0));
-    QVERIFY(bid.sendHeld(window, Item));
+    QVERIFY(bid.sendHeld(Item));
     QVERIFY(!bid.running());
     QCOMPARE(window.editfieldreceive->text(), QStringLiteral("Bid amount too low."));
     QCOMPARE(window.auctionlist->cell(0, BidStatus), QStringLiteral("Bid amount too low."));
@@ -423,7 +417,7 @@ void BidConversationTest::heldPageThatStopsEndsWithinTheSend()
     QCOMPARE(window.tcolor1->fillColor(), QColor(0, 255, 0));
     QVERIFY(!app.settings().tbidstatus);
     QCOMPARE(window.syncropricetimer->mode(), 2);
-    QVERIFY(!window.Stage4Socket->busy());
+    QVERIFY(!window.bidConversation().Stage4Socket->busy());
 }
 
 void BidConversationTest::turboBidSwitchedOffBeforeTheHold()
@@ -437,14 +431,12 @@ void BidConversationTest::turboBidSwitchedOffBeforeTheHold()
     App().settings().tbid = true;
     MainWindow& window = prepareWindow(Site::US);
     window.auctionlist->addRow(row(Item));
-    App().gitemnumber = Item;
-    App().gitemprice = QStringLiteral("25.5");
     auto& bid = bidding::conversation(window);
-    QCOMPARE(bid.startBid(window, Site::US, true), StartResult::Started);
+    QCOMPARE(bid.startBid(orderFor(Site::US, true)), StartResult::Started);
     QVERIFY(waitForStatus(window, QString(bidding::texts::TurboSwitchedOff)));
     QCOMPARE(window.auctionlist->cell(0, BidStatus), QString(bidding::texts::TurboSwitchedOff));
     QVERIFY(!bid.busy());
-    QVERIFY(!window.Stage4Socket->busy());
+    QVERIFY(!window.bidConversation().Stage4Socket->busy());
     QCOMPARE(m_site.requests().size(), 4);
 }
 
@@ -454,16 +446,11 @@ void BidConversationTest::schedulerStartIsRefusedWhileRunning()
     MainWindow& window = prepareWindow(Site::US);
     auto& bid = bidding::conversation(window);
     // Refused orders never reach the wire, from the scheduler either.
-    App().gitemnumber = Item;
-    App().gitemprice = QStringLiteral("1,000");
-    QCOMPARE(bid.startBid(window, Site::US, false), StartResult::Refused);
-    QVERIFY(!window.stage1socket->busy());
+    QCOMPARE(bid.startBid(orderFor(Site::US, false, Item, QStringLiteral("1,000"))), StartResult::Refused);
+    QVERIFY(!window.bidConversation().stage1socket->busy());
 
-    App().gitemprice = QStringLiteral("12.50");
-    QCOMPARE(bid.startBid(window, Site::US, false), StartResult::Started);
-    App().gitemnumber = OtherItem;
-    App().gitemprice = QStringLiteral("99");
-    QCOMPARE(bid.startBid(window, Site::UK, false), StartResult::Busy);
+    QCOMPARE(bid.startBid(orderFor(Site::US, false, Item, QStringLiteral("12.50"))), StartResult::Started);
+    QCOMPARE(bid.startBid(orderFor(Site::UK, false, OtherItem, QStringLiteral("99"))), StartResult::Busy);
     QCOMPARE(bid.order().itemNumber, Item);
     QCOMPARE(bid.site(), Site::US);
 

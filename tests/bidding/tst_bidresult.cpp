@@ -111,7 +111,7 @@ void BidResultTest::result()
     QCOMPARE(window.auctionlist->cell(2, BidStatus), text);
     QCOMPARE(window.auctionlist->cell(1, BidStatus), QStringLiteral("old"));
     QCOMPARE(window.auctionlist->cell(3, BidStatus), QStringLiteral("old"));
-    QCOMPARE(window.autobidtimer->mode(), autobid ? 1 : 0);
+    QCOMPARE(window.bidScheduler().autobidtimer->mode(), autobid ? 1 : 0);
     QCOMPARE(window.syncropricetimer->mode(), 2);
     if (turbo) {
         QVERIFY(!app.settings().tbidstatus);
@@ -159,8 +159,8 @@ void BidResultTest::postBidRequestKeepsItsBid()
         QVERIFY(result.wait());
     }
     QCOMPARE(window.editfieldreceive->text(), QStringLiteral("Problem logging in - Please check password"));
-    QCOMPARE(App().gitemnumber, OtherItem);
-    QCOMPARE(App().whatdollar, 2);
+    QCOMPARE(bid.order().itemNumber, OtherItem);
+    QCOMPARE(bid.order().currency, 2);
     QCOMPARE(bid.postBidItem(), Item);
     QVERIFY(bid.postBidMotors());
     QCOMPARE(bid.postBidCurrency(), 0);

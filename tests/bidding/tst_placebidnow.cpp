@@ -216,8 +216,8 @@ void PlaceBidNowTest::placesBidOnEachSite()
     QCOMPARE(QString::fromUtf8(itemPage.path), fill(itemPagePath, bidHost));
 
     QCOMPARE(window.auctionlist->cell(1, BidStatus), QStringLiteral("old"));
-    QCOMPARE(App().whattype, site == Site::Motors ? QStringLiteral("true") : QStringLiteral("false"));
-    QCOMPARE(App().whatdollar, currency);
+    QCOMPARE(core::motorsText(bidding::conversation(window).site()), site == Site::Motors ? QStringLiteral("true") : QStringLiteral("false"));
+    QCOMPARE(bidding::conversation(window).order().currency, currency);
     QCOMPARE(App().settings().biddingengine, 0);
     const auto& bid = bidding::conversation(window);
     QVERIFY(!bid.busy());
@@ -287,9 +287,10 @@ void PlaceBidNowTest::signInOptions()
     if (viaButton) {
         window.BevelButton1->click();
     } else {
-        app.gitemnumber = Item;
-        app.gitemprice = QStringLiteral("25.5");
-        QCOMPARE(bidding::conversation(window).startBid(window, Site::US, false), bidding::StartResult::Started);
+        bidding::BidRequest order = orderFor(Site::US);
+        order.login = window.login->text();
+        order.password = window.passwd->text();
+        QCOMPARE(bidding::conversation(window).startBid(order), bidding::StartResult::Started);
     }
 
     QVERIFY(result.wait());
@@ -341,7 +342,7 @@ void PlaceBidNowTest::inputsAreTidiedAndRead()
     window.BevelButton1->click();
     QCOMPARE(window.item->text(), itemField);
     QCOMPARE(window.bid->text(), bidField);
-    QCOMPARE(App().gitemprice, maxbid);
+    QCOMPARE(bidding::conversation(window).order().bidLimit, maxbid);
     QVERIFY(result.wait());
     QVERIFY(m_site.requests().at(0).path.endsWith("&item=" + Item.toUtf8() + "&maxbid=" + maxbid.toUtf8()));
 }
@@ -387,7 +388,7 @@ void PlaceBidNowTest::startsNothing()
     window.BevelButton1->click();
     QCOMPARE(window.mainTabPanel->value(), 0);
     QCOMPARE(window.editfieldreceive->text(), status);
-    QVERIFY(!window.stage1socket->busy());
+    QVERIFY(!window.bidConversation().stage1socket->busy());
     QVERIFY(!bidding::conversation(window).busy());
 }
 
@@ -421,7 +422,7 @@ void PlaceBidNowTest::refusesWhatCannotGoOnTheWire()
     window.BevelButton1->click();
     QCOMPARE(window.editfieldreceive->text(), status);
     QCOMPARE(window.auctionlist->cell(0, BidStatus), sanitiseCell(BidStatus, status));
-    QVERIFY(!window.stage1socket->busy());
+    QVERIFY(!window.bidConversation().stage1socket->busy());
     QVERIFY(!bidding::conversation(window).busy());
 }
 
@@ -433,7 +434,7 @@ void PlaceBidNowTest::noSiteForTheChoiceIsSaid()
     window.BevelButton1->click();
     QCOMPARE(window.editfieldreceive->text(), QString(bidding::texts::NoSiteChoice));
     QCOMPARE(window.auctionlist->cell(0, BidStatus), QString(bidding::texts::NoSiteChoice));
-    QVERIFY(!window.stage1socket->busy());
+    QVERIFY(!window.bidConversation().stage1socket->busy());
     QVERIFY(!bidding::conversation(window).busy());
 }
 
@@ -452,7 +453,7 @@ void PlaceBidNowTest::pressDuringABidStartsNothing()
     window.BevelButton1->click();
     QCOMPARE(window.editfieldreceive->text(), QString(bidding::texts::AlreadyBidding));
     QCOMPARE(window.passwd->text(), QStringLiteral("Typed Again"));
-    QCOMPARE(App().gitemnumber, Item);
+    QCOMPARE(bidding::conversation(window).order().itemNumber, Item);
 
     QVERIFY(result.wait());
     QCOMPARE(window.editfieldreceive->text(), QStringLiteral("Bid Placed"));
@@ -473,7 +474,7 @@ void PlaceBidNowTest::turboBidOnDoesNotHoldThePress()
     window.BevelButton1->click();
     QVERIFY(result.wait());
     QCOMPARE(window.editfieldreceive->text(), QStringLiteral("Bid Placed"));
-    QVERIFY(window.storecontent.isEmpty());
+    QVERIFY(window.bidConversation().heldPage().isEmpty());
     QVERIFY(!bidding::conversation(window).holding());
     QCOMPARE(window.tbid1status->text(), QStringLiteral("-"));
     QCOMPARE(window.tcolor1->fillColor(), QColor(0, 255, 0));
@@ -508,15 +509,15 @@ void PlaceBidNowTest::emptyPasswordSendsNothing()
     } else if (start == QLatin1String("tick")) {
         m_fixture.env->clock.setNow(QDateTime(QDate(2012, 3, 14), QTime(18, 30, 5)));
         window.seconds->setText(QStringLiteral("2"));
-        window.autobidtimer->setMode(1);
-        window.autobidtimer->fire();
-        window.autobidtimer->setMode(0);
+        window.bidScheduler().autobidtimer->setMode(1);
+        window.bidScheduler().autobidtimer->fire();
+        window.bidScheduler().autobidtimer->setMode(0);
         App().settings().autobid = false;
     } else {
         window.verifyloginbutton_Action();
     }
     QVERIFY(!bidding::conversation(window).busy());
-    QVERIFY(!window.stage1socket->busy());
+    QVERIFY(!window.bidConversation().stage1socket->busy());
     QVERIFY(!window.loginCheck()->client()->busy());
     QTest::qWait(0); // an error of an empty address would come queued
     QVERIFY(m_site.requests().isEmpty());

@@ -2,6 +2,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "core/bidding/BidConversation.h"
+#include "core/scheduler/Scheduler.h"
 #include "platform/ModeTimer.h"
 #include "ui/controls/Controls.h"
 #include "support/AppTestMain.h"
@@ -234,12 +236,12 @@ void FieldsTest::autoBidSwitch()
     m_window->enableauto->click();
     QVERIFY(App().settings().autobid);
     QCOMPARE(App().settings().autobcheck, QStringLiteral("1"));
-    QCOMPARE(m_window->autobidtimer->mode(), 1);
-    QCOMPARE(m_window->autobidtimer->period(), 1000);
+    QCOMPARE(m_window->bidScheduler().autobidtimer->mode(), 1);
+    QCOMPARE(m_window->bidScheduler().autobidtimer->period(), 1000);
     m_window->enableauto->click();
     QVERIFY(!App().settings().autobid);
     QCOMPARE(App().settings().autobcheck, QStringLiteral("0"));
-    QCOMPARE(m_window->autobidtimer->mode(), 0);
+    QCOMPARE(m_window->bidScheduler().autobidtimer->mode(), 0);
 }
 
 void FieldsTest::audioWarning()

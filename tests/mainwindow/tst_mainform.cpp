@@ -7,6 +7,8 @@
 #include <QTest>
 
 #include "core/sync/PriceSync.h"
+#include "core/bidding/BidConversation.h"
+#include "core/scheduler/Scheduler.h"
 
 #include "ui/AppMenuBar.h"
 #include "platform/HttpClient.h"
@@ -47,10 +49,10 @@ void MainFormTest::accessorMakesOneHiddenWindow()
     MainWindow& first = mainWindow();
     QCOMPARE(&mainWindow(), &first);
     QVERIFY(!first.isVisible());
-    QCOMPARE(first.cookie.count(), 0);
+    QCOMPARE(first.bidConversation().cookie.count(), 0);
     QCOMPARE(first.priceSync()->position(), 0);
     QVERIFY(first.priceSync()->currentItem().isEmpty() && !first.priceSync()->pending());
-    QVERIFY(first.storecontent.isEmpty());
+    QVERIFY(first.bidConversation().heldPage().isEmpty());
 }
 
 void MainFormTest::windowProperties()

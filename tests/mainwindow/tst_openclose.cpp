@@ -6,6 +6,8 @@
 #include <QScreen>
 #include <QTest>
 
+#include "core/bidding/BidConversation.h"
+#include "core/scheduler/Scheduler.h"
 #include "platform/ModeTimer.h"
 #include "platform/Platform.h"
 #include "ui/controls/Controls.h"
@@ -113,8 +115,8 @@ void OpenCloseTest::openingRestoresTheSettings()
     QCOMPARE(App().settings().autobid, autoBid);
     if (autoBid)
         QCOMPARE(App().settings().autobcheck, QStringLiteral("1"));
-    QTEST(window.autobidtimer->mode(), "autobidMode");
-    QCOMPARE(window.autobidtimer->period(), 1000);
+    QTEST(window.bidScheduler().autobidtimer->mode(), "autobidMode");
+    QCOMPARE(window.bidScheduler().autobidtimer->period(), 1000);
     QCOMPARE(window.audiowarn->value(), audio);
     QCOMPARE(App().settings().audiowarn, QString(audio ? "1" : "0"));
     QTEST(window.syncmenu->text(), "interval");
@@ -123,7 +125,7 @@ void OpenCloseTest::openingRestoresTheSettings()
     QTEST(window.syncropricetimer->period(), "syncPeriod");
     QTEST(window.currencypopup->text(), "currency");
     QVERIFY(window.ebayradio->value());
-    QCOMPARE(window.cookie.count(), 0);
+    QCOMPARE(window.bidConversation().cookie.count(), 0);
     QVERIFY(window.acceptDrops());
 }
 

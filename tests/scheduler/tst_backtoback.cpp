@@ -17,7 +17,7 @@
 #include "platform/ModeTimer.h"
 #include "ui/controls/Controls.h"
 #include "scheduler/LocalBidSite.h"
-#include "ui/mainwindow/SchedulerState.h"
+#include "core/scheduler/Scheduler.h"
 #include "support/AppTestMain.h"
 
 using namespace schedtest;
@@ -117,9 +117,9 @@ void BackToBackTest::init()
     MainWindow& w = window();
     w.seconds->setText(QStringLiteral("0"));
     w.syncmenu->setListIndex(1);
-    connect(w.autobidtimer, &ModeTimer::Action, this, [this] { ++m_ticks; });
+    connect(w.bidScheduler().autobidtimer, &ModeTimer::Action, this, [this] { ++m_ticks; });
     // The replies of a bid switch the tick on again; no real tick may come behind the test's back.
-    connect(w.Stage4Socket, &HttpClient::PageReceived, this, [&w] { w.autobidtimer->setMode(0); });
+    connect(w.bidConversation().Stage4Socket, &HttpClient::PageReceived, this, [&w] { w.bidScheduler().autobidtimer->setMode(0); });
 }
 
 void BackToBackTest::cleanup()
@@ -134,7 +134,7 @@ void BackToBackTest::cleanup()
 
 void BackToBackTest::firstTick()
 {
-    ModeTimer& timer = *window().autobidtimer;
+    ModeTimer& timer = *window().bidScheduler().autobidtimer;
     timer.setMode(1);
     timer.fire();
     timer.setMode(0);
@@ -211,7 +211,7 @@ void BackToBackTest::conversationStopsAtItsAuctionsEnd()
         m_site->route(fakesite::Site::US, "GET", "/ws/eBayISAPI.dll?MakeBid&item=*", stall);
     else
         m_site->route(fakesite::Site::US, "POST", "/ws/eBayISAPI.dll", stall);
-    window().Stage4Socket->setStallTimeout(2000); // the form let finish ends within the test
+    window().bidConversation().Stage4Socket->setStallTimeout(2000); // the form let finish ends within the test
     window().auctionlist->addRow(row(item(1), endA));
     window().auctionlist->addRow(row(item(2), endA));
     firstTick();
@@ -289,7 +289,7 @@ void BackToBackTest::hostileReplyEndsAndNextRowIsBid()
                   stage == 'b' ? "/ws/eBayISAPI.dll?MfcISAPICommand=MakeBid*" : "/ws/eBayISAPI.dll?SignIn",
                   [=](const fakesite::Request&) { return std::exchange(*answered, true) ? usual : hostile; });
     if (deadlineMs > 0)
-        window().stage1socket->setDeadline(deadlineMs);
+        window().bidConversation().stage1socket->setDeadline(deadlineMs);
 
     // The second row falls due (18:30:15) while the first waits for the hostile reply.
     const QDateTime secondMoment = at(18, 30, 15);

@@ -17,7 +17,7 @@
 #include "platform/Platform.h"
 #include "ui/controls/Controls.h"
 #include "scheduler/LocalBidSite.h"
-#include "ui/mainwindow/SchedulerState.h"
+#include "core/scheduler/Scheduler.h"
 #include "support/AppTestMain.h"
 
 using fakesite::Site;
@@ -130,7 +130,7 @@ void TickTest::setList(const QList<QStringList>& rows)
 
 void TickTest::tick()
 {
-    ModeTimer& timer = *window().autobidtimer;
+    ModeTimer& timer = *window().bidScheduler().autobidtimer;
     timer.setMode(1);
     timer.fire();
     QCOMPARE(timer.mode(), 1);
@@ -301,10 +301,11 @@ void TickTest::fillsTheBidOrderForTheRowsSite()
     setClock(at(18, 30, 3));
     tick();
 
-    QCOMPARE(App().gitemnumber, QStringLiteral("220000000001"));
-    QCOMPARE(App().whattype, motors);
-    QCOMPARE(App().whatdollar, currency.toInt());
-    QCOMPARE(App().gitemprice, QStringLiteral("12.50")); // the text as it stands, not a number
+    const bidding::BidRequest& order = bidding::conversation(window()).order();
+    QCOMPARE(order.itemNumber, QStringLiteral("220000000001"));
+    QCOMPARE(core::motorsText(order.site), motors);
+    QCOMPARE(order.currency, currency.toInt());
+    QCOMPARE(order.bidLimit, QStringLiteral("12.50")); // the text as it stands, not a number
     QCOMPARE(App().settings().biddingengine, 0);
     QCOMPARE(window().syncropricetimer->mode(), 0); // paused while the bid runs
     QVERIFY(window().editfieldreceive->text() != QStringLiteral("old status"));
@@ -347,20 +348,20 @@ void TickTest::onePerTickAndTheDeferredRow()
     tick();
     QCOMPARE(window().auctionlist->cell(0, SnipeDone), QStringLiteral("Y"));
     QCOMPARE(window().auctionlist->cell(1, SnipeDone), QStringLiteral("N"));
-    QCOMPARE(App().gitemnumber, QStringLiteral("440000000001"));
+    QCOMPARE(bidding::conversation(window()).order().itemNumber, QStringLiteral("440000000001"));
 
     // Due, but the first conversation still runs: the row waits and keeps "N".
     setClock(at(18, 30, 4));
     tick();
     QCOMPARE(window().auctionlist->cell(1, SnipeDone), QStringLiteral("N"));
-    QCOMPARE(App().gitemnumber, QStringLiteral("440000000001"));
+    QCOMPARE(bidding::conversation(window()).order().itemNumber, QStringLiteral("440000000001"));
 
     // The first tick after that conversation has ended bids it, still before its end.
     QTRY_VERIFY(!bidding::conversation(window()).running());
     setClock(at(18, 30, 12));
     tick();
     QCOMPARE(window().auctionlist->cell(1, SnipeDone), QStringLiteral("Y"));
-    QCOMPARE(App().gitemnumber, QStringLiteral("440000000002"));
+    QCOMPARE(bidding::conversation(window()).order().itemNumber, QStringLiteral("440000000002"));
     QTRY_COMPARE(bidPages().size(), 2);
     QVERIFY(bidPages().at(1).path.contains("item=440000000002&"));
 }
@@ -380,7 +381,7 @@ void TickTest::deferredRowPastItsEndNeverFires()
 
 void TickTest::timerIsPreciseAndSwitchedOnAgain()
 {
-    ModeTimer& timer = *window().autobidtimer;
+    ModeTimer& timer = *window().bidScheduler().autobidtimer;
     QVERIFY(timer.isPrecise());
     QCOMPARE(timer.period(), 1000);
 
@@ -415,7 +416,7 @@ void TickTest::timerIsPreciseAndSwitchedOnAgain()
 void TickTest::failingTickSwitchesItsTimerOnAgain()
 {
     setList({row(QStringLiteral("770000000001"), endA)});
-    ModeTimer& timer = *window().autobidtimer;
+    ModeTimer& timer = *window().bidScheduler().autobidtimer;
     timer.setMode(1);
     FailingClock failing;
     Clock* previous = platform::setClock(&failing);
@@ -442,7 +443,7 @@ void TickTest::pendingTickIsNotPostponedByAReply_data()
 void TickTest::pendingTickIsNotPostponedByAReply()
 {
     QFETCH(QString, reply);
-    ModeTimer& timer = *window().autobidtimer;
+    ModeTimer& timer = *window().bidScheduler().autobidtimer;
     window().enableauto->setValue(true);
     if (reply == QLatin1String("held page")) {
         // The aim's confirmation page never comes from the site: the test hands it over when it chooses.
@@ -476,9 +477,9 @@ void TickTest::pendingTickIsNotPostponedByAReply()
     replyTimer.setSingleShot(true);
     connect(&replyTimer, &QTimer::timeout, &context, [this, &events, reply] {
         if (reply == QLatin1String("stage 4")) {
-            window().Stage4Socket_PageReceived(QString(), 200, HttpHeaders(), QString());
+            emit window().bidConversation().Stage4Socket->PageReceived(QString(), 200, HttpHeaders(), QString());
         } else if (reply == QLatin1String("held page")) {
-            window().Stage3Socket_PageReceived(
+            emit window().bidConversation().Stage3Socket->PageReceived(
                 QString(), 200, HttpHeaders(),
                 QString::fromLatin1(testData(QStringLiteral("bidding/confirm_motors.html"))));
             QVERIFY(bidding::conversation(window()).holding());
@@ -507,13 +508,13 @@ void TickTest::openingSwitchesAutomaticBiddingOnAgain()
     MainWindow& opened = window();
     QVERIFY(opened.enableauto->value());
     QVERIFY(App().settings().autobid);
-    QCOMPARE(opened.autobidtimer->mode(), 1);
+    QCOMPARE(opened.bidScheduler().autobidtimer->mode(), 1);
     QCOMPARE(App().settings().autobcheck, QStringLiteral("1"));
 
     setClock(at(18, 30, 3));
-    opened.autobidtimer->fire();
+    opened.bidScheduler().autobidtimer->fire();
     QCOMPARE(opened.auctionlist->cell(0, SnipeDone), QStringLiteral("Y"));
-    QCOMPARE(opened.autobidtimer->mode(), 1);
+    QCOMPARE(opened.bidScheduler().autobidtimer->mode(), 1);
     opened.enableauto->setValue(false);
     QCOMPARE(App().settings().autobcheck, QStringLiteral("0"));
     QVERIFY(!App().settings().autobid);

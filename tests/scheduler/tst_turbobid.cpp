@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/bidding/BidConversation.h"
+#include "core/scheduler/Scheduler.h"
 #include "core/FileFormats.h"
 #include "ui/mainwindow/BidConversation.h"
 #include "platform/ModeTimer.h"
@@ -117,7 +119,7 @@ void TurboBidTest::cleanup()
 void TurboBidTest::tickAt(const QDateTime& local)
 {
     m_fixture.env->clock.setNow(local);
-    ModeTimer& timer = *window().autobidtimer;
+    ModeTimer& timer = *window().bidScheduler().autobidtimer;
     timer.setMode(1);
     timer.fire();
     QCOMPARE(timer.mode(), 1);
@@ -195,8 +197,8 @@ void TurboBidTest::aimHoldAndSend()
     tickAt(aim);
     checkIndicator(QStringLiteral("Ready"), Yellow, true);
     QCOMPARE(cell(0, SnipeDone), QStringLiteral("N"));
-    QCOMPARE(App().gitemnumber, itemA);
-    QCOMPARE(App().gitemprice, QStringLiteral("25.00"));
+    QCOMPARE(conversation().order().itemNumber, itemA);
+    QCOMPARE(conversation().order().bidLimit, QStringLiteral("25.00"));
     QVERIFY(conversation().running());
     QVERIFY(window().editfieldreceive->text() != QStringLiteral("old status"));
 
@@ -501,7 +503,7 @@ void TurboBidTest::switchingAutomaticBiddingOffReleasesTheHold()
     QCOMPARE(cell(0, BidStatus), QString(bidding::texts::HoldReleased));
     QCOMPARE(cell(0, SnipeDone), QStringLiteral("N"));
     QCOMPARE(window().syncropricetimer->mode(), 2);
-    QCOMPARE(window().autobidtimer->mode(), 0);
+    QCOMPARE(window().bidScheduler().autobidtimer->mode(), 0);
     QVERIFY(!App().settings().autobid);
     QCOMPARE(App().settings().autobcheck, QStringLiteral("0"));
     QCOMPARE(count(isConfirmBid), 0);

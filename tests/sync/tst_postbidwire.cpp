@@ -4,6 +4,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "core/bidding/BidConversation.h"
+#include "core/scheduler/Scheduler.h"
 #include "core/FileFormats.h"
 #include "app/VantrelApp.h"
 #include "ui/mainwindow/BidConversation.h"
@@ -68,12 +70,15 @@ void PostBidWireTest::placedBid(Site site, const QString& item, int currency)
 {
     MainWindow& w = mainWindow();
     w.passwd->setText(QStringLiteral("pw"));
-    App().gitemnumber = item;
-    App().gitemprice = QStringLiteral("25.00");
-    App().whatdollar = currency;
     bidding::BidConversation& bid = bidding::conversation(w);
-    QCOMPARE(bid.startBid(w, site, false), bidding::StartResult::Started);
-    w.stage1socket->close();
+    bidding::BidRequest order;
+    order.itemNumber = item;
+    order.bidLimit = QStringLiteral("25.00");
+    order.currency = currency;
+    order.site = site;
+    order.password = w.passwd->text();
+    QCOMPARE(bid.startBid(order), bidding::StartResult::Started);
+    w.bidConversation().stage1socket->close();
     bid.notePostBid();
     w.editfieldreceive->setText(QStringLiteral("Bid Placed"));
     bid.writeResultCells(item, QStringLiteral("Bid Placed"));
@@ -113,7 +118,7 @@ void PostBidWireTest::readers()
     addRow(w, QStringLiteral("301"));
     placedBid(site, QStringLiteral("301"), currency);
     App().settings().autobid = autobid;
-    w.autobidtimer->setMode(0);
+    w.bidScheduler().autobidtimer->setMode(0);
 
     // What the status field shows while the page is on its way.
     QString progress;
@@ -123,7 +128,7 @@ void PostBidWireTest::readers()
 
     QCOMPARE(progress, QStringLiteral("Bid Placed\nUpdating Status of Item:301"));
     QCOMPARE(column(w, BidStatus), (QStringList{text, "Bid Placed but you've been outbid.", text}));
-    QCOMPARE(w.autobidtimer->mode(), autobid ? 1 : 0);
+    QCOMPARE(w.bidScheduler().autobidtimer->mode(), autobid ? 1 : 0);
     // The reading leaves the price sync and the rows' other cells alone.
     QCOMPARE(column(w, CurrentPrice), (QStringList{"1.00", "1.00", "1.00"}));
 }
@@ -170,14 +175,14 @@ void PostBidWireTest::noReaderDropsThePage()
     addRow(w, QStringLiteral("601"));
     placedBid(Site::Motors, QStringLiteral("601"), 1);
     App().settings().autobid = true;
-    w.autobidtimer->setMode(0);
+    w.bidScheduler().autobidtimer->setMode(0);
 
     QSignalSpy pages(w.httpUpdatebidUSA, &HttpClient::PageReceived);
     w.httpUpdatebidUSA->get(postBidAddress(QStringLiteral("601")));
     QVERIFY(pages.wait());
     QCOMPARE(w.editfieldreceive->text(), QStringLiteral("Bid Placed\nUpdating Status of Item:601"));
     QCOMPARE(w.auctionlist->cell(0, BidStatus), QStringLiteral("Bid Placed"));
-    QCOMPARE(w.autobidtimer->mode(), 0);
+    QCOMPARE(w.bidScheduler().autobidtimer->mode(), 0);
 }
 
 void PostBidWireTest::failedRequest()
@@ -189,7 +194,7 @@ void PostBidWireTest::failedRequest()
     // Still paused by the bid.
     w.syncropricetimer->setMode(0);
     App().settings().autobid = true;
-    w.autobidtimer->setMode(0);
+    w.bidScheduler().autobidtimer->setMode(0);
 
     w.httpUpdatebidUSA->get(QStringLiteral("http://127.0.0.1:%1").arg(fakesite::FakeSite::closedPort()) +
                             QString::fromLatin1(viewItem) + QStringLiteral("701"));
@@ -197,7 +202,7 @@ void PostBidWireTest::failedRequest()
     QCOMPARE(w.syncropricetimer->mode(), 2);
     QCOMPARE(w.syncropricetimer->period(), 3600000);
     QCOMPARE(w.auctionlist->cell(0, BidStatus), QStringLiteral("Bid Placed"));
-    QCOMPARE(w.autobidtimer->mode(), 0);
+    QCOMPARE(w.bidScheduler().autobidtimer->mode(), 0);
 }
 
 VANTREL_APP_TEST_MAIN(PostBidWireTest)

@@ -1,10 +1,11 @@
 #pragma once
-// The main window: the auction list, the status field, the login and time settings, the four timers
-// and the HTTP client objects on which the bid conversation, the scheduler and the price sync work.
-// Controls are public and reached by name, as every part of the program shares them.
+// The main window: the auction list, the status field, the login and time settings, and the views of
+// the bid conversation and the scheduler, which it makes and wires to its controls; the price sync's
+// timers and HTTP client objects. Controls are public and reached by name.
 #include <QMainWindow>
 #include <QString>
 
+#include "core/scheduler/TurboState.h"
 #include "platform/OrderedTextMap.h"
 
 class AuctionListModel;
@@ -25,7 +26,11 @@ class RadioButton;
 class StaticText;
 class TabPanel;
 
+namespace bidding {
+class BidConversation;
+}
 namespace scheduler {
+class Scheduler;
 class TimeCheck;
 }
 namespace statussync {
@@ -44,14 +49,13 @@ public:
     // The auction list's entries; the list box shows them.
     AuctionListModel* auctionModel() const { return m_auctionModel; }
 
+    // The bid conversation and the scheduler this window shows.
+    bidding::BidConversation& bidConversation() const { return *m_conversation; }
+    scheduler::Scheduler& bidScheduler() const { return *m_scheduler; }
     // The price sync, the reading of the item page after a placed bid, and the login check.
     statussync::PriceSync* priceSync() const { return m_priceSync; }
     statussync::PostBidReader* postBidReader() const { return m_postBidReader; }
     statussync::LoginCheck* loginCheck() const { return m_loginCheck; }
-
-    // Fields shared with the bid conversation.
-    OrderedTextMap cookie;    // the bid conversation's cookie jar
-    QString storecontent;     // the confirmation page held while a TurboBid waits
 
     // Tab panel and its pages.
     TabPanel* mainTabPanel = nullptr;
@@ -113,15 +117,9 @@ public:
     CheckBox* newtimesync = nullptr;
     // Timers.
     ModeTimer* Timer1 = nullptr;
-    ModeTimer* autobidtimer = nullptr;
     // The price sync's interval timer, which the bid conversation pauses and restores.
     ModeTimer* syncropricetimer = nullptr;
     // HTTP client objects.
-    HttpClient* stage1socket = nullptr;
-    HttpClient* stage15socket = nullptr;
-    HttpClient* Stage2Socket = nullptr;
-    HttpClient* Stage3Socket = nullptr;
-    HttpClient* Stage4Socket = nullptr;
     HttpClient* httpUpdatebidUSA = nullptr; // the post-bid reader's, on which the conversation asks
 
     // Form (MainWindowForm*.cpp).
@@ -179,60 +177,12 @@ public:
     void searchbutton_Action();
     void BevelButton7_Action();
 
-    // bid conversation (built with the bid engine)
+    // "Place Bid Now" (MainWindowBidding.cpp)
     void BevelButton1_Action();
-    QString ReturnKey(const QString& text);
-    QString ReturnPass(const QString& text);
-    QString WebEncrypt(const QString& text);
-    QString ReturnUIID(const QString& text);
-    void Stage1USA();
-    void Stage1UK();
-    void Stage1Canada();
-    void Stage1Australia();
-    void Stage1Motors();
-    void Stage15USA(const QString& text);
-    void Stage2USA(const QString& text);
-    void Stage2Motors();
-    void Stage2UK();
-    void Stage2Canada();
-    void Stage2Australia();
-    void Stage3USA(const QString& text);
-    void Stage3Motors(const QString& text);
-    void Stage3UK(const QString& text);
-    void Stage3Australia(const QString& text);
-    void Stage3Canada(const QString& text);
-    void Stage4USA(const QString& text);
-    void Stage4Motors(const QString& text);
-    void Stage4UK(const QString& text);
-    void Stage4Canada(const QString& text);
-    void Stage4Australia(const QString& text);
-    void ExtractCookies(const HttpHeaders& headers);
-    QString ExtractURL(const HttpHeaders& headers);
-    QString BuildCookieToSend(const OrderedTextMap& cookies);
-    void stage1socket_Error(int code);
-    void stage1socket_Connected();
-    void stage1socket_PageReceived(const QString& address, int status, const HttpHeaders& headers,
-                                   const QString& content);
-    void stage15socket_Error(int code);
-    void stage15socket_Connected();
-    void stage15socket_PageReceived(const QString& address, int status, const HttpHeaders& headers,
-                                    const QString& content);
-    void Stage2Socket_Error(int code);
-    void Stage2Socket_Connected();
-    void Stage2Socket_PageReceived(const QString& address, int status, const HttpHeaders& headers,
-                                   const QString& content);
-    void Stage3Socket_Error(int code);
-    void Stage3Socket_Connected();
-    void Stage3Socket_PageReceived(const QString& address, int status, const HttpHeaders& headers,
-                                   const QString& content);
-    void Stage4Socket_Error(int code);
-    void Stage4Socket_Connected();
-    void Stage4Socket_PageReceived(const QString& address, int status, const HttpHeaders& headers,
-                                   const QString& content);
 
     // scheduler and site clock (built with the scheduler)
     void Timer1_Action();
-    void autobidtimer_Action();
+    void autobidtimer_Action(); // the scheduler's tick, run now
     void tbidenable_Action();
     void BevelButton6_Open();
     void BevelButton6_Action();
@@ -254,6 +204,10 @@ private:
     void saveSettingsAndList(bool* prefsWritten, bool* listWritten);
     void restoreFrame();
     void createTimeCheck();    // MainWindowTimeCheck.cpp
+    void createEngines();      // MainWindowBidding.cpp
+    void showTurboIndicator(TurboBidState state, bool withColour);
+    bidding::BidConversation* m_conversation = nullptr;
+    scheduler::Scheduler* m_scheduler = nullptr;
     QWidget* m_form = nullptr; // the central widget the controls are placed on
     AuctionListModel* m_auctionModel = nullptr;
     int m_formHeight = 0;      // its height in the design, under the menu bar

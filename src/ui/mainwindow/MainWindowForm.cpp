@@ -22,6 +22,7 @@ MainWindow::MainWindow(AuctionListModel& model)
     m_auctionModel = &model;
     auctionlist->setModel(m_auctionModel);
     createSync();
+    createEngines();
 }
 
 MainWindow::~MainWindow()

@@ -1,5 +1,5 @@
 // The auction item and price sync groups, the last-sync line, the bottom row of buttons, the timers
-// and the HTTP client objects.
+// and the HTTP client objects of the price sync and the login check.
 #include "ui/mainwindow/MainWindow.h"
 
 #include "ui/mainwindow/FormHelpers.h"
@@ -121,9 +121,6 @@ void MainWindow::CreateControls2()
     };
     Timer1 = timer(QStringLiteral("Timer1"), 2, 500, true);
     connect(Timer1, &ModeTimer::Action, this, &MainWindow::Timer1_Action);
-    // The scheduler's tick paces the bids.
-    autobidtimer = timer(QStringLiteral("autobidtimer"), 0, 1000, true);
-    connect(autobidtimer, &ModeTimer::Action, this, &MainWindow::autobidtimer_Action);
 
     auto client = [this](const QString& name, HttpClient::Kind kind) {
         auto* c = new HttpClient(kind, this);
@@ -133,24 +130,4 @@ void MainWindow::CreateControls2()
     const auto Plain = HttpClient::Kind::Plain;
     const auto Tls = HttpClient::Kind::Tls;
     createTimeCheck();
-    stage1socket = client(QStringLiteral("stage1socket"), Plain);
-    connect(stage1socket, &HttpClient::Error, this, &MainWindow::stage1socket_Error);
-    connect(stage1socket, &HttpClient::Connected, this, &MainWindow::stage1socket_Connected);
-    connect(stage1socket, &HttpClient::PageReceived, this, &MainWindow::stage1socket_PageReceived);
-    Stage2Socket = client(QStringLiteral("Stage2Socket"), Tls);
-    connect(Stage2Socket, &HttpClient::Error, this, &MainWindow::Stage2Socket_Error);
-    connect(Stage2Socket, &HttpClient::Connected, this, &MainWindow::Stage2Socket_Connected);
-    connect(Stage2Socket, &HttpClient::PageReceived, this, &MainWindow::Stage2Socket_PageReceived);
-    Stage3Socket = client(QStringLiteral("Stage3Socket"), Plain);
-    connect(Stage3Socket, &HttpClient::PageReceived, this, &MainWindow::Stage3Socket_PageReceived);
-    connect(Stage3Socket, &HttpClient::Error, this, &MainWindow::Stage3Socket_Error);
-    connect(Stage3Socket, &HttpClient::Connected, this, &MainWindow::Stage3Socket_Connected);
-    Stage4Socket = client(QStringLiteral("Stage4Socket"), Plain);
-    connect(Stage4Socket, &HttpClient::Error, this, &MainWindow::Stage4Socket_Error);
-    connect(Stage4Socket, &HttpClient::Connected, this, &MainWindow::Stage4Socket_Connected);
-    connect(Stage4Socket, &HttpClient::PageReceived, this, &MainWindow::Stage4Socket_PageReceived);
-    stage15socket = client(QStringLiteral("stage15socket"), Tls);
-    connect(stage15socket, &HttpClient::Error, this, &MainWindow::stage15socket_Error);
-    connect(stage15socket, &HttpClient::Connected, this, &MainWindow::stage15socket_Connected);
-    connect(stage15socket, &HttpClient::PageReceived, this, &MainWindow::stage15socket_PageReceived);
 }

@@ -13,6 +13,8 @@
 #include "core/FileFormats.h"
 #include "core/FileHandling.h"
 #include "app/VantrelApp.h"
+#include "core/bidding/BidConversation.h"
+#include "core/scheduler/Scheduler.h"
 #include "core/AuctionListModel.h"
 #include "platform/ModeTimer.h"
 #include "platform/Text.h"
@@ -21,13 +23,13 @@
 void MainWindow::Event_Open()
 {
     VantrelApp& app = App();
-    cookie.clear();
+    m_conversation->cookie.clear();
     restoreFrame();
     setAcceptDrops(true);
     if (app.settings().autobcheck == QLatin1String("1")) {
         enableauto->setValue(true);
         app.settings().autobid = true;
-        autobidtimer->setMode(1);
+        m_scheduler->autobidtimer->setMode(1);
     }
     auctionlist->setColumnAlignment(SnipeDone, Qt::AlignCenter);
     login->setText(app.settings().mainlogin);

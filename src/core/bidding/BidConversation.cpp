@@ -1,0 +1,435 @@
+#include "core/bidding/BidConversation.h"
+
+#include "core/AuctionListFile.h"
+#include "core/AuctionListModel.h"
+#include "core/Settings.h"
+#include "core/bidding/ConfirmBidForm.h"
+#include "core/bidding/CookieJar.h"
+#include "core/bidding/ReplyClassifier.h"
+#include "core/bidding/SignInForm.h"
+#include "core/bidding/StatusTexts.h"
+#include "core/scheduler/SiteClock.h"
+#include "platform/Clock.h"
+#include "platform/HttpClient.h"
+#include "platform/ModeTimer.h"
+#include "platform/Platform.h"
+#include "platform/Text.h"
+
+#include <algorithm>
+
+namespace bidding {
+
+using core::Site;
+
+namespace {
+
+const QString CookieHeader = QStringLiteral("Cookie");
+
+// The longest single wait of the end timer; a longer one is taken in steps, each checking the clock anew.
+constexpr qint64 MaxEndWaitMs = 60 * 60 * 1000;
+
+} // namespace
+
+BidConversation::BidConversation(AuctionListModel& list, Settings& settings, QObject* parent)
+    : QObject(parent), m_list(list), m_settings(settings)
+{
+    setObjectName(QStringLiteral("bidConversation"));
+    m_endTimer = new ModeTimer(this);
+    m_endTimer->setObjectName(QStringLiteral("bidEndTimer"));
+    m_endTimer->setPrecise(true);
+    connect(m_endTimer, &ModeTimer::Action, this, &BidConversation::endTimer_Action);
+
+    const auto client = [this](const QString& name, HttpClient::Kind kind) {
+        auto* c = new HttpClient(kind, this);
+        c->setObjectName(name);
+        return c;
+    };
+    const auto Plain = HttpClient::Kind::Plain;
+    const auto Tls = HttpClient::Kind::Tls; // the sign-in pages carry the password
+    stage1socket = client(QStringLiteral("stage1socket"), Plain);
+    connect(stage1socket, &HttpClient::Error, this, &BidConversation::stage1socket_Error);
+    connect(stage1socket, &HttpClient::Connected, this, &BidConversation::stage1socket_Connected);
+    connect(stage1socket, &HttpClient::PageReceived, this, &BidConversation::stage1socket_PageReceived);
+    Stage2Socket = client(QStringLiteral("Stage2Socket"), Tls);
+    connect(Stage2Socket, &HttpClient::Error, this, &BidConversation::Stage2Socket_Error);
+    connect(Stage2Socket, &HttpClient::Connected, this, &BidConversation::Stage2Socket_Connected);
+    connect(Stage2Socket, &HttpClient::PageReceived, this, &BidConversation::Stage2Socket_PageReceived);
+    Stage3Socket = client(QStringLiteral("Stage3Socket"), Plain);
+    connect(Stage3Socket, &HttpClient::PageReceived, this, &BidConversation::Stage3Socket_PageReceived);
+    connect(Stage3Socket, &HttpClient::Error, this, &BidConversation::Stage3Socket_Error);
+    connect(Stage3Socket, &HttpClient::Connected, this, &BidConversation::Stage3Socket_Connected);
+    Stage4Socket = client(QStringLiteral("Stage4Socket"), Plain);
+    connect(Stage4Socket, &HttpClient::Error, this, &BidConversation::Stage4Socket_Error);
+    connect(Stage4Socket, &HttpClient::Connected, this, &BidConversation::Stage4Socket_Connected);
+    connect(Stage4Socket, &HttpClient::PageReceived, this, &BidConversation::Stage4Socket_PageReceived);
+    stage15socket = client(QStringLiteral("stage15socket"), Tls);
+    connect(stage15socket, &HttpClient::Error, this, &BidConversation::stage15socket_Error);
+    connect(stage15socket, &HttpClient::Connected, this, &BidConversation::stage15socket_Connected);
+    connect(stage15socket, &HttpClient::PageReceived, this, &BidConversation::stage15socket_PageReceived);
+}
+
+StartResult BidConversation::startBid(const BidRequest& order)
+{
+    if (busy())
+        return StartResult::Busy;
+    QString why;
+    if (!validBidOrder(order.itemNumber, order.bidLimit, &why)) {
+        m_order = order;
+        finish(why, true);
+        return StartResult::Refused;
+    }
+    if (order.password.isEmpty()) {
+        m_order = order;
+        finish(texts::NoPassword, true);
+        return StartResult::Refused;
+    }
+
+    m_confirmSent = false;
+    m_order = order;
+    m_holdCancelled = false;
+    m_heldPage.clear();
+    m_running = true;
+    m_settings.biddingengine = 0;
+    armEndTimer();
+    stage1socket->get(stage1Address(order.site, hosts(), order.itemNumber, order.bidLimit));
+    return StartResult::Started;
+}
+
+bool BidConversation::sendHeld(const QString& item)
+{
+    if (!m_holding || item != m_order.itemNumber)
+        return false;
+    m_holding = false;
+    m_running = true;
+    m_endTimer->setMode(0);
+    const QString page = m_heldPage;
+    m_heldPage.clear();
+    Stage4(m_order.site, page);
+    return true;
+}
+
+void BidConversation::discardHeld()
+{
+    if (!m_holding)
+        return;
+    m_heldPage.clear();
+    finish(texts::HoldReleased, true);
+}
+
+void BidConversation::refuse(const QString& item, const QString& text)
+{
+    writeResultCells(item, text);
+    emit statusText(text);
+    restorePriceSync();
+}
+
+BidHosts BidConversation::hosts()
+{
+    return bidHostsFrom(platform::hosts());
+}
+
+int BidConversation::priceSyncMode() const
+{
+    const int index = leadingInt(m_settings.syncindex);
+    return index >= 1 && index <= 5 ? 2 : 0;
+}
+
+// ---- stage 1: the bid page
+
+void BidConversation::stage1socket_Connected()
+{
+    emit statusText(texts::Stage1Connected);
+    pausePriceSync();
+}
+
+void BidConversation::stage1socket_Error(int)
+{
+    finish(texts::Stage1Error, true);
+}
+
+void BidConversation::stage1socket_PageReceived(const QString&, int, const HttpHeaders& headers, const QString&)
+{
+    cookie.clear();
+    ExtractCookies(headers, cookie);
+    const QString target = ExtractURL(headers);
+    stage1socket->close();
+    if (stopIfEnded())
+        return;
+    // The cookies and then the password go only to the sign-in host the site is configured with.
+    const QString signInHost = hosts().signIn[core::hostsIndex(m_order.site)];
+    if (!signInAddressAllowed(target, signInHost)) {
+        finish(texts::Stage15Error, true);
+        return;
+    }
+    Stage15(target);
+}
+
+// ---- stage 1.5: the sign-in page
+
+void BidConversation::Stage15(const QString& address)
+{
+    stage15socket->setRequestHeader(CookieHeader, BuildCookieToSend(cookie));
+    stage15socket->get(address);
+}
+
+void BidConversation::stage15socket_Connected()
+{
+    emit statusText(texts::Stage15Connected);
+    pausePriceSync();
+}
+
+void BidConversation::stage15socket_Error(int)
+{
+    finish(texts::Stage15Error, true);
+}
+
+void BidConversation::stage15socket_PageReceived(const QString& address, int, const HttpHeaders& headers,
+                                                 const QString&)
+{
+    ExtractCookies(headers, cookie);
+    stage15socket->close();
+    if (stopIfEnded())
+        return;
+    // The United States form is posted back to the sign-in page it came from.
+    Stage2(m_order.site, m_order.site == Site::US ? address : QString());
+}
+
+// ---- stage 2: the sign-in form, with the bid page of the item as its return address
+
+void BidConversation::Stage2(Site site, const QString& fetchedAddress)
+{
+    const SignInSettings settings{m_order.login, m_order.password, m_settings.idlowercase, m_settings.passwordlowercase,
+                                  m_settings.webencoded};
+    const QString ru = signInReturnAddress(site, hosts(), m_order.itemNumber, m_order.bidLimit);
+    Stage2Socket->setRequestHeader(CookieHeader, BuildCookieToSend(cookie));
+    Stage2Socket->setFormData(signInForm(settings, ru));
+    Stage2Socket->post(signInPostAddress(site, hosts(), fetchedAddress));
+}
+
+void BidConversation::Stage2Socket_Connected()
+{
+    emit statusText(texts::Stage2Connected);
+    pausePriceSync();
+}
+
+void BidConversation::Stage2Socket_Error(int)
+{
+    finish(texts::Stage2Error, true);
+}
+
+void BidConversation::Stage2Socket_PageReceived(const QString&, int, const HttpHeaders& headers, const QString&)
+{
+    ExtractCookies(headers, cookie);
+    // Every site, Motors included, confirms on the United States bid page.
+    const QString confirmation = confirmationPageAddress(hosts(), m_order.itemNumber);
+    Stage2Socket->close();
+    if (stopIfEnded())
+        return;
+    Stage3(confirmation);
+}
+
+// ---- stage 3: the confirmation page; the five sites fetch it alike
+
+void BidConversation::Stage3(const QString& address)
+{
+    Stage3Socket->setRequestHeader(CookieHeader, BuildCookieToSend(cookie));
+    Stage3Socket->get(address);
+}
+
+void BidConversation::Stage3Socket_Connected()
+{
+    emit statusText(texts::Stage3Connected);
+}
+
+void BidConversation::Stage3Socket_Error(int)
+{
+    finish(texts::Stage3Error, true);
+}
+
+void BidConversation::Stage3Socket_PageReceived(const QString&, int, const HttpHeaders& headers, const QString& content)
+{
+    ExtractCookies(headers, cookie);
+    Stage3Socket->close();
+    if (stopIfEnded())
+        return;
+    if (m_order.holdForTurbo) {
+        // Switched off since the aim: holding now would leave the row to be bid twice.
+        if (!m_settings.tbid) {
+            finish(texts::TurboSwitchedOff, true);
+            return;
+        }
+        if (m_holdCancelled) {
+            finish(texts::HoldReleased, true);
+            return;
+        }
+        hold(content);
+        emit turboIndicator(TurboBidState::TurboAim, false);
+        emit statusText(texts::Stage3Holding);
+        return;
+    }
+    Stage4(m_order.site, content);
+}
+
+// ---- stage 4: the confirm-bid form from the page's hidden values, or a stop before anything is sent
+
+void BidConversation::Stage4(Site site, const QString& page)
+{
+    const ConfirmBidOrder order{site, m_order.itemNumber, m_order.bidLimit, m_order.login, m_settings.idlowercase};
+    const ConfirmBidPlan plan = planConfirmBid(order, page, hosts());
+    switch (plan.stop) {
+    case ConfirmBidStop::BidTooLow:
+        if (m_settings.autobid)
+            emit tickWanted();
+        finish(plan.statusText, true);
+        return;
+    case ConfirmBidStop::MissingValue:
+        emit statusText(plan.statusText);
+        emit failedPage(page);
+        finish(plan.statusText, true);
+        return;
+    case ConfirmBidStop::None:
+        break;
+    }
+    if (!plan.statusText.isEmpty())
+        emit statusText(plan.statusText);
+    Stage4Socket->setRequestHeader(CookieHeader, BuildCookieToSend(cookie));
+    Stage4Socket->setFormData(plan.form);
+    noteConfirmSent();
+    Stage4Socket->post(plan.address);
+}
+
+void BidConversation::Stage4Socket_Connected()
+{
+    emit statusText(texts::Stage4Connected);
+}
+
+void BidConversation::Stage4Socket_Error(int)
+{
+    finish(texts::Stage4Error, true);
+}
+
+void BidConversation::Stage4Socket_PageReceived(const QString&, int, const HttpHeaders& headers, const QString& content)
+{
+    Stage4Socket->close();
+    const BidResult result = classifyBidReply(headers, content);
+    emit statusText(result.text);
+    writeResultCells(m_order.itemNumber, result.text);
+    if (m_settings.autobid)
+        emit tickWanted();
+    restorePriceSync();
+    resetTurboIndicator();
+    finished();
+    if (isPlaced(result.outcome)) {
+        notePostBid();
+        emit bidPlaced(m_order.itemNumber, m_order.site, m_order.currency);
+    }
+}
+
+// ---- ends
+
+void BidConversation::notePostBid()
+{
+    m_postBidItem = m_order.itemNumber;
+    m_postBidMotors = core::isMotors(m_order.site);
+    m_postBidCurrency = m_order.currency;
+}
+
+void BidConversation::hold(const QString& page)
+{
+    m_heldPage = page;
+    m_running = false;
+    m_holding = true;
+    // The tick lets a held page go once its row has ended; the send itself is never cut short.
+    m_endTimer->setMode(0);
+    emit held();
+}
+
+void BidConversation::finish(const QString& text, bool resultCells)
+{
+    m_running = false;
+    m_holding = false;
+    m_endTimer->setMode(0);
+    emit statusText(text);
+    if (resultCells) {
+        writeResultCells(m_order.itemNumber, text);
+        resetTurboIndicator();
+    }
+    restorePriceSync();
+    emit ended();
+}
+
+void BidConversation::finished()
+{
+    m_running = false;
+    m_endTimer->setMode(0);
+    emit ended();
+}
+
+void BidConversation::noteConfirmSent()
+{
+    // Its reply says whether the bid went in, so the auction's end no longer cuts the conversation short.
+    m_confirmSent = true;
+    m_endTimer->setMode(0);
+}
+
+bool BidConversation::stopIfEnded()
+{
+    if (!m_running || m_confirmSent || !endPassed())
+        return false;
+    stopAllStages();
+    finish(texts::EndPassed, true);
+    return true;
+}
+
+qint64 BidConversation::siteNow() const
+{
+    const QString hours = m_hoursText ? m_hoursText() : QString();
+    return scheduler::siteClockSeconds(scheduler::ReturnSiteClock(hours, DateValue::now()));
+}
+
+bool BidConversation::endPassed() const
+{
+    return m_order.auctionEnd && siteNow() >= *m_order.auctionEnd;
+}
+
+void BidConversation::armEndTimer()
+{
+    m_endTimer->setMode(0);
+    if (!m_running || m_confirmSent || !m_order.auctionEnd)
+        return;
+    // Just after the whole second at which the end is reached on the site clock.
+    const qint64 wait = (*m_order.auctionEnd - siteNow()) * 1000 - platform::clock().now().time().msec() + 5;
+    m_endTimer->setPeriod(int(std::clamp<qint64>(wait, 0, MaxEndWaitMs)));
+    m_endTimer->setMode(1);
+}
+
+void BidConversation::endTimer_Action()
+{
+    // A stage request still outstanding at the end (a slow or stalled site) is dropped; a clock that
+    // has not reached the end yet (moved since the start) waits on.
+    if (!stopIfEnded())
+        armEndTimer();
+}
+
+void BidConversation::stopAllStages() const
+{
+    stage1socket->close();
+    stage15socket->close();
+    Stage2Socket->close();
+    Stage3Socket->close();
+}
+
+void BidConversation::writeResultCells(const QString& item, const QString& text) const
+{
+    m_list.setResultOf(item, sanitiseCell(BidStatus, text));
+}
+
+void BidConversation::resetTurboIndicator() const
+{
+    if (!m_settings.tbid)
+        return;
+    m_settings.tbidstatus = false;
+    emit turboIndicator(TurboBidState::TurboEnabled, true);
+}
+
+} // namespace bidding

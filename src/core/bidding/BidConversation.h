@@ -1,0 +1,220 @@
+#pragma once
+// The one bid conversation: its five stage clients, the cookie jar, the order it was started with and
+// the confirmation page it may hold for TurboBid. Each stage's reply starts the next stage at once, on
+// the site and with the order of the start, so that nothing a later click or another start does can
+// change a bid in flight. It writes the result cells through the auction list and says everything else
+// through signals: the status text, the TurboBid indicator, the price sync's pause and resume, the
+// page to show when a confirmation page cannot be sent, and the placed bid for the post-bid read.
+//
+//   startBid(order)  -> Started, Busy (another runs or a page is held) or Refused (the reason is shown)
+//   sendHeld(item)   the TurboBid send of the page held for `item`
+//   discardHeld()    TurboBid or automatic bidding off, the held row gone or its order edited
+#include <QLatin1String>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+#include "core/bidding/BidOrder.h"
+#include "core/scheduler/TurboState.h"
+#include "platform/OrderedTextMap.h"
+
+class AuctionListModel;
+class HttpClient;
+class HttpHeaders;
+class ModeTimer;
+struct Settings;
+
+namespace bidding {
+
+namespace texts {
+// Texts of the ends that have no text of the site's own.
+inline constexpr QLatin1String AlreadyBidding("Bid not placed - another bid is in progress");
+inline constexpr QLatin1String NoSiteChoice("Bid not placed - eBay Motors can only be used with the US home site");
+inline constexpr QLatin1String TurboSwitchedOff("TurboBid switched off - bid not sent");
+inline constexpr QLatin1String HoldReleased("TurboBid hold released - bid not sent");
+inline constexpr QLatin1String EndPassed("Not bid - the auction ended before the bid went out");
+inline constexpr QLatin1String NoPassword("Bid not placed - the password is empty");
+} // namespace texts
+
+// A bid as it is started and kept from its start on.
+struct BidRequest
+{
+    QString itemNumber;
+    QString bidLimit; // the text that goes on the wire
+    int currency = 0; // CurrencyIndex
+    core::Site site = core::Site::US;
+    QString login;    // as typed; lower-cased by the settings' rule where it goes out
+    QString password; // as typed
+    // Site-clock calendar seconds of the auction's end (the scheduler's rows): once it has passed and
+    // the confirm-bid form has not gone out, the conversation ends so that the next row can start.
+    std::optional<qint64> auctionEnd;
+    // Hold the confirmation page for the TurboBid send instead of sending the form (the scheduler's aim).
+    bool holdForTurbo = false;
+};
+
+enum class StartResult {
+    Started,
+    Busy,   // a conversation runs or a page is held: nothing was touched
+    Refused // the order cannot go on the wire; the status text and the item's result cells say why
+};
+
+class BidConversation final : public QObject
+{
+    Q_OBJECT
+public:
+    BidConversation(AuctionListModel& list, Settings& settings, QObject* parent = nullptr);
+
+    // The stage clients and the cookie jar, under their given names.
+    HttpClient* stage1socket = nullptr;
+    HttpClient* stage15socket = nullptr;
+    HttpClient* Stage2Socket = nullptr;
+    HttpClient* Stage3Socket = nullptr;
+    HttpClient* Stage4Socket = nullptr;
+    OrderedTextMap cookie;
+
+    // The hours offset as the user has it now; the site clock for the auction's end is read with it.
+    void setHoursReader(std::function<QString()> reader) { m_hoursText = std::move(reader); }
+
+    // Stages 1 to 4 under way (also the send of a held page, until its result, error or stop).
+    bool running() const { return m_running; }
+    // A confirmation page is held for the TurboBid send.
+    bool holding() const { return m_holding; }
+    // A start now would be refused.
+    bool busy() const { return m_running || m_holding; }
+    // The item of the held page; "" when nothing is held.
+    QString heldItem() const { return m_holding ? m_order.itemNumber : QString(); }
+    QString heldPage() const { return m_holding ? m_heldPage : QString(); }
+    // The order the held page was fetched for; none when nothing is held. The page carries that order,
+    // so a row edited since the aim must not be sent with it.
+    std::optional<BidRequest> heldOrder() const { return m_holding ? std::optional(m_order) : std::nullopt; }
+
+    // The current conversation (or the last one, once it has ended).
+    core::Site site() const { return m_order.site; }
+    const BidRequest& order() const { return m_order; }
+    bool holdsForTurbo() const { return m_order.holdForTurbo; }
+    // Automatic bidding switched off while an aim is still on its way to the confirmation page: the
+    // page must not be held then, since no tick would come to send it or let it go.
+    void cancelPendingHold()
+    {
+        if (m_running && m_order.holdForTurbo)
+            m_holdCancelled = true;
+    }
+    bool holdCancelled() const { return m_holdCancelled; }
+    // The hosts of every site as the hosts table has them now.
+    static BidHosts hosts();
+
+    // Starts a conversation with `order`, which it keeps; every later stage uses it. An item number that
+    // is not all digits, a bid limit that is not a plain decimal number or an empty password is refused
+    // before stage 1. Callers empty the status text before; the scheduler also marks its row and pauses
+    // the price sync.
+    StartResult startBid(const BidRequest& order);
+
+    // The TurboBid send: posts the confirm-bid form of the page held for `item`. False, and nothing
+    // sent, when no page is held or it is held for another item. The "Bid!!!" indicator is the
+    // caller's; set it before the call: a page that stops before the form (minimum bid, missing value)
+    // ends the conversation within the call, sets the indicator back and leaves running() false.
+    bool sendHeld(const QString& item);
+    // Lets a held page go without sending it: the price sync is restored and the status text and the
+    // item's result cells say that the bid was not sent.
+    void discardHeld();
+    // A bid that cannot start (no site for it, a refused order): the status text and the item's result
+    // cells say why, and the price sync runs on.
+    void refuse(const QString& item, const QString& text);
+
+    // The last post-bid item-page request: the item, Motors flag and currency of the bid it was sent
+    // for (the post-bid reader uses them, since a later bid may have started by the time it arrives).
+    QString postBidItem() const { return m_postBidItem; }
+    bool postBidMotors() const { return m_postBidMotors; }
+    int postBidCurrency() const { return m_postBidCurrency; }
+    // Keeps the current order as the one of the post-bid request.
+    void notePostBid();
+
+    // The Mode the price sync goes back to at every end: repeating for the intervals 1 to 5 of the sync
+    // menu (syncindex), off otherwise. Taken from the menu, not from the Mode at the start, so that a
+    // pause that began during another pause cannot leave the sync off.
+    int priceSyncMode() const;
+
+    // Holds `page` as the confirmation page of the running aim.
+    void hold(const QString& page);
+    // Ends the conversation: status text, the price sync restored; with `resultCells` the text also goes
+    // into the item's result cells and the TurboBid indicator is set back.
+    void finish(const QString& statusText, bool resultCells);
+    void pausePriceSync() { emit priceSyncPauseWanted(); }
+    void restorePriceSync() const { emit priceSyncResumeWanted(priceSyncMode()); }
+    // Writes `text` into the BidStatus cell of every row whose ItemNumber is `item`.
+    void writeResultCells(const QString& item, const QString& text) const;
+    // TurboBid on: back to its enabled state ("-", green, not armed); off: left alone.
+    void resetTurboIndicator() const;
+
+signals:
+    // The status field's text.
+    void statusText(const QString& text) const;
+    // The TurboBid indicator: text and colour of `state`, or only its text.
+    void turboIndicator(TurboBidState state, bool withColour) const;
+    // A confirmation page that could not be sent; the debug window shows it when debugging is switched on.
+    void failedPage(const QString& page);
+    // The price sync stops while a stage is on the wire, and comes back in `mode` at the end.
+    void priceSyncPauseWanted() const;
+    void priceSyncResumeWanted(int mode) const;
+    // The site has taken the bid: its item page is read next.
+    void bidPlaced(const QString& item, core::Site site, int currency);
+    // A reply that leaves automatic bidding on: the tick is switched on again if it is not pending.
+    void tickWanted();
+    // A conversation or a held page has ended, by any way; emitted after the end's texts are written.
+    void ended();
+    // A confirmation page is now held.
+    void held();
+
+private:
+    // The stages, one operation each for every site, and the replies of their clients.
+    void Stage15(const QString& address);
+    void Stage2(core::Site site, const QString& fetchedAddress);
+    void Stage3(const QString& address);
+    void Stage4(core::Site site, const QString& page);
+    void stage1socket_Connected();
+    void stage1socket_Error(int code);
+    void stage1socket_PageReceived(const QString& address, int status, const HttpHeaders& headers,
+                                   const QString& content);
+    void stage15socket_Connected();
+    void stage15socket_Error(int code);
+    void stage15socket_PageReceived(const QString& address, int status, const HttpHeaders& headers,
+                                    const QString& content);
+    void Stage2Socket_Connected();
+    void Stage2Socket_Error(int code);
+    void Stage2Socket_PageReceived(const QString& address, int status, const HttpHeaders& headers,
+                                   const QString& content);
+    void Stage3Socket_Connected();
+    void Stage3Socket_Error(int code);
+    void Stage3Socket_PageReceived(const QString& address, int status, const HttpHeaders& headers,
+                                   const QString& content);
+    void Stage4Socket_Connected();
+    void Stage4Socket_Error(int code);
+    void Stage4Socket_PageReceived(const QString& address, int status, const HttpHeaders& headers,
+                                   const QString& content);
+    void finished();
+    void noteConfirmSent();
+    bool stopIfEnded();
+    void endTimer_Action();
+    void armEndTimer();
+    qint64 siteNow() const;
+    bool endPassed() const;
+    void stopAllStages() const;
+
+    AuctionListModel& m_list;
+    Settings& m_settings;
+    std::function<QString()> m_hoursText;
+    ModeTimer* m_endTimer = nullptr;
+    bool m_confirmSent = false;
+    BidRequest m_order;
+    bool m_running = false;
+    bool m_holding = false;
+    bool m_holdCancelled = false;
+    QString m_heldPage;
+    QString m_postBidItem;
+    bool m_postBidMotors = false;
+    int m_postBidCurrency = 0;
+};
+
+} // namespace bidding

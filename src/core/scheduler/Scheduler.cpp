@@ -1,0 +1,289 @@
+#include "core/scheduler/Scheduler.h"
+
+#include "core/AuctionListFile.h"
+#include "core/AuctionListModel.h"
+#include "core/Settings.h"
+#include "core/Site.h"
+#include "core/bidding/BidConversation.h"
+#include "core/scheduler/SiteClock.h"
+#include "platform/Clock.h"
+#include "platform/ModeTimer.h"
+#include "platform/Platform.h"
+
+namespace scheduler {
+
+namespace {
+
+// Switches the tick's timer on again however the tick ends, a failure included: a tick that left
+// it off would stop automatic bidding without a word.
+class TickRearm final
+{
+public:
+    explicit TickRearm(ModeTimer& timer) : m_timer(timer) {}
+    ~TickRearm()
+    {
+        m_timer.setPeriod(nextTickWait());
+        m_timer.setMode(1);
+    }
+    TickRearm(const TickRearm&) = delete;
+    TickRearm& operator=(const TickRearm&) = delete;
+
+private:
+    ModeTimer& m_timer;
+};
+
+} // namespace
+
+QString waitingKey(const QString& itemNumber, const QString& endTime)
+{
+    return itemNumber + QLatin1Char('\n') + endTime;
+}
+
+int nextTickWait() noexcept
+{
+    try {
+        return msUntilNextTick(platform::clock().now().time().msec());
+    } catch (...) {
+        return 1000;
+    }
+}
+
+Scheduler::Scheduler(AuctionListModel& list, Settings& settings, bidding::BidConversation& conversation,
+                     QObject* parent)
+    : QObject(parent), m_list(list), m_settings(settings), m_conversation(conversation)
+{
+    setObjectName(QStringLiteral("scheduler"));
+    // The tick paces the bids.
+    autobidtimer = new ModeTimer(this);
+    autobidtimer->setObjectName(QStringLiteral("autobidtimer"));
+    autobidtimer->setPrecise(true);
+    autobidtimer->setPeriod(1000);
+    autobidtimer->setMode(0);
+    connect(autobidtimer, &ModeTimer::Action, this, &Scheduler::autobidtimer_Action);
+
+    // The next due row is looked for as soon as the one conversation is free again (or a page is held,
+    // which another due row may let go), not at the next whole-second tick: rows ending in the same
+    // second are bid back to back. Queued, so that the end is handled whole first.
+    connect(&conversation, &bidding::BidConversation::ended, this, &Scheduler::lookForDueRow, Qt::QueuedConnection);
+    connect(&conversation, &bidding::BidConversation::held, this, &Scheduler::lookForDueRow, Qt::QueuedConnection);
+    connect(&conversation, &bidding::BidConversation::held, this, &Scheduler::conversationHeld);
+    connect(&conversation, &bidding::BidConversation::tickWanted, this, &Scheduler::rearmTick);
+}
+
+void Scheduler::autobidtimer_Action()
+{
+    autobidtimer->setMode(0);
+    const TickRearm rearm(*autobidtimer);
+    m_settings.autobid = true;
+    runTick();
+}
+
+void Scheduler::lookForDueRow()
+{
+    if (m_settings.autobid)
+        runTick();
+}
+
+void Scheduler::rearmTick()
+{
+    if (autobidtimer->mode() != 0 && autobidtimer->isActive())
+        return;
+    autobidtimer->setPeriod(nextTickWait());
+    autobidtimer->setMode(1);
+}
+
+void Scheduler::conversationHeld()
+{
+    // The held page is sent or let go by a tick: one must come.
+    if (m_automatic) {
+        rearmTick();
+        m_settings.autobid = true;
+    }
+}
+
+void Scheduler::setAutomatic(bool on)
+{
+    m_automatic = on;
+    if (on) {
+        m_settings.autobid = true;
+        autobidtimer->setMode(1);
+        m_settings.autobcheck = QStringLiteral("1");
+        return;
+    }
+    autobidtimer->setMode(0);
+    m_settings.autobid = false;
+    m_settings.autobcheck = QStringLiteral("0");
+    // Only a tick sends or lets go a held TurboBid page, and none comes now: held on, it would refuse
+    // every other bid and keep the price sync paused for good.
+    m_conversation.cancelPendingHold();
+    if (m_conversation.holding()) {
+        m_conversation.discardHeld();
+        sent = false;
+        showTurboState(m_settings.tbid ? TurboBidState::TurboEnabled : TurboBidState::TurboOff);
+    }
+}
+
+void Scheduler::turboSwitchedOff()
+{
+    m_conversation.discardHeld();
+    sent = false;
+    showTurboState(TurboBidState::TurboOff);
+}
+
+TurboBidState Scheduler::currentTurboState() const
+{
+    if (!m_settings.tbid)
+        return TurboBidState::TurboOff;
+    if (m_conversation.holding())
+        return TurboBidState::TurboAim;
+    if (!m_settings.tbidstatus)
+        return TurboBidState::TurboEnabled;
+    return sent ? TurboBidState::TurboFired : TurboBidState::TurboReady;
+}
+
+void Scheduler::showTurboState(TurboBidState state)
+{
+    m_settings.tbidstatus = turboArmed(state);
+    emit turboIndicator(state, true);
+}
+
+// Whether the row the held page was aimed at now asks for another bid than the page carries: its limit,
+// Motors flag or currency edited since the aim. The row is the one the tick would send: the first open
+// row of the held item with a readable end; when there is none, the tick's plan lets the page go.
+bool Scheduler::heldPageOutdated(const CellReader& cell) const
+{
+    const std::optional<bidding::BidRequest> held = m_conversation.heldOrder();
+    if (!held)
+        return false;
+    const int rowCount = m_list.rowCount();
+    for (int row = 0; row < rowCount; ++row) {
+        if (cell(row, ItemNumber) != held->itemNumber)
+            continue;
+        const QString endTime = cell(row, EndTime);
+        if (!isOpenRow(cell(row, SnipeDone), endTime) || !parseEndTime(endTime))
+            continue;
+        const RowOrder order = rowOrder(cell, row);
+        return order.bidLimit != held->bidLimit || order.whatDollar != held->currency ||
+               core::siteForRow(order.whatType, m_settings.country) != m_conversation.site();
+    }
+    return false;
+}
+
+// Remembers the due rows this walk could not start, and says why in the result cell of each such row
+// that has ended since, still open.
+void Scheduler::noteWaitingRows(const CellReader& cell, const TickInput& input, int startedRow)
+{
+    const RowWatch watch = watchRows(m_list.rowCount(), cell, input);
+    for (const int row : watch.ended) {
+        const QString key = waitingKey(cell(row, ItemNumber), cell(row, EndTime));
+        if (waiting.remove(key))
+            m_list.setCell(row, BidStatus, sanitiseCell(BidStatus, NotBidBusy));
+    }
+    for (const int row : watch.due) {
+        if (row != startedRow)
+            waiting.insert(waitingKey(cell(row, ItemNumber), cell(row, EndTime)));
+    }
+}
+
+void Scheduler::runTick()
+{
+    AuctionListModel* const list = &m_list;
+    const CellReader cell = [list](int row, int column) { return list->cell(row, column); };
+    // A page held for anything but the current aim, or for an order its row no longer holds, is never
+    // sent; the row, still open, is bid the normal way at its own moment.
+    if (m_conversation.holding() &&
+        (!m_settings.tbid || m_conversation.heldItem() != aimedItem || heldPageOutdated(cell)))
+        m_conversation.discardHeld();
+    if (!m_settings.tbidstatus)
+        sent = false;
+
+    const Fields entries = fields();
+    TickInput input;
+    // An empty list needs no clock; its tick still lets go an aim whose row has gone.
+    if (m_list.rowCount() > 0)
+        input.siteNow = siteClockSeconds(ReturnSiteClock(entries.hours, DateValue::now()));
+    input.delayText = entries.delay;
+    input.turbo = currentTurboState();
+    input.aimedItem = aimedItem;
+    input.conversationRunning = m_conversation.running();
+
+    const TickPlan plan = planTick(m_list.rowCount(), cell, input);
+    if (plan.dropAim) {
+        m_conversation.discardHeld();
+        sent = false;
+        showTurboState(m_settings.tbid ? TurboBidState::TurboEnabled : TurboBidState::TurboOff);
+    }
+
+    // Every bid start pauses the price sync and empties the status text first. A Motors row while the
+    // home site is not the United States has no site: that is said in the status text and the item's
+    // result cells, and the price sync runs on, instead of a row marked done with nothing sent. The
+    // conversation ends by itself once the row's end has passed without its confirm-bid form sent.
+    const auto startRowBid = [&](const RowOrder& order, const QString& endTime, bool holdForTurbo) {
+        m_conversation.pausePriceSync();
+        emit statusText(QString());
+        const std::optional<core::Site> site = core::siteForRow(order.whatType, m_settings.country);
+        if (!site) {
+            m_conversation.refuse(order.itemNumber, bidding::texts::NoSiteChoice);
+            return;
+        }
+        bidding::BidRequest request;
+        request.itemNumber = order.itemNumber;
+        request.bidLimit = order.bidLimit;
+        request.currency = order.whatDollar;
+        request.site = *site;
+        request.login = entries.login;
+        request.password = entries.password;
+        request.auctionEnd = parseEndTime(endTime);
+        request.holdForTurbo = holdForTurbo;
+        m_conversation.startBid(request);
+    };
+
+    int startedRow = -1;
+    switch (plan.action) {
+    case TickAction::None:
+        break;
+    case TickAction::Fire: {
+        if (m_conversation.busy())
+            break; // the row stays open for the first free tick
+        const RowOrder order = rowOrder(cell, plan.row);
+        const QString endTime = cell(plan.row, EndTime);
+        startedRow = plan.row;
+        waiting.remove(waitingKey(order.itemNumber, endTime));
+        m_list.setCell(plan.row, SnipeDone, QStringLiteral("Y"));
+        m_settings.biddingengine = 0;
+        startRowBid(order, endTime, false);
+        break;
+    }
+    case TickAction::Aim: {
+        if (m_conversation.busy())
+            break;
+        const RowOrder order = rowOrder(cell, plan.row);
+        showTurboState(TurboBidState::TurboReady);
+        aimedItem = order.itemNumber;
+        sent = false;
+        startRowBid(order, cell(plan.row, EndTime), true);
+        // Without a conversation under way the aim holds nothing: back to enabled, and the row is bid
+        // the normal way at its own moment.
+        if (!m_conversation.running())
+            showTurboState(TurboBidState::TurboEnabled);
+        break;
+    }
+    case TickAction::Send: {
+        const QString item = cell(plan.row, ItemNumber);
+        if (!m_conversation.holding() || m_conversation.heldItem() != item)
+            break;
+        startedRow = plan.row;
+        m_list.setCell(plan.row, SnipeDone, QStringLiteral("Y"));
+        sent = true;
+        // Shown before the send: a held page that stops short of the confirm-bid form sets the indicator
+        // back itself, and that must be what stays.
+        showTurboState(TurboBidState::TurboFired);
+        m_conversation.sendHeld(item);
+        break;
+    }
+    }
+    if (m_list.rowCount() > 0)
+        noteWaitingRows(cell, input, startedRow);
+}
+
+} // namespace scheduler

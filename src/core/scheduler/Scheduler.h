@@ -1,0 +1,116 @@
+#pragma once
+// The scheduler: its tick timer `autobidtimer` and what it keeps from one tick to the next (the item
+// TurboBid aimed at, whether its held page has gone out, the due rows no tick could start yet). Each
+// tick reads the entries through the auction list, plans with planTick and starts, aims or sends
+// through the bid conversation; the TurboBid indicator and the status text are said through signals.
+#include <QLatin1String>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+
+#include "core/scheduler/BidMoment.h"
+#include "core/scheduler/TurboState.h"
+
+class AuctionListModel;
+class ModeTimer;
+struct Settings;
+
+namespace bidding {
+class BidConversation;
+}
+
+namespace scheduler {
+
+// The result text of a row that fell due but ended while another bid held the one conversation.
+inline constexpr QLatin1String NotBidBusy("Not bid - another bid was under way");
+
+// What identifies a waiting row from one tick to the next: its item and its end.
+QString waitingKey(const QString& itemNumber, const QString& endTime);
+
+// How long the tick's single shot waits when the clock stands `msIntoSecond` ms into its second: up to
+// just after the next whole second, when the site clock turns and a bid moment can be met. A tick so
+// lands a few ms after every second instead of anywhere in it, which would make a snipe up to a
+// second late. Never more than a second and a margin.
+inline constexpr int TickMarginMs = 5;
+constexpr int msUntilNextTick(int msIntoSecond)
+{
+    return 1000 - (msIntoSecond < 0 || msIntoSecond > 999 ? 0 : msIntoSecond) + TickMarginMs;
+}
+
+// The wait msUntilNextTick gives for the clock now; the plain second when the clock cannot be read, so that
+// the tick runs on whatever the clock does.
+int nextTickWait() noexcept;
+
+class Scheduler final : public QObject
+{
+    Q_OBJECT
+public:
+    // What the tick reads from the user's fields each time it runs: the hours offset of the site clock,
+    // the delay before the end, and the account the bids sign in with.
+    struct Fields
+    {
+        QString hours;
+        QString delay;
+        QString login;
+        QString password;
+    };
+
+    Scheduler(AuctionListModel& list, Settings& settings, bidding::BidConversation& conversation,
+              QObject* parent = nullptr);
+
+    ModeTimer* autobidtimer = nullptr;
+
+    void setFieldsReader(std::function<Fields()> reader) { m_fields = std::move(reader); }
+
+    QString aimedItem; // ItemNumber of the last aim made; rows of that item are not aimed again
+    bool sent = false; // the page held for the aim has been sent and its reply is awaited
+    // Rows (waitingKey) found due while automatic bidding was on that no tick could start yet: when
+    // one of them ends still open, its result cell says why, once.
+    QSet<QString> waiting;
+
+    // The tick: one walk over the list, then the timer again for just after the next whole second.
+    void autobidtimer_Action();
+    // The tick's walk without its timer, run as soon as the bid conversation is free again (or a page is
+    // held), so that a due row does not wait for the next whole-second tick. Does nothing while
+    // automatic bidding is off; the tick's own countdown is left as it runs.
+    void lookForDueRow();
+    // Switches the tick on for just after the next whole second, unless it is already pending:
+    // restarting a pending single shot would put the next tick, and a snipe due at it, off by up to a
+    // second. For the replies of a bid, which come at any point of the tick's countdown.
+    void rearmTick();
+
+    // Automatic bidding switched on or off ("Enable Auto-bid").
+    void setAutomatic(bool on);
+    bool automatic() const { return m_automatic; }
+    // TurboBid switched off: a page held for the aim is let go and the indicator set back, so that the
+    // aimed row, still open, is bid the normal way instead of twice.
+    void turboSwitchedOff();
+
+    // The TurboBid state as the settings, the bid conversation and the state above show it. A held page
+    // counts as armed whatever else says so: only its send or its release ends it.
+    TurboBidState currentTurboState() const;
+    // Shows `state` on the indicator and sets `tbidstatus` to match.
+    void showTurboState(TurboBidState state);
+
+signals:
+    void statusText(const QString& text);
+    // The TurboBid indicator: text and colour of `state` (the conversation's signal has the same form).
+    void turboIndicator(TurboBidState state, bool withColour);
+
+private:
+    void runTick();
+    void conversationHeld();
+    void noteWaitingRows(const CellReader& cell, const TickInput& input, int startedRow);
+    bool heldPageOutdated(const CellReader& cell) const;
+    Fields fields() const { return m_fields ? m_fields() : Fields{}; }
+
+    AuctionListModel& m_list;
+    Settings& m_settings;
+    bidding::BidConversation& m_conversation;
+    std::function<Fields()> m_fields;
+    bool m_automatic = false;
+};
+
+} // namespace scheduler

@@ -1,24 +1,21 @@
-// The scheduler tick in normal mode, through the main window's handler: which row fires at which
-// site-clock reading, what a fired row puts into the bid order and onto the wire, the row that waits
-// for a running conversation, the timer that is switched on again on every way out, and the site clock
-// shown by Timer1.
+// The scheduler tick in normal mode, driven on the scheduler itself at a set clock: which row fires at
+// which site-clock reading, what a fired row puts into the bid order and onto the wire, the row that
+// waits for a running conversation, and the timer that is switched on again on every way out.
 #include <QTest>
-
-#include "core/sync/PostBidReader.h"
 #include <QTimer>
 
 #include <memory>
 #include <stdexcept>
 
 #include "core/FileFormats.h"
-#include "ui/mainwindow/BidConversation.h"
+#include "core/bidding/BidConversation.h"
+#include "core/scheduler/Scheduler.h"
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
 #include "platform/Platform.h"
-#include "ui/controls/Controls.h"
 #include "scheduler/LocalBidSite.h"
-#include "core/scheduler/Scheduler.h"
-#include "support/AppTestMain.h"
+#include "support/EngineFixture.h"
+#include "support/TestMain.h"
 
 using fakesite::Site;
 using namespace schedtest;
@@ -76,21 +73,20 @@ private slots:
     void failingTickSwitchesItsTimerOnAgain();
     void pendingTickIsNotPostponedByAReply_data();
     void pendingTickIsNotPostponedByAReply();
-    void openingSwitchesAutomaticBiddingOnAgain();
-    void siteClockDisplay_data();
-    void siteClockDisplay();
 
 private:
-    MainWindow& window();
+    EngineFixture& engines() { return *m_engines; }
+    bidding::BidConversation& conversation() { return m_engines->conversation; }
+    QString cell(int row, int column) const { return m_engines->list.cell(row, column); }
     void setList(const QList<QStringList>& rows);
-    void setClock(const QDateTime& local) { m_fixture.env->clock.setNow(local); }
+    void setClock(const QDateTime& local) { m_engines->env.clock.setNow(local); }
     // One tick through the timer, as it fires; afterwards the timer must be on again. Real ticks are
     // kept out of the test's waits: the timer goes off again and nothing re-arms it behind the test.
     void tick();
     QList<fakesite::Request> bidPages() const;
 
-    AppTestFixture m_fixture;
     std::unique_ptr<fakesite::FakeSite> m_site;
+    std::unique_ptr<EngineFixture> m_engines;
 };
 
 void TickTest::initTestCase()
@@ -101,42 +97,34 @@ void TickTest::initTestCase()
 
 void TickTest::init()
 {
-    m_fixture.start();
-    m_fixture.env->useSite(*m_site);
+    m_engines = std::make_unique<EngineFixture>(*m_site);
     m_site->clearRoutes();
     scriptConversation(*m_site);
     setClock(at(18, 0, 0));
     m_site->clearRequests();
-    App().settings().mainpasswd = QStringLiteral("pw"); // the window opens with it
 }
 
 void TickTest::cleanup()
 {
-    if (MainWindow* main = existingMainWindow())
-        QTRY_VERIFY(!bidding::conversation(*main).running());
-    m_fixture.finish();
-}
-
-MainWindow& TickTest::window()
-{
-    return mainWindow();
+    QTRY_VERIFY(!conversation().running());
+    m_engines.reset();
 }
 
 void TickTest::setList(const QList<QStringList>& rows)
 {
-    window().auctionlist->deleteAllRows();
-    window().auctionlist->addRows(rows);
+    m_engines->list.clear();
+    m_engines->list.appendRows(rows);
 }
 
 void TickTest::tick()
 {
-    ModeTimer& timer = *window().bidScheduler().autobidtimer;
+    ModeTimer& timer = *engines().scheduler.autobidtimer;
     timer.setMode(1);
     timer.fire();
     QCOMPARE(timer.mode(), 1);
-    QVERIFY(App().settings().autobid);
+    QVERIFY(engines().settings.autobid);
     timer.setMode(0);
-    App().settings().autobid = false;
+    engines().settings.autobid = false;
 }
 
 QList<fakesite::Request> TickTest::bidPages() const
@@ -223,13 +211,13 @@ void TickTest::firesAtItsMoment()
 
     const bool done = QByteArray(QTest::currentDataTag()) == "done row";
     setList({row(QStringLiteral("110000000001"), end, lead, done ? QStringLiteral("Y") : QStringLiteral("N"))});
-    window().hours->setText(hours);
-    window().seconds->setText(delay);
+    engines().hours = hours;
+    engines().delay = delay;
     setClock(local);
     tick();
 
-    QCOMPARE(window().auctionlist->cell(0, SnipeDone), QString(fires || done ? "Y" : "N"));
-    QCOMPARE(bidding::conversation(window()).running(), fires);
+    QCOMPARE(cell(0, SnipeDone), QString(fires || done ? "Y" : "N"));
+    QCOMPARE(conversation().running(), fires);
     if (fires) {
         QTRY_COMPARE(bidPages().size(), 1);
         QCOMPARE(bidPages().first().site, Site::US);
@@ -252,14 +240,14 @@ void TickTest::everyLeadTime()
     QFETCH(int, seconds);
     const QDateTime end = at(20, 0, 0);
     setList({row(QStringLiteral("110000000002"), endTimeText(end), lead)});
-    window().seconds->setText(QStringLiteral("1"));
+    engines().delay = QStringLiteral("1");
 
     setClock(end.addSecs(-seconds - 2));
     tick();
-    QCOMPARE(window().auctionlist->cell(0, SnipeDone), QStringLiteral("N"));
+    QCOMPARE(cell(0, SnipeDone), QStringLiteral("N"));
     setClock(end.addSecs(-seconds - 1));
     tick();
-    QCOMPARE(window().auctionlist->cell(0, SnipeDone), QStringLiteral("Y"));
+    QCOMPARE(cell(0, SnipeDone), QStringLiteral("Y"));
 }
 
 void TickTest::fillsTheBidOrderForTheRowsSite_data()
@@ -291,24 +279,24 @@ void TickTest::fillsTheBidOrderForTheRowsSite()
     QFETCH(QString, currency);
     QFETCH(int, site);
     QFETCH(QByteArray, pathStart);
-    App().settings().country = country;
-    App().settings().biddingengine = 3;
+    engines().settings.country = country;
+    engines().settings.biddingengine = 3;
     setList({row(QStringLiteral("220000000001"), endA, QStringLiteral("2"), QStringLiteral("N"), motors, currency,
                  QStringLiteral("12.50"))});
-    window().seconds->setText(QStringLiteral("2"));
-    window().syncmenu->setListIndex(2); // the price sync runs every 30 minutes
-    window().editfieldreceive->setText(QStringLiteral("old status"));
+    engines().delay = QStringLiteral("2");
+    engines().chooseSyncInterval(2); // the price sync runs every 30 minutes
+    engines().statusTexts = {QStringLiteral("old status")};
     setClock(at(18, 30, 3));
     tick();
 
-    const bidding::BidRequest& order = bidding::conversation(window()).order();
+    const bidding::BidRequest& order = conversation().order();
     QCOMPARE(order.itemNumber, QStringLiteral("220000000001"));
     QCOMPARE(core::motorsText(order.site), motors);
     QCOMPARE(order.currency, currency.toInt());
     QCOMPARE(order.bidLimit, QStringLiteral("12.50")); // the text as it stands, not a number
-    QCOMPARE(App().settings().biddingengine, 0);
-    QCOMPARE(window().syncropricetimer->mode(), 0); // paused while the bid runs
-    QVERIFY(window().editfieldreceive->text() != QStringLiteral("old status"));
+    QCOMPARE(engines().settings.biddingengine, 0);
+    QCOMPARE(engines().priceSyncMode, 0); // paused while the bid runs
+    QVERIFY(engines().status() != QStringLiteral("old status"));
     QTRY_COMPARE(bidPages().size(), 1);
     const fakesite::Request stage1 = bidPages().first();
     QCOMPARE(int(stage1.site), site);
@@ -316,26 +304,26 @@ void TickTest::fillsTheBidOrderForTheRowsSite()
     QVERIFY2(stage1.path.startsWith(pathStart + "eBayISAPI.dll?MfcISAPICommand=MakeBid"), stage1.path);
     QVERIFY(stage1.path.contains("item=220000000001&maxbid=12.50"));
     // The conversation runs to its end; the price sync runs again after it.
-    QTRY_COMPARE(window().auctionlist->cell(0, BidStatus), QStringLiteral("Bid Placed"));
-    QCOMPARE(window().syncropricetimer->mode(), 2);
+    QTRY_COMPARE(cell(0, BidStatus), QStringLiteral("Bid Placed"));
+    QCOMPARE(engines().priceSyncMode, 2);
 }
 
 void TickTest::motorsRowWithoutTheUnitedStatesHomeSite()
 {
-    App().settings().country = 1;
+    engines().settings.country = 1;
     setList(
         {row(QStringLiteral("330000000001"), endA, QStringLiteral("2"), QStringLiteral("N"), QStringLiteral("true"))});
-    window().seconds->setText(QStringLiteral("2"));
-    window().syncmenu->setListIndex(1);
+    engines().delay = QStringLiteral("2");
+    engines().chooseSyncInterval(1);
     setClock(at(18, 30, 3));
     tick();
 
     // Marked done, and said so: no bid can go out for it, and the price sync is not left stopped.
-    QCOMPARE(window().auctionlist->cell(0, SnipeDone), QStringLiteral("Y"));
-    QCOMPARE(window().editfieldreceive->text(), QString(bidding::texts::NoSiteChoice));
-    QCOMPARE(window().auctionlist->cell(0, BidStatus), QString(bidding::texts::NoSiteChoice));
-    QCOMPARE(window().syncropricetimer->mode(), 2);
-    QVERIFY(!bidding::conversation(window()).running());
+    QCOMPARE(cell(0, SnipeDone), QStringLiteral("Y"));
+    QCOMPARE(engines().status(), QString(bidding::texts::NoSiteChoice));
+    QCOMPARE(cell(0, BidStatus), QString(bidding::texts::NoSiteChoice));
+    QCOMPARE(engines().priceSyncMode, 2);
+    QVERIFY(!conversation().running());
     QTest::qWait(0);
     QVERIFY(m_site->requests().isEmpty());
 }
@@ -343,25 +331,25 @@ void TickTest::motorsRowWithoutTheUnitedStatesHomeSite()
 void TickTest::onePerTickAndTheDeferredRow()
 {
     setList({row(QStringLiteral("440000000001"), endA), row(QStringLiteral("440000000002"), endA)});
-    window().seconds->setText(QStringLiteral("2"));
+    engines().delay = QStringLiteral("2");
     setClock(at(18, 30, 3));
     tick();
-    QCOMPARE(window().auctionlist->cell(0, SnipeDone), QStringLiteral("Y"));
-    QCOMPARE(window().auctionlist->cell(1, SnipeDone), QStringLiteral("N"));
-    QCOMPARE(bidding::conversation(window()).order().itemNumber, QStringLiteral("440000000001"));
+    QCOMPARE(cell(0, SnipeDone), QStringLiteral("Y"));
+    QCOMPARE(cell(1, SnipeDone), QStringLiteral("N"));
+    QCOMPARE(conversation().order().itemNumber, QStringLiteral("440000000001"));
 
     // Due, but the first conversation still runs: the row waits and keeps "N".
     setClock(at(18, 30, 4));
     tick();
-    QCOMPARE(window().auctionlist->cell(1, SnipeDone), QStringLiteral("N"));
-    QCOMPARE(bidding::conversation(window()).order().itemNumber, QStringLiteral("440000000001"));
+    QCOMPARE(cell(1, SnipeDone), QStringLiteral("N"));
+    QCOMPARE(conversation().order().itemNumber, QStringLiteral("440000000001"));
 
     // The first tick after that conversation has ended bids it, still before its end.
-    QTRY_VERIFY(!bidding::conversation(window()).running());
+    QTRY_VERIFY(!conversation().running());
     setClock(at(18, 30, 12));
     tick();
-    QCOMPARE(window().auctionlist->cell(1, SnipeDone), QStringLiteral("Y"));
-    QCOMPARE(bidding::conversation(window()).order().itemNumber, QStringLiteral("440000000002"));
+    QCOMPARE(cell(1, SnipeDone), QStringLiteral("Y"));
+    QCOMPARE(conversation().order().itemNumber, QStringLiteral("440000000002"));
     QTRY_COMPARE(bidPages().size(), 2);
     QVERIFY(bidPages().at(1).path.contains("item=440000000002&"));
 }
@@ -369,38 +357,38 @@ void TickTest::onePerTickAndTheDeferredRow()
 void TickTest::deferredRowPastItsEndNeverFires()
 {
     setList({row(QStringLiteral("550000000001"), endA), row(QStringLiteral("550000000002"), endA)});
-    window().seconds->setText(QStringLiteral("2"));
+    engines().delay = QStringLiteral("2");
     setClock(at(18, 30, 19));
     tick();
-    QTRY_VERIFY(!bidding::conversation(window()).running());
+    QTRY_VERIFY(!conversation().running());
     setClock(at(18, 30, 20));
     tick();
-    QCOMPARE(window().auctionlist->cell(1, SnipeDone), QStringLiteral("N"));
-    QVERIFY(!bidding::conversation(window()).running());
+    QCOMPARE(cell(1, SnipeDone), QStringLiteral("N"));
+    QVERIFY(!conversation().running());
 }
 
 void TickTest::timerIsPreciseAndSwitchedOnAgain()
 {
-    ModeTimer& timer = *window().bidScheduler().autobidtimer;
+    ModeTimer& timer = *engines().scheduler.autobidtimer;
     QVERIFY(timer.isPrecise());
     QCOMPARE(timer.period(), 1000);
 
     // An empty list: the timer goes off and on again, and the clock is not read.
     FailingClock failing;
     Clock* previous = platform::setClock(&failing);
-    window().enableauto->setValue(true);
-    App().settings().autobid = false;
+    engines().scheduler.setAutomatic(true);
+    engines().settings.autobid = false;
     timer.fire();
     platform::setClock(previous);
     QCOMPARE(timer.mode(), 1);
     QVERIFY(timer.isActive());
-    QVERIFY(App().settings().autobid);
+    QVERIFY(engines().settings.autobid);
 
     // After a fired row as well. The next tick is timed to come just after the clock's next second.
     setList({row(QStringLiteral("660000000001"), endA)});
     setClock(at(18, 30, 5).addMSecs(250));
     timer.fire();
-    QCOMPARE(window().auctionlist->cell(0, SnipeDone), QStringLiteral("Y"));
+    QCOMPARE(cell(0, SnipeDone), QStringLiteral("Y"));
     QCOMPARE(timer.mode(), 1);
     QCOMPARE(timer.period(), 755);
     setClock(at(18, 30, 6).addMSecs(998));
@@ -409,14 +397,14 @@ void TickTest::timerIsPreciseAndSwitchedOnAgain()
     setClock(at(18, 30, 7));
     timer.fire();
     QCOMPARE(timer.period(), 1005);
-    window().enableauto->setValue(false);
+    engines().scheduler.setAutomatic(false);
     QCOMPARE(timer.mode(), 0);
 }
 
 void TickTest::failingTickSwitchesItsTimerOnAgain()
 {
     setList({row(QStringLiteral("770000000001"), endA)});
-    ModeTimer& timer = *window().bidScheduler().autobidtimer;
+    ModeTimer& timer = *engines().scheduler.autobidtimer;
     timer.setMode(1);
     FailingClock failing;
     Clock* previous = platform::setClock(&failing);
@@ -427,9 +415,9 @@ void TickTest::failingTickSwitchesItsTimerOnAgain()
     QCOMPARE(timer.period(), 1000);
     QVERIFY(timer.isActive());
     setClock(at(18, 30, 5));
-    window().seconds->setText(QStringLiteral("2"));
+    engines().delay = QStringLiteral("2");
     tick();
-    QCOMPARE(window().auctionlist->cell(0, SnipeDone), QStringLiteral("Y"));
+    QCOMPARE(cell(0, SnipeDone), QStringLiteral("Y"));
 }
 
 void TickTest::pendingTickIsNotPostponedByAReply_data()
@@ -437,22 +425,21 @@ void TickTest::pendingTickIsNotPostponedByAReply_data()
     QTest::addColumn<QString>("reply");
     QTest::newRow("stage-4 reply") << "stage 4";
     QTest::newRow("held TurboBid page") << "held page";
-    QTest::newRow("post-bid reply") << "post-bid";
 }
 
 void TickTest::pendingTickIsNotPostponedByAReply()
 {
     QFETCH(QString, reply);
-    ModeTimer& timer = *window().bidScheduler().autobidtimer;
-    window().enableauto->setValue(true);
+    ModeTimer& timer = *engines().scheduler.autobidtimer;
+    engines().scheduler.setAutomatic(true);
     if (reply == QLatin1String("held page")) {
         // The aim's confirmation page never comes from the site: the test hands it over when it chooses.
         fakesite::Reply stall;
         stall.fault = fakesite::Reply::Fault::Stall;
         m_site->route(Site::US, "GET", "/ws/eBayISAPI.dll?MakeBid&item=*", stall);
         setList({row(QStringLiteral("990000000001"), endA)});
-        window().seconds->setText(QStringLiteral("2"));
-        window().tbidenable->setValue(true);
+        engines().delay = QStringLiteral("2");
+        engines().switchTurbo(true);
         setClock(at(18, 29, 0));
         timer.fire();
         QTRY_COMPARE(countOf(m_site->requests(), isConfirmationPage), 1);
@@ -477,17 +464,12 @@ void TickTest::pendingTickIsNotPostponedByAReply()
     replyTimer.setSingleShot(true);
     connect(&replyTimer, &QTimer::timeout, &context, [this, &events, reply] {
         if (reply == QLatin1String("stage 4")) {
-            emit window().bidConversation().Stage4Socket->PageReceived(QString(), 200, HttpHeaders(), QString());
-        } else if (reply == QLatin1String("held page")) {
-            emit window().bidConversation().Stage3Socket->PageReceived(
+            emit conversation().Stage4Socket->PageReceived(QString(), 200, HttpHeaders(), QString());
+        } else {
+            emit conversation().Stage3Socket->PageReceived(
                 QString(), 200, HttpHeaders(),
                 QString::fromLatin1(testData(QStringLiteral("bidding/confirm_motors.html"))));
-            QVERIFY(bidding::conversation(window()).holding());
-        } else {
-            App().gitemnumber = QStringLiteral("990000000001");
-            App().whattype = QStringLiteral("false");
-            App().whatdollar = 0;
-            window().postBidReader()->readPage(QStringLiteral("<html></html>"));
+            QVERIFY(conversation().holding());
         }
         events << QStringLiteral("reply");
     });
@@ -496,58 +478,8 @@ void TickTest::pendingTickIsNotPostponedByAReply()
     QTRY_VERIFY(events.contains(QStringLiteral("reference")));
     timer.setMode(0);
     QCOMPARE(events, (QStringList{QStringLiteral("reply"), QStringLiteral("tick"), QStringLiteral("reference")}));
-    QVERIFY(App().settings().autobid);
+    QVERIFY(engines().settings.autobid);
 }
 
-void TickTest::openingSwitchesAutomaticBiddingOnAgain()
-{
-    QVERIFY(writeWholeFile(m_fixture.env->applicationPath(AuctionListFileName),
-                           auctionRecord(row(QStringLiteral("880000000001"), endA))));
-    App().settings().autobcheck = QStringLiteral("1");
-    App().settings().mainseconds = QStringLiteral("2");
-    MainWindow& opened = window();
-    QVERIFY(opened.enableauto->value());
-    QVERIFY(App().settings().autobid);
-    QCOMPARE(opened.bidScheduler().autobidtimer->mode(), 1);
-    QCOMPARE(App().settings().autobcheck, QStringLiteral("1"));
-
-    setClock(at(18, 30, 3));
-    opened.bidScheduler().autobidtimer->fire();
-    QCOMPARE(opened.auctionlist->cell(0, SnipeDone), QStringLiteral("Y"));
-    QCOMPARE(opened.bidScheduler().autobidtimer->mode(), 1);
-    opened.enableauto->setValue(false);
-    QCOMPARE(App().settings().autobcheck, QStringLiteral("0"));
-    QVERIFY(!App().settings().autobid);
-}
-
-void TickTest::siteClockDisplay_data()
-{
-    QTest::addColumn<QString>("hours");
-    QTest::addColumn<QDateTime>("local");
-    QTest::addColumn<bool>("twelveHour");
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("no offset") << "" << at(18, 30, 3) << false << "18:30:03";
-    QTest::newRow("into the next day") << "3" << at(23, 50, 0) << false << "02:50:00";
-    QTest::newRow("half hour back over midnight") << "-0.5" << at(0, 10, 0) << false << "23:40:00";
-    QTest::newRow("12-hour clock, evening") << "" << at(23, 5, 9) << true << "23:05:09";
-    QTest::newRow("12-hour clock, after midnight") << "" << at(0, 0, 30) << true << "00:00:30";
-}
-
-void TickTest::siteClockDisplay()
-{
-    QFETCH(QString, hours);
-    QFETCH(QDateTime, local);
-    QFETCH(bool, twelveHour);
-    QFETCH(QString, shown);
-    QCOMPARE(window().etime->text(), QStringLiteral("00:00:00"));
-    QCOMPARE(window().Timer1->mode(), 2);
-    QCOMPARE(window().Timer1->period(), 500);
-    window().hours->setText(hours);
-    setClock(local);
-    m_fixture.env->clock.setTwelveHour(twelveHour);
-    window().Timer1->fire();
-    QCOMPARE(window().etime->text(), shown);
-}
-
-VANTREL_APP_TEST_MAIN(TickTest)
+VANTREL_TEST_MAIN(TickTest)
 #include "tst_tick.moc"

@@ -1,0 +1,179 @@
+// The main window as the view of the bid conversation and the scheduler: what its controls switch on
+// them, what it shows of them (the site clock, the TurboBid indicator, the debug window), and the
+// replies of its own clients that must not put off a pending tick.
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+#include "core/FileFormats.h"
+#include "core/scheduler/Scheduler.h"
+#include "core/sync/PostBidReader.h"
+#include "platform/ModeTimer.h"
+#include "scheduler/LocalBidSite.h"
+#include "support/AppTestMain.h"
+#include "ui/controls/Controls.h"
+#include "ui/mainwindow/BidConversation.h"
+
+using namespace schedtest;
+
+namespace {
+
+QDateTime at(int hour, int minute, int second)
+{
+    return QDateTime(QDate(2012, 3, 14), QTime(hour, minute, second));
+}
+
+const QString endA = QStringLiteral("Mar 14 2012 18:30:20");
+
+QStringList row(const QString& item, const QString& end)
+{
+    return {item,
+            QStringLiteral("Title"),
+            QStringLiteral("10.00"),
+            end,
+            QStringLiteral("N"),
+            QStringLiteral("25.00"),
+            QStringLiteral("2"),
+            QString(),
+            QStringLiteral("false"),
+            QStringLiteral("0")};
+}
+
+} // namespace
+
+class EngineWiringTest final : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void postBidReplyDoesNotPostponeAPendingTick();
+    void openingSwitchesAutomaticBiddingOnAgain();
+    void siteClockDisplay_data();
+    void siteClockDisplay();
+
+private:
+    MainWindow& window() { return mainWindow(); }
+
+    AppTestFixture m_fixture;
+    std::unique_ptr<fakesite::FakeSite> m_site;
+};
+
+void EngineWiringTest::initTestCase()
+{
+    m_site = std::make_unique<fakesite::FakeSite>();
+    QVERIFY(m_site->start());
+}
+
+void EngineWiringTest::init()
+{
+    m_fixture.start();
+    m_fixture.env->useSite(*m_site);
+    m_site->clearRoutes();
+    scriptConversation(*m_site);
+    m_site->clearRequests();
+    m_fixture.env->clock.setNow(at(18, 0, 0));
+    App().settings().mainpasswd = QStringLiteral("pw"); // the window opens with it
+}
+
+void EngineWiringTest::cleanup()
+{
+    if (MainWindow* main = existingMainWindow())
+        QTRY_VERIFY(!bidding::conversation(*main).running());
+    m_fixture.finish();
+}
+
+// The window reads the item page after a placed bid and switches the tick on again from its reply:
+// a tick already pending keeps its moment.
+void EngineWiringTest::postBidReplyDoesNotPostponeAPendingTick()
+{
+    ModeTimer& timer = *window().bidScheduler().autobidtimer;
+    window().enableauto->setValue(true);
+
+    // A tick run at a whole second of the clock leaves the next one pending for just over a second.
+    m_fixture.env->clock.setNow(at(18, 29, 1));
+    timer.fire();
+    QCOMPARE(timer.period(), scheduler::msUntilNextTick(0));
+
+    // Which comes first: the pending tick, or a reference timer started with it and due a little after it.
+    // A reply that restarted the tick's countdown half-way would put the tick after the reference.
+    QStringList events;
+    QObject context;
+    connect(&timer, &ModeTimer::Action, &context, [&events] { events << QStringLiteral("tick"); });
+    QTimer reference;
+    reference.setTimerType(Qt::PreciseTimer);
+    reference.setSingleShot(true);
+    connect(&reference, &QTimer::timeout, &context, [&events] { events << QStringLiteral("reference"); });
+    QTimer replyTimer;
+    replyTimer.setTimerType(Qt::PreciseTimer);
+    replyTimer.setSingleShot(true);
+    connect(&replyTimer, &QTimer::timeout, &context, [this, &events] {
+        App().gitemnumber = QStringLiteral("990000000001");
+        App().whattype = QStringLiteral("false");
+        App().whatdollar = 0;
+        window().postBidReader()->readPage(QStringLiteral("<html></html>"));
+        events << QStringLiteral("reply");
+    });
+    reference.start(timer.period() + 250);
+    replyTimer.start(timer.period() / 2);
+    QTRY_VERIFY(events.contains(QStringLiteral("reference")));
+    timer.setMode(0);
+    QCOMPARE(events, (QStringList{QStringLiteral("reply"), QStringLiteral("tick"), QStringLiteral("reference")}));
+    QVERIFY(App().settings().autobid);
+}
+
+void EngineWiringTest::openingSwitchesAutomaticBiddingOnAgain()
+{
+    QVERIFY(writeWholeFile(m_fixture.env->applicationPath(AuctionListFileName),
+                           auctionRecord(row(QStringLiteral("880000000001"), endA))));
+    App().settings().autobcheck = QStringLiteral("1");
+    App().settings().mainseconds = QStringLiteral("2");
+    MainWindow& opened = window();
+    QVERIFY(opened.enableauto->value());
+    QVERIFY(App().settings().autobid);
+    QCOMPARE(opened.bidScheduler().autobidtimer->mode(), 1);
+    QCOMPARE(App().settings().autobcheck, QStringLiteral("1"));
+
+    m_fixture.env->clock.setNow(at(18, 30, 3));
+    opened.bidScheduler().autobidtimer->fire();
+    QCOMPARE(opened.auctionlist->cell(0, SnipeDone), QStringLiteral("Y"));
+    QCOMPARE(opened.bidScheduler().autobidtimer->mode(), 1);
+    opened.enableauto->setValue(false);
+    QCOMPARE(App().settings().autobcheck, QStringLiteral("0"));
+    QVERIFY(!App().settings().autobid);
+}
+
+void EngineWiringTest::siteClockDisplay_data()
+{
+    QTest::addColumn<QString>("hours");
+    QTest::addColumn<QDateTime>("local");
+    QTest::addColumn<bool>("twelveHour");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("no offset") << "" << at(18, 30, 3) << false << "18:30:03";
+    QTest::newRow("into the next day") << "3" << at(23, 50, 0) << false << "02:50:00";
+    QTest::newRow("half hour back over midnight") << "-0.5" << at(0, 10, 0) << false << "23:40:00";
+    QTest::newRow("12-hour clock, evening") << "" << at(23, 5, 9) << true << "23:05:09";
+    QTest::newRow("12-hour clock, after midnight") << "" << at(0, 0, 30) << true << "00:00:30";
+}
+
+void EngineWiringTest::siteClockDisplay()
+{
+    QFETCH(QString, hours);
+    QFETCH(QDateTime, local);
+    QFETCH(bool, twelveHour);
+    QFETCH(QString, shown);
+    QCOMPARE(window().etime->text(), QStringLiteral("00:00:00"));
+    QCOMPARE(window().Timer1->mode(), 2);
+    QCOMPARE(window().Timer1->period(), 500);
+    window().hours->setText(hours);
+    m_fixture.env->clock.setNow(local);
+    m_fixture.env->clock.setTwelveHour(twelveHour);
+    window().Timer1->fire();
+    QCOMPARE(window().etime->text(), shown);
+}
+
+VANTREL_APP_TEST_MAIN(EngineWiringTest)
+#include "tst_enginewiring.moc"

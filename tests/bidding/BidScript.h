@@ -223,7 +223,10 @@ inline bool waitForStatus(MainWindow& window, const QString& text, int timeoutMs
 class ResultSpy final
 {
 public:
-    explicit ResultSpy(MainWindow& window) : m_spy(window.bidConversation().Stage4Socket, &HttpClient::PageReceived) {}
+    explicit ResultSpy(bidding::BidConversation& conversation) : m_spy(conversation.Stage4Socket, &HttpClient::PageReceived)
+    {
+    }
+    explicit ResultSpy(MainWindow& window) : ResultSpy(window.bidConversation()) {}
     bool wait() { return !m_spy.isEmpty() || m_spy.wait(15000); }
 
 private:

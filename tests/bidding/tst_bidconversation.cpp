@@ -1,13 +1,15 @@
-// The bid conversation's ends other than a result: each stage's connection error, the sign-in address
-// that is not followed, the stops before the confirm-bid form (with the debug window), and the
-// conversation's own guarantees: its site is fixed, one runs at a time, only the scheduler's TurboBid
-// start holds its page, the price sync comes back to the chosen interval and the password stays private.
+// The bid conversation's ends other than a result, driven on the conversation itself with no window:
+// each stage's connection error, the sign-in address that is not followed, the stops before the
+// confirm-bid form (with the page for the debug window), and the conversation's own guarantees: one runs
+// at a time, only the scheduler's TurboBid start holds its page, the price sync comes back to the chosen
+// interval and the password stays private.
 #include "BidScript.h"
 
 #include "core/FileFormats.h"
-#include "support/AppTestMain.h"
-#include "ui/windows/DebugWindow.h"
-#include "ui/windows/PrefsWindow.h"
+#include "support/EngineFixture.h"
+#include "support/TestMain.h"
+
+#include <memory>
 
 using namespace bidtest;
 using bidding::StartResult;
@@ -35,13 +37,12 @@ private slots:
     void initTestCase() { QVERIFY(m_site.start()); }
     void init()
     {
-        m_fixture.start();
-        m_fixture.env->useSite(m_site);
+        m_engines = std::make_unique<EngineFixture>(m_site);
         m_site.clearRoutes();
         m_site.clearRequests();
         m_site.setUntrustedCertificate(false);
     }
-    void cleanup() { m_fixture.finish(); }
+    void cleanup() { m_engines.reset(); }
 
     void connectionErrors_data();
     void connectionErrors();
@@ -49,10 +50,7 @@ private slots:
     void signInAddressNotFollowed();
     void stopsBeforeTheForm_data();
     void stopsBeforeTheForm();
-    void debugBoxOffLeavesTheDebugWindowAlone();
     void unitedStatesPageWithoutPassIsSent();
-    void siteIsFixedAtTheStart_data();
-    void siteIsFixedAtTheStart();
     void turboBidHoldsForTheScheduler();
     void heldPageReleased();
     void heldPageThatStopsEndsWithinTheSend();
@@ -61,9 +59,42 @@ private slots:
     void passwordStaysPrivate();
 
 private:
-    AppTestFixture m_fixture;
+    EngineFixture& engines() { return *m_engines; }
+    bidding::BidConversation& conversation() { return m_engines->conversation; }
+    QString cell(int row, int column) const { return m_engines->list.cell(row, column); }
+    void addRow(const QStringList& cells) { m_engines->list.appendRows({cells}); }
+    // The home site of `site` in the settings, as its choice leaves it.
+    void chooseSite(Site site);
+    // The order "Place Bid Now" gives for Item at 25.50 on `site`, in the home site's currency.
+    bidding::BidRequest pressOrder(Site site) const;
+    // Waits until the status text is `text` (a text replaced within the same event is missed: use it
+    // for texts that end a conversation).
+    bool waitForStatus(const QString& text);
+
     FakeSite m_site;
+    std::unique_ptr<EngineFixture> m_engines;
 };
+
+void BidConversationTest::chooseSite(Site site)
+{
+    m_engines->settings.country = core::hostsIndex(site);
+}
+
+bidding::BidRequest BidConversationTest::pressOrder(Site site) const
+{
+    return orderFor(site, false, Item, QStringLiteral("25.5"), site == Site::Motors ? 0 : core::hostsIndex(site));
+}
+
+bool BidConversationTest::waitForStatus(const QString& text)
+{
+    QSignalSpy changes(&conversation(), &bidding::BidConversation::statusText);
+    QDeadlineTimer deadline(15000);
+    while (m_engines->status() != text) {
+        if (deadline.hasExpired() || !changes.wait(static_cast<int>(deadline.remainingTime())))
+            return false;
+    }
+    return true;
+}
 
 void BidConversationTest::connectionErrors_data()
 {
@@ -96,7 +127,7 @@ void BidConversationTest::connectionErrors()
     QFETCH(int, syncMode);
     QFETCH(QString, fault);
 
-    HostTable& hosts = m_fixture.env->hosts;
+    HostTable& hosts = engines().env.hosts;
     const int index = core::hostsIndex(site);
     const QString closed = closedHost();
     ScriptOptions options;
@@ -127,21 +158,21 @@ void BidConversationTest::connectionErrors()
         m_site.route(serverOf(site), "GET", "/ws/eBayISAPI.dll?MfcISAPICommand=MakeBid*", broken);
     m_site.setUntrustedCertificate(fault == QLatin1String("tls"));
 
-    MainWindow& window = prepareWindow(site);
-    window.bidConversation().stage1socket->setStallTimeout(300);
-    window.auctionlist->addRow(row(Item));
-    window.syncmenu->setListIndex(syncIndex);
-    window.syncropricetimer->setMode(0); // already paused when the bid starts
-    window.BevelButton1->click();
-    QVERIFY(waitForStatus(window, text));
-    QCOMPARE(window.syncropricetimer->mode(), syncMode);
+    chooseSite(site);
+    conversation().stage1socket->setStallTimeout(300);
+    addRow(row(Item));
+    engines().chooseSyncInterval(syncIndex);
+    engines().priceSyncMode = 0; // already paused when the bid starts
+    QCOMPARE(conversation().startBid(pressOrder(site)), StartResult::Started);
+    QVERIFY(waitForStatus(text));
+    QCOMPARE(engines().priceSyncMode, syncMode);
     // Written to the entry as well: an earlier result must not stand for a bid that failed.
-    QCOMPARE(window.auctionlist->cell(0, BidStatus), text);
-    QVERIFY(!bidding::conversation(window).busy());
+    QCOMPARE(cell(0, BidStatus), text);
+    QVERIFY(!conversation().busy());
 
     // Not stuck: the next press starts a new conversation.
-    window.BevelButton1->click();
-    QVERIFY(bidding::conversation(window).running());
+    QCOMPARE(conversation().startBid(pressOrder(site)), StartResult::Started);
+    QVERIFY(conversation().running());
     m_site.setUntrustedCertificate(false);
 }
 
@@ -171,15 +202,15 @@ void BidConversationTest::signInAddressNotFollowed()
     options.location = location.toUtf8();
     scriptConversation(m_site, Site::US, confirmationPageFor(Site::US), options);
 
-    MainWindow& window = prepareWindow(Site::US);
-    window.auctionlist->addRow(row(Item, QStringLiteral("Bid Placed")));
-    window.syncmenu->setListIndex(2);
-    window.BevelButton1->click();
-    QVERIFY(waitForStatus(window, QStringLiteral("Error - Stage 2")));
-    QCOMPARE(window.auctionlist->cell(0, BidStatus), QStringLiteral("Error - Stage 2"));
-    QCOMPARE(window.syncropricetimer->mode(), 2);
-    QVERIFY(!window.bidConversation().stage15socket->busy());
-    QVERIFY(!bidding::conversation(window).busy());
+    chooseSite(Site::US);
+    addRow(row(Item, QStringLiteral("Bid Placed")));
+    engines().chooseSyncInterval(2);
+    QCOMPARE(conversation().startBid(pressOrder(Site::US)), StartResult::Started);
+    QVERIFY(waitForStatus(QStringLiteral("Error - Stage 2")));
+    QCOMPARE(cell(0, BidStatus), QStringLiteral("Error - Stage 2"));
+    QCOMPARE(engines().priceSyncMode, 2);
+    QVERIFY(!conversation().stage15socket->busy());
+    QVERIFY(!conversation().busy());
     QCOMPARE(m_site.requests().size(), 1); // the bid page only: no cookie, no password went anywhere
 }
 
@@ -213,157 +244,87 @@ void BidConversationTest::stopsBeforeTheForm()
 
     const QByteArray pageBytes = dataFile(page);
     scriptConversation(m_site, site, pageBytes);
-    VantrelApp& app = App();
-    app.settings().enabledebug = true;
-    app.settings().tbid = true;
-    app.settings().tbidstatus = true;
-    app.settings().autobid = true;
-    MainWindow& window = prepareWindow(site);
-    window.tbid1status->setText(QStringLiteral("Bid!!!"));
-    window.tcolor1->setFillColor(QColor(255, 0, 0));
-    window.auctionlist->addRow(row(Item));
-    window.syncmenu->setListIndex(1);
+    engines().settings.enabledebug = true;
+    engines().settings.tbid = true;
+    engines().settings.tbidstatus = true;
+    engines().settings.autobid = true;
+    chooseSite(site);
+    engines().showTurbo(TurboBidState::TurboFired);
+    addRow(row(Item));
+    engines().chooseSyncInterval(1);
 
-    window.BevelButton1->click();
-    QVERIFY(waitForStatus(window, text));
-    QCOMPARE(window.auctionlist->cell(0, BidStatus), text);
-    QCOMPARE(window.syncropricetimer->mode(), 2);
-    QCOMPARE(window.bidScheduler().autobidtimer->mode(), missingValue ? 0 : 1);
-    QVERIFY(!app.settings().tbidstatus);
-    QCOMPARE(window.tbid1status->text(), QStringLiteral("-"));
-    QCOMPARE(window.tcolor1->fillColor(), QColor(0, 255, 0));
-    QVERIFY(!window.bidConversation().Stage4Socket->busy());
-    QVERIFY(!bidding::conversation(window).busy());
+    QCOMPARE(conversation().startBid(pressOrder(site)), StartResult::Started);
+    QVERIFY(waitForStatus(text));
+    QCOMPARE(cell(0, BidStatus), text);
+    QCOMPARE(engines().priceSyncMode, 2);
+    QCOMPARE(engines().scheduler.autobidtimer->mode(), missingValue ? 0 : 1);
+    QVERIFY(!engines().settings.tbidstatus);
+    QCOMPARE(engines().turboText, QStringLiteral("-"));
+    QCOMPARE(engines().turboColour, TurboBidState::TurboEnabled);
+    QVERIFY(!conversation().Stage4Socket->busy());
+    QVERIFY(!conversation().busy());
     QCOMPARE(m_site.requests().size(), 4);
 
-    DebugWindow* debug = existingDebugWindow();
-    QCOMPARE(debug != nullptr, missingValue);
-    if (debug) {
-        QCOMPARE(debug->EditField1->text(), QString::fromUtf8(pageBytes));
-        QVERIFY(debug->isVisible());
-    }
-}
-
-void BidConversationTest::debugBoxOffLeavesTheDebugWindowAlone()
-{
-    scriptConversation(m_site, Site::Motors, dataFile(QStringLiteral("confirm_us.html")));
-    MainWindow& window = prepareWindow(Site::Motors);
-    window.BevelButton1->click();
-    QVERIFY(waitForStatus(window, QStringLiteral("Problem with placing bid")));
-    QVERIFY(!existingDebugWindow());
-    // The box was read: the preferences window now exists, hidden.
-    QVERIFY(existingPrefs());
-    QVERIFY(!existingPrefs()->isVisible());
+    // A page that lacks a value goes to the debug window (which shows it while debugging is on).
+    QCOMPARE(engines().failedPages, missingValue ? QStringList{QString::fromUtf8(pageBytes)} : QStringList());
 }
 
 void BidConversationTest::unitedStatesPageWithoutPassIsSent()
 {
     scriptConversation(m_site, Site::US, dataFile(QStringLiteral("item_gone.html")));
-    MainWindow& window = prepareWindow(Site::US);
-    QSignalSpy connected(window.bidConversation().Stage4Socket, &HttpClient::Connected);
-    ResultSpy result(window);
-    window.BevelButton1->click();
+    chooseSite(Site::US);
+    QSignalSpy connected(conversation().Stage4Socket, &HttpClient::Connected);
+    ResultSpy result(conversation());
+    QCOMPARE(conversation().startBid(pressOrder(Site::US)), StartResult::Started);
     QVERIFY(connected.wait(15000));
-    QCOMPARE(window.editfieldreceive->text(), QStringLiteral("Stage 4 - Confirming bid"));
+    QCOMPARE(engines().status(), QStringLiteral("Stage 4 - Confirming bid"));
     QVERIFY(result.wait());
     const Fields form = m_site.requests().at(4).formFields();
     QCOMPARE(form.at(4), qMakePair(QStringLiteral("uiid"), QString()));
     QCOMPARE(form.at(6), qMakePair(QStringLiteral("pass"), QString()));
 }
 
-void BidConversationTest::siteIsFixedAtTheStart_data()
-{
-    QTest::addColumn<Site>("site");
-    QTest::addColumn<bool>("clickMotorsRow");
-    QTest::addColumn<int>("countryMidway");
-
-    QTest::newRow("United States, then a Motors row clicked") << Site::US << true << 0;
-    QTest::newRow("United States, then home site UK") << Site::US << false << 1;
-    QTest::newRow("Motors, then an eBay row clicked and home site Canada") << Site::Motors << false << 2;
-}
-
-void BidConversationTest::siteIsFixedAtTheStart()
-{
-    QFETCH(Site, site);
-    QFETCH(bool, clickMotorsRow);
-    QFETCH(int, countryMidway);
-
-    MainWindow& window = prepareWindow(site);
-    window.auctionlist->addRow(row(Item));
-    window.auctionlist->addRow(row(OtherItem, QStringLiteral("other"), clickMotorsRow ? "true" : "false"));
-    ScriptOptions options;
-    options.onStage = [&window, countryMidway](int stage) {
-        if (stage == 1) {
-            window.auctionlist->clickCell(1, 0);
-            App().settings().country = countryMidway;
-        }
-    };
-    scriptConversation(m_site, site, confirmationPageFor(site), options);
-
-    ResultSpy result(window);
-    window.BevelButton1->click();
-    QVERIFY(result.wait());
-    QCOMPARE(window.editfieldreceive->text(), QStringLiteral("Bid Placed"));
-    QCOMPARE(window.auctionlist->cell(0, BidStatus), QStringLiteral("Bid Placed"));
-    QCOMPARE(window.auctionlist->cell(1, BidStatus), QStringLiteral("other"));
-    QCOMPARE(window.autoradio->value(), clickMotorsRow);
-
-    QVERIFY(waitForRequests(m_site, 6));
-    const QList<Request> requests = m_site.requests();
-    const bool motors = site == Site::Motors;
-    QCOMPARE(requests[2].path,
-             motors ? QByteArray("/ebaymotors/ws2/eBayISAPI.dll?co_partnerid=2&amp;siteid=0&amp;UsingSSL=1")
-                    : SignInPath);
-    QCOMPARE(requests[4].site, fakesite::Site::US);
-    QCOMPARE(requests[4].path, motors ? QByteArray("/ebaymotors/ws/eBayISAPI.dll") : QByteArray("/ws/eBayISAPI.dll"));
-    QCOMPARE(requests[4].formFields().at(1), qMakePair(QStringLiteral("item"), Item));
-    QCOMPARE(requests[4].formFields().size(), 12);
-    QCOMPARE(requests[5].path.startsWith("/ebaymotors/"), motors);
-    QCOMPARE(bidding::conversation(window).postBidMotors(), motors);
-}
-
 void BidConversationTest::turboBidHoldsForTheScheduler()
 {
     const QByteArray page = confirmationPageFor(Site::US);
     scriptConversation(m_site, Site::US, page);
-    VantrelApp& app = App();
-    app.settings().tbid = true;
-    app.settings().tbidstatus = true;
-    MainWindow& window = prepareWindow(Site::US);
-    window.enableauto->setValue(true);
-    window.bidScheduler().autobidtimer->setMode(0);
-    app.settings().autobid = false;
-    window.auctionlist->addRow(row(Item));
-    window.syncmenu->setListIndex(1);
-    window.syncropricetimer->setMode(0); // the scheduler pauses the sync itself
-    auto& bid = bidding::conversation(window);
+    engines().settings.tbid = true;
+    engines().settings.tbidstatus = true;
+    chooseSite(Site::US);
+    engines().scheduler.setAutomatic(true);
+    engines().scheduler.autobidtimer->setMode(0);
+    engines().settings.autobid = false;
+    addRow(row(Item));
+    engines().chooseSyncInterval(1);
+    engines().priceSyncMode = 0; // the scheduler pauses the sync itself
+    bidding::BidConversation& bid = conversation();
     QCOMPARE(bid.startBid(orderFor(Site::US, true)), StartResult::Started);
 
-    QVERIFY(waitForStatus(window, QStringLiteral("Stage 3 - TurboBid Holding")));
+    QVERIFY(waitForStatus(QStringLiteral("Stage 3 - TurboBid Holding")));
     QVERIFY(bid.holding());
     QVERIFY(!bid.running());
     QCOMPARE(bid.heldItem(), Item);
-    QCOMPARE(window.bidConversation().heldPage(), QString::fromUtf8(page));
-    QCOMPARE(window.tbid1status->text(), QStringLiteral("Aim"));
-    QCOMPARE(window.bidScheduler().autobidtimer->mode(), 1);
-    QVERIFY(app.settings().autobid);
-    QCOMPARE(window.syncropricetimer->mode(), 0);
+    QCOMPARE(conversation().heldPage(), QString::fromUtf8(page));
+    QCOMPARE(engines().turboText, QStringLiteral("Aim"));
+    QCOMPARE(engines().scheduler.autobidtimer->mode(), 1);
+    QVERIFY(engines().settings.autobid);
+    QCOMPARE(engines().priceSyncMode, 0);
     QCOMPARE(m_site.requests().size(), 4);
 
     // No other conversation starts on top of the held page (its callers let it go first).
     QCOMPARE(bid.startBid(orderFor(Site::US)), StartResult::Busy);
     QVERIFY(!bid.sendHeld(OtherItem));
     QVERIFY(bid.holding());
-    QVERIFY(!window.bidConversation().Stage4Socket->busy());
+    QVERIFY(!conversation().Stage4Socket->busy());
 
-    ResultSpy result(window);
+    ResultSpy result(conversation());
     QVERIFY(bid.sendHeld(Item));
     QVERIFY(result.wait());
-    QCOMPARE(window.editfieldreceive->text(), QStringLiteral("Bid Placed"));
-    QCOMPARE(window.auctionlist->cell(0, BidStatus), QStringLiteral("Bid Placed"));
-    QCOMPARE(window.syncropricetimer->mode(), 2);
-    QCOMPARE(window.tbid1status->text(), QStringLiteral("-"));
-    QVERIFY(!app.settings().tbidstatus);
+    QCOMPARE(engines().status(), QStringLiteral("Bid Placed"));
+    QCOMPARE(cell(0, BidStatus), QStringLiteral("Bid Placed"));
+    QCOMPARE(engines().priceSyncMode, 2);
+    QCOMPARE(engines().turboText, QStringLiteral("-"));
+    QVERIFY(!engines().settings.tbidstatus);
     QVERIFY(!bid.busy());
     QVERIFY(bid.heldItem().isEmpty());
     const Request& confirmBid = m_site.requests().at(4);
@@ -375,88 +336,86 @@ void BidConversationTest::turboBidHoldsForTheScheduler()
 void BidConversationTest::heldPageReleased()
 {
     scriptConversation(m_site, Site::UK, confirmationPageFor(Site::UK));
-    App().settings().tbid = true;
-    MainWindow& window = prepareWindow(Site::UK);
-    window.auctionlist->addRow(row(Item));
-    window.syncmenu->setListIndex(4);
-    auto& bid = bidding::conversation(window);
+    engines().settings.tbid = true;
+    chooseSite(Site::UK);
+    addRow(row(Item));
+    engines().chooseSyncInterval(4);
+    bidding::BidConversation& bid = conversation();
     QCOMPARE(bid.startBid(orderFor(Site::UK, true)), StartResult::Started);
-    QVERIFY(waitForStatus(window, QStringLiteral("Stage 3 - TurboBid Holding")));
-    QCOMPARE(window.syncropricetimer->mode(), 0);
+    QVERIFY(waitForStatus(QStringLiteral("Stage 3 - TurboBid Holding")));
+    QCOMPARE(engines().priceSyncMode, 0);
 
     bid.discardHeld();
-    QCOMPARE(window.editfieldreceive->text(), QString(bidding::texts::HoldReleased));
-    QCOMPARE(window.auctionlist->cell(0, BidStatus), QString(bidding::texts::HoldReleased));
-    QCOMPARE(window.syncropricetimer->mode(), 2);
+    QCOMPARE(engines().status(), QString(bidding::texts::HoldReleased));
+    QCOMPARE(cell(0, BidStatus), QString(bidding::texts::HoldReleased));
+    QCOMPARE(engines().priceSyncMode, 2);
     QVERIFY(!bid.busy());
     QVERIFY(!bid.sendHeld(Item));
-    QVERIFY(!window.bidConversation().Stage4Socket->busy());
+    QVERIFY(!conversation().Stage4Socket->busy());
     QCOMPARE(bid.startBid(orderFor(Site::UK)), StartResult::Started);
 }
 
 void BidConversationTest::heldPageThatStopsEndsWithinTheSend()
 {
     scriptConversation(m_site, Site::Motors, dataFile(QStringLiteral("confirm_minbid.html")));
-    VantrelApp& app = App();
-    app.settings().tbid = true;
-    app.settings().tbidstatus = true;
-    MainWindow& window = prepareWindow(Site::Motors);
-    window.auctionlist->addRow(row(Item, QStringLiteral("old"), QStringLiteral("true")));
-    window.syncmenu->setListIndex(1);
-    auto& bid = bidding::conversation(window);
+    engines().settings.tbid = true;
+    engines().settings.tbidstatus = true;
+    chooseSite(Site::Motors);
+    addRow(row(Item, QStringLiteral("old"), QStringLiteral("true")));
+    engines().chooseSyncInterval(1);
+    bidding::BidConversation& bid = conversation();
     QCOMPARE(bid.startBid(orderFor(Site::Motors, true)), StartResult::Started);
-    QVERIFY(waitForStatus(window, QStringLiteral("Stage 3 - TurboBid Holding")));
+    QVERIFY(waitForStatus(QStringLiteral("Stage 3 - TurboBid Holding")));
 
-    window.tbid1status->setText(QStringLiteral("Bid!!!"));
-    window.tcolor1->setFillColor(QColor(255, 0, 0));
+    engines().showTurbo(TurboBidState::TurboFired);
     QVERIFY(bid.sendHeld(Item));
     QVERIFY(!bid.running());
-    QCOMPARE(window.editfieldreceive->text(), QStringLiteral("Bid amount too low."));
-    QCOMPARE(window.auctionlist->cell(0, BidStatus), QStringLiteral("Bid amount too low."));
-    QCOMPARE(window.tbid1status->text(), QStringLiteral("-"));
-    QCOMPARE(window.tcolor1->fillColor(), QColor(0, 255, 0));
-    QVERIFY(!app.settings().tbidstatus);
-    QCOMPARE(window.syncropricetimer->mode(), 2);
-    QVERIFY(!window.bidConversation().Stage4Socket->busy());
+    QCOMPARE(engines().status(), QStringLiteral("Bid amount too low."));
+    QCOMPARE(cell(0, BidStatus), QStringLiteral("Bid amount too low."));
+    QCOMPARE(engines().turboText, QStringLiteral("-"));
+    QCOMPARE(engines().turboColour, TurboBidState::TurboEnabled);
+    QVERIFY(!engines().settings.tbidstatus);
+    QCOMPARE(engines().priceSyncMode, 2);
+    QVERIFY(!conversation().Stage4Socket->busy());
 }
 
 void BidConversationTest::turboBidSwitchedOffBeforeTheHold()
 {
     ScriptOptions options;
-    options.onStage = [](int stage) {
+    options.onStage = [this](int stage) {
         if (stage == 3)
-            App().settings().tbid = false;
+            engines().settings.tbid = false;
     };
     scriptConversation(m_site, Site::US, confirmationPageFor(Site::US), options);
-    App().settings().tbid = true;
-    MainWindow& window = prepareWindow(Site::US);
-    window.auctionlist->addRow(row(Item));
-    auto& bid = bidding::conversation(window);
+    engines().settings.tbid = true;
+    chooseSite(Site::US);
+    addRow(row(Item));
+    bidding::BidConversation& bid = conversation();
     QCOMPARE(bid.startBid(orderFor(Site::US, true)), StartResult::Started);
-    QVERIFY(waitForStatus(window, QString(bidding::texts::TurboSwitchedOff)));
-    QCOMPARE(window.auctionlist->cell(0, BidStatus), QString(bidding::texts::TurboSwitchedOff));
+    QVERIFY(waitForStatus(QString(bidding::texts::TurboSwitchedOff)));
+    QCOMPARE(cell(0, BidStatus), QString(bidding::texts::TurboSwitchedOff));
     QVERIFY(!bid.busy());
-    QVERIFY(!window.bidConversation().Stage4Socket->busy());
+    QVERIFY(!conversation().Stage4Socket->busy());
     QCOMPARE(m_site.requests().size(), 4);
 }
 
 void BidConversationTest::schedulerStartIsRefusedWhileRunning()
 {
     scriptConversation(m_site, Site::US, confirmationPageFor(Site::US));
-    MainWindow& window = prepareWindow(Site::US);
-    auto& bid = bidding::conversation(window);
+    chooseSite(Site::US);
+    bidding::BidConversation& bid = conversation();
     // Refused orders never reach the wire, from the scheduler either.
     QCOMPARE(bid.startBid(orderFor(Site::US, false, Item, QStringLiteral("1,000"))), StartResult::Refused);
-    QVERIFY(!window.bidConversation().stage1socket->busy());
+    QVERIFY(!conversation().stage1socket->busy());
 
     QCOMPARE(bid.startBid(orderFor(Site::US, false, Item, QStringLiteral("12.50"))), StartResult::Started);
     QCOMPARE(bid.startBid(orderFor(Site::UK, false, OtherItem, QStringLiteral("99"))), StartResult::Busy);
     QCOMPARE(bid.order().itemNumber, Item);
     QCOMPARE(bid.site(), Site::US);
 
-    ResultSpy result(window);
+    ResultSpy result(conversation());
     QVERIFY(result.wait());
-    QCOMPARE(window.editfieldreceive->text(), QStringLiteral("Bid Placed"));
+    QCOMPARE(engines().status(), QStringLiteral("Bid Placed"));
     const QList<Request> requests = m_site.requests();
     QVERIFY(requests.at(0).path.endsWith("&item=" + Item.toUtf8() + "&maxbid=12.50"));
     QCOMPARE(requests.at(4).formFields().at(2), qMakePair(QStringLiteral("maxbid"), QStringLiteral("12.50")));
@@ -466,22 +425,20 @@ void BidConversationTest::passwordStaysPrivate()
 {
     const QString password = QStringLiteral("zq9 private pw");
     scriptConversation(m_site, Site::Australia, confirmationPageFor(Site::Australia));
-    MainWindow& window = prepareWindow(Site::Australia);
-    window.passwd->setText(password);
-    window.passwd2->setText(password);
-    QStringList statuses;
-    connect(window.editfieldreceive, &EditField::TextChange, this,
-            [&] { statuses << window.editfieldreceive->text(); });
+    chooseSite(Site::Australia);
+    bidding::BidRequest order = pressOrder(Site::Australia);
+    order.password = password;
     g_messages.clear();
     const QtMessageHandler previous = qInstallMessageHandler(recordMessage);
-    ResultSpy result(window);
-    window.BevelButton1->click();
+    ResultSpy result(conversation());
+    QCOMPARE(conversation().startBid(order), StartResult::Started);
     const bool done = result.wait();
     qInstallMessageHandler(previous);
     QVERIFY(done);
 
+    const QStringList statuses = engines().statusTexts;
     QVERIFY(statuses.contains(QStringLiteral("Bid Placed")));
-    for (const QString& text : std::as_const(statuses))
+    for (const QString& text : statuses)
         QVERIFY2(!text.contains(QStringLiteral("zq9")), qPrintable(text));
     for (const QString& message : std::as_const(g_messages))
         QVERIFY2(!message.contains(QStringLiteral("zq9")), "the password reached a log message");
@@ -495,5 +452,5 @@ void BidConversationTest::passwordStaysPrivate()
     QCOMPARE(requests[2].site, fakesite::Site::Australia);
 }
 
-VANTREL_APP_TEST_MAIN(BidConversationTest)
+VANTREL_TEST_MAIN(BidConversationTest)
 #include "tst_bidconversation.moc"

@@ -1,10 +1,13 @@
 // "Place Bid Now" against the local site: the five site choices stage by stage on the wire, the sign-in
-// options, the inputs as the button tidies and reads them, and the presses that start nothing.
+// options, the inputs as the button tidies and reads them, the presses that start nothing, the site
+// fixed at the press whatever is clicked after it, and the debug window for a page that cannot be sent.
 #include "BidScript.h"
 
 #include "core/FileFormats.h"
 #include "core/sync/LoginCheck.h"
 #include "support/AppTestMain.h"
+#include "ui/windows/DebugWindow.h"
+#include "ui/windows/PrefsWindow.h"
 
 using namespace bidtest;
 
@@ -102,6 +105,11 @@ private slots:
     void turboBidOnDoesNotHoldThePress();
     void emptyPasswordSendsNothing_data();
     void emptyPasswordSendsNothing();
+    void siteIsFixedAtTheStart_data();
+    void siteIsFixedAtTheStart();
+    void failedPageShownInTheDebugWindow_data();
+    void failedPageShownInTheDebugWindow();
+    void debugBoxOffLeavesTheDebugWindowAlone();
 
 private:
     AppTestFixture m_fixture;
@@ -528,6 +536,108 @@ void PlaceBidNowTest::emptyPasswordSendsNothing()
     QCOMPARE(window.editfieldreceive->text(), QString(bidding::texts::NoPassword));
     QCOMPARE(window.auctionlist->cell(0, BidStatus), QString(bidding::texts::NoPassword));
     QCOMPARE(window.syncropricetimer->mode(), 2);
+}
+
+void PlaceBidNowTest::debugBoxOffLeavesTheDebugWindowAlone()
+{
+    scriptConversation(m_site, Site::Motors, dataFile(QStringLiteral("confirm_us.html")));
+    MainWindow& window = prepareWindow(Site::Motors);
+    window.BevelButton1->click();
+    QVERIFY(waitForStatus(window, QStringLiteral("Problem with placing bid")));
+    QVERIFY(!existingDebugWindow());
+    // The box was read: the preferences window now exists, hidden.
+    QVERIFY(existingPrefs());
+    QVERIFY(!existingPrefs()->isVisible());
+}
+
+void PlaceBidNowTest::siteIsFixedAtTheStart_data()
+{
+    QTest::addColumn<Site>("site");
+    QTest::addColumn<bool>("clickMotorsRow");
+    QTest::addColumn<int>("countryMidway");
+
+    QTest::newRow("United States, then a Motors row clicked") << Site::US << true << 0;
+    QTest::newRow("United States, then home site UK") << Site::US << false << 1;
+    QTest::newRow("Motors, then an eBay row clicked and home site Canada") << Site::Motors << false << 2;
+}
+
+void PlaceBidNowTest::siteIsFixedAtTheStart()
+{
+    QFETCH(Site, site);
+    QFETCH(bool, clickMotorsRow);
+    QFETCH(int, countryMidway);
+
+    MainWindow& window = prepareWindow(site);
+    window.auctionlist->addRow(row(Item));
+    window.auctionlist->addRow(row(OtherItem, QStringLiteral("other"), clickMotorsRow ? "true" : "false"));
+    ScriptOptions options;
+    options.onStage = [&window, countryMidway](int stage) {
+        if (stage == 1) {
+            window.auctionlist->clickCell(1, 0);
+            App().settings().country = countryMidway;
+        }
+    };
+    scriptConversation(m_site, site, confirmationPageFor(site), options);
+
+    ResultSpy result(window);
+    window.BevelButton1->click();
+    QVERIFY(result.wait());
+    QCOMPARE(window.editfieldreceive->text(), QStringLiteral("Bid Placed"));
+    QCOMPARE(window.auctionlist->cell(0, BidStatus), QStringLiteral("Bid Placed"));
+    QCOMPARE(window.auctionlist->cell(1, BidStatus), QStringLiteral("other"));
+    QCOMPARE(window.autoradio->value(), clickMotorsRow);
+
+    QVERIFY(waitForRequests(m_site, 6));
+    const QList<Request> requests = m_site.requests();
+    const bool motors = site == Site::Motors;
+    QCOMPARE(requests[2].path,
+             motors ? QByteArray("/ebaymotors/ws2/eBayISAPI.dll?co_partnerid=2&amp;siteid=0&amp;UsingSSL=1")
+                    : SignInPath);
+    QCOMPARE(requests[4].site, fakesite::Site::US);
+    QCOMPARE(requests[4].path, motors ? QByteArray("/ebaymotors/ws/eBayISAPI.dll") : QByteArray("/ws/eBayISAPI.dll"));
+    QCOMPARE(requests[4].formFields().at(1), qMakePair(QStringLiteral("item"), Item));
+    QCOMPARE(requests[4].formFields().size(), 12);
+    QCOMPARE(requests[5].path.startsWith("/ebaymotors/"), motors);
+    QCOMPARE(bidding::conversation(window).postBidMotors(), motors);
+}
+
+void PlaceBidNowTest::failedPageShownInTheDebugWindow_data()
+{
+    QTest::addColumn<Site>("site");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("missingValue");
+
+    QTest::newRow("United States, minimum bid") << Site::US << "confirm_minbid.html"
+                                                << "Bid amount too low." << false;
+    QTest::newRow("United Kingdom, item gone") << Site::UK << "item_gone.html"
+                                               << "Problem with Password encoding" << true;
+    QTest::newRow("Motors, no key") << Site::Motors << "confirm_us.html"
+                                    << "Problem with placing bid" << true;
+}
+
+// With debugging on, a confirmation page the form cannot be built from is shown; a stop the site
+// itself says (minimum bid) is not.
+void PlaceBidNowTest::failedPageShownInTheDebugWindow()
+{
+    QFETCH(Site, site);
+    QFETCH(QString, page);
+    QFETCH(QString, text);
+    QFETCH(bool, missingValue);
+
+    const QByteArray pageBytes = dataFile(page);
+    scriptConversation(m_site, site, pageBytes);
+    App().settings().enabledebug = true;
+    MainWindow& window = prepareWindow(site);
+    window.BevelButton1->click();
+    QVERIFY(waitForStatus(window, text));
+
+    DebugWindow* debug = existingDebugWindow();
+    QCOMPARE(debug != nullptr, missingValue);
+    if (debug) {
+        QCOMPARE(debug->EditField1->text(), QString::fromUtf8(pageBytes));
+        QVERIFY(debug->isVisible());
+    }
 }
 
 VANTREL_APP_TEST_MAIN(PlaceBidNowTest)

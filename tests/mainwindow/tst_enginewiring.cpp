@@ -1,6 +1,7 @@
 // The main window as the view of the bid conversation and the scheduler: what its controls switch on
-// them, what it shows of them (the site clock, the TurboBid indicator, the debug window), and the
-// replies of its own clients that must not put off a pending tick.
+// them (automatic bidding, TurboBid and its warning, "Place Bid Now" over a held page), what it shows of
+// them (the site clock, the indicator's colours), and the reply of its own post-bid client, which must
+// not put off a pending tick.
 #include <QTest>
 #include <QTimer>
 
@@ -24,9 +25,19 @@ QDateTime at(int hour, int minute, int second)
     return QDateTime(QDate(2012, 3, 14), QTime(hour, minute, second));
 }
 
+// End 18:30:20; with 15 s before the end and a delay of 2 its aim minute is 18:29, its unarmed bid
+// moment 18:30:03.
 const QString endA = QStringLiteral("Mar 14 2012 18:30:20");
+const QString itemA = QStringLiteral("120000000001");
 
-QStringList row(const QString& item, const QString& end)
+const QString Warning = QStringLiteral(
+    "TurboBid is experimental. Please use at your own risk.  Please see the application note for feature details.");
+
+const QColor Black(0, 0, 0);
+const QColor Green(0, 255, 0);
+const QColor Yellow(255, 255, 0);
+
+QStringList row(const QString& item, const QString& end, const QString& lead = QStringLiteral("2"))
 {
     return {item,
             QStringLiteral("Title"),
@@ -34,7 +45,7 @@ QStringList row(const QString& item, const QString& end)
             end,
             QStringLiteral("N"),
             QStringLiteral("25.00"),
-            QStringLiteral("2"),
+            lead,
             QString(),
             QStringLiteral("false"),
             QStringLiteral("0")};
@@ -54,9 +65,20 @@ private slots:
     void openingSwitchesAutomaticBiddingOnAgain();
     void siteClockDisplay_data();
     void siteClockDisplay();
+    void switchShowsTheWarningAndTheColour();
+    void placeBidNowLetsTheHeldPageGo();
 
 private:
     MainWindow& window() { return mainWindow(); }
+    bidding::BidConversation& conversation() { return bidding::conversation(window()); }
+    QString cell(int row, int column) { return window().auctionlist->cell(row, column); }
+    int count(bool (*test)(const fakesite::Request&)) const { return countOf(m_site->requests(), test); }
+    // One tick through the timer at `local`; no real tick comes behind the test's back after it.
+    void tickAt(const QDateTime& local);
+    void turboOn();
+    // Aims row 0 at 18:29:00 and waits until its confirmation page is held.
+    void aimAndHold();
+    void checkIndicator(const QString& text, const QColor& colour, bool armed);
 
     AppTestFixture m_fixture;
     std::unique_ptr<fakesite::FakeSite> m_site;
@@ -84,6 +106,39 @@ void EngineWiringTest::cleanup()
     if (MainWindow* main = existingMainWindow())
         QTRY_VERIFY(!bidding::conversation(*main).running());
     m_fixture.finish();
+}
+
+void EngineWiringTest::tickAt(const QDateTime& local)
+{
+    m_fixture.env->clock.setNow(local);
+    ModeTimer& timer = *window().bidScheduler().autobidtimer;
+    timer.setMode(1);
+    timer.fire();
+    QCOMPARE(timer.mode(), 1);
+    timer.setMode(0);
+    App().settings().autobid = false;
+}
+
+void EngineWiringTest::turboOn()
+{
+    window().seconds->setText(QStringLiteral("2"));
+    window().tbidenable->setValue(true);
+    checkIndicator(QStringLiteral("-"), Green, false);
+}
+
+void EngineWiringTest::aimAndHold()
+{
+    tickAt(at(18, 29, 0));
+    QTRY_VERIFY(conversation().holding());
+    QCOMPARE(conversation().heldItem(), itemA);
+    checkIndicator(QStringLiteral("Aim"), Yellow, true);
+}
+
+void EngineWiringTest::checkIndicator(const QString& text, const QColor& colour, bool armed)
+{
+    QCOMPARE(window().tbid1status->text(), text);
+    QCOMPARE(window().tcolor1->fillColor(), colour);
+    QCOMPARE(App().settings().tbidstatus, armed);
 }
 
 // The window reads the item page after a placed bid and switches the tick on again from its reply:
@@ -173,6 +228,50 @@ void EngineWiringTest::siteClockDisplay()
     m_fixture.env->clock.setTwelveHour(twelveHour);
     window().Timer1->fire();
     QCOMPARE(window().etime->text(), shown);
+}
+
+void EngineWiringTest::switchShowsTheWarningAndTheColour()
+{
+    checkIndicator(QStringLiteral("-"), Black, false);
+    window().tbidenable->setValue(true);
+    QVERIFY(App().settings().tbid);
+    QCOMPARE(m_fixture.env->messages.cautions, QStringList{Warning});
+    checkIndicator(QStringLiteral("-"), Green, false);
+
+    window().tbidenable->setValue(false);
+    QVERIFY(!App().settings().tbid);
+    checkIndicator(QStringLiteral("-"), Black, false);
+    QCOMPARE(m_fixture.env->messages.cautions.size(), 1);
+
+    window().tbidenable->setValue(true);
+    QCOMPARE(m_fixture.env->messages.cautions, (QStringList{Warning, Warning}));
+    QVERIFY(m_fixture.env->messages.messages.isEmpty());
+}
+
+void EngineWiringTest::placeBidNowLetsTheHeldPageGo()
+{
+    const QString other = QStringLiteral("120000000009");
+    window().auctionlist->addRow(row(itemA, endA));
+    window().auctionlist->addRow(row(other, QStringLiteral("Mar 14 2012 19:00:00")));
+    turboOn();
+    aimAndHold();
+
+    window().ebayradio->setValue(true);
+    window().item->setText(other);
+    window().bid->setText(QStringLiteral("40.00"));
+    window().BevelButton1->click();
+    QVERIFY(!conversation().holding());
+    QVERIFY(conversation().running());
+    checkIndicator(QStringLiteral("-"), Green, false);
+    QTRY_COMPARE(cell(1, BidStatus), QStringLiteral("Bid Placed"));
+    QCOMPARE(count(isConfirmBid), 1);
+    QCOMPARE(cell(0, SnipeDone), QStringLiteral("N"));
+
+    tickAt(at(18, 30, 3));
+    QCOMPARE(cell(0, SnipeDone), QStringLiteral("Y"));
+    QTRY_COMPARE(cell(0, BidStatus), QStringLiteral("Bid Placed"));
+    QCOMPARE(count(isConfirmBid), 2);
+    QCOMPARE(count(isBidPage), 3);
 }
 
 VANTREL_APP_TEST_MAIN(EngineWiringTest)

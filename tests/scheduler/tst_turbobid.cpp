@@ -1,19 +1,18 @@
-// TurboBid through the main window's handlers: the switch and its indicator, the aim in the minute
-// before the bid minute, the held confirmation page, the send 3 seconds before the end of the aimed
-// row only, and every way a hold is let go.
+// TurboBid driven on the scheduler and the bid conversation with no window: the indicator, the aim in
+// the minute before the bid minute, the held confirmation page, the send 3 seconds before the end of the
+// aimed row only, and every way a hold is let go.
 #include <QTest>
 
 #include <algorithm>
 #include <memory>
 
+#include "core/FileFormats.h"
 #include "core/bidding/BidConversation.h"
 #include "core/scheduler/Scheduler.h"
-#include "core/FileFormats.h"
-#include "ui/mainwindow/BidConversation.h"
 #include "platform/ModeTimer.h"
-#include "ui/controls/Controls.h"
 #include "scheduler/LocalBidSite.h"
-#include "support/AppTestMain.h"
+#include "support/EngineFixture.h"
+#include "support/TestMain.h"
 
 using namespace schedtest;
 
@@ -43,13 +42,12 @@ QStringList row(const QString& item, const QString& end, const QString& lead = Q
             QStringLiteral("0")};
 }
 
-const QString Warning = QStringLiteral(
-    "TurboBid is experimental. Please use at your own risk.  Please see the application note for feature details.");
-
-const QColor Black(0, 0, 0);
-const QColor Green(0, 255, 0);
-const QColor Yellow(255, 255, 0);
-const QColor Red(255, 0, 0);
+// The indicator's colour, by the state it was last shown with (the window paints black, green,
+// yellow for Ready and Aim, red).
+constexpr TurboBidState Black = TurboBidState::TurboOff;
+constexpr TurboBidState Green = TurboBidState::TurboEnabled;
+constexpr TurboBidState Yellow = TurboBidState::TurboReady;
+constexpr TurboBidState Red = TurboBidState::TurboFired;
 
 } // namespace
 
@@ -61,11 +59,9 @@ private slots:
     void init();
     void cleanup();
 
-    void switchShowsTheWarningAndTheColour();
     void aimHoldAndSend_data();
     void aimHoldAndSend();
     void dueRowLetsTheHeldPageGo();
-    void placeBidNowLetsTheHeldPageGo();
     void uncheckingReleasesTheHold();
     void uncheckingBeforeThePageArrives();
     void holdLetGoWhenItsRowCannotBeSent_data();
@@ -78,18 +74,19 @@ private slots:
     void switchingAutomaticBiddingOffDuringTheAim();
 
 private:
-    MainWindow& window() { return mainWindow(); }
-    bidding::BidConversation& conversation() { return bidding::conversation(window()); }
-    QString cell(int row, int column) { return window().auctionlist->cell(row, column); }
+    EngineFixture& engines() { return *m_engines; }
+    bidding::BidConversation& conversation() { return m_engines->conversation; }
+    QString cell(int row, int column) { return m_engines->list.cell(row, column); }
+    void addRow(const QStringList& cells) { m_engines->list.appendRows({cells}); }
     void tickAt(const QDateTime& local);
     void turboOn();
     // Aims row 0 at 18:29:00 and waits until its confirmation page is held.
     void aimAndHold();
-    void checkIndicator(const QString& text, const QColor& colour, bool armed);
+    void checkIndicator(const QString& text, TurboBidState colour, bool armed);
     int count(bool (*test)(const fakesite::Request&)) const { return countOf(m_site->requests(), test); }
 
-    AppTestFixture m_fixture;
     std::unique_ptr<fakesite::FakeSite> m_site;
+    std::unique_ptr<EngineFixture> m_engines;
 };
 
 void TurboBidTest::initTestCase()
@@ -100,38 +97,35 @@ void TurboBidTest::initTestCase()
 
 void TurboBidTest::init()
 {
-    m_fixture.start();
-    m_fixture.env->useSite(*m_site);
+    m_engines = std::make_unique<EngineFixture>(*m_site);
     m_site->clearRoutes();
     scriptConversation(*m_site);
     m_site->clearRequests();
-    m_fixture.env->clock.setNow(at(18, 0, 0));
-    App().settings().mainpasswd = QStringLiteral("pw"); // the window opens with it
+    m_engines->env.clock.setNow(at(18, 0, 0));
 }
 
 void TurboBidTest::cleanup()
 {
-    if (MainWindow* main = existingMainWindow())
-        QTRY_VERIFY(!bidding::conversation(*main).running());
-    m_fixture.finish();
+    QTRY_VERIFY(!conversation().running());
+    m_engines.reset();
 }
 
 void TurboBidTest::tickAt(const QDateTime& local)
 {
-    m_fixture.env->clock.setNow(local);
-    ModeTimer& timer = *window().bidScheduler().autobidtimer;
+    m_engines->env.clock.setNow(local);
+    ModeTimer& timer = *engines().scheduler.autobidtimer;
     timer.setMode(1);
     timer.fire();
     QCOMPARE(timer.mode(), 1);
     // No real tick behind the test's back.
     timer.setMode(0);
-    App().settings().autobid = false;
+    engines().settings.autobid = false;
 }
 
 void TurboBidTest::turboOn()
 {
-    window().seconds->setText(QStringLiteral("2"));
-    window().tbidenable->setValue(true);
+    engines().delay = QStringLiteral("2");
+    engines().switchTurbo(true);
     checkIndicator(QStringLiteral("-"), Green, false);
 }
 
@@ -143,29 +137,11 @@ void TurboBidTest::aimAndHold()
     checkIndicator(QStringLiteral("Aim"), Yellow, true);
 }
 
-void TurboBidTest::checkIndicator(const QString& text, const QColor& colour, bool armed)
+void TurboBidTest::checkIndicator(const QString& text, TurboBidState colour, bool armed)
 {
-    QCOMPARE(window().tbid1status->text(), text);
-    QCOMPARE(window().tcolor1->fillColor(), colour);
-    QCOMPARE(App().settings().tbidstatus, armed);
-}
-
-void TurboBidTest::switchShowsTheWarningAndTheColour()
-{
-    checkIndicator(QStringLiteral("-"), Black, false);
-    window().tbidenable->setValue(true);
-    QVERIFY(App().settings().tbid);
-    QCOMPARE(m_fixture.env->messages.cautions, QStringList{Warning});
-    checkIndicator(QStringLiteral("-"), Green, false);
-
-    window().tbidenable->setValue(false);
-    QVERIFY(!App().settings().tbid);
-    checkIndicator(QStringLiteral("-"), Black, false);
-    QCOMPARE(m_fixture.env->messages.cautions.size(), 1);
-
-    window().tbidenable->setValue(true);
-    QCOMPARE(m_fixture.env->messages.cautions, (QStringList{Warning, Warning}));
-    QVERIFY(m_fixture.env->messages.messages.isEmpty());
+    QCOMPARE(m_engines->turboText, text);
+    QCOMPARE(m_engines->turboColour, colour);
+    QCOMPARE(engines().settings.tbidstatus, armed);
 }
 
 void TurboBidTest::aimHoldAndSend_data()
@@ -186,26 +162,26 @@ void TurboBidTest::aimHoldAndSend()
     QFETCH(QDateTime, beforeAim);
     QFETCH(QDateTime, aim);
     QFETCH(QDateTime, unarmedMoment);
-    window().auctionlist->addRow(row(itemA, endA, lead));
+    addRow(row(itemA, endA, lead));
     turboOn();
 
     tickAt(beforeAim);
     checkIndicator(QStringLiteral("-"), Green, false);
     QVERIFY(!conversation().running());
 
-    window().editfieldreceive->setText(QStringLiteral("old status"));
+    engines().statusTexts = {QStringLiteral("old status")};
     tickAt(aim);
     checkIndicator(QStringLiteral("Ready"), Yellow, true);
     QCOMPARE(cell(0, SnipeDone), QStringLiteral("N"));
     QCOMPARE(conversation().order().itemNumber, itemA);
     QCOMPARE(conversation().order().bidLimit, QStringLiteral("25.00"));
     QVERIFY(conversation().running());
-    QVERIFY(window().editfieldreceive->text() != QStringLiteral("old status"));
+    QVERIFY(engines().status() != QStringLiteral("old status"));
 
     // The conversation stops with the confirmation page held.
     QTRY_VERIFY(conversation().holding());
     checkIndicator(QStringLiteral("Aim"), Yellow, true);
-    QCOMPARE(window().editfieldreceive->text(), QStringLiteral("Stage 3 - TurboBid Holding"));
+    QCOMPARE(engines().status(), QStringLiteral("Stage 3 - TurboBid Holding"));
     QCOMPARE(count(isConfirmationPage), 1);
     QCOMPARE(count(isConfirmBid), 0);
 
@@ -228,11 +204,11 @@ void TurboBidTest::aimHoldAndSend()
 
 void TurboBidTest::dueRowLetsTheHeldPageGo()
 {
-    window().auctionlist->addRow(row(itemA, endA));
+    addRow(row(itemA, endA));
     // Due from 18:30:02 (20 s and the delay before 18:30:24) while the aimed row's page is held.
-    window().auctionlist->addRow(row(QStringLiteral("120000000002"), QStringLiteral("Mar 14 2012 18:30:24"), "3"));
+    addRow(row(QStringLiteral("120000000002"), QStringLiteral("Mar 14 2012 18:30:24"), "3"));
     // Due from 18:30:32 (6 s and the delay before 18:30:40), not from its end less 3 seconds.
-    window().auctionlist->addRow(row(QStringLiteral("120000000003"), QStringLiteral("Mar 14 2012 18:30:40"), "0"));
+    addRow(row(QStringLiteral("120000000003"), QStringLiteral("Mar 14 2012 18:30:40"), "0"));
     turboOn();
     aimAndHold();
 
@@ -269,43 +245,17 @@ void TurboBidTest::dueRowLetsTheHeldPageGo()
     checkIndicator(QStringLiteral("-"), Green, false);
 }
 
-void TurboBidTest::placeBidNowLetsTheHeldPageGo()
-{
-    const QString other = QStringLiteral("120000000009");
-    window().auctionlist->addRow(row(itemA, endA));
-    window().auctionlist->addRow(row(other, QStringLiteral("Mar 14 2012 19:00:00")));
-    turboOn();
-    aimAndHold();
-
-    window().ebayradio->setValue(true);
-    window().item->setText(other);
-    window().bid->setText(QStringLiteral("40.00"));
-    window().BevelButton1->click();
-    QVERIFY(!conversation().holding());
-    QVERIFY(conversation().running());
-    checkIndicator(QStringLiteral("-"), Green, false);
-    QTRY_COMPARE(cell(1, BidStatus), QStringLiteral("Bid Placed"));
-    QCOMPARE(count(isConfirmBid), 1);
-    QCOMPARE(cell(0, SnipeDone), QStringLiteral("N"));
-
-    tickAt(at(18, 30, 3));
-    QCOMPARE(cell(0, SnipeDone), QStringLiteral("Y"));
-    QTRY_COMPARE(cell(0, BidStatus), QStringLiteral("Bid Placed"));
-    QCOMPARE(count(isConfirmBid), 2);
-    QCOMPARE(count(isBidPage), 3);
-}
-
 void TurboBidTest::uncheckingReleasesTheHold()
 {
-    window().auctionlist->addRow(row(itemA, endA));
+    addRow(row(itemA, endA));
     turboOn();
     aimAndHold();
 
-    window().tbidenable->setValue(false);
+    engines().switchTurbo(false);
     QVERIFY(!conversation().holding());
-    QVERIFY(!App().settings().tbid);
+    QVERIFY(!engines().settings.tbid);
     checkIndicator(QStringLiteral("-"), Black, false);
-    QCOMPARE(window().editfieldreceive->text(), QString(bidding::texts::HoldReleased));
+    QCOMPARE(engines().status(), QString(bidding::texts::HoldReleased));
     QCOMPARE(cell(0, SnipeDone), QStringLiteral("N"));
 
     // The row is bid once, the normal way, at its own moment.
@@ -320,10 +270,10 @@ void TurboBidTest::uncheckingReleasesTheHold()
 
 void TurboBidTest::uncheckingBeforeThePageArrives()
 {
-    window().auctionlist->addRow(row(itemA, endA));
+    addRow(row(itemA, endA));
     turboOn();
     tickAt(at(18, 29, 0));
-    window().tbidenable->setValue(false);
+    engines().switchTurbo(false);
     checkIndicator(QStringLiteral("-"), Black, false);
 
     // The aimed conversation ends without holding and without sending.
@@ -352,22 +302,22 @@ void TurboBidTest::holdLetGoWhenItsRowCannotBeSent()
 {
     QFETCH(QString, change);
     QFETCH(QDateTime, nextTick);
-    window().auctionlist->addRow(row(itemA, endA));
+    addRow(row(itemA, endA));
     turboOn();
     aimAndHold();
     if (change == QLatin1String("remove"))
-        window().auctionlist->removeRow(0);
+        m_engines->list.removeRows(0, 1);
     else if (change == QLatin1String("complete"))
-        window().auctionlist->setCell(0, EndTime, QStringLiteral("Completed"));
+        m_engines->list.setCell(0, EndTime, QStringLiteral("Completed"));
     else if (change == QLatin1String("done"))
-        window().auctionlist->setCell(0, SnipeDone, QStringLiteral("Y"));
+        m_engines->list.setCell(0, SnipeDone, QStringLiteral("Y"));
 
     tickAt(nextTick);
     QVERIFY(!conversation().holding());
     checkIndicator(QStringLiteral("-"), Green, false);
-    QCOMPARE(window().editfieldreceive->text(), QString(bidding::texts::HoldReleased));
+    QCOMPARE(engines().status(), QString(bidding::texts::HoldReleased));
     QCOMPARE(count(isConfirmBid), 0);
-    if (window().auctionlist->rowCount() > 0 && change.isEmpty())
+    if (m_engines->list.rowCount() > 0 && change.isEmpty())
         QCOMPARE(cell(0, SnipeDone), QStringLiteral("N"));
 }
 
@@ -376,7 +326,7 @@ void TurboBidTest::failedAimFallsBackToTheNormalBid()
     // The bid page of this aim is not there: the conversation ends at its first step.
     m_site->route(fakesite::Site::US, "GET", "/ws/eBayISAPI.dll?MfcISAPICommand=MakeBid*",
                   fakesite::Reply::html("<html><body>Not here</body></html>", 404));
-    window().auctionlist->addRow(row(itemA, endA));
+    addRow(row(itemA, endA));
     turboOn();
     tickAt(at(18, 29, 0));
     QTRY_VERIFY(!conversation().running());
@@ -401,10 +351,10 @@ void TurboBidTest::heldPageThatStopsShowsTheStop()
     // A United Kingdom aim whose confirmation page (always from the United States site) lacks the
     // hidden values: the send stops before the confirm-bid form, and the indicator must not go on
     // showing a bid that was never sent.
-    App().settings().country = 1;
+    engines().settings.country = 1;
     m_site->route(fakesite::Site::US, "GET", "/ws/eBayISAPI.dll?MakeBid&item=*",
                   fakesite::Reply::html(testData(QStringLiteral("bidding/confirm_ended.html"))));
-    window().auctionlist->addRow(row(itemA, endA));
+    addRow(row(itemA, endA));
     turboOn();
     tickAt(at(18, 29, 0));
     QTRY_VERIFY(conversation().holding());
@@ -412,8 +362,8 @@ void TurboBidTest::heldPageThatStopsShowsTheStop()
     tickAt(at(18, 30, 17));
     QVERIFY(!conversation().running());
     QCOMPARE(count(isConfirmBid), 0);
-    QVERIFY(window().tbid1status->text() != QStringLiteral("Bid!!!"));
-    QVERIFY(window().tcolor1->fillColor() != Red);
+    QVERIFY(engines().turboText != QStringLiteral("Bid!!!"));
+    QVERIFY(engines().turboColour != Red);
     QVERIFY(!cell(0, BidStatus).isEmpty());
 }
 
@@ -443,10 +393,10 @@ void TurboBidTest::rowEditedWhileHeldIsBidWithItsNewOrder()
     QFETCH(QDateTime, firstTick);
     QFETCH(QByteArray, pathStart);
     QFETCH(QString, limit);
-    window().auctionlist->addRow(row(itemA, endA));
+    addRow(row(itemA, endA));
     turboOn();
     aimAndHold();
-    window().auctionlist->setCell(0, column, value);
+    m_engines->list.setCell(0, column, value);
 
     tickAt(firstTick);
     if (pathStart.isEmpty()) {
@@ -457,7 +407,7 @@ void TurboBidTest::rowEditedWhileHeldIsBidWithItsNewOrder()
         QVERIFY(!conversation().holding());
         if (firstTick < at(18, 30, 3)) {
             checkIndicator(QStringLiteral("-"), Green, false);
-            QCOMPARE(window().editfieldreceive->text(), QString(bidding::texts::HoldReleased));
+            QCOMPARE(engines().status(), QString(bidding::texts::HoldReleased));
             QCOMPARE(cell(0, BidStatus), QString(bidding::texts::HoldReleased));
             QCOMPARE(cell(0, SnipeDone), QStringLiteral("N"));
             tickAt(at(18, 30, 2));
@@ -488,51 +438,53 @@ void TurboBidTest::rowEditedWhileHeldIsBidWithItsNewOrder()
 
 void TurboBidTest::switchingAutomaticBiddingOffReleasesTheHold()
 {
-    window().auctionlist->addRow(row(itemA, endA));
-    window().syncmenu->setListIndex(1);
+    addRow(row(itemA, endA));
+    engines().chooseSyncInterval(1);
     turboOn();
-    window().enableauto->setValue(true);
+    engines().scheduler.setAutomatic(true);
     aimAndHold();
-    QCOMPARE(window().syncropricetimer->mode(), 0); // paused for the bid
+    QCOMPARE(engines().priceSyncMode, 0); // paused for the bid
 
     // No tick comes any more to send or release the page: switching off lets it go.
-    window().enableauto->setValue(false);
+    engines().scheduler.setAutomatic(false);
     QVERIFY(!conversation().busy());
     checkIndicator(QStringLiteral("-"), Green, false);
-    QCOMPARE(window().editfieldreceive->text(), QString(bidding::texts::HoldReleased));
+    QCOMPARE(engines().status(), QString(bidding::texts::HoldReleased));
     QCOMPARE(cell(0, BidStatus), QString(bidding::texts::HoldReleased));
     QCOMPARE(cell(0, SnipeDone), QStringLiteral("N"));
-    QCOMPARE(window().syncropricetimer->mode(), 2);
-    QCOMPARE(window().bidScheduler().autobidtimer->mode(), 0);
-    QVERIFY(!App().settings().autobid);
-    QCOMPARE(App().settings().autobcheck, QStringLiteral("0"));
+    QCOMPARE(engines().priceSyncMode, 2);
+    QCOMPARE(engines().scheduler.autobidtimer->mode(), 0);
+    QVERIFY(!engines().settings.autobid);
+    QCOMPARE(engines().settings.autobcheck, QStringLiteral("0"));
     QCOMPARE(count(isConfirmBid), 0);
 
-    // "Place Bid Now" is not refused as if a bid were in progress.
-    window().item->setText(QStringLiteral("130000000001"));
-    window().bid->setText(QStringLiteral("5"));
-    window().BevelButton1_Action();
-    QVERIFY(window().editfieldreceive->text() != QString(bidding::texts::AlreadyBidding));
+    // A bid started now is not refused as if one were in progress.
+    bidding::BidRequest order;
+    order.itemNumber = QStringLiteral("130000000001");
+    order.bidLimit = QStringLiteral("5");
+    order.login = engines().login;
+    order.password = engines().password;
+    QCOMPARE(conversation().startBid(order), bidding::StartResult::Started);
 }
 
 void TurboBidTest::switchingAutomaticBiddingOffDuringTheAim()
 {
     // Switched off while the aim is still on its way to the confirmation page: that page must not be
     // held, since no tick would come to send it or let it go.
-    window().auctionlist->addRow(row(itemA, endA));
+    addRow(row(itemA, endA));
     turboOn();
-    window().enableauto->setValue(true);
+    engines().scheduler.setAutomatic(true);
     tickAt(at(18, 29, 0));
     QVERIFY(conversation().running());
-    window().enableauto->setValue(false);
+    engines().scheduler.setAutomatic(false);
 
     QTRY_VERIFY(!conversation().running());
     QVERIFY(!conversation().busy());
-    QCOMPARE(window().editfieldreceive->text(), QString(bidding::texts::HoldReleased));
+    QCOMPARE(engines().status(), QString(bidding::texts::HoldReleased));
     QCOMPARE(cell(0, SnipeDone), QStringLiteral("N"));
     QCOMPARE(count(isConfirmBid), 0);
     checkIndicator(QStringLiteral("-"), Green, false);
 }
 
-VANTREL_APP_TEST_MAIN(TurboBidTest)
+VANTREL_TEST_MAIN(TurboBidTest)
 #include "tst_turbobid.moc"

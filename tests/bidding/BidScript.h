@@ -10,14 +10,14 @@
 #include <functional>
 
 #include "app/VantrelApp.h"
-#include "ui/mainwindow/BidConversation.h"
-#include "fakesite/FakeSite.h"
-#include "ui/mainwindow/MainWindow.h"
 #include "core/bidding/BidConversation.h"
 #include "core/scheduler/Scheduler.h"
+#include "fakesite/FakeSite.h"
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
 #include "ui/controls/Controls.h"
+#include "ui/mainwindow/BidConversation.h"
+#include "ui/mainwindow/MainWindow.h"
 
 Q_DECLARE_METATYPE(core::Site)
 
@@ -223,9 +223,9 @@ inline bool waitForStatus(MainWindow& window, const QString& text, int timeoutMs
 class ResultSpy final
 {
 public:
-    explicit ResultSpy(bidding::BidConversation& conversation) : m_spy(conversation.Stage4Socket, &HttpClient::PageReceived)
-    {
-    }
+    explicit ResultSpy(bidding::BidConversation& conversation)
+        : m_spy(conversation.Stage4Socket, &HttpClient::PageReceived)
+    {}
     explicit ResultSpy(MainWindow& window) : ResultSpy(window.bidConversation()) {}
     bool wait() { return !m_spy.isEmpty() || m_spy.wait(15000); }
 

@@ -224,7 +224,8 @@ void PlaceBidNowTest::placesBidOnEachSite()
     QCOMPARE(QString::fromUtf8(itemPage.path), fill(itemPagePath, bidHost));
 
     QCOMPARE(window.auctionlist->cell(1, BidStatus), QStringLiteral("old"));
-    QCOMPARE(core::motorsText(bidding::conversation(window).site()), site == Site::Motors ? QStringLiteral("true") : QStringLiteral("false"));
+    QCOMPARE(core::motorsText(bidding::conversation(window).site()),
+             site == Site::Motors ? QStringLiteral("true") : QStringLiteral("false"));
     QCOMPARE(bidding::conversation(window).order().currency, currency);
     QCOMPARE(App().settings().biddingengine, 0);
     const auto& bid = bidding::conversation(window);

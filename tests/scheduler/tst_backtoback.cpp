@@ -1,4 +1,5 @@
-// Rows ending in the same second, against a site that answers every request after a delay: the one
+// Rows ending in the same second, driven on the scheduler and the bid conversation with no window,
+// against a site that answers every request after a delay: the one
 // bid conversation is handed from row to row as soon as it is free, not at the next whole-second tick;
 // a conversation still short of its confirm-bid form stops at its auction's end; and the rows that could
 // not be started before their end say so in the saved list. The clock stands still unless a test moves
@@ -10,15 +11,17 @@
 #include <memory>
 #include <utility>
 
+#include "core/AuctionListFile.h"
 #include "core/FileFormats.h"
-#include "ui/mainwindow/BidConversation.h"
+#include "core/bidding/BidConversation.h"
 #include "core/bidding/StatusTexts.h"
+#include "core/scheduler/Scheduler.h"
+#include "platform/Files.h"
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
-#include "ui/controls/Controls.h"
 #include "scheduler/LocalBidSite.h"
-#include "core/scheduler/Scheduler.h"
-#include "support/AppTestMain.h"
+#include "support/EngineFixture.h"
+#include "support/TestMain.h"
 
 using namespace schedtest;
 
@@ -87,13 +90,15 @@ private slots:
     void hostileReplyEndsAndNextRowIsBid();
 
 private:
-    MainWindow& window() { return mainWindow(); }
-    QString cell(int row, int column) { return window().auctionlist->cell(row, column); }
+    EngineFixture& engines() { return *m_engines; }
+    bidding::BidConversation& conversation() { return m_engines->conversation; }
+    QString cell(int row, int column) { return m_engines->list.cell(row, column); }
+    void addRow(const QStringList& cells) { m_engines->list.appendRows({cells}); }
     // The first tick, through the timer; afterwards the timer stays off and automatic bidding on.
     void firstTick();
 
-    AppTestFixture m_fixture;
     std::unique_ptr<fakesite::FakeSite> m_site;
+    std::unique_ptr<EngineFixture> m_engines;
     int m_ticks = 0;
 };
 
@@ -106,51 +111,48 @@ void BackToBackTest::initTestCase()
 
 void BackToBackTest::init()
 {
-    m_fixture.start();
-    m_fixture.env->useSite(*m_site);
+    m_engines = std::make_unique<EngineFixture>(*m_site);
     m_site->clearRoutes();
     scriptConversation(*m_site);
     m_site->clearRequests();
-    m_fixture.env->clock.setNow(at(18, 30, 14));
-    App().settings().mainpasswd = QStringLiteral("pw");
+    m_engines->env.clock.setNow(at(18, 30, 14));
     m_ticks = 0;
-    MainWindow& w = window();
-    w.seconds->setText(QStringLiteral("0"));
-    w.syncmenu->setListIndex(1);
-    connect(w.bidScheduler().autobidtimer, &ModeTimer::Action, this, [this] { ++m_ticks; });
+    EngineFixture& e = engines();
+    e.delay = QStringLiteral("0");
+    e.chooseSyncInterval(1);
+    connect(e.scheduler.autobidtimer, &ModeTimer::Action, this, [this] { ++m_ticks; });
     // The replies of a bid switch the tick on again; no real tick may come behind the test's back.
-    connect(w.bidConversation().Stage4Socket, &HttpClient::PageReceived, this, [&w] { w.bidScheduler().autobidtimer->setMode(0); });
+    connect(e.conversation.Stage4Socket, &HttpClient::PageReceived, this,
+            [&e] { e.scheduler.autobidtimer->setMode(0); });
 }
 
 void BackToBackTest::cleanup()
 {
-    if (MainWindow* main = existingMainWindow()) {
-        App().settings().autobid = false;
-        QTRY_VERIFY(!bidding::conversation(*main).running());
-    }
+    engines().settings.autobid = false;
+    QTRY_VERIFY(!conversation().running());
     disconnect(m_site.get(), nullptr, this, nullptr);
-    m_fixture.finish();
+    m_engines.reset();
 }
 
 void BackToBackTest::firstTick()
 {
-    ModeTimer& timer = *window().bidScheduler().autobidtimer;
+    ModeTimer& timer = *engines().scheduler.autobidtimer;
     timer.setMode(1);
     timer.fire();
     timer.setMode(0);
-    QVERIFY(App().settings().autobid);
+    QVERIFY(engines().settings.autobid);
 }
 
 void BackToBackTest::sameSecondRowsAreBidBackToBack()
 {
     for (int n = 1; n <= 5; ++n)
-        window().auctionlist->addRow(row(item(n), endA));
-    window().auctionlist->addRow(row(item(6), endLater));
+        addRow(row(item(n), endA));
+    addRow(row(item(6), endLater));
     // The auction's end comes while the fourth conversation waits for its first reply.
     int bidPages = 0;
     connect(m_site.get(), &fakesite::FakeSite::requestReceived, this, [this, &bidPages](const fakesite::Request& r) {
         if (isBidPage(r) && ++bidPages == 4)
-            m_fixture.env->clock.setNow(at(18, 30, 20));
+            m_engines->env.clock.setNow(at(18, 30, 20));
     });
 
     firstTick();
@@ -172,9 +174,9 @@ void BackToBackTest::sameSecondRowsAreBidBackToBack()
         QCOMPARE(pages, 1);
     }
 
-    QVERIFY(window().SaveAuctionList());
+    QVERIFY(engines().auctions.save());
     const QList<QStringList> saved =
-        parseAuctionList(readWholeFile(m_fixture.env->applicationPath(AuctionListFileName)));
+        parseAuctionList(readWholeFile(m_engines->env.applicationPath(AuctionListFileName)));
     QCOMPARE(saved.size(), 6);
     const QStringList status = {QStringLiteral("Bid Placed"),   QStringLiteral("Bid Placed"),
                                 QStringLiteral("Bid Placed"),   QString(bidding::texts::EndPassed),
@@ -185,8 +187,8 @@ void BackToBackTest::sameSecondRowsAreBidBackToBack()
         QCOMPARE(saved.at(n).at(BidStatus), status.at(n));
         QCOMPARE(saved.at(n).at(SnipeDone), done.at(n));
     }
-    QCOMPARE(window().syncropricetimer->mode(), 2);
-    QVERIFY(!bidding::conversation(window()).busy());
+    QCOMPARE(engines().priceSyncMode, 2);
+    QVERIFY(!conversation().busy());
 }
 
 void BackToBackTest::conversationStopsAtItsAuctionsEnd_data()
@@ -211,34 +213,34 @@ void BackToBackTest::conversationStopsAtItsAuctionsEnd()
         m_site->route(fakesite::Site::US, "GET", "/ws/eBayISAPI.dll?MakeBid&item=*", stall);
     else
         m_site->route(fakesite::Site::US, "POST", "/ws/eBayISAPI.dll", stall);
-    window().bidConversation().Stage4Socket->setStallTimeout(2000); // the form let finish ends within the test
-    window().auctionlist->addRow(row(item(1), endA));
-    window().auctionlist->addRow(row(item(2), endA));
+    conversation().Stage4Socket->setStallTimeout(2000); // the form let finish ends within the test
+    addRow(row(item(1), endA));
+    addRow(row(item(2), endA));
     firstTick();
     QVERIFY(QTest::qWaitFor([this, stalling] {
         const QList<fakesite::Request> requests = m_site->requests();
         return !requests.isEmpty() && kindOf(requests.last()) == stalling.at(0);
     }));
-    auto& conversation = bidding::conversation(window());
-    QVERIFY(conversation.running());
+    bidding::BidConversation& bid = conversation();
+    QVERIFY(bid.running());
 
     // The end timer fires at the end; a second short of it, nothing is cut.
-    auto* endTimer = conversation.findChild<ModeTimer*>(QStringLiteral("bidEndTimer"));
+    auto* endTimer = bid.findChild<ModeTimer*>(QStringLiteral("bidEndTimer"));
     QVERIFY(endTimer);
-    m_fixture.env->clock.setNow(at(18, 30, 19));
+    m_engines->env.clock.setNow(at(18, 30, 19));
     endTimer->fire();
-    QVERIFY(conversation.running());
-    m_fixture.env->clock.setNow(at(18, 30, 20));
+    QVERIFY(bid.running());
+    m_engines->env.clock.setNow(at(18, 30, 20));
     endTimer->fire();
-    QCOMPARE(!conversation.running(), stops);
+    QCOMPARE(!bid.running(), stops);
     if (!stops) {
         QCOMPARE(endTimer->mode(), 0);
         QCOMPARE(cell(0, BidStatus), QString());
         return;
     }
     QCOMPARE(cell(0, BidStatus), QString(bidding::texts::EndPassed));
-    QCOMPARE(window().editfieldreceive->text(), QString(bidding::texts::EndPassed));
-    QCOMPARE(window().syncropricetimer->mode(), 2);
+    QCOMPARE(engines().status(), QString(bidding::texts::EndPassed));
+    QCOMPARE(engines().priceSyncMode, 2);
     // The row that waited for it has ended as well, and says why it was not bid.
     QTRY_COMPARE(cell(1, BidStatus), QString(scheduler::NotBidBusy));
     QCOMPARE(cell(1, SnipeDone), QStringLiteral("N"));
@@ -289,19 +291,19 @@ void BackToBackTest::hostileReplyEndsAndNextRowIsBid()
                   stage == 'b' ? "/ws/eBayISAPI.dll?MfcISAPICommand=MakeBid*" : "/ws/eBayISAPI.dll?SignIn",
                   [=](const fakesite::Request&) { return std::exchange(*answered, true) ? usual : hostile; });
     if (deadlineMs > 0)
-        window().bidConversation().stage1socket->setDeadline(deadlineMs);
+        conversation().stage1socket->setDeadline(deadlineMs);
 
     // The second row falls due (18:30:15) while the first waits for the hostile reply.
     const QDateTime secondMoment = at(18, 30, 15);
-    window().auctionlist->addRow(row(item(1), endA));
-    window().auctionlist->addRow(row(item(2), QStringLiteral("Mar 14 2012 18:30:21")));
+    addRow(row(item(1), endA));
+    addRow(row(item(2), QStringLiteral("Mar 14 2012 18:30:21")));
     // Shared: requests may still come in after the test returns, until cleanup disconnects.
     const auto recorded = std::make_shared<QList<QPair<fakesite::Request, QDateTime>>>();
     connect(m_site.get(), &fakesite::FakeSite::requestReceived, this,
             [this, stage, secondMoment, recorded](const fakesite::Request& r) {
-                if (kindOf(r) == stage && m_fixture.env->clock.now() < secondMoment)
-                    m_fixture.env->clock.setNow(secondMoment);
-                recorded->append({r, m_fixture.env->clock.now()});
+                if (kindOf(r) == stage && m_engines->env.clock.now() < secondMoment)
+                    m_engines->env.clock.setNow(secondMoment);
+                recorded->append({r, m_engines->env.clock.now()});
             });
 
     // Timed as well: a handler that holds the event loop would not count against the wait's own limit. The
@@ -336,5 +338,5 @@ void BackToBackTest::hostileReplyEndsAndNextRowIsBid()
     QCOMPARE(cell(1, SnipeDone), QStringLiteral("Y"));
 }
 
-VANTREL_APP_TEST_MAIN(BackToBackTest)
+VANTREL_TEST_MAIN(BackToBackTest)
 #include "tst_backtoback.moc"

@@ -1,9 +1,10 @@
 #pragma once
 // The bid conversation and the scheduler made as the program makes them, with no window: the auction
-// list, the settings, the user's fields they read (hours offset, delay, account), the local site behind
+// list and its file, the settings, the user's fields they read (hours offset, delay, account), the local site behind
 // every host and a clock that stands still. What the engines say goes into a record where the window
 // would show it: the status text, the TurboBid indicator, the price sync's Mode, the placed bids and the
 // pages the debug window would get.
+#include "core/AuctionList.h"
 #include "core/AuctionListModel.h"
 #include "core/Settings.h"
 #include "core/Site.h"
@@ -28,7 +29,8 @@ public:
     EngineFixture& operator=(const EngineFixture&) = delete;
 
     TestEnvironment env;
-    AuctionListModel list;
+    AuctionList auctions; // the list and its file in the environment's application folder
+    AuctionListModel& list = auctions.model();
     Settings settings;
 
     // The fields as the user has typed them.

@@ -10,14 +10,13 @@
 #include <functional>
 
 #include "app/VantrelApp.h"
-#include "ui/mainwindow/BidConversation.h"
-#include "fakesite/FakeSite.h"
-#include "ui/mainwindow/MainWindow.h"
 #include "core/bidding/BidConversation.h"
 #include "core/scheduler/Scheduler.h"
+#include "fakesite/FakeSite.h"
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
 #include "ui/controls/Controls.h"
+#include "ui/mainwindow/MainWindow.h"
 
 Q_DECLARE_METATYPE(core::Site)
 

@@ -5,6 +5,9 @@
 #include "BidScript.h"
 
 #include "core/FileFormats.h"
+#include "core/sync/PostBidReader.h"
+#include "core/sync/PriceSync.h"
+#include "platform/HostTable.h"
 #include "support/AppTestMain.h"
 #include "ui/windows/DebugWindow.h"
 #include "ui/windows/PrefsWindow.h"
@@ -131,17 +134,17 @@ void BidConversationTest::connectionErrors()
     window.bidConversation().stage1socket->setStallTimeout(300);
     window.auctionlist->addRow(row(Item));
     window.syncmenu->setListIndex(syncIndex);
-    window.syncropricetimer->setMode(0); // already paused when the bid starts
+    window.priceSync()->intervalTimer()->setMode(0); // already paused when the bid starts
     window.BevelButton1->click();
     QVERIFY(waitForStatus(window, text));
-    QCOMPARE(window.syncropricetimer->mode(), syncMode);
+    QCOMPARE(window.priceSync()->intervalTimer()->mode(), syncMode);
     // Written to the entry as well: an earlier result must not stand for a bid that failed.
     QCOMPARE(window.auctionlist->cell(0, BidStatus), text);
-    QVERIFY(!bidding::conversation(window).busy());
+    QVERIFY(!window.bidConversation().busy());
 
     // Not stuck: the next press starts a new conversation.
     window.BevelButton1->click();
-    QVERIFY(bidding::conversation(window).running());
+    QVERIFY(window.bidConversation().running());
     m_site.setUntrustedCertificate(false);
 }
 
@@ -177,9 +180,9 @@ void BidConversationTest::signInAddressNotFollowed()
     window.BevelButton1->click();
     QVERIFY(waitForStatus(window, QStringLiteral("Error - Stage 2")));
     QCOMPARE(window.auctionlist->cell(0, BidStatus), QStringLiteral("Error - Stage 2"));
-    QCOMPARE(window.syncropricetimer->mode(), 2);
+    QCOMPARE(window.priceSync()->intervalTimer()->mode(), 2);
     QVERIFY(!window.bidConversation().stage15socket->busy());
-    QVERIFY(!bidding::conversation(window).busy());
+    QVERIFY(!window.bidConversation().busy());
     QCOMPARE(m_site.requests().size(), 1); // the bid page only: no cookie, no password went anywhere
 }
 
@@ -227,13 +230,13 @@ void BidConversationTest::stopsBeforeTheForm()
     window.BevelButton1->click();
     QVERIFY(waitForStatus(window, text));
     QCOMPARE(window.auctionlist->cell(0, BidStatus), text);
-    QCOMPARE(window.syncropricetimer->mode(), 2);
+    QCOMPARE(window.priceSync()->intervalTimer()->mode(), 2);
     QCOMPARE(window.bidScheduler().autobidtimer->mode(), missingValue ? 0 : 1);
     QVERIFY(!app.settings().tbidstatus);
     QCOMPARE(window.tbid1status->text(), QStringLiteral("-"));
     QCOMPARE(window.tcolor1->fillColor(), QColor(0, 255, 0));
     QVERIFY(!window.bidConversation().Stage4Socket->busy());
-    QVERIFY(!bidding::conversation(window).busy());
+    QVERIFY(!window.bidConversation().busy());
     QCOMPARE(m_site.requests().size(), 4);
 
     DebugWindow* debug = existingDebugWindow();
@@ -319,7 +322,7 @@ void BidConversationTest::siteIsFixedAtTheStart()
     QCOMPARE(requests[4].formFields().at(1), qMakePair(QStringLiteral("item"), Item));
     QCOMPARE(requests[4].formFields().size(), 12);
     QCOMPARE(requests[5].path.startsWith("/ebaymotors/"), motors);
-    QCOMPARE(bidding::conversation(window).postBidMotors(), motors);
+    QCOMPARE(window.postBidReader()->order().whatType, core::motorsText(site));
 }
 
 void BidConversationTest::turboBidHoldsForTheScheduler()
@@ -335,8 +338,8 @@ void BidConversationTest::turboBidHoldsForTheScheduler()
     app.settings().autobid = false;
     window.auctionlist->addRow(row(Item));
     window.syncmenu->setListIndex(1);
-    window.syncropricetimer->setMode(0); // the scheduler pauses the sync itself
-    auto& bid = bidding::conversation(window);
+    window.priceSync()->intervalTimer()->setMode(0); // the scheduler pauses the sync itself
+    auto& bid = window.bidConversation();
     QCOMPARE(bid.startBid(orderFor(Site::US, true)), StartResult::Started);
 
     QVERIFY(waitForStatus(window, QStringLiteral("Stage 3 - TurboBid Holding")));
@@ -347,7 +350,7 @@ void BidConversationTest::turboBidHoldsForTheScheduler()
     QCOMPARE(window.tbid1status->text(), QStringLiteral("Aim"));
     QCOMPARE(window.bidScheduler().autobidtimer->mode(), 1);
     QVERIFY(app.settings().autobid);
-    QCOMPARE(window.syncropricetimer->mode(), 0);
+    QCOMPARE(window.priceSync()->intervalTimer()->mode(), 0);
     QCOMPARE(m_site.requests().size(), 4);
 
     // No other conversation starts on top of the held page (its callers let it go first).
@@ -361,7 +364,7 @@ void BidConversationTest::turboBidHoldsForTheScheduler()
     QVERIFY(result.wait());
     QCOMPARE(window.editfieldreceive->text(), QStringLiteral("Bid Placed"));
     QCOMPARE(window.auctionlist->cell(0, BidStatus), QStringLiteral("Bid Placed"));
-    QCOMPARE(window.syncropricetimer->mode(), 2);
+    QCOMPARE(window.priceSync()->intervalTimer()->mode(), 2);
     QCOMPARE(window.tbid1status->text(), QStringLiteral("-"));
     QVERIFY(!app.settings().tbidstatus);
     QVERIFY(!bid.busy());
@@ -379,15 +382,15 @@ void BidConversationTest::heldPageReleased()
     MainWindow& window = prepareWindow(Site::UK);
     window.auctionlist->addRow(row(Item));
     window.syncmenu->setListIndex(4);
-    auto& bid = bidding::conversation(window);
+    auto& bid = window.bidConversation();
     QCOMPARE(bid.startBid(orderFor(Site::UK, true)), StartResult::Started);
     QVERIFY(waitForStatus(window, QStringLiteral("Stage 3 - TurboBid Holding")));
-    QCOMPARE(window.syncropricetimer->mode(), 0);
+    QCOMPARE(window.priceSync()->intervalTimer()->mode(), 0);
 
     bid.discardHeld();
     QCOMPARE(window.editfieldreceive->text(), QString(bidding::texts::HoldReleased));
     QCOMPARE(window.auctionlist->cell(0, BidStatus), QString(bidding::texts::HoldReleased));
-    QCOMPARE(window.syncropricetimer->mode(), 2);
+    QCOMPARE(window.priceSync()->intervalTimer()->mode(), 2);
     QVERIFY(!bid.busy());
     QVERIFY(!bid.sendHeld(Item));
     QVERIFY(!window.bidConversation().Stage4Socket->busy());
@@ -403,7 +406,7 @@ void BidConversationTest::heldPageThatStopsEndsWithinTheSend()
     MainWindow& window = prepareWindow(Site::Motors);
     window.auctionlist->addRow(row(Item, QStringLiteral("old"), QStringLiteral("true")));
     window.syncmenu->setListIndex(1);
-    auto& bid = bidding::conversation(window);
+    auto& bid = window.bidConversation();
     QCOMPARE(bid.startBid(orderFor(Site::Motors, true)), StartResult::Started);
     QVERIFY(waitForStatus(window, QStringLiteral("Stage 3 - TurboBid Holding")));
 
@@ -416,7 +419,7 @@ void BidConversationTest::heldPageThatStopsEndsWithinTheSend()
     QCOMPARE(window.tbid1status->text(), QStringLiteral("-"));
     QCOMPARE(window.tcolor1->fillColor(), QColor(0, 255, 0));
     QVERIFY(!app.settings().tbidstatus);
-    QCOMPARE(window.syncropricetimer->mode(), 2);
+    QCOMPARE(window.priceSync()->intervalTimer()->mode(), 2);
     QVERIFY(!window.bidConversation().Stage4Socket->busy());
 }
 
@@ -431,7 +434,7 @@ void BidConversationTest::turboBidSwitchedOffBeforeTheHold()
     App().settings().tbid = true;
     MainWindow& window = prepareWindow(Site::US);
     window.auctionlist->addRow(row(Item));
-    auto& bid = bidding::conversation(window);
+    auto& bid = window.bidConversation();
     QCOMPARE(bid.startBid(orderFor(Site::US, true)), StartResult::Started);
     QVERIFY(waitForStatus(window, QString(bidding::texts::TurboSwitchedOff)));
     QCOMPARE(window.auctionlist->cell(0, BidStatus), QString(bidding::texts::TurboSwitchedOff));
@@ -444,7 +447,7 @@ void BidConversationTest::schedulerStartIsRefusedWhileRunning()
 {
     scriptConversation(m_site, Site::US, confirmationPageFor(Site::US));
     MainWindow& window = prepareWindow(Site::US);
-    auto& bid = bidding::conversation(window);
+    auto& bid = window.bidConversation();
     // Refused orders never reach the wire, from the scheduler either.
     QCOMPARE(bid.startBid(orderFor(Site::US, false, Item, QStringLiteral("1,000"))), StartResult::Refused);
     QVERIFY(!window.bidConversation().stage1socket->busy());

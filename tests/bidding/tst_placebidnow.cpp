@@ -4,6 +4,8 @@
 
 #include "core/FileFormats.h"
 #include "core/sync/LoginCheck.h"
+#include "core/sync/PostBidReader.h"
+#include "core/sync/PriceSync.h"
 #include "support/AppTestMain.h"
 
 using namespace bidtest;
@@ -216,14 +218,17 @@ void PlaceBidNowTest::placesBidOnEachSite()
     QCOMPARE(QString::fromUtf8(itemPage.path), fill(itemPagePath, bidHost));
 
     QCOMPARE(window.auctionlist->cell(1, BidStatus), QStringLiteral("old"));
-    QCOMPARE(core::motorsText(bidding::conversation(window).site()), site == Site::Motors ? QStringLiteral("true") : QStringLiteral("false"));
-    QCOMPARE(bidding::conversation(window).order().currency, currency);
+    QCOMPARE(core::motorsText(window.bidConversation().site()),
+             site == Site::Motors ? QStringLiteral("true") : QStringLiteral("false"));
+    QCOMPARE(window.bidConversation().order().currency, currency);
     QCOMPARE(App().settings().biddingengine, 0);
-    const auto& bid = bidding::conversation(window);
+    const auto& bid = window.bidConversation();
     QVERIFY(!bid.busy());
-    QCOMPARE(bid.postBidItem(), Item);
-    QCOMPARE(bid.postBidMotors(), site == Site::Motors);
-    QCOMPARE(bid.postBidCurrency(), currency);
+    // The item page is read for this bid.
+    const statussync::PostBidOrder read = window.postBidReader()->order();
+    QCOMPARE(read.itemNumber, Item);
+    QCOMPARE(read.whatType, core::motorsText(site));
+    QCOMPARE(read.whatDollar, currency);
 }
 
 void PlaceBidNowTest::signInOptions_data()
@@ -290,7 +295,7 @@ void PlaceBidNowTest::signInOptions()
         bidding::BidRequest order = orderFor(Site::US);
         order.login = window.login->text();
         order.password = window.passwd->text();
-        QCOMPARE(bidding::conversation(window).startBid(order), bidding::StartResult::Started);
+        QCOMPARE(window.bidConversation().startBid(order), bidding::StartResult::Started);
     }
 
     QVERIFY(result.wait());
@@ -342,7 +347,7 @@ void PlaceBidNowTest::inputsAreTidiedAndRead()
     window.BevelButton1->click();
     QCOMPARE(window.item->text(), itemField);
     QCOMPARE(window.bid->text(), bidField);
-    QCOMPARE(bidding::conversation(window).order().bidLimit, maxbid);
+    QCOMPARE(window.bidConversation().order().bidLimit, maxbid);
     QVERIFY(result.wait());
     QVERIFY(m_site.requests().at(0).path.endsWith("&item=" + Item.toUtf8() + "&maxbid=" + maxbid.toUtf8()));
 }
@@ -389,7 +394,7 @@ void PlaceBidNowTest::startsNothing()
     QCOMPARE(window.mainTabPanel->value(), 0);
     QCOMPARE(window.editfieldreceive->text(), status);
     QVERIFY(!window.bidConversation().stage1socket->busy());
-    QVERIFY(!bidding::conversation(window).busy());
+    QVERIFY(!window.bidConversation().busy());
 }
 
 void PlaceBidNowTest::refusesWhatCannotGoOnTheWire_data()
@@ -423,7 +428,7 @@ void PlaceBidNowTest::refusesWhatCannotGoOnTheWire()
     QCOMPARE(window.editfieldreceive->text(), status);
     QCOMPARE(window.auctionlist->cell(0, BidStatus), sanitiseCell(BidStatus, status));
     QVERIFY(!window.bidConversation().stage1socket->busy());
-    QVERIFY(!bidding::conversation(window).busy());
+    QVERIFY(!window.bidConversation().busy());
 }
 
 void PlaceBidNowTest::noSiteForTheChoiceIsSaid()
@@ -435,7 +440,7 @@ void PlaceBidNowTest::noSiteForTheChoiceIsSaid()
     QCOMPARE(window.editfieldreceive->text(), QString(bidding::texts::NoSiteChoice));
     QCOMPARE(window.auctionlist->cell(0, BidStatus), QString(bidding::texts::NoSiteChoice));
     QVERIFY(!window.bidConversation().stage1socket->busy());
-    QVERIFY(!bidding::conversation(window).busy());
+    QVERIFY(!window.bidConversation().busy());
 }
 
 void PlaceBidNowTest::pressDuringABidStartsNothing()
@@ -446,14 +451,14 @@ void PlaceBidNowTest::pressDuringABidStartsNothing()
     window.auctionlist->addRow(row(OtherItem));
     ResultSpy result(window);
     window.BevelButton1->click();
-    QVERIFY(bidding::conversation(window).running());
+    QVERIFY(window.bidConversation().running());
 
     window.item->setText(OtherItem);
     window.passwd->setText(QStringLiteral("Typed Again"));
     window.BevelButton1->click();
     QCOMPARE(window.editfieldreceive->text(), QString(bidding::texts::AlreadyBidding));
     QCOMPARE(window.passwd->text(), QStringLiteral("Typed Again"));
-    QCOMPARE(bidding::conversation(window).order().itemNumber, Item);
+    QCOMPARE(window.bidConversation().order().itemNumber, Item);
 
     QVERIFY(result.wait());
     QCOMPARE(window.editfieldreceive->text(), QStringLiteral("Bid Placed"));
@@ -475,7 +480,7 @@ void PlaceBidNowTest::turboBidOnDoesNotHoldThePress()
     QVERIFY(result.wait());
     QCOMPARE(window.editfieldreceive->text(), QStringLiteral("Bid Placed"));
     QVERIFY(window.bidConversation().heldPage().isEmpty());
-    QVERIFY(!bidding::conversation(window).holding());
+    QVERIFY(!window.bidConversation().holding());
     QCOMPARE(window.tbid1status->text(), QStringLiteral("-"));
     QCOMPARE(window.tcolor1->fillColor(), QColor(0, 255, 0));
 }
@@ -516,7 +521,7 @@ void PlaceBidNowTest::emptyPasswordSendsNothing()
     } else {
         window.verifyloginbutton_Action();
     }
-    QVERIFY(!bidding::conversation(window).busy());
+    QVERIFY(!window.bidConversation().busy());
     QVERIFY(!window.bidConversation().stage1socket->busy());
     QVERIFY(!window.loginCheck()->client()->busy());
     QTest::qWait(0); // an error of an empty address would come queued
@@ -527,7 +532,7 @@ void PlaceBidNowTest::emptyPasswordSendsNothing()
     }
     QCOMPARE(window.editfieldreceive->text(), QString(bidding::texts::NoPassword));
     QCOMPARE(window.auctionlist->cell(0, BidStatus), QString(bidding::texts::NoPassword));
-    QCOMPARE(window.syncropricetimer->mode(), 2);
+    QCOMPARE(window.priceSync()->intervalTimer()->mode(), 2);
 }
 
 VANTREL_APP_TEST_MAIN(PlaceBidNowTest)

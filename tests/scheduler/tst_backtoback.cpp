@@ -11,14 +11,15 @@
 #include <utility>
 
 #include "core/FileFormats.h"
-#include "ui/mainwindow/BidConversation.h"
+#include "core/bidding/BidConversation.h"
 #include "core/bidding/StatusTexts.h"
+#include "core/scheduler/Scheduler.h"
+#include "core/sync/PriceSync.h"
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
-#include "ui/controls/Controls.h"
 #include "scheduler/LocalBidSite.h"
-#include "core/scheduler/Scheduler.h"
 #include "support/AppTestMain.h"
+#include "ui/controls/Controls.h"
 
 using namespace schedtest;
 
@@ -119,14 +120,15 @@ void BackToBackTest::init()
     w.syncmenu->setListIndex(1);
     connect(w.bidScheduler().autobidtimer, &ModeTimer::Action, this, [this] { ++m_ticks; });
     // The replies of a bid switch the tick on again; no real tick may come behind the test's back.
-    connect(w.bidConversation().Stage4Socket, &HttpClient::PageReceived, this, [&w] { w.bidScheduler().autobidtimer->setMode(0); });
+    connect(w.bidConversation().Stage4Socket, &HttpClient::PageReceived, this,
+            [&w] { w.bidScheduler().autobidtimer->setMode(0); });
 }
 
 void BackToBackTest::cleanup()
 {
     if (MainWindow* main = existingMainWindow()) {
         App().settings().autobid = false;
-        QTRY_VERIFY(!bidding::conversation(*main).running());
+        QTRY_VERIFY(!main->bidConversation().running());
     }
     disconnect(m_site.get(), nullptr, this, nullptr);
     m_fixture.finish();
@@ -185,8 +187,8 @@ void BackToBackTest::sameSecondRowsAreBidBackToBack()
         QCOMPARE(saved.at(n).at(BidStatus), status.at(n));
         QCOMPARE(saved.at(n).at(SnipeDone), done.at(n));
     }
-    QCOMPARE(window().syncropricetimer->mode(), 2);
-    QVERIFY(!bidding::conversation(window()).busy());
+    QCOMPARE(window().priceSync()->intervalTimer()->mode(), 2);
+    QVERIFY(!window().bidConversation().busy());
 }
 
 void BackToBackTest::conversationStopsAtItsAuctionsEnd_data()
@@ -219,7 +221,7 @@ void BackToBackTest::conversationStopsAtItsAuctionsEnd()
         const QList<fakesite::Request> requests = m_site->requests();
         return !requests.isEmpty() && kindOf(requests.last()) == stalling.at(0);
     }));
-    auto& conversation = bidding::conversation(window());
+    auto& conversation = window().bidConversation();
     QVERIFY(conversation.running());
 
     // The end timer fires at the end; a second short of it, nothing is cut.
@@ -238,7 +240,7 @@ void BackToBackTest::conversationStopsAtItsAuctionsEnd()
     }
     QCOMPARE(cell(0, BidStatus), QString(bidding::texts::EndPassed));
     QCOMPARE(window().editfieldreceive->text(), QString(bidding::texts::EndPassed));
-    QCOMPARE(window().syncropricetimer->mode(), 2);
+    QCOMPARE(window().priceSync()->intervalTimer()->mode(), 2);
     // The row that waited for it has ended as well, and says why it was not bid.
     QTRY_COMPARE(cell(1, BidStatus), QString(scheduler::NotBidBusy));
     QCOMPARE(cell(1, SnipeDone), QStringLiteral("N"));

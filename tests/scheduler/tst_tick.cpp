@@ -11,14 +11,15 @@
 #include <stdexcept>
 
 #include "core/FileFormats.h"
-#include "ui/mainwindow/BidConversation.h"
+#include "core/bidding/BidConversation.h"
+#include "core/scheduler/Scheduler.h"
+#include "core/sync/PriceSync.h"
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
 #include "platform/Platform.h"
-#include "ui/controls/Controls.h"
 #include "scheduler/LocalBidSite.h"
-#include "core/scheduler/Scheduler.h"
 #include "support/AppTestMain.h"
+#include "ui/controls/Controls.h"
 
 using fakesite::Site;
 using namespace schedtest;
@@ -113,7 +114,7 @@ void TickTest::init()
 void TickTest::cleanup()
 {
     if (MainWindow* main = existingMainWindow())
-        QTRY_VERIFY(!bidding::conversation(*main).running());
+        QTRY_VERIFY(!main->bidConversation().running());
     m_fixture.finish();
 }
 
@@ -229,7 +230,7 @@ void TickTest::firesAtItsMoment()
     tick();
 
     QCOMPARE(window().auctionlist->cell(0, SnipeDone), QString(fires || done ? "Y" : "N"));
-    QCOMPARE(bidding::conversation(window()).running(), fires);
+    QCOMPARE(window().bidConversation().running(), fires);
     if (fires) {
         QTRY_COMPARE(bidPages().size(), 1);
         QCOMPARE(bidPages().first().site, Site::US);
@@ -301,13 +302,13 @@ void TickTest::fillsTheBidOrderForTheRowsSite()
     setClock(at(18, 30, 3));
     tick();
 
-    const bidding::BidRequest& order = bidding::conversation(window()).order();
+    const bidding::BidRequest& order = window().bidConversation().order();
     QCOMPARE(order.itemNumber, QStringLiteral("220000000001"));
     QCOMPARE(core::motorsText(order.site), motors);
     QCOMPARE(order.currency, currency.toInt());
     QCOMPARE(order.bidLimit, QStringLiteral("12.50")); // the text as it stands, not a number
     QCOMPARE(App().settings().biddingengine, 0);
-    QCOMPARE(window().syncropricetimer->mode(), 0); // paused while the bid runs
+    QCOMPARE(window().priceSync()->intervalTimer()->mode(), 0); // paused while the bid runs
     QVERIFY(window().editfieldreceive->text() != QStringLiteral("old status"));
     QTRY_COMPARE(bidPages().size(), 1);
     const fakesite::Request stage1 = bidPages().first();
@@ -317,7 +318,7 @@ void TickTest::fillsTheBidOrderForTheRowsSite()
     QVERIFY(stage1.path.contains("item=220000000001&maxbid=12.50"));
     // The conversation runs to its end; the price sync runs again after it.
     QTRY_COMPARE(window().auctionlist->cell(0, BidStatus), QStringLiteral("Bid Placed"));
-    QCOMPARE(window().syncropricetimer->mode(), 2);
+    QCOMPARE(window().priceSync()->intervalTimer()->mode(), 2);
 }
 
 void TickTest::motorsRowWithoutTheUnitedStatesHomeSite()
@@ -334,8 +335,8 @@ void TickTest::motorsRowWithoutTheUnitedStatesHomeSite()
     QCOMPARE(window().auctionlist->cell(0, SnipeDone), QStringLiteral("Y"));
     QCOMPARE(window().editfieldreceive->text(), QString(bidding::texts::NoSiteChoice));
     QCOMPARE(window().auctionlist->cell(0, BidStatus), QString(bidding::texts::NoSiteChoice));
-    QCOMPARE(window().syncropricetimer->mode(), 2);
-    QVERIFY(!bidding::conversation(window()).running());
+    QCOMPARE(window().priceSync()->intervalTimer()->mode(), 2);
+    QVERIFY(!window().bidConversation().running());
     QTest::qWait(0);
     QVERIFY(m_site->requests().isEmpty());
 }
@@ -348,20 +349,20 @@ void TickTest::onePerTickAndTheDeferredRow()
     tick();
     QCOMPARE(window().auctionlist->cell(0, SnipeDone), QStringLiteral("Y"));
     QCOMPARE(window().auctionlist->cell(1, SnipeDone), QStringLiteral("N"));
-    QCOMPARE(bidding::conversation(window()).order().itemNumber, QStringLiteral("440000000001"));
+    QCOMPARE(window().bidConversation().order().itemNumber, QStringLiteral("440000000001"));
 
     // Due, but the first conversation still runs: the row waits and keeps "N".
     setClock(at(18, 30, 4));
     tick();
     QCOMPARE(window().auctionlist->cell(1, SnipeDone), QStringLiteral("N"));
-    QCOMPARE(bidding::conversation(window()).order().itemNumber, QStringLiteral("440000000001"));
+    QCOMPARE(window().bidConversation().order().itemNumber, QStringLiteral("440000000001"));
 
     // The first tick after that conversation has ended bids it, still before its end.
-    QTRY_VERIFY(!bidding::conversation(window()).running());
+    QTRY_VERIFY(!window().bidConversation().running());
     setClock(at(18, 30, 12));
     tick();
     QCOMPARE(window().auctionlist->cell(1, SnipeDone), QStringLiteral("Y"));
-    QCOMPARE(bidding::conversation(window()).order().itemNumber, QStringLiteral("440000000002"));
+    QCOMPARE(window().bidConversation().order().itemNumber, QStringLiteral("440000000002"));
     QTRY_COMPARE(bidPages().size(), 2);
     QVERIFY(bidPages().at(1).path.contains("item=440000000002&"));
 }
@@ -372,11 +373,11 @@ void TickTest::deferredRowPastItsEndNeverFires()
     window().seconds->setText(QStringLiteral("2"));
     setClock(at(18, 30, 19));
     tick();
-    QTRY_VERIFY(!bidding::conversation(window()).running());
+    QTRY_VERIFY(!window().bidConversation().running());
     setClock(at(18, 30, 20));
     tick();
     QCOMPARE(window().auctionlist->cell(1, SnipeDone), QStringLiteral("N"));
-    QVERIFY(!bidding::conversation(window()).running());
+    QVERIFY(!window().bidConversation().running());
 }
 
 void TickTest::timerIsPreciseAndSwitchedOnAgain()
@@ -482,12 +483,10 @@ void TickTest::pendingTickIsNotPostponedByAReply()
             emit window().bidConversation().Stage3Socket->PageReceived(
                 QString(), 200, HttpHeaders(),
                 QString::fromLatin1(testData(QStringLiteral("bidding/confirm_motors.html"))));
-            QVERIFY(bidding::conversation(window()).holding());
+            QVERIFY(window().bidConversation().holding());
         } else {
-            App().gitemnumber = QStringLiteral("990000000001");
-            App().whattype = QStringLiteral("false");
-            App().whatdollar = 0;
-            window().postBidReader()->readPage(QStringLiteral("<html></html>"));
+            window().postBidReader()->readPage(QStringLiteral("<html></html>"),
+                                               {QStringLiteral("990000000001"), QStringLiteral("false"), 0});
         }
         events << QStringLiteral("reply");
     });

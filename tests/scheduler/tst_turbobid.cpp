@@ -6,14 +6,14 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/FileFormats.h"
 #include "core/bidding/BidConversation.h"
 #include "core/scheduler/Scheduler.h"
-#include "core/FileFormats.h"
-#include "ui/mainwindow/BidConversation.h"
+#include "core/sync/PriceSync.h"
 #include "platform/ModeTimer.h"
-#include "ui/controls/Controls.h"
 #include "scheduler/LocalBidSite.h"
 #include "support/AppTestMain.h"
+#include "ui/controls/Controls.h"
 
 using namespace schedtest;
 
@@ -79,7 +79,7 @@ private slots:
 
 private:
     MainWindow& window() { return mainWindow(); }
-    bidding::BidConversation& conversation() { return bidding::conversation(window()); }
+    bidding::BidConversation& conversation() { return window().bidConversation(); }
     QString cell(int row, int column) { return window().auctionlist->cell(row, column); }
     void tickAt(const QDateTime& local);
     void turboOn();
@@ -112,7 +112,7 @@ void TurboBidTest::init()
 void TurboBidTest::cleanup()
 {
     if (MainWindow* main = existingMainWindow())
-        QTRY_VERIFY(!bidding::conversation(*main).running());
+        QTRY_VERIFY(!main->bidConversation().running());
     m_fixture.finish();
 }
 
@@ -493,7 +493,7 @@ void TurboBidTest::switchingAutomaticBiddingOffReleasesTheHold()
     turboOn();
     window().enableauto->setValue(true);
     aimAndHold();
-    QCOMPARE(window().syncropricetimer->mode(), 0); // paused for the bid
+    QCOMPARE(window().priceSync()->intervalTimer()->mode(), 0); // paused for the bid
 
     // No tick comes any more to send or release the page: switching off lets it go.
     window().enableauto->setValue(false);
@@ -502,7 +502,7 @@ void TurboBidTest::switchingAutomaticBiddingOffReleasesTheHold()
     QCOMPARE(window().editfieldreceive->text(), QString(bidding::texts::HoldReleased));
     QCOMPARE(cell(0, BidStatus), QString(bidding::texts::HoldReleased));
     QCOMPARE(cell(0, SnipeDone), QStringLiteral("N"));
-    QCOMPARE(window().syncropricetimer->mode(), 2);
+    QCOMPARE(window().priceSync()->intervalTimer()->mode(), 2);
     QCOMPARE(window().bidScheduler().autobidtimer->mode(), 0);
     QVERIFY(!App().settings().autobid);
     QCOMPARE(App().settings().autobcheck, QStringLiteral("0"));

@@ -15,7 +15,7 @@
 #include "support/TestApplication.h"
 #include "support/TestEnvironment.h"
 #include "ui/controls/Controls.h"
-#include "ui/mainwindow/BidConversation.h"
+#include "core/bidding/BidConversation.h"
 #include "ui/mainwindow/MainWindow.h"
 
 #include <QDataStream>

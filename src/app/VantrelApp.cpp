@@ -7,15 +7,16 @@
 #include <optional>
 #include <utility>
 
-#include "ui/AppMenuBar.h"
+#include "app/Engines.h"
 #include "core/FileFormats.h"
 #include "core/FileHandling.h"
-#include "ui/mainwindow/MainWindow.h"
 #include "platform/HostTable.h"
 #include "platform/ModeTimer.h"
 #include "platform/Platform.h"
 #include "platform/SecretStore.h"
 #include "platform/Services.h"
+#include "ui/AppMenuBar.h"
+#include "ui/mainwindow/MainWindow.h"
 #include "ui/windows/ErrorWindow.h"
 
 namespace {
@@ -78,6 +79,7 @@ VantrelApp::VantrelApp(int& argc, char** argv) : GuardedApplication(argc, argv)
 {
     exitProgram = [](int code) { QCoreApplication::exit(code); };
     registerDesktopServices();
+    m_engines = new Engines(m_auctionList.model(), m_settings, this);
     m_quitWait = new ModeTimer(this);
     m_quitWait->setObjectName(QStringLiteral("QuitWait"));
     m_quitWait->setPeriod(QuitWaitMs);
@@ -104,6 +106,7 @@ VantrelApp::~VantrelApp()
     destroyOtherWindows();
     destroyErrorWindow();
     destroyMainWindow();
+    delete m_engines;
     delete m_menu.data();
 }
 
@@ -400,11 +403,12 @@ void VantrelApp::quitProgram(int code, QuitOrigin origin)
 
 void VantrelApp::resetState()
 {
-    gitemnumber.clear();
+    destroyMainWindow();
+    // No timer, request or held page of the engines before survives.
+    delete m_engines;
     m_settings = Settings();
-    whattype.clear();
-    whatdollar = 0;
     m_auctionList.reset();
+    m_engines = new Engines(m_auctionList.model(), m_settings, this);
     m_quitting = false;
     m_secretKnown = false;
     m_secretUser.clear();

@@ -12,6 +12,7 @@
 #include "core/Settings.h"
 
 class AppMenuBar;
+class Engines;
 class ModeTimer;
 
 class VantrelApp final : public GuardedApplication
@@ -28,11 +29,9 @@ public:
     AuctionList& auctionList() { return m_auctionList; }
     AuctionListModel& auctionModel() { return m_auctionList.model(); }
 
-    // Read only by the post-bid reader for a page no bid conversation asked for; a bid's order now
-    // travels with the conversation, so nothing writes these.
-    QString gitemnumber;
-    QString whattype;
-    int whatdollar = 0;
+    // The bid conversation, the scheduler, the price sync, the post-bid reader and the login check,
+    // wired to each other; the main window shows them. resetState() replaces them with new ones.
+    Engines& engines() { return *m_engines; }
 
     // Start-up, run once as the first event of the event loop. When the password is to come from the
     // secret store, the windows open once the store has answered (isOpening() until then).
@@ -71,7 +70,8 @@ public:
     void quitProgram(int code = 0, QuitOrigin origin = QuitOrigin::User);
     bool isQuitting() const { return m_quitting; }
 
-    // Every field and switch back to how the application object is made (tests start each case here).
+    // Every field and switch back to how the application object is made, and new engines (tests start
+    // each case here). The main window, which shows the engines, is deleted first.
     void resetState();
 
     // Windows that other parts of the program build. Each is set at start-up by installWindowHooks();
@@ -98,6 +98,7 @@ protected:
 private:
     Settings m_settings;
     AuctionList m_auctionList;
+    Engines* m_engines = nullptr; // a child; deleted before the list and settings it uses
     void openWindows();
     void storePassword();
     // The password of a user ID that an older version filed under the ID as typed (with "," where the

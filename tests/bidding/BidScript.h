@@ -16,7 +16,6 @@
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
 #include "ui/controls/Controls.h"
-#include "ui/mainwindow/BidConversation.h"
 #include "ui/mainwindow/MainWindow.h"
 
 Q_DECLARE_METATYPE(core::Site)

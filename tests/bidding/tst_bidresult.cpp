@@ -4,6 +4,8 @@
 #include "BidScript.h"
 
 #include "core/FileFormats.h"
+#include "core/sync/PostBidReader.h"
+#include "core/sync/PriceSync.h"
 #include "support/AppTestMain.h"
 
 using namespace bidtest;
@@ -88,7 +90,7 @@ void BidResultTest::result()
 
     MainWindow& window = prepareWindow(Site::US);
     window.syncmenu->setListIndex(1);
-    QCOMPARE(window.syncropricetimer->mode(), 2);
+    QCOMPARE(window.priceSync()->intervalTimer()->mode(), 2);
     VantrelApp& app = App();
     app.settings().autobid = autobid;
     app.settings().tbid = turbo;
@@ -99,8 +101,8 @@ void BidResultTest::result()
     window.auctionlist->addRow(row(OtherItem));
     window.auctionlist->addRow(row(Item, QStringLiteral("older")));
     window.auctionlist->addRow(row(Item + QStringLiteral("1")));
-    QSignalSpy postBidConnected(window.httpUpdatebidUSA, &HttpClient::Connected);
-    QSignalSpy postBidError(window.httpUpdatebidUSA, &HttpClient::Error);
+    QSignalSpy postBidConnected(window.postBidReader()->client(), &HttpClient::Connected);
+    QSignalSpy postBidError(window.postBidReader()->client(), &HttpClient::Error);
 
     ResultSpy result(window);
     window.BevelButton1->click();
@@ -112,7 +114,7 @@ void BidResultTest::result()
     QCOMPARE(window.auctionlist->cell(1, BidStatus), QStringLiteral("old"));
     QCOMPARE(window.auctionlist->cell(3, BidStatus), QStringLiteral("old"));
     QCOMPARE(window.bidScheduler().autobidtimer->mode(), autobid ? 1 : 0);
-    QCOMPARE(window.syncropricetimer->mode(), 2);
+    QCOMPARE(window.priceSync()->intervalTimer()->mode(), 2);
     if (turbo) {
         QVERIFY(!app.settings().tbidstatus);
         QCOMPARE(window.tbid1status->text(), QStringLiteral("-"));
@@ -122,9 +124,10 @@ void BidResultTest::result()
         QCOMPARE(window.tbid1status->text(), QStringLiteral("Ready"));
         QCOMPARE(window.tcolor1->fillColor(), QColor(255, 255, 0));
     }
-    QVERIFY(!bidding::conversation(window).busy());
+    QVERIFY(!window.bidConversation().busy());
 
-    const bool requested = window.httpUpdatebidUSA->busy() || !postBidConnected.isEmpty() || !postBidError.isEmpty();
+    const bool requested =
+        window.postBidReader()->client()->busy() || !postBidConnected.isEmpty() || !postBidError.isEmpty();
     QCOMPARE(requested, placed);
     if (placed) {
         QVERIFY(waitForRequests(m_site, 6));
@@ -136,14 +139,14 @@ void BidResultTest::postBidRequestKeepsItsBid()
 {
     scriptConversation(m_site, Site::Motors, confirmationPageFor(Site::Motors));
     MainWindow& window = prepareWindow(Site::Motors);
-    auto& bid = bidding::conversation(window);
+    auto& bid = window.bidConversation();
     {
         ResultSpy result(window);
         window.BevelButton1->click();
         QVERIFY(result.wait());
     }
-    QCOMPARE(bid.postBidItem(), Item);
-    QVERIFY(bid.postBidMotors());
+    QCOMPARE(window.postBidReader()->order().itemNumber, Item);
+    QCOMPARE(window.postBidReader()->order().whatType, QStringLiteral("true"));
     // Its item page must reach the site while the route that never answers it is still there: once the
     // routes change it would be answered, and its reader would write into the later bid's status.
     QVERIFY(waitForRequests(m_site, 6));
@@ -161,9 +164,10 @@ void BidResultTest::postBidRequestKeepsItsBid()
     QCOMPARE(window.editfieldreceive->text(), QStringLiteral("Problem logging in - Please check password"));
     QCOMPARE(bid.order().itemNumber, OtherItem);
     QCOMPARE(bid.order().currency, 2);
-    QCOMPARE(bid.postBidItem(), Item);
-    QVERIFY(bid.postBidMotors());
-    QCOMPARE(bid.postBidCurrency(), 0);
+    const statussync::PostBidOrder read = window.postBidReader()->order();
+    QCOMPARE(read.itemNumber, Item);
+    QCOMPARE(read.whatType, QStringLiteral("true"));
+    QCOMPARE(read.whatDollar, 0);
 }
 
 VANTREL_APP_TEST_MAIN(BidResultTest)

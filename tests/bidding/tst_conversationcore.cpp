@@ -89,8 +89,6 @@ void ConversationCoreTest::placesTheOrderItWasStartedWith()
     QCOMPARE(placed.at(0).at(0).toString(), Item);
     QCOMPARE(placed.at(0).at(1).value<Site>(), site);
     QCOMPARE(placed.at(0).at(2).toInt(), currency);
-    QCOMPARE(m_bid->postBidItem(), Item);
-    QCOMPARE(m_bid->postBidCurrency(), currency);
 
     const QList<Request> requests = m_site.requests();
     QCOMPARE(requests.size(), 5);

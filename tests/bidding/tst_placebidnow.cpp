@@ -5,6 +5,8 @@
 
 #include "core/FileFormats.h"
 #include "core/sync/LoginCheck.h"
+#include "core/sync/PostBidReader.h"
+#include "core/sync/PriceSync.h"
 #include "support/AppTestMain.h"
 #include "ui/windows/DebugWindow.h"
 #include "ui/windows/PrefsWindow.h"
@@ -224,15 +226,17 @@ void PlaceBidNowTest::placesBidOnEachSite()
     QCOMPARE(QString::fromUtf8(itemPage.path), fill(itemPagePath, bidHost));
 
     QCOMPARE(window.auctionlist->cell(1, BidStatus), QStringLiteral("old"));
-    QCOMPARE(core::motorsText(bidding::conversation(window).site()),
+    QCOMPARE(core::motorsText(window.bidConversation().site()),
              site == Site::Motors ? QStringLiteral("true") : QStringLiteral("false"));
-    QCOMPARE(bidding::conversation(window).order().currency, currency);
+    QCOMPARE(window.bidConversation().order().currency, currency);
     QCOMPARE(App().settings().biddingengine, 0);
-    const auto& bid = bidding::conversation(window);
+    const auto& bid = window.bidConversation();
     QVERIFY(!bid.busy());
-    QCOMPARE(bid.postBidItem(), Item);
-    QCOMPARE(bid.postBidMotors(), site == Site::Motors);
-    QCOMPARE(bid.postBidCurrency(), currency);
+    // The item page is read for this bid.
+    const statussync::PostBidOrder read = window.postBidReader()->order();
+    QCOMPARE(read.itemNumber, Item);
+    QCOMPARE(read.whatType, core::motorsText(site));
+    QCOMPARE(read.whatDollar, currency);
 }
 
 void PlaceBidNowTest::signInOptions_data()
@@ -299,7 +303,7 @@ void PlaceBidNowTest::signInOptions()
         bidding::BidRequest order = orderFor(Site::US);
         order.login = window.login->text();
         order.password = window.passwd->text();
-        QCOMPARE(bidding::conversation(window).startBid(order), bidding::StartResult::Started);
+        QCOMPARE(window.bidConversation().startBid(order), bidding::StartResult::Started);
     }
 
     QVERIFY(result.wait());
@@ -351,7 +355,7 @@ void PlaceBidNowTest::inputsAreTidiedAndRead()
     window.BevelButton1->click();
     QCOMPARE(window.item->text(), itemField);
     QCOMPARE(window.bid->text(), bidField);
-    QCOMPARE(bidding::conversation(window).order().bidLimit, maxbid);
+    QCOMPARE(window.bidConversation().order().bidLimit, maxbid);
     QVERIFY(result.wait());
     QVERIFY(m_site.requests().at(0).path.endsWith("&item=" + Item.toUtf8() + "&maxbid=" + maxbid.toUtf8()));
 }
@@ -398,7 +402,7 @@ void PlaceBidNowTest::startsNothing()
     QCOMPARE(window.mainTabPanel->value(), 0);
     QCOMPARE(window.editfieldreceive->text(), status);
     QVERIFY(!window.bidConversation().stage1socket->busy());
-    QVERIFY(!bidding::conversation(window).busy());
+    QVERIFY(!window.bidConversation().busy());
 }
 
 void PlaceBidNowTest::refusesWhatCannotGoOnTheWire_data()
@@ -432,7 +436,7 @@ void PlaceBidNowTest::refusesWhatCannotGoOnTheWire()
     QCOMPARE(window.editfieldreceive->text(), status);
     QCOMPARE(window.auctionlist->cell(0, BidStatus), sanitiseCell(BidStatus, status));
     QVERIFY(!window.bidConversation().stage1socket->busy());
-    QVERIFY(!bidding::conversation(window).busy());
+    QVERIFY(!window.bidConversation().busy());
 }
 
 void PlaceBidNowTest::noSiteForTheChoiceIsSaid()
@@ -444,7 +448,7 @@ void PlaceBidNowTest::noSiteForTheChoiceIsSaid()
     QCOMPARE(window.editfieldreceive->text(), QString(bidding::texts::NoSiteChoice));
     QCOMPARE(window.auctionlist->cell(0, BidStatus), QString(bidding::texts::NoSiteChoice));
     QVERIFY(!window.bidConversation().stage1socket->busy());
-    QVERIFY(!bidding::conversation(window).busy());
+    QVERIFY(!window.bidConversation().busy());
 }
 
 void PlaceBidNowTest::pressDuringABidStartsNothing()
@@ -455,14 +459,14 @@ void PlaceBidNowTest::pressDuringABidStartsNothing()
     window.auctionlist->addRow(row(OtherItem));
     ResultSpy result(window);
     window.BevelButton1->click();
-    QVERIFY(bidding::conversation(window).running());
+    QVERIFY(window.bidConversation().running());
 
     window.item->setText(OtherItem);
     window.passwd->setText(QStringLiteral("Typed Again"));
     window.BevelButton1->click();
     QCOMPARE(window.editfieldreceive->text(), QString(bidding::texts::AlreadyBidding));
     QCOMPARE(window.passwd->text(), QStringLiteral("Typed Again"));
-    QCOMPARE(bidding::conversation(window).order().itemNumber, Item);
+    QCOMPARE(window.bidConversation().order().itemNumber, Item);
 
     QVERIFY(result.wait());
     QCOMPARE(window.editfieldreceive->text(), QStringLiteral("Bid Placed"));
@@ -484,7 +488,7 @@ void PlaceBidNowTest::turboBidOnDoesNotHoldThePress()
     QVERIFY(result.wait());
     QCOMPARE(window.editfieldreceive->text(), QStringLiteral("Bid Placed"));
     QVERIFY(window.bidConversation().heldPage().isEmpty());
-    QVERIFY(!bidding::conversation(window).holding());
+    QVERIFY(!window.bidConversation().holding());
     QCOMPARE(window.tbid1status->text(), QStringLiteral("-"));
     QCOMPARE(window.tcolor1->fillColor(), QColor(0, 255, 0));
 }
@@ -525,7 +529,7 @@ void PlaceBidNowTest::emptyPasswordSendsNothing()
     } else {
         window.verifyloginbutton_Action();
     }
-    QVERIFY(!bidding::conversation(window).busy());
+    QVERIFY(!window.bidConversation().busy());
     QVERIFY(!window.bidConversation().stage1socket->busy());
     QVERIFY(!window.loginCheck()->client()->busy());
     QTest::qWait(0); // an error of an empty address would come queued
@@ -536,7 +540,7 @@ void PlaceBidNowTest::emptyPasswordSendsNothing()
     }
     QCOMPARE(window.editfieldreceive->text(), QString(bidding::texts::NoPassword));
     QCOMPARE(window.auctionlist->cell(0, BidStatus), QString(bidding::texts::NoPassword));
-    QCOMPARE(window.syncropricetimer->mode(), 2);
+    QCOMPARE(window.priceSync()->intervalTimer()->mode(), 2);
 }
 
 void PlaceBidNowTest::debugBoxOffLeavesTheDebugWindowAlone()
@@ -599,7 +603,7 @@ void PlaceBidNowTest::siteIsFixedAtTheStart()
     QCOMPARE(requests[4].formFields().at(1), qMakePair(QStringLiteral("item"), Item));
     QCOMPARE(requests[4].formFields().size(), 12);
     QCOMPARE(requests[5].path.startsWith("/ebaymotors/"), motors);
-    QCOMPARE(bidding::conversation(window).postBidMotors(), motors);
+    QCOMPARE(window.postBidReader()->order().whatType, core::motorsText(site));
 }
 
 void PlaceBidNowTest::failedPageShownInTheDebugWindow_data()

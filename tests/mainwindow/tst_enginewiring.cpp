@@ -14,7 +14,7 @@
 #include "scheduler/LocalBidSite.h"
 #include "support/AppTestMain.h"
 #include "ui/controls/Controls.h"
-#include "ui/mainwindow/BidConversation.h"
+#include "core/bidding/BidConversation.h"
 
 using namespace schedtest;
 
@@ -70,7 +70,7 @@ private slots:
 
 private:
     MainWindow& window() { return mainWindow(); }
-    bidding::BidConversation& conversation() { return bidding::conversation(window()); }
+    bidding::BidConversation& conversation() { return window().bidConversation(); }
     QString cell(int row, int column) { return window().auctionlist->cell(row, column); }
     int count(bool (*test)(const fakesite::Request&)) const { return countOf(m_site->requests(), test); }
     // One tick through the timer at `local`; no real tick comes behind the test's back after it.
@@ -104,7 +104,7 @@ void EngineWiringTest::init()
 void EngineWiringTest::cleanup()
 {
     if (MainWindow* main = existingMainWindow())
-        QTRY_VERIFY(!bidding::conversation(*main).running());
+        QTRY_VERIFY(!main->bidConversation().running());
     m_fixture.finish();
 }
 
@@ -166,10 +166,8 @@ void EngineWiringTest::postBidReplyDoesNotPostponeAPendingTick()
     replyTimer.setTimerType(Qt::PreciseTimer);
     replyTimer.setSingleShot(true);
     connect(&replyTimer, &QTimer::timeout, &context, [this, &events] {
-        App().gitemnumber = QStringLiteral("990000000001");
-        App().whattype = QStringLiteral("false");
-        App().whatdollar = 0;
-        window().postBidReader()->readPage(QStringLiteral("<html></html>"));
+        window().postBidReader()->readPage(QStringLiteral("<html></html>"),
+                                           {QStringLiteral("990000000001"), QStringLiteral("false"), 0});
         events << QStringLiteral("reply");
     });
     reference.start(timer.period() + 250);

@@ -4,9 +4,10 @@
 
 #include "core/bidding/BidConversation.h"
 #include "core/scheduler/Scheduler.h"
+#include "core/sync/PriceSync.h"
 #include "platform/ModeTimer.h"
-#include "ui/controls/Controls.h"
 #include "support/AppTestMain.h"
+#include "ui/controls/Controls.h"
 
 namespace {
 
@@ -269,8 +270,8 @@ void FieldsTest::syncInterval()
     m_window->syncmenu->setListIndex(3);
     m_window->syncmenu->setListIndex(index);
     QCOMPARE(App().settings().syncindex, QString::number(index));
-    QTEST(m_window->syncropricetimer->mode(), "mode");
-    QTEST(m_window->syncropricetimer->period(), "period");
+    QTEST(m_window->priceSync()->intervalTimer()->mode(), "mode");
+    QTEST(m_window->priceSync()->intervalTimer()->period(), "period");
 }
 
 VANTREL_APP_TEST_MAIN(FieldsTest)

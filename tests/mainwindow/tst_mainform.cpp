@@ -6,15 +6,16 @@
 #include <QMenu>
 #include <QTest>
 
-#include "core/sync/PriceSync.h"
 #include "core/bidding/BidConversation.h"
 #include "core/scheduler/Scheduler.h"
+#include "core/sync/PriceSync.h"
 
-#include "ui/AppMenuBar.h"
+#include "app/Engines.h"
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
-#include "ui/controls/Controls.h"
 #include "support/AppTestMain.h"
+#include "ui/AppMenuBar.h"
+#include "ui/controls/Controls.h"
 
 class MainFormTest final : public QObject
 {
@@ -218,8 +219,11 @@ void MainFormTest::timers_data()
 void MainFormTest::timers()
 {
     QFETCH(QString, name);
-    auto* timer = mainWindow().findChild<ModeTimer*>(name);
-    QVERIFY(timer);
+    // The window's own timers, and those of the engines it shows, which the application object owns.
+    QList<ModeTimer*> found = mainWindow().findChildren<ModeTimer*>(name);
+    found += App().engines().findChildren<ModeTimer*>(name);
+    QCOMPARE(found.size(), 1);
+    const ModeTimer* timer = found.first();
     QTEST(timer->mode(), "mode");
     QTEST(timer->period(), "period");
 }
@@ -228,8 +232,8 @@ void MainFormTest::httpClients_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("tls");
-    for (const char* plain : {"stage1socket", "Stage3Socket", "Stage4Socket", "httpUpdatebidUSA", "httpSyncPrice",
-                              "httpTime"})
+    for (const char* plain :
+         {"stage1socket", "Stage3Socket", "Stage4Socket", "httpUpdatebidUSA", "httpSyncPrice", "httpTime"})
         QTest::newRow(plain) << plain << false;
     QTest::newRow("stage15socket") << "stage15socket" << true;
     QTest::newRow("httpverifylogin") << "httpverifylogin" << true;
@@ -240,7 +244,8 @@ void MainFormTest::httpClients()
 {
     QFETCH(QString, name);
     QFETCH(bool, tls);
-    const QList<HttpClient*> found = mainWindow().findChildren<HttpClient*>(name);
+    QList<HttpClient*> found = mainWindow().findChildren<HttpClient*>(name);
+    found += App().engines().findChildren<HttpClient*>(name);
     QCOMPARE(found.size(), 1);
     QCOMPARE(found.first()->kind() == HttpClient::Kind::Tls, tls);
     QVERIFY(!found.first()->busy());

@@ -8,10 +8,11 @@
 
 #include "core/bidding/BidConversation.h"
 #include "core/scheduler/Scheduler.h"
+#include "core/sync/PriceSync.h"
 #include "platform/ModeTimer.h"
 #include "platform/Platform.h"
-#include "ui/controls/Controls.h"
 #include "support/AppTestMain.h"
+#include "ui/controls/Controls.h"
 
 namespace {
 
@@ -121,8 +122,8 @@ void OpenCloseTest::openingRestoresTheSettings()
     QCOMPARE(App().settings().audiowarn, QString(audio ? "1" : "0"));
     QTEST(window.syncmenu->text(), "interval");
     QCOMPARE(App().settings().syncindex, QString::number(window.syncmenu->listIndex()));
-    QTEST(window.syncropricetimer->mode(), "syncMode");
-    QTEST(window.syncropricetimer->period(), "syncPeriod");
+    QTEST(window.priceSync()->intervalTimer()->mode(), "syncMode");
+    QTEST(window.priceSync()->intervalTimer()->period(), "syncPeriod");
     QTEST(window.currencypopup->text(), "currency");
     QVERIFY(window.ebayradio->value());
     QCOMPARE(window.bidConversation().cookie.count(), 0);
@@ -332,7 +333,8 @@ void OpenCloseTest::movedAndResizedKeepTheFrame()
     MainWindow& window = open("me,,,,0,0,0,50,40,641,500,0,0,1,1,1");
     QTRY_VERIFY(window.frameTracking());
     window.setGeometry(120, 90, 700, 520);
-    QTRY_COMPARE(QList<int>({App().settings().wintop, App().settings().winleft, App().settings().winwidth, App().settings().winheight}),
+    QTRY_COMPARE(QList<int>({App().settings().wintop, App().settings().winleft, App().settings().winwidth,
+                             App().settings().winheight}),
                  QList<int>({90, 120, 700, 520}));
     window.PushButton9_Action();
     QCOMPARE(prefsFile().section(',', 7, 10), QStringLiteral("90,120,700,520"));

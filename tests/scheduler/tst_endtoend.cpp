@@ -11,12 +11,12 @@
 #include <memory>
 
 #include "core/FileFormats.h"
-#include "ui/mainwindow/BidConversation.h"
+#include "core/bidding/BidConversation.h"
 #include "platform/Platform.h"
-#include "ui/controls/Controls.h"
 #include "scheduler/LocalBidSite.h"
 #include "support/AppTestMain.h"
 #include "support/SecretServiceFixture.h"
+#include "ui/controls/Controls.h"
 
 using namespace schedtest;
 

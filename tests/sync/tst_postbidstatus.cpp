@@ -163,8 +163,6 @@ void TestPostBidStatus::readerReadsItsBid()
     fillList(list, QStringLiteral("401"));
     statussync::PostBidReader reader(list);
     QCOMPARE(reader.client()->objectName(), QStringLiteral("httpUpdatebidUSA"));
-    // A source for pages no request asked for; a request's own bid goes first.
-    reader.setOrderSource([] { return statussync::PostBidOrder{QStringLiteral("999"), QStringLiteral("false"), 1}; });
     QSignalSpy changed(&reader, &statussync::PostBidReader::statusChanged);
     QSignalSpy appended(&reader, &statussync::PostBidReader::statusAppended);
     QSignalSpy read(&reader, &statussync::PostBidReader::read);

@@ -4,16 +4,18 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "app/VantrelApp.h"
+#include "core/FileFormats.h"
 #include "core/bidding/BidConversation.h"
 #include "core/scheduler/Scheduler.h"
-#include "core/FileFormats.h"
-#include "app/VantrelApp.h"
-#include "ui/mainwindow/BidConversation.h"
+#include "core/sync/PostBidReader.h"
+#include "core/sync/PriceSync.h"
+#include "platform/HostTable.h"
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
-#include "ui/controls/Controls.h"
 #include "support/AppTestMain.h"
 #include "sync/SyncWireSupport.h"
+#include "ui/controls/Controls.h"
 
 using core::Site;
 using fakesite::Reply;
@@ -46,12 +48,15 @@ private slots:
     void failedRequest();
 
 private:
-    // A bid on `site` for `item` in `currency` whose result "Bid Placed" is shown, with the post-bid
-    // request noted as the bid engine notes it; the bid's own stage 1 is dropped at once.
+    // A bid on `site` for `item` in `currency` whose result "Bid Placed" is shown; the bid's own stage 1
+    // is dropped at once. Its item page is asked for with postBidReader()->request(), as on a placed bid.
     void placedBid(Site site, const QString& item, int currency);
-    QString postBidAddress(const QString& item) const
+    // `reply` as the item page of `item` on `site`'s item host.
+    void routeItemPage(Site site, const QByteArray& item, const Reply& reply)
     {
-        return QStringLiteral("http://") + m_site.httpHost(fakesite::Site::US) + QString::fromLatin1(viewItem) + item;
+        const QByteArray prefix = site == Site::Motors ? "/ebaymotors" : "";
+        const auto server = site == Site::Motors ? fakesite::Site::US : static_cast<fakesite::Site>(site);
+        m_site.route(server, "GET", prefix + viewItem + item, reply);
     }
 
     fakesite::FakeSite m_site;
@@ -70,7 +75,7 @@ void PostBidWireTest::placedBid(Site site, const QString& item, int currency)
 {
     MainWindow& w = mainWindow();
     w.passwd->setText(QStringLiteral("pw"));
-    bidding::BidConversation& bid = bidding::conversation(w);
+    bidding::BidConversation& bid = w.bidConversation();
     bidding::BidRequest order;
     order.itemNumber = item;
     order.bidLimit = QStringLiteral("25.00");
@@ -79,7 +84,6 @@ void PostBidWireTest::placedBid(Site site, const QString& item, int currency)
     order.password = w.passwd->text();
     QCOMPARE(bid.startBid(order), bidding::StartResult::Started);
     w.bidConversation().stage1socket->close();
-    bid.notePostBid();
     w.editfieldreceive->setText(QStringLiteral("Bid Placed"));
     bid.writeResultCells(item, QStringLiteral("Bid Placed"));
 }
@@ -110,7 +114,7 @@ void PostBidWireTest::readers()
     QFETCH(QByteArray, page);
     QFETCH(bool, autobid);
     QFETCH(QString, text);
-    m_site.route(fakesite::Site::US, "GET", viewItem + "301", Reply::html(page));
+    routeItemPage(site, "301", Reply::html(page));
     MainWindow& w = mainWindow();
     addRow(w, QStringLiteral("301"));
     addRow(w, QStringLiteral("302"), QStringLiteral("false"), QStringLiteral("0"), QStringLiteral("9.00"),
@@ -122,8 +126,8 @@ void PostBidWireTest::readers()
 
     // What the status field shows while the page is on its way.
     QString progress;
-    connect(w.httpUpdatebidUSA, &HttpClient::Connected, this, [&] { progress = w.editfieldreceive->text(); });
-    w.httpUpdatebidUSA->get(postBidAddress(QStringLiteral("301")));
+    connect(w.postBidReader()->client(), &HttpClient::Connected, this, [&] { progress = w.editfieldreceive->text(); });
+    w.postBidReader()->request(site, QStringLiteral("301"), currency);
     QTRY_COMPARE(w.editfieldreceive->text(), text);
 
     QCOMPARE(progress, QStringLiteral("Bid Placed\nUpdating Status of Item:301"));
@@ -133,20 +137,17 @@ void PostBidWireTest::readers()
     QCOMPARE(column(w, CurrentPrice), (QStringList{"1.00", "1.00", "1.00"}));
 }
 
-// A bid started between the request and its reply changes App's bid fields; the page is still read as
-// the page of the bid it was requested for.
+// The page is read as the page of the bid it was requested for (Canadian dollars: the high bidder too),
+// and only that item's rows get its text.
 void PostBidWireTest::readsTheBidTheRequestWasSentFor()
 {
-    m_site.route(fakesite::Site::US, "GET", viewItem + "401", Reply::html(savedPage("postbid_bidder.html")));
+    routeItemPage(Site::Canada, "401", Reply::html(savedPage("postbid_bidder.html")));
     MainWindow& w = mainWindow();
     addRow(w, QStringLiteral("401"));
     addRow(w, QStringLiteral("402"));
     placedBid(Site::Canada, QStringLiteral("401"), 2);
 
-    w.httpUpdatebidUSA->get(postBidAddress(QStringLiteral("401")));
-    App().gitemnumber = QStringLiteral("402");
-    App().whattype = QStringLiteral("false");
-    App().whatdollar = 1;
+    w.postBidReader()->request(Site::Canada, QStringLiteral("401"), 2);
     QTRY_COMPARE(w.editfieldreceive->text(), bidderText);
     QCOMPARE(column(w, BidStatus), (QStringList{bidderText, ""}));
 }
@@ -154,14 +155,14 @@ void PostBidWireTest::readsTheBidTheRequestWasSentFor()
 // A high bidder with a "," would split the row's record in the list file; the cell gets a blank.
 void PostBidWireTest::resultCellsKeepRecordsWhole()
 {
-    m_site.route(fakesite::Site::US, "GET", viewItem + "501",
-                 Reply::html("<font>High bidder:</font><a href=\"x?requested=jo,ann&amp;x=1\">jo</a>"
-                             "<td>Current bid: C $1,015.00</td>"));
+    routeItemPage(Site::Canada, "501",
+                  Reply::html("<font>High bidder:</font><a href=\"x?requested=jo,ann&amp;x=1\">jo</a>"
+                              "<td>Current bid: C $1,015.00</td>"));
     MainWindow& w = mainWindow();
     addRow(w, QStringLiteral("501"));
     placedBid(Site::Canada, QStringLiteral("501"), 2);
 
-    w.httpUpdatebidUSA->get(postBidAddress(QStringLiteral("501")));
+    w.postBidReader()->request(Site::Canada, QStringLiteral("501"), 2);
     QTRY_COMPARE(w.editfieldreceive->text(), QStringLiteral(" High Bidder is :jo,ann  Current Bid Price is :1015.00"));
     QCOMPARE(w.auctionlist->cell(0, BidStatus),
              QStringLiteral(" High Bidder is :jo ann  Current Bid Price is :1015.00"));
@@ -170,15 +171,15 @@ void PostBidWireTest::resultCellsKeepRecordsWhole()
 // A Motors bid in pounds has no reader: the progress line and the engine's result stay.
 void PostBidWireTest::noReaderDropsThePage()
 {
-    m_site.route(fakesite::Site::US, "GET", viewItem + "601", Reply::html(savedPage("postbid_us.html")));
+    routeItemPage(Site::Motors, "601", Reply::html(savedPage("postbid_us.html")));
     MainWindow& w = mainWindow();
     addRow(w, QStringLiteral("601"));
     placedBid(Site::Motors, QStringLiteral("601"), 1);
     App().settings().autobid = true;
     w.bidScheduler().autobidtimer->setMode(0);
 
-    QSignalSpy pages(w.httpUpdatebidUSA, &HttpClient::PageReceived);
-    w.httpUpdatebidUSA->get(postBidAddress(QStringLiteral("601")));
+    QSignalSpy pages(w.postBidReader()->client(), &HttpClient::PageReceived);
+    w.postBidReader()->request(Site::Motors, QStringLiteral("601"), 1);
     QVERIFY(pages.wait());
     QCOMPARE(w.editfieldreceive->text(), QStringLiteral("Bid Placed\nUpdating Status of Item:601"));
     QCOMPARE(w.auctionlist->cell(0, BidStatus), QStringLiteral("Bid Placed"));
@@ -192,15 +193,16 @@ void PostBidWireTest::failedRequest()
     w.syncmenu->setListIndex(3);
     placedBid(Site::US, QStringLiteral("701"), 0);
     // Still paused by the bid.
-    w.syncropricetimer->setMode(0);
+    w.priceSync()->intervalTimer()->setMode(0);
     App().settings().autobid = true;
     w.bidScheduler().autobidtimer->setMode(0);
 
-    w.httpUpdatebidUSA->get(QStringLiteral("http://127.0.0.1:%1").arg(fakesite::FakeSite::closedPort()) +
-                            QString::fromLatin1(viewItem) + QStringLiteral("701"));
+    m_fixture.env->hosts.setHost(0, HostKind::ViewItem,
+                                 QStringLiteral("127.0.0.1:%1").arg(fakesite::FakeSite::closedPort()));
+    w.postBidReader()->request(Site::US, QStringLiteral("701"), 0);
     QTRY_COMPARE(w.editfieldreceive->text(), QStringLiteral("Error Updating Bid - Please check settings"));
-    QCOMPARE(w.syncropricetimer->mode(), 2);
-    QCOMPARE(w.syncropricetimer->period(), 3600000);
+    QCOMPARE(w.priceSync()->intervalTimer()->mode(), 2);
+    QCOMPARE(w.priceSync()->intervalTimer()->period(), 3600000);
     QCOMPARE(w.auctionlist->cell(0, BidStatus), QStringLiteral("Bid Placed"));
     QCOMPARE(w.bidScheduler().autobidtimer->mode(), 0);
 }

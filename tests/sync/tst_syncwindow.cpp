@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "core/FileFormats.h"
+#include "core/bidding/BidConversation.h"
 #include "core/scheduler/TurboState.h"
 #include "core/sync/PriceSync.h"
 #include "platform/HttpClient.h"
@@ -11,7 +12,6 @@
 #include "support/AppTestMain.h"
 #include "sync/SyncWireSupport.h"
 #include "ui/controls/Controls.h"
-#include "ui/mainwindow/BidConversation.h"
 #include "ui/mainwindow/TurboColour.h"
 
 using fakesite::Reply;
@@ -159,8 +159,8 @@ void SyncWindowTest::intervalMenu()
     // Start from another choice so the menu really changes.
     w.syncmenu->setListIndex(index == 5 ? 4 : 5);
     w.syncmenu->setListIndex(index);
-    QTEST(w.syncropricetimer->mode(), "mode");
-    QTEST(w.syncropricetimer->period(), "period");
+    QTEST(w.priceSync()->intervalTimer()->mode(), "mode");
+    QTEST(w.priceSync()->intervalTimer()->period(), "period");
     QCOMPARE(App().settings().syncindex, QString::number(index));
 }
 
@@ -171,8 +171,8 @@ void SyncWindowTest::manuallyLeavesARunningPass()
     w.syncmenu->setListIndex(3);
     w.BevelButton5_Action();
     w.syncmenu->setListIndex(0);
-    QCOMPARE(w.syncropricetimer->mode(), 0);
-    QCOMPARE(w.syncropricetimer->period(), 3600000);
+    QCOMPARE(w.priceSync()->intervalTimer()->mode(), 0);
+    QCOMPARE(w.priceSync()->intervalTimer()->period(), 3600000);
     QCOMPARE(App().settings().syncindex, QStringLiteral("0"));
     QCOMPARE(w.priceSync()->stepTimer()->mode(), 1);
 }
@@ -206,7 +206,7 @@ void SyncWindowTest::turboIndicator()
     w.tbid1status->setText(turboText(beforeState));
     w.tcolor1->setFillColor(turboColour(beforeState));
     if (held)
-        bidding::conversation(w).hold(QStringLiteral("<html>confirmation page</html>"));
+        w.bidConversation().hold(QStringLiteral("<html>confirmation page</html>"));
 
     runPass();
     const auto afterState = TurboBidState(after);

@@ -319,20 +319,11 @@ void BidConversation::Stage4Socket_PageReceived(const QString&, int, const HttpH
     restorePriceSync();
     resetTurboIndicator();
     finished();
-    if (isPlaced(result.outcome)) {
-        notePostBid();
+    if (isPlaced(result.outcome))
         emit bidPlaced(m_order.itemNumber, m_order.site, m_order.currency);
-    }
 }
 
 // ---- ends
-
-void BidConversation::notePostBid()
-{
-    m_postBidItem = m_order.itemNumber;
-    m_postBidMotors = core::isMotors(m_order.site);
-    m_postBidCurrency = m_order.currency;
-}
 
 void BidConversation::hold(const QString& page)
 {

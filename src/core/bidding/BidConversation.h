@@ -123,14 +123,6 @@ public:
     // cells say why, and the price sync runs on.
     void refuse(const QString& item, const QString& text);
 
-    // The last post-bid item-page request: the item, Motors flag and currency of the bid it was sent
-    // for (the post-bid reader uses them, since a later bid may have started by the time it arrives).
-    QString postBidItem() const { return m_postBidItem; }
-    bool postBidMotors() const { return m_postBidMotors; }
-    int postBidCurrency() const { return m_postBidCurrency; }
-    // Keeps the current order as the one of the post-bid request.
-    void notePostBid();
-
     // The Mode the price sync goes back to at every end: repeating for the intervals 1 to 5 of the sync
     // menu (syncindex), off otherwise. Taken from the menu, not from the Mode at the start, so that a
     // pause that began during another pause cannot leave the sync off.
@@ -212,9 +204,6 @@ private:
     bool m_holding = false;
     bool m_holdCancelled = false;
     QString m_heldPage;
-    QString m_postBidItem;
-    bool m_postBidMotors = false;
-    int m_postBidCurrency = 0;
 };
 
 } // namespace bidding

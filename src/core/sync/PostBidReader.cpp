@@ -25,13 +25,6 @@ void PostBidReader::request(core::Site site, const QString& item, int currency)
     m_httpUpdatebidUSA->get(bidding::postBidItemAddress(site, bidding::bidHostsFrom(platform::hosts()), item));
 }
 
-PostBidOrder PostBidReader::order() const
-{
-    if (m_order)
-        return *m_order;
-    return m_orderSource ? m_orderSource() : PostBidOrder{};
-}
-
 void PostBidReader::onConnected()
 {
     emit statusAppended(QLatin1Char('\n') + QString(texts::UpdatingStatus) + order().itemNumber);
@@ -53,9 +46,8 @@ void PostBidReader::onPageReceived(const QString& address, int status, const Htt
     readPage(content);
 }
 
-void PostBidReader::readPage(const QString& page)
+void PostBidReader::readPage(const QString& page, const PostBidOrder& bid)
 {
-    const PostBidOrder bid = order();
     const std::optional<QString> text = readPostBidPage(page, bid);
     if (!text)
         return;

@@ -5,9 +5,6 @@
 #include <QObject>
 #include <QString>
 
-#include <functional>
-#include <optional>
-
 #include "core/Site.h"
 #include "core/sync/PostBidStatus.h"
 
@@ -30,14 +27,11 @@ public:
     // page is read for this bid even when another one has started by the time it arrives.
     void request(core::Site site, const QString& item, int currency);
 
-    // Where a page on the client that no request() asked for finds its bid (nothing: an empty order).
-    using OrderSource = std::function<PostBidOrder()>;
-    void setOrderSource(OrderSource source) { m_orderSource = std::move(source); }
-
-    // The bid the page on its way (or the last one) is read for.
-    PostBidOrder order() const;
-    // Reads `page` as the item page of order()'s bid; a bid no reader fits drops the page.
-    void readPage(const QString& page);
+    // The bid the page on its way (or the last one) is read for; an empty order before any request.
+    PostBidOrder order() const { return m_order; }
+    // Reads `page` as the item page of `bid` (of order()'s bid); a bid no reader fits drops the page.
+    void readPage(const QString& page, const PostBidOrder& bid);
+    void readPage(const QString& page) { readPage(page, m_order); }
 
 signals:
     // The status field's text is replaced by `text` / `text` is appended to it.
@@ -55,8 +49,7 @@ private:
 
     AuctionListModel& m_list;
     HttpClient* m_httpUpdatebidUSA = nullptr;
-    std::optional<PostBidOrder> m_order; // set by request()
-    OrderSource m_orderSource;
+    PostBidOrder m_order; // set by request()
 };
 
 } // namespace statussync

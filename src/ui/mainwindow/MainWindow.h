@@ -1,20 +1,19 @@
 #pragma once
-// The main window: the auction list, the status field, the login and time settings, and the views of
-// the bid conversation and the scheduler, which it makes and wires to its controls; the price sync's
-// timers and HTTP client objects. Controls are public and reached by name.
+// The main window: the auction list, the status field, the login and time settings, and the view of
+// the application's engines (the bid conversation, the scheduler, the price sync, the post-bid reader
+// and the login check): it shows what they say and starts them from its controls. Controls are public
+// and reached by name.
 #include <QMainWindow>
 #include <QString>
 
 #include "core/scheduler/TurboState.h"
-#include "platform/OrderedTextMap.h"
 
 class AuctionListModel;
 class BevelButton;
 class CheckBox;
 class ColorRect;
 class EditField;
-class HttpClient;
-class HttpHeaders;
+class Engines;
 class ListBox;
 class ModeTimer;
 class PopupMenu;
@@ -32,7 +31,7 @@ class BidConversation;
 namespace scheduler {
 class Scheduler;
 class TimeCheck;
-}
+} // namespace scheduler
 namespace statussync {
 class LoginCheck;
 class PostBidReader;
@@ -43,13 +42,14 @@ class MainWindow final : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit MainWindow(AuctionListModel& model);
+    // Shows `model` and `engines`, which outlive the window.
+    MainWindow(AuctionListModel& model, Engines& engines);
     ~MainWindow() override;
 
     // The auction list's entries; the list box shows them.
     AuctionListModel* auctionModel() const { return m_auctionModel; }
 
-    // The bid conversation and the scheduler this window shows.
+    // The engines this window shows.
     bidding::BidConversation& bidConversation() const { return *m_conversation; }
     scheduler::Scheduler& bidScheduler() const { return *m_scheduler; }
     // The price sync, the reading of the item page after a placed bid, and the login check.
@@ -117,23 +117,10 @@ public:
     CheckBox* newtimesync = nullptr;
     // Timers.
     ModeTimer* Timer1 = nullptr;
-    // The price sync's interval timer, which the bid conversation pauses and restores.
-    ModeTimer* syncropricetimer = nullptr;
-    // HTTP client objects.
-    HttpClient* httpUpdatebidUSA = nullptr; // the post-bid reader's, on which the conversation asks
-
-    // Form (MainWindowForm*.cpp).
-    void Layout();
-    void CreateControls();
-    void CreateControls0();
-    void CreateControls1();
-    void CreateControls2();
 
     // Window events (MainWindowOpenClose.cpp; the drop is the entry window's).
     void Event_Open();
     void Event_Close(); // the saving steps; runs once, when the application quits
-    void Event_Resized();
-    void Event_Moved();
     void Event_DropObject(const QMimeData* obj, int action);
     // Moved and Resized write the frame into the settings once the window has been shown (from the event
     // after its showing on: the placement made while showing is not the user's). Starting it earlier by
@@ -144,8 +131,7 @@ public:
     // Saving, opening, quitting (MainWindowOpenClose.cpp).
     void PushButton9_Action();
     void PushButton8_Action();
-    // The entries of the list as cells, and the list file written from them.
-    QList<QStringList> auctionRows() const;
+    // The list file written from the entries.
     bool SaveAuctionList();
 
     // Auction list (MainWindowList.cpp).
@@ -201,19 +187,27 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // Form (MainWindowForm*.cpp).
+    void Layout();
+    void CreateControls();
+    void CreateControls0();
+    void CreateControls1();
+    void CreateControls2();
+    void Event_Resized();
+    void Event_Moved();
     void saveSettingsAndList(bool* prefsWritten, bool* listWritten);
     void restoreFrame();
-    void createTimeCheck();    // MainWindowTimeCheck.cpp
-    void createEngines();      // MainWindowBidding.cpp
+    void createTimeCheck();             // MainWindowTimeCheck.cpp
+    void showBidding(Engines& engines); // MainWindowBidding.cpp
+    void showSync(Engines& engines);    // MainWindowSync.cpp
     void showTurboIndicator(TurboBidState state, bool withColour);
     bidding::BidConversation* m_conversation = nullptr;
     scheduler::Scheduler* m_scheduler = nullptr;
     QWidget* m_form = nullptr; // the central widget the controls are placed on
     AuctionListModel* m_auctionModel = nullptr;
-    int m_formHeight = 0;      // its height in the design, under the menu bar
+    int m_formHeight = 0; // its height in the design, under the menu bar
     bool m_trackFrame = false;
     scheduler::TimeCheck* m_timeCheck = nullptr; // "Check Time + Delay"; its client is "httpTime"
-    void createSync(); // MainWindowSync.cpp
     statussync::PriceSync* m_priceSync = nullptr;
     statussync::PostBidReader* m_postBidReader = nullptr;
     statussync::LoginCheck* m_loginCheck = nullptr;

@@ -1,17 +1,16 @@
-// "Place Bid Now", and the bid conversation and the scheduler as the main window makes, shows and
-// wires them: their status texts go into the status field, their TurboBid states onto the indicator.
+// "Place Bid Now", and the bid conversation and the scheduler as the main window shows them: their
+// status texts go into the status field, their TurboBid states onto the indicator.
 #include "ui/mainwindow/MainWindow.h"
 
+#include "app/Engines.h"
 #include "app/VantrelApp.h"
 #include "core/AuctionListModel.h"
 #include "core/TextUtilities.h"
+#include "core/bidding/BidConversation.h"
 #include "core/bidding/ReplyClassifier.h"
-#include "platform/HttpClient.h"
-#include "platform/ModeTimer.h"
+#include "core/scheduler/Scheduler.h"
 #include "platform/Text.h"
 #include "ui/controls/Controls.h"
-#include "ui/mainwindow/BidConversation.h"
-#include "ui/mainwindow/SchedulerState.h"
 #include "ui/mainwindow/TurboColour.h"
 #include "ui/windows/DebugWindow.h"
 
@@ -33,12 +32,11 @@ QString bidLimitText(double value)
 
 } // namespace
 
-void MainWindow::createEngines()
+void MainWindow::showBidding(Engines& engines)
 {
-    Settings& settings = App().settings();
-    m_conversation = new bidding::BidConversation(*m_auctionModel, settings, this);
+    m_conversation = &engines.conversation();
+    m_scheduler = &engines.scheduler();
     m_conversation->setHoursReader([this] { return hours->text(); });
-    m_scheduler = new scheduler::Scheduler(*m_auctionModel, settings, *m_conversation, this);
     m_scheduler->setFieldsReader([this] {
         return scheduler::Scheduler::Fields{hours->text(), seconds->text(), login->text(), passwd->text()};
     });
@@ -50,17 +48,6 @@ void MainWindow::createEngines()
     connect(m_scheduler, &scheduler::Scheduler::turboIndicator, this, &MainWindow::showTurboIndicator);
     connect(m_conversation, &bidding::BidConversation::failedPage, this,
             [](const QString& page) { showPageInDebugWindow(page); });
-    connect(m_conversation, &bidding::BidConversation::priceSyncPauseWanted, this,
-            [this] { syncropricetimer->setMode(0); });
-    connect(m_conversation, &bidding::BidConversation::priceSyncResumeWanted, this, [this](int mode) {
-        // Setting the Mode it already has would restart the user's countdown.
-        if (syncropricetimer->mode() != mode)
-            syncropricetimer->setMode(mode);
-    });
-    connect(m_conversation, &bidding::BidConversation::bidPlaced, this,
-            [this](const QString& item, core::Site site, int) {
-                httpUpdatebidUSA->get(bidding::postBidItemAddress(site, bidding::BidConversation::hosts(), item));
-            });
 }
 
 void MainWindow::showTurboIndicator(TurboBidState state, bool withColour)
@@ -121,21 +108,3 @@ void MainWindow::BevelButton1_Action()
     order.password = passwd->text();
     conversation.startBid(order);
 }
-
-namespace bidding {
-
-BidConversation& conversation(MainWindow& window)
-{
-    return window.bidConversation();
-}
-
-} // namespace bidding
-
-namespace scheduler {
-
-void rearmTick(MainWindow& window)
-{
-    window.bidScheduler().rearmTick();
-}
-
-} // namespace scheduler

@@ -2,9 +2,12 @@
 
 #include <QPointer>
 
-#include "ui/AppMenuBar.h"
+#include "app/Engines.h"
 #include "app/VantrelApp.h"
 #include "core/AuctionListModel.h"
+#include "core/bidding/BidConversation.h"
+#include "core/scheduler/Scheduler.h"
+#include "ui/AppMenuBar.h"
 #include "ui/controls/ListBox.h"
 
 namespace {
@@ -13,7 +16,7 @@ QPointer<MainWindow> s_mainWindow;
 
 } // namespace
 
-MainWindow::MainWindow(AuctionListModel& model)
+MainWindow::MainWindow(AuctionListModel& model, Engines& engines)
 {
     setObjectName(QStringLiteral("main"));
     Layout();
@@ -21,8 +24,8 @@ MainWindow::MainWindow(AuctionListModel& model)
     // The entries are the application's: they outlive the window that shows them.
     m_auctionModel = &model;
     auctionlist->setModel(m_auctionModel);
-    createSync();
-    createEngines();
+    showSync(engines);
+    showBidding(engines);
 }
 
 MainWindow::~MainWindow()
@@ -31,6 +34,9 @@ MainWindow::~MainWindow()
     // signals may reach a handler of this half-destroyed window then.
     for (QObject* control : findChildren<QObject*>())
         QObject::disconnect(control, nullptr, this, nullptr);
+    // The engines outlive the window: they must not read its fields any more.
+    m_conversation->setHoursReader({});
+    m_scheduler->setFieldsReader({});
 }
 
 void MainWindow::Layout()
@@ -68,7 +74,7 @@ void MainWindow::CreateControls()
 MainWindow& mainWindow()
 {
     if (!s_mainWindow) {
-        s_mainWindow = new MainWindow(App().auctionModel());
+        s_mainWindow = new MainWindow(App().auctionModel(), App().engines());
         s_mainWindow->Event_Open();
     }
     return *s_mainWindow;

@@ -3,7 +3,6 @@
 #include "ui/mainwindow/MainWindow.h"
 
 #include "ui/mainwindow/FormHelpers.h"
-#include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
 #include "ui/controls/Controls.h"
 
@@ -122,12 +121,5 @@ void MainWindow::CreateControls2()
     Timer1 = timer(QStringLiteral("Timer1"), 2, 500, true);
     connect(Timer1, &ModeTimer::Action, this, &MainWindow::Timer1_Action);
 
-    auto client = [this](const QString& name, HttpClient::Kind kind) {
-        auto* c = new HttpClient(kind, this);
-        c->setObjectName(name);
-        return c;
-    };
-    const auto Plain = HttpClient::Kind::Plain;
-    const auto Tls = HttpClient::Kind::Tls;
     createTimeCheck();
 }

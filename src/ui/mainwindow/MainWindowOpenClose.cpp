@@ -10,12 +10,12 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "app/VantrelApp.h"
+#include "core/AuctionListModel.h"
 #include "core/FileFormats.h"
 #include "core/FileHandling.h"
-#include "app/VantrelApp.h"
 #include "core/bidding/BidConversation.h"
 #include "core/scheduler/Scheduler.h"
-#include "core/AuctionListModel.h"
 #include "platform/ModeTimer.h"
 #include "platform/Text.h"
 #include "ui/controls/Controls.h"
@@ -130,11 +130,6 @@ void MainWindow::Event_Close()
     bool prefsWritten = false;
     bool listWritten = false;
     saveSettingsAndList(&prefsWritten, &listWritten);
-}
-
-QList<QStringList> MainWindow::auctionRows() const
-{
-    return m_auctionModel->rows();
 }
 
 bool MainWindow::SaveAuctionList()

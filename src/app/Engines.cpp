@@ -1,0 +1,39 @@
+#include "app/Engines.h"
+
+#include "core/Settings.h"
+#include "core/bidding/BidConversation.h"
+#include "core/scheduler/Scheduler.h"
+#include "core/sync/LoginCheck.h"
+#include "core/sync/PostBidReader.h"
+#include "core/sync/PriceSync.h"
+
+Engines::Engines(AuctionListModel& list, Settings& settings, QObject* parent)
+    : QObject(parent), m_priceSync(new statussync::PriceSync(list, settings, this)),
+      m_postBidReader(new statussync::PostBidReader(list, this)), m_loginCheck(new statussync::LoginCheck(this)),
+      m_conversation(new bidding::BidConversation(list, settings, this)),
+      m_scheduler(new scheduler::Scheduler(list, settings, *m_conversation, this))
+{
+    using bidding::BidConversation;
+    using statussync::PostBidReader;
+    using statussync::PriceSync;
+
+    // The price sync stays off while a bid is on the wire. Its resume keeps a countdown that is already
+    // in the mode it returns to, and returns to the same mode the conversation asks for.
+    connect(m_conversation, &BidConversation::priceSyncPauseWanted, m_priceSync, &PriceSync::pause);
+    connect(m_conversation, &BidConversation::priceSyncResumeWanted, m_priceSync, &PriceSync::resume);
+    // A page of the sync sets TurboBid's indicator back, unless a held page is still to be sent.
+    connect(m_priceSync, &PriceSync::pageArrived, m_conversation, [this] {
+        if (!m_conversation->holding())
+            m_conversation->resetTurboIndicator();
+    });
+
+    // A placed bid's item page is read for that bid, whatever has started by the time it comes.
+    connect(
+        m_conversation, &BidConversation::bidPlaced, m_postBidReader,
+        [this](const QString& item, core::Site site, int currency) { m_postBidReader->request(site, item, currency); });
+    connect(m_postBidReader, &PostBidReader::failed, m_priceSync, &PriceSync::resume);
+    connect(m_postBidReader, &PostBidReader::read, m_scheduler, [this, &settings] {
+        if (settings.autobid)
+            m_scheduler->rearmTick();
+    });
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The engines of one run: the bid conversation, the scheduler, the price sync, the reading of the item
+// page after a placed bid and the login check, wired to each other. The application object owns them;
+// the main window shows what they say and starts them from its controls.
+#include <QObject>
+
+class AuctionListModel;
+struct Settings;
+
+namespace bidding {
+class BidConversation;
+}
+namespace scheduler {
+class Scheduler;
+}
+namespace statussync {
+class LoginCheck;
+class PostBidReader;
+class PriceSync;
+} // namespace statussync
+
+class Engines final : public QObject
+{
+    Q_OBJECT
+public:
+    // The engines are children of this object and read and write `list` and `settings`, which must
+    // outlive it.
+    Engines(AuctionListModel& list, Settings& settings, QObject* parent = nullptr);
+
+    bidding::BidConversation& conversation() const { return *m_conversation; }
+    scheduler::Scheduler& scheduler() const { return *m_scheduler; }
+    statussync::PriceSync& priceSync() const { return *m_priceSync; }
+    statussync::PostBidReader& postBidReader() const { return *m_postBidReader; }
+    statussync::LoginCheck& loginCheck() const { return *m_loginCheck; }
+
+private:
+    statussync::PriceSync* m_priceSync = nullptr;
+    statussync::PostBidReader* m_postBidReader = nullptr;
+    statussync::LoginCheck* m_loginCheck = nullptr;
+    bidding::BidConversation* m_conversation = nullptr;
+    scheduler::Scheduler* m_scheduler = nullptr;
+};

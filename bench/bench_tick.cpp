@@ -1,7 +1,7 @@
 // One scheduler tick over a long list: every row is open and none is due, so the tick reads and
 // works out every row's bid moment (the most work a tick ever does). Target: well under 2 ms.
 #include "core/scheduler/BidMoment.h"
-#include "core/scheduler/SiteClock.h"
+#include "core/SiteClock.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "core/scheduler/BidMoment.h"
 
 #include "core/FileFormats.h"
-#include "core/scheduler/SiteClock.h"
+#include "core/SiteClock.h"
 
 #include <QtTest>
 

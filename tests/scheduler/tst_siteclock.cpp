@@ -1,4 +1,4 @@
-#include "core/scheduler/SiteClock.h"
+#include "core/SiteClock.h"
 
 #include <QTimeZone>
 #include <QtTest>

@@ -1,6 +1,6 @@
 #include "core/scheduler/TimeOffset.h"
 
-#include "core/scheduler/SiteClock.h"
+#include "core/SiteClock.h"
 
 #include <QFile>
 #include <QtTest>

@@ -1,4 +1,4 @@
-#include "core/scheduler/TurboState.h"
+#include "core/TurboState.h"
 #include "ui/mainwindow/TurboColour.h"
 
 #include <QtTest>

@@ -10,7 +10,7 @@
 #include "core/Site.h"
 #include "core/bidding/BidConversation.h"
 #include "core/scheduler/Scheduler.h"
-#include "core/scheduler/TurboState.h"
+#include "core/TurboState.h"
 #include "support/TestEnvironment.h"
 
 #include <QList>

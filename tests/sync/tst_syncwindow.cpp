@@ -5,7 +5,7 @@
 
 #include "core/FileFormats.h"
 #include "core/bidding/BidConversation.h"
-#include "core/scheduler/TurboState.h"
+#include "core/TurboState.h"
 #include "core/sync/PriceSync.h"
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"

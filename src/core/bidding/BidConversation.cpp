@@ -8,7 +8,7 @@
 #include "core/bidding/ReplyClassifier.h"
 #include "core/bidding/SignInForm.h"
 #include "core/bidding/StatusTexts.h"
-#include "core/scheduler/SiteClock.h"
+#include "core/SiteClock.h"
 #include "platform/Clock.h"
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"

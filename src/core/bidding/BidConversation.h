@@ -17,7 +17,7 @@
 #include <optional>
 
 #include "core/bidding/BidOrder.h"
-#include "core/scheduler/TurboState.h"
+#include "core/TurboState.h"
 #include "platform/OrderedTextMap.h"
 
 class AuctionListModel;

@@ -2,7 +2,7 @@
 
 #include "core/FileFormats.h"
 #include "platform/Text.h"
-#include "core/scheduler/SiteClock.h"
+#include "core/SiteClock.h"
 #include "core/scheduler/TimeTexts.h"
 
 #include <QDate>

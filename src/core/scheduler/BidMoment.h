@@ -4,7 +4,7 @@
 // decision of one scheduler tick over the whole list. Pure: the tick's handler only acts on the plan.
 //
 // Times are calendar seconds of the site clock (scheduler::calendarSeconds).
-#include "core/scheduler/TurboState.h"
+#include "core/TurboState.h"
 
 #include <QList>
 #include <QString>

@@ -5,7 +5,7 @@
 #include "core/Settings.h"
 #include "core/Site.h"
 #include "core/bidding/BidConversation.h"
-#include "core/scheduler/SiteClock.h"
+#include "core/SiteClock.h"
 #include "platform/Clock.h"
 #include "platform/ModeTimer.h"
 #include "platform/Platform.h"

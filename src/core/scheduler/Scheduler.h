@@ -11,7 +11,7 @@
 #include <functional>
 
 #include "core/scheduler/BidMoment.h"
-#include "core/scheduler/TurboState.h"
+#include "core/TurboState.h"
 
 class AuctionListModel;
 class ModeTimer;

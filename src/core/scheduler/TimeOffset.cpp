@@ -1,7 +1,7 @@
 #include "core/scheduler/TimeOffset.h"
 
 #include "platform/Clock.h"
-#include "core/scheduler/SiteClock.h"
+#include "core/SiteClock.h"
 #include "core/scheduler/TimeTexts.h"
 
 namespace scheduler {

@@ -6,7 +6,7 @@
 #include <QMainWindow>
 #include <QString>
 
-#include "core/scheduler/TurboState.h"
+#include "core/TurboState.h"
 
 class AuctionListModel;
 class BevelButton;

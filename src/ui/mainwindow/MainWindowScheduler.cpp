@@ -3,7 +3,7 @@
 
 #include "app/VantrelApp.h"
 #include "core/scheduler/Scheduler.h"
-#include "core/scheduler/SiteClock.h"
+#include "core/SiteClock.h"
 #include "platform/Clock.h"
 #include "platform/Platform.h"
 #include "platform/Services.h"

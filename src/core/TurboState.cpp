@@ -1,4 +1,4 @@
-#include "core/scheduler/TurboState.h"
+#include "core/TurboState.h"
 
 QString turboText(TurboBidState state)
 {

@@ -1,22 +1,17 @@
 #pragma once
-// The local site scripted for whole bid conversations, and the main window set up for one: the bid page
-// that sends on to the sign-in page with cookies, the sign-in page on the HTTPS server, the sign-in
-// reply, the confirmation page with its hidden values and the reply to the confirm-bid form, each
-// adding cookies of its own. Routes accept any path of their kind; tests assert on what was recorded.
-#include <QDeadlineTimer>
+// The local site scripted for whole bid conversations, and the orders and spies that drive the bid
+// conversation with no window: the bid page that sends on to the sign-in page with cookies, the sign-in
+// page on the HTTPS server, the sign-in reply, the confirmation page with its hidden values and the reply
+// to the confirm-bid form, each adding cookies of its own. Routes accept any path of their kind; tests
+// assert on what was recorded. The main window's part is in BidWindow.h.
 #include <QFile>
 #include <QSignalSpy>
 #include <QtTest>
 #include <functional>
 
-#include "app/VantrelApp.h"
 #include "core/bidding/BidConversation.h"
-#include "core/scheduler/Scheduler.h"
 #include "fakesite/FakeSite.h"
 #include "platform/HttpClient.h"
-#include "platform/ModeTimer.h"
-#include "ui/controls/Controls.h"
-#include "ui/mainwindow/MainWindow.h"
 
 Q_DECLARE_METATYPE(core::Site)
 
@@ -130,50 +125,7 @@ inline void scriptConversation(FakeSite& fs, Site site, const QByteArray& confir
     fs.route(server, "GET", "/ebaymotors/ws/eBayISAPI.dll?ViewItem*", itemPage);
 }
 
-// The site buttons, home site and currency of a site choice.
-inline void chooseSite(MainWindow& window, Site site)
-{
-    VantrelApp& app = App();
-    window.currencypopup->setListIndex(0);
-    switch (site) {
-    case Site::US:
-        app.settings().country = 0;
-        break;
-    case Site::Motors:
-        app.settings().country = 0;
-        break;
-    case Site::UK:
-        app.settings().country = 1;
-        break;
-    case Site::Canada:
-        app.settings().country = 2;
-        break;
-    case Site::Australia:
-        app.settings().country = 3;
-        break;
-    }
-    if (site == Site::Motors)
-        window.autoradio->setValue(true);
-    else
-        window.ebayradio->setValue(true);
-    if (site != Site::Motors)
-        window.currencypopup->setListIndex(app.settings().country);
-}
-
-// The main window ready for "Place Bid Now" on `site`.
-inline MainWindow& prepareWindow(Site site, const QString& item = Item, const QString& bid = QStringLiteral("25.50"))
-{
-    MainWindow& window = mainWindow();
-    window.login->setText(QStringLiteral("Jo.Buyer"));
-    window.passwd->setText(QStringLiteral("s3cret pw"));
-    window.passwd2->setText(QStringLiteral("s3cret pw"));
-    window.item->setText(item);
-    window.bid->setText(bid);
-    chooseSite(window, site);
-    return window;
-}
-
-// The order of a bid started from code on `site`, with the account prepareWindow types in.
+// The order of a bid started from code on `site`, with the account the window tests type in.
 inline bidding::BidRequest orderFor(Site site, bool holdForTurbo = false, const QString& item = Item,
                                     const QString& bidLimit = QStringLiteral("25.5"), int currency = 0)
 {
@@ -204,19 +156,6 @@ inline QStringList row(const QString& item, const QString& status = QStringLiter
             QStringLiteral("0")};
 }
 
-// Waits until the status field shows `text` (it is checked at every change, so a text that is
-// replaced within the same event is missed: use it for texts that end a conversation).
-inline bool waitForStatus(MainWindow& window, const QString& text, int timeoutMs = 15000)
-{
-    QSignalSpy changes(window.editfieldreceive, &EditField::TextChange);
-    QDeadlineTimer deadline(timeoutMs);
-    while (window.editfieldreceive->text() != text) {
-        if (deadline.hasExpired() || !changes.wait(static_cast<int>(deadline.remainingTime())))
-            return false;
-    }
-    return true;
-}
-
 // Waits until the reply to the confirm-bid form has been handled. Made before the bid starts; checks
 // right after wait() see the result before any event of the post-bid request.
 class ResultSpy final
@@ -225,7 +164,6 @@ public:
     explicit ResultSpy(bidding::BidConversation& conversation)
         : m_spy(conversation.Stage4Socket, &HttpClient::PageReceived)
     {}
-    explicit ResultSpy(MainWindow& window) : ResultSpy(window.bidConversation()) {}
     bool wait() { return !m_spy.isEmpty() || m_spy.wait(15000); }
 
 private:

@@ -6,6 +6,7 @@
 #include "BidScript.h"
 
 #include "core/FileFormats.h"
+#include "platform/ModeTimer.h"
 #include "support/EngineFixture.h"
 #include "support/TestMain.h"
 

@@ -1,14 +1,18 @@
-// The reply to the confirm-bid form: its result text in the status field and in the result cells of
-// every row of the item, the scheduler and the price sync set back, the TurboBid indicator returned to
-// its enabled state, and the item page requested after a placed bid only.
+// The reply to the confirm-bid form, driven on the bid conversation itself with no window: its result
+// text as the status text and in the result cells of every row of the item, the scheduler and the price
+// sync set back, the TurboBid indicator returned to its enabled state, and the placed bid said (for the
+// read of its item page) after a placed bid only.
 #include "BidScript.h"
 
 #include "core/FileFormats.h"
-#include "core/sync/PostBidReader.h"
-#include "core/sync/PriceSync.h"
-#include "support/AppTestMain.h"
+#include "platform/ModeTimer.h"
+#include "support/EngineFixture.h"
+#include "support/TestMain.h"
+
+#include <memory>
 
 using namespace bidtest;
+using bidding::StartResult;
 
 class BidResultTest final : public QObject
 {
@@ -17,21 +21,35 @@ private slots:
     void initTestCase() { QVERIFY(m_site.start()); }
     void init()
     {
-        m_fixture.start();
-        m_fixture.env->useSite(m_site);
+        m_engines = std::make_unique<EngineFixture>(m_site);
         m_site.clearRoutes();
         m_site.clearRequests();
     }
-    void cleanup() { m_fixture.finish(); }
+    void cleanup() { m_engines.reset(); }
 
     void result_data();
     void result();
-    void postBidRequestKeepsItsBid();
+    void laterBidLeavesThePlacedOneAlone();
 
 private:
-    AppTestFixture m_fixture;
+    EngineFixture& engines() { return *m_engines; }
+    bidding::BidConversation& conversation() { return m_engines->conversation; }
+    QString cell(int row, int column) const { return m_engines->list.cell(row, column); }
+    void addRow(const QStringList& cells) { m_engines->list.appendRows({cells}); }
+    // The order "Place Bid Now" gives for `item` at 25.50 on `site`, in the home site's currency, with the
+    // home site set in the settings as the site's choice leaves it.
+    StartResult press(Site site, const QString& item = Item);
+
     FakeSite m_site;
+    std::unique_ptr<EngineFixture> m_engines;
 };
+
+StartResult BidResultTest::press(Site site, const QString& item)
+{
+    engines().settings.country = core::hostsIndex(site);
+    return conversation().startBid(
+        orderFor(site, false, item, QStringLiteral("25.5"), site == Site::Motors ? 0 : core::hostsIndex(site)));
+}
 
 void BidResultTest::result_data()
 {
@@ -88,87 +106,77 @@ void BidResultTest::result()
         reply.withHeader("Content-Length", contentLength);
     scriptConversation(m_site, Site::US, confirmationPageFor(Site::US), replyingWith(reply));
 
-    MainWindow& window = prepareWindow(Site::US);
-    window.syncmenu->setListIndex(1);
-    QCOMPARE(window.priceSync()->intervalTimer()->mode(), 2);
-    VantrelApp& app = App();
-    app.settings().autobid = autobid;
-    app.settings().tbid = turbo;
-    app.settings().tbidstatus = true;
-    window.tbid1status->setText(QStringLiteral("Ready"));
-    window.tcolor1->setFillColor(QColor(255, 255, 0));
-    window.auctionlist->addRow(row(Item));
-    window.auctionlist->addRow(row(OtherItem));
-    window.auctionlist->addRow(row(Item, QStringLiteral("older")));
-    window.auctionlist->addRow(row(Item + QStringLiteral("1")));
-    QSignalSpy postBidConnected(window.postBidReader()->client(), &HttpClient::Connected);
-    QSignalSpy postBidError(window.postBidReader()->client(), &HttpClient::Error);
+    engines().chooseSyncInterval(1);
+    engines().priceSyncMode = 0; // paused while the bid is on the wire
+    engines().settings.autobid = autobid;
+    engines().settings.tbid = turbo;
+    engines().settings.tbidstatus = true;
+    engines().showTurbo(TurboBidState::TurboReady);
+    addRow(row(Item));
+    addRow(row(OtherItem));
+    addRow(row(Item, QStringLiteral("older")));
+    addRow(row(Item + QStringLiteral("1")));
 
-    ResultSpy result(window);
-    window.BevelButton1->click();
+    ResultSpy result(conversation());
+    QCOMPARE(press(Site::US), StartResult::Started);
     QVERIFY(result.wait());
 
-    QCOMPARE(window.editfieldreceive->text(), text);
-    QCOMPARE(window.auctionlist->cell(0, BidStatus), text);
-    QCOMPARE(window.auctionlist->cell(2, BidStatus), text);
-    QCOMPARE(window.auctionlist->cell(1, BidStatus), QStringLiteral("old"));
-    QCOMPARE(window.auctionlist->cell(3, BidStatus), QStringLiteral("old"));
-    QCOMPARE(window.bidScheduler().autobidtimer->mode(), autobid ? 1 : 0);
-    QCOMPARE(window.priceSync()->intervalTimer()->mode(), 2);
+    QCOMPARE(engines().status(), text);
+    QCOMPARE(cell(0, BidStatus), text);
+    QCOMPARE(cell(2, BidStatus), text);
+    QCOMPARE(cell(1, BidStatus), QStringLiteral("old"));
+    QCOMPARE(cell(3, BidStatus), QStringLiteral("old"));
+    QCOMPARE(engines().scheduler.autobidtimer->mode(), autobid ? 1 : 0);
+    QCOMPARE(engines().priceSyncMode, 2);
     if (turbo) {
-        QVERIFY(!app.settings().tbidstatus);
-        QCOMPARE(window.tbid1status->text(), QStringLiteral("-"));
-        QCOMPARE(window.tcolor1->fillColor(), QColor(0, 255, 0));
+        QVERIFY(!engines().settings.tbidstatus);
+        QCOMPARE(engines().turboText, QStringLiteral("-"));
+        QCOMPARE(engines().turboColour, TurboBidState::TurboEnabled);
     } else {
-        QVERIFY(app.settings().tbidstatus);
-        QCOMPARE(window.tbid1status->text(), QStringLiteral("Ready"));
-        QCOMPARE(window.tcolor1->fillColor(), QColor(255, 255, 0));
+        QVERIFY(engines().settings.tbidstatus);
+        QCOMPARE(engines().turboText, QStringLiteral("Ready"));
+        QCOMPARE(engines().turboColour, TurboBidState::TurboReady);
     }
-    QVERIFY(!window.bidConversation().busy());
+    QVERIFY(!conversation().busy());
 
-    const bool requested =
-        window.postBidReader()->client()->busy() || !postBidConnected.isEmpty() || !postBidError.isEmpty();
-    QCOMPARE(requested, placed);
+    // Only a placed bid has its item page read, for the bid's own item, site and currency.
+    QCOMPARE(engines().placed.size(), placed ? 1 : 0);
     if (placed) {
-        QVERIFY(waitForRequests(m_site, 6));
-        QCOMPARE(m_site.requests().at(5).path, "/ws/eBayISAPI.dll?ViewItem&item=" + Item.toUtf8());
+        QCOMPARE(engines().placed.at(0).item, Item);
+        QCOMPARE(engines().placed.at(0).site, Site::US);
+        QCOMPARE(engines().placed.at(0).currency, 0);
     }
 }
 
-void BidResultTest::postBidRequestKeepsItsBid()
+// A later bid that is not placed says no placed bid: the read of the earlier one's item page is left alone.
+void BidResultTest::laterBidLeavesThePlacedOneAlone()
 {
     scriptConversation(m_site, Site::Motors, confirmationPageFor(Site::Motors));
-    MainWindow& window = prepareWindow(Site::Motors);
-    auto& bid = window.bidConversation();
     {
-        ResultSpy result(window);
-        window.BevelButton1->click();
+        ResultSpy result(conversation());
+        QCOMPARE(press(Site::Motors), StartResult::Started);
         QVERIFY(result.wait());
     }
-    QCOMPARE(window.postBidReader()->order().itemNumber, Item);
-    QCOMPARE(window.postBidReader()->order().whatType, QStringLiteral("true"));
-    // Its item page must reach the site while the route that never answers it is still there: once the
-    // routes change it would be answered, and its reader would write into the later bid's status.
-    QVERIFY(waitForRequests(m_site, 6));
+    QCOMPARE(engines().placed.size(), 1);
+    QCOMPARE(engines().placed.at(0).item, Item);
+    QCOMPARE(engines().placed.at(0).site, Site::Motors);
 
-    // A later bid that is not placed sends no item page and leaves the kept bid alone.
     m_site.clearRoutes();
     scriptConversation(m_site, Site::Canada, confirmationPageFor(Site::Canada),
                        replyingWith(confirmReply("Your password is not valid")));
-    prepareWindow(Site::Canada, OtherItem);
     {
-        ResultSpy result(window);
-        window.BevelButton1->click();
+        ResultSpy result(conversation());
+        QCOMPARE(press(Site::Canada, OtherItem), StartResult::Started);
         QVERIFY(result.wait());
     }
-    QCOMPARE(window.editfieldreceive->text(), QStringLiteral("Problem logging in - Please check password"));
-    QCOMPARE(bid.order().itemNumber, OtherItem);
-    QCOMPARE(bid.order().currency, 2);
-    const statussync::PostBidOrder read = window.postBidReader()->order();
-    QCOMPARE(read.itemNumber, Item);
-    QCOMPARE(read.whatType, QStringLiteral("true"));
-    QCOMPARE(read.whatDollar, 0);
+    QCOMPARE(engines().status(), QStringLiteral("Problem logging in - Please check password"));
+    QCOMPARE(conversation().order().itemNumber, OtherItem);
+    QCOMPARE(conversation().order().currency, 2);
+    QCOMPARE(engines().placed.size(), 1);
+    QCOMPARE(engines().placed.at(0).item, Item);
+    QCOMPARE(engines().placed.at(0).site, Site::Motors);
+    QCOMPARE(engines().placed.at(0).currency, 0);
 }
 
-VANTREL_APP_TEST_MAIN(BidResultTest)
+VANTREL_TEST_MAIN(BidResultTest)
 #include "tst_bidresult.moc"

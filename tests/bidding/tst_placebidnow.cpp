@@ -1,12 +1,14 @@
 // "Place Bid Now" against the local site: the five site choices stage by stage on the wire, the sign-in
 // options, the inputs as the button tidies and reads them, the presses that start nothing, the site
 // fixed at the press whatever is clicked after it, and the debug window for a page that cannot be sent.
-#include "BidScript.h"
+#include "BidWindow.h"
 
 #include "core/FileFormats.h"
+#include "core/scheduler/Scheduler.h"
 #include "core/sync/LoginCheck.h"
 #include "core/sync/PostBidReader.h"
 #include "core/sync/PriceSync.h"
+#include "platform/ModeTimer.h"
 #include "support/AppTestMain.h"
 #include "ui/windows/DebugWindow.h"
 #include "ui/windows/PrefsWindow.h"
@@ -112,6 +114,7 @@ private slots:
     void failedPageShownInTheDebugWindow_data();
     void failedPageShownInTheDebugWindow();
     void debugBoxOffLeavesTheDebugWindowAlone();
+    void postBidRequestKeepsItsBid();
 
 private:
     AppTestFixture m_fixture;
@@ -168,7 +171,7 @@ void PlaceBidNowTest::placesBidOnEachSite()
     MainWindow& window = prepareWindow(site);
     window.auctionlist->addRow(row(Item));
     window.auctionlist->addRow(row(OtherItem));
-    ResultSpy result(window);
+    ResultSpy result(window.bidConversation());
     window.BevelButton1->click();
 
     QVERIFY(result.wait());
@@ -296,7 +299,7 @@ void PlaceBidNowTest::signInOptions()
     window.login->setText(login);
     window.passwd->setText(password);
     window.passwd2->setText(password);
-    ResultSpy result(window);
+    ResultSpy result(window.bidConversation());
     if (viaButton) {
         window.BevelButton1->click();
     } else {
@@ -351,7 +354,7 @@ void PlaceBidNowTest::inputsAreTidiedAndRead()
 
     scriptConversation(m_site, Site::US, confirmationPageFor(Site::US));
     MainWindow& window = prepareWindow(Site::US, typedItem, typedBid);
-    ResultSpy result(window);
+    ResultSpy result(window.bidConversation());
     window.BevelButton1->click();
     QCOMPARE(window.item->text(), itemField);
     QCOMPARE(window.bid->text(), bidField);
@@ -457,7 +460,7 @@ void PlaceBidNowTest::pressDuringABidStartsNothing()
     MainWindow& window = prepareWindow(Site::US);
     window.auctionlist->addRow(row(Item));
     window.auctionlist->addRow(row(OtherItem));
-    ResultSpy result(window);
+    ResultSpy result(window.bidConversation());
     window.BevelButton1->click();
     QVERIFY(window.bidConversation().running());
 
@@ -483,7 +486,7 @@ void PlaceBidNowTest::turboBidOnDoesNotHoldThePress()
     scriptConversation(m_site, Site::US, confirmationPageFor(Site::US));
     App().settings().tbid = true;
     MainWindow& window = prepareWindow(Site::US);
-    ResultSpy result(window);
+    ResultSpy result(window.bidConversation());
     window.BevelButton1->click();
     QVERIFY(result.wait());
     QCOMPARE(window.editfieldreceive->text(), QStringLiteral("Bid Placed"));
@@ -584,7 +587,7 @@ void PlaceBidNowTest::siteIsFixedAtTheStart()
     };
     scriptConversation(m_site, site, confirmationPageFor(site), options);
 
-    ResultSpy result(window);
+    ResultSpy result(window.bidConversation());
     window.BevelButton1->click();
     QVERIFY(result.wait());
     QCOMPARE(window.editfieldreceive->text(), QStringLiteral("Bid Placed"));
@@ -643,6 +646,43 @@ void PlaceBidNowTest::failedPageShownInTheDebugWindow()
         QCOMPARE(debug->EditField1->text(), QString::fromUtf8(pageBytes));
         QVERIFY(debug->isVisible());
     }
+}
+
+// The item page of a placed bid is read for that bid; a later bid that is not placed requests no item
+// page and leaves the kept bid alone.
+void PlaceBidNowTest::postBidRequestKeepsItsBid()
+{
+    scriptConversation(m_site, Site::Motors, confirmationPageFor(Site::Motors));
+    MainWindow& window = prepareWindow(Site::Motors);
+    auto& bid = window.bidConversation();
+    {
+        ResultSpy result(bid);
+        window.BevelButton1->click();
+        QVERIFY(result.wait());
+    }
+    QCOMPARE(window.postBidReader()->order().itemNumber, Item);
+    QCOMPARE(window.postBidReader()->order().whatType, QStringLiteral("true"));
+    // Its item page must reach the site while the route that never answers it is still there: once the
+    // routes change it would be answered, and its reader would write into the later bid's status.
+    QVERIFY(waitForRequests(m_site, 6));
+
+    m_site.clearRoutes();
+    scriptConversation(m_site, Site::Canada, confirmationPageFor(Site::Canada),
+                       replyingWith(confirmReply("Your password is not valid")));
+    prepareWindow(Site::Canada, OtherItem);
+    {
+        ResultSpy result(bid);
+        window.BevelButton1->click();
+        QVERIFY(result.wait());
+    }
+    QCOMPARE(window.editfieldreceive->text(), QStringLiteral("Problem logging in - Please check password"));
+    QCOMPARE(bid.order().itemNumber, OtherItem);
+    QCOMPARE(bid.order().currency, 2);
+    // The reader still holds the placed bid: the later one never asked for its item page.
+    const statussync::PostBidOrder read = window.postBidReader()->order();
+    QCOMPARE(read.itemNumber, Item);
+    QCOMPARE(read.whatType, QStringLiteral("true"));
+    QCOMPARE(read.whatDollar, 0);
 }
 
 VANTREL_APP_TEST_MAIN(PlaceBidNowTest)

@@ -7,7 +7,7 @@
 #include <optional>
 #include <utility>
 
-#include "app/Engines.h"
+#include "core/Engines.h"
 #include "core/FileFormats.h"
 #include "core/FileHandling.h"
 #include "platform/HostTable.h"
@@ -77,6 +77,7 @@ QStringList olderSecretKeysOf(const QString& key)
 
 VantrelApp::VantrelApp(int& argc, char** argv) : GuardedApplication(argc, argv)
 {
+    setAppShell(this);
     exitProgram = [](int code) { QCoreApplication::exit(code); };
     registerDesktopServices();
     m_engines = new Engines(m_auctionList.model(), m_settings, this);
@@ -108,6 +109,12 @@ VantrelApp::~VantrelApp()
     destroyMainWindow();
     delete m_engines;
     delete m_menu.data();
+    setAppShell(nullptr);
+}
+
+QMetaObject::Connection VantrelApp::onSecretStoreNote(QObject* context, std::function<void()> handler)
+{
+    return connect(this, &VantrelApp::secretStoreNoteAdded, context, std::move(handler));
 }
 
 VantrelApp& App()

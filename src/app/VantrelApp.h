@@ -10,12 +10,11 @@
 #include "app/GuardedApplication.h"
 #include "core/AuctionList.h"
 #include "core/Settings.h"
+#include "ui/Shell.h"
 
-class AppMenuBar;
-class Engines;
 class ModeTimer;
 
-class VantrelApp final : public GuardedApplication
+class VantrelApp final : public GuardedApplication, public Shell
 {
     Q_OBJECT
 public:
@@ -23,15 +22,15 @@ public:
     ~VantrelApp() override;
 
     // The shared settings, stored and run-time.
-    Settings& settings() { return m_settings; }
-    const Settings& settings() const { return m_settings; }
+    Settings& settings() override { return m_settings; }
+    const Settings& settings() const override { return m_settings; }
     // The auction list and its file; the main window shows its model.
-    AuctionList& auctionList() { return m_auctionList; }
-    AuctionListModel& auctionModel() { return m_auctionList.model(); }
+    AuctionList& auctionList() override { return m_auctionList; }
+    AuctionListModel& auctionModel() override { return m_auctionList.model(); }
 
     // The bid conversation, the scheduler, the price sync, the post-bid reader and the login check,
     // wired to each other; the main window shows them. resetState() replaces them with new ones.
-    Engines& engines() { return *m_engines; }
+    Engines& engines() override { return *m_engines; }
 
     // Start-up, run once as the first event of the event loop. When the password is to come from the
     // secret store, the windows open once the store has answered (isOpening() until then).
@@ -39,54 +38,44 @@ public:
     bool isOpening() const { return m_openWhenPasswordRead; }
     // Shows the error window; the failure counts as handled and the event loop goes on.
     bool Event_UnhandledException(std::exception_ptr error);
-    void Event_EnableMenuItems();
-    bool About_Action();
-    bool FilePreferences_Action();
-    bool AppleCheckforVantrelUpdate_Action();
+    void Event_EnableMenuItems() override;
+    bool About_Action() override;
+    bool FilePreferences_Action() override;
+    bool AppleCheckforVantrelUpdate_Action() override;
 
     // The preferences file and the password in the secret store. The password is asked of the store, and
     // mainpasswd set when it answers.
     void loadPreferences();
     // Writes "vantrel.prefs" and starts putting the password into the secret store, which is done when
     // the store answers. Returns false when the file could not be written (the message has been shown).
-    bool savePreferences();
+    bool savePreferences() override;
     // Jobs that change the secret store have not all answered yet.
     bool secretStoreBusy() const { return m_storeChanges > 0; }
     // What the status field says about the secret store, then nothing until there is more to say: that
     // the password could not be read at start (taken when the main window opens), and, once per run, that
     // the first save found no store to keep the password in.
-    QString takeSecretStoreNote();
+    QString takeSecretStoreNote() override;
+    QMetaObject::Connection onSecretStoreNote(QObject* context, std::function<void()> handler) override;
     // The key of a user ID's password in the secret store: the ID as the preferences file holds it, so
     // that the next start finds the password under the ID it reads back.
     static QString secretKeyOf(const QString& login);
 
-    // Who asked for a quit. Nobody may be at the screen when the system asks (a signal, the end of the
-    // desktop session), so a message box there would hold the quit for good.
-    enum class QuitOrigin { User, System };
     // Quitting: closes the windows (the main window's closing writes both files), then ends the event
     // loop with `code` once the secret store has answered the save (the "QuitWait" timer bounds that
     // wait). Runs once; later calls do nothing. On a quit the system asked for, what would be a message
     // box (a failed save) goes to standard error and the quit goes on.
-    void quitProgram(int code = 0, QuitOrigin origin = QuitOrigin::User);
-    bool isQuitting() const { return m_quitting; }
+    void quitProgram(int code = 0, QuitOrigin origin = QuitOrigin::User) override;
+    bool isQuitting() const override { return m_quitting; }
 
     // Every field and switch back to how the application object is made, and new engines (tests start
     // each case here). The main window, which shows the engines, is deleted first.
     void resetState();
 
-    // Windows that other parts of the program build. Each is set at start-up by installWindowHooks();
-    // an unset hook does nothing.
-    std::function<void()> openAssistant;   // first start: the setup assistant, which shows the main window
-    std::function<void()> openPreferences; // the preferences window
-    std::function<void()> openAbout;       // the about window
-    // The update-check window's CheckVersion: version file address, running version, download page.
-    std::function<void(const QString&, const QString&, const QString&)> checkForUpdate;
-    // The entry window opened on a list row for editing (the row is valid).
-    std::function<void(int row)> openEntryForRow;
+    // The window hooks (openAssistant, openPreferences, ...) are set at start-up by installWindowHooks().
     // Ends the event loop; tests replace it so that quitting leaves their own loops alone.
     std::function<void(int code)> exitProgram;
 
-    AppMenuBar& menu();
+    AppMenuBar& menu() override;
 
 signals:
     // There is a note for the status field (takeSecretStoreNote()): a save's answer from the store.

@@ -7,7 +7,7 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
-#include "app/VantrelApp.h"
+#include "ui/Shell.h"
 
 AppMenuBar::AppMenuBar(QWidget* parent) : QMenuBar(parent)
 {
@@ -51,14 +51,14 @@ void AppMenuBar::Untitled1()
 
     QAction* preferences = addItem(file, QStringLiteral("FilePreferences"), QStringLiteral("Preferences"), {}, false);
     preferences->setMenuRole(QAction::PreferencesRole);
-    connect(preferences, &QAction::triggered, this, [] { App().FilePreferences_Action(); });
+    connect(preferences, &QAction::triggered, this, [] { AppShell().FilePreferences_Action(); });
 
     QAction* quit =
         addItem(file, QStringLiteral("FileQuit"), QStringLiteral("Quit"), QKeySequence(QStringLiteral("Ctrl+Q")), true);
     quit->setMenuRole(QAction::QuitRole);
-    connect(quit, &QAction::triggered, this, [] { App().quitProgram(0); });
+    connect(quit, &QAction::triggered, this, [] { AppShell().quitProgram(0); });
 
-    connect(file, &QMenu::aboutToShow, this, [] { App().Event_EnableMenuItems(); });
+    connect(file, &QMenu::aboutToShow, this, [] { AppShell().Event_EnableMenuItems(); });
 }
 
 void AppMenuBar::Untitled2()
@@ -90,15 +90,15 @@ void AppMenuBar::Untitled2()
 
     QAction* about = addItem(edit, QStringLiteral("About"), QStringLiteral("About Vantrel"), {}, false);
     about->setMenuRole(QAction::AboutRole);
-    connect(about, &QAction::triggered, this, [] { App().About_Action(); });
+    connect(about, &QAction::triggered, this, [] { AppShell().About_Action(); });
 
     QAction* update = addItem(edit, QStringLiteral("AppleCheckforVantrelUpdate"),
                               QStringLiteral("Check for Vantrel Update..."), {}, true);
     update->setMenuRole(QAction::ApplicationSpecificRole);
-    connect(update, &QAction::triggered, this, [] { App().AppleCheckforVantrelUpdate_Action(); });
+    connect(update, &QAction::triggered, this, [] { AppShell().AppleCheckforVantrelUpdate_Action(); });
 
     connect(edit, &QMenu::aboutToShow, this, [this] {
-        App().Event_EnableMenuItems();
+        AppShell().Event_EnableMenuItems();
         updateEditItems();
     });
 }
@@ -152,5 +152,5 @@ void AppMenuBar::editCommand(const QString& name)
 
 AppMenuBar& Menu()
 {
-    return App().menu();
+    return AppShell().menu();
 }

@@ -5,8 +5,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "app/Engines.h"
 #include "core/AuctionListModel.h"
+#include "core/Engines.h"
 #include "core/FileFormats.h"
 #include "core/Settings.h"
 #include "core/bidding/BidConversation.h"

@@ -1,16 +1,16 @@
 // The double click on a list row: the entry window opened on that row for editing.
 #include "ui/entrywindow/SnipeWindow.h"
 
-#include "core/FileFormats.h"
-#include "app/VantrelApp.h"
-#include "ui/mainwindow/MainWindow.h"
 #include "core/AuctionListModel.h"
+#include "core/FileFormats.h"
 #include "platform/Text.h"
+#include "ui/Shell.h"
 #include "ui/controls/Controls.h"
+#include "ui/mainwindow/MainWindow.h"
 
 void openEntryWindowForRow(int row)
 {
-    const AuctionListModel& list = App().auctionModel();
+    const AuctionListModel& list = AppShell().auctionModel();
     if (row < 0 || row >= list.rowCount())
         return;
     const AuctionEntry entry = list.entryAt(row);
@@ -34,7 +34,7 @@ void openEntryWindowForRow(int row)
     window.activateWindow();
 }
 
-void installEntryWindowHooks(VantrelApp& app)
+void installEntryWindowHooks(Shell& app)
 {
     app.openEntryForRow = [](int row) { openEntryWindowForRow(row); };
 }

@@ -5,17 +5,18 @@
 #include <QCloseEvent>
 #include <QPointer>
 
+#include "core/AuctionListModel.h"
 #include "core/FileFormats.h"
-#include "core/TextUtilities.h"
-#include "app/VantrelApp.h"
-#include "core/bidding/BidOrder.h"
 #include "core/Site.h"
+#include "core/TextUtilities.h"
+#include "core/bidding/BidOrder.h"
 #include "core/entry/ItemAddresses.h"
-#include "ui/mainwindow/MainWindow.h"
 #include "platform/Platform.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
+#include "ui/Shell.h"
 #include "ui/controls/Controls.h"
+#include "ui/mainwindow/MainWindow.h"
 
 namespace {
 
@@ -149,7 +150,7 @@ void SnipeWindow::refuseField(QWidget* field, const QString& message)
 void SnipeWindow::setEditedRow(int row)
 {
     forgetEditedRow();
-    const AuctionListModel& list = App().auctionModel();
+    const AuctionListModel& list = AppShell().auctionModel();
     if (row < 0 || row >= list.rowCount())
         return;
     m_editedEntry = list.idAt(row);
@@ -164,7 +165,7 @@ void SnipeWindow::forgetEditedRow()
 
 int SnipeWindow::editedRow() const
 {
-    const AuctionListModel& list = App().auctionModel();
+    const AuctionListModel& list = AppShell().auctionModel();
     const int row = list.rowOf(m_editedEntry);
     if (row < 0)
         return -1;

@@ -14,7 +14,7 @@ class PopupMenu;
 class PushButton;
 class RadioButton;
 class StaticText;
-class VantrelApp;
+class Shell;
 
 // Shown when "OK" finds a bid limit that the bid could not send as it stands.
 inline const QString BidLimitPlainNumber =
@@ -98,5 +98,5 @@ void destroySnipeWindow();
 
 // Opens the entry window on a row of the main window's list for editing (the double click).
 void openEntryWindowForRow(int row);
-// Wires the double click on a list row to the entry window (VantrelApp::openEntryForRow).
-void installEntryWindowHooks(VantrelApp& app);
+// Wires the double click on a list row to the entry window (Shell::openEntryForRow).
+void installEntryWindowHooks(Shell& app);

@@ -2,7 +2,8 @@
 // status field show what comes out.
 #include "ui/entrywindow/SnipeWindow.h"
 
-#include "app/VantrelApp.h"
+#include "core/Settings.h"
+#include "ui/Shell.h"
 #include "ui/controls/Controls.h"
 #include "ui/mainwindow/MainWindow.h"
 
@@ -27,8 +28,8 @@ void SnipeWindow::createItemFetch()
 
 void SnipeWindow::syncInfo()
 {
-    m_fetch->start(core::itemPageSite(ebayradio->value(), autoradio->value(), App().settings().country), sitem->text(),
-                   currencypopup->listIndex());
+    m_fetch->start(core::itemPageSite(ebayradio->value(), autoradio->value(), AppShell().settings().country),
+                   sitem->text(), currencypopup->listIndex());
 }
 
 void SnipeWindow::abandonFetch()

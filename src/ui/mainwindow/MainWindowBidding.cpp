@@ -2,14 +2,15 @@
 // status texts go into the status field, their TurboBid states onto the indicator.
 #include "ui/mainwindow/MainWindow.h"
 
-#include "app/Engines.h"
-#include "app/VantrelApp.h"
 #include "core/AuctionListModel.h"
+#include "core/Engines.h"
+#include "core/Settings.h"
 #include "core/TextUtilities.h"
 #include "core/bidding/BidConversation.h"
 #include "core/bidding/ReplyClassifier.h"
 #include "core/scheduler/Scheduler.h"
 #include "platform/Text.h"
+#include "ui/Shell.h"
 #include "ui/controls/Controls.h"
 #include "ui/mainwindow/TurboColour.h"
 #include "ui/windows/DebugWindow.h"
@@ -61,7 +62,7 @@ void MainWindow::showTurboIndicator(TurboBidState state, bool withColour)
 
 void MainWindow::BevelButton1_Action()
 {
-    VantrelApp& app = App();
+    Shell& app = AppShell();
     bidding::BidConversation& conversation = *m_conversation;
     mainTabPanel->setValue(0);
     // Nothing of a running bid may change, not even the password fields its sign-in reads. A page held

@@ -3,17 +3,18 @@
 
 #include <QMimeData>
 
+#include "core/AuctionListModel.h"
 #include "core/FileFormats.h"
+#include "core/Settings.h"
 #include "core/TextUtilities.h"
-#include "app/VantrelApp.h"
 #include "core/entry/DroppedAddress.h"
 #include "core/entry/ItemAddresses.h"
-#include "ui/entrywindow/SnipeWindow.h"
-#include "core/AuctionListModel.h"
 #include "platform/HostTable.h"
 #include "platform/Platform.h"
 #include "platform/Services.h"
+#include "ui/Shell.h"
 #include "ui/controls/Controls.h"
+#include "ui/entrywindow/SnipeWindow.h"
 #include "ui/windows/TipsWindow.h"
 
 namespace {
@@ -47,7 +48,7 @@ int selectedRow(const MainWindow& main)
 
 void MainWindow::BevelButton2_Action()
 {
-    if (App().settings().passwordlowercase) {
+    if (AppShell().settings().passwordlowercase) {
         passwd->setText(passwd->text().toLower());
         passwd2->setText(passwd2->text().toLower());
     }
@@ -89,7 +90,7 @@ void MainWindow::BevelButton3_Action()
 void MainWindow::BevelButton4_Action()
 {
     const int row = selectedRow(*this);
-    const int site = App().settings().country;
+    const int site = AppShell().settings().country;
     if (row < 0 || site < 0 || site > 3)
         return;
     QString digits;

@@ -1,10 +1,11 @@
 // The item, bid, currency and password fields.
 #include "ui/mainwindow/MainWindow.h"
 
-#include "app/VantrelApp.h"
+#include "core/Settings.h"
 #include "platform/Platform.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
+#include "ui/Shell.h"
 #include "ui/controls/Controls.h"
 
 namespace {
@@ -27,8 +28,8 @@ void MainWindow::bid_LostFocus()
 
 void MainWindow::currencypopup_Open()
 {
-    if (App().settings().country >= 0 && App().settings().country < currencypopup->listCount())
-        currencypopup->setListIndex(App().settings().country);
+    if (AppShell().settings().country >= 0 && AppShell().settings().country < currencypopup->listCount())
+        currencypopup->setListIndex(AppShell().settings().country);
 }
 
 void MainWindow::currencypopup_Change()
@@ -62,7 +63,7 @@ void MainWindow::passwd2_Open()
 void MainWindow::passwd2_LostFocus()
 {
     // The fields keep the case typed unless the password is to be sent in lower case.
-    if (App().settings().passwordlowercase) {
+    if (AppShell().settings().passwordlowercase) {
         passwd->setText(passwd->text().toLower());
         passwd2->setText(passwd2->text().toLower());
     }

@@ -2,12 +2,12 @@
 
 #include <QPointer>
 
-#include "app/Engines.h"
-#include "app/VantrelApp.h"
 #include "core/AuctionListModel.h"
+#include "core/Engines.h"
 #include "core/bidding/BidConversation.h"
 #include "core/scheduler/Scheduler.h"
 #include "ui/AppMenuBar.h"
+#include "ui/Shell.h"
 #include "ui/controls/ListBox.h"
 
 namespace {
@@ -74,7 +74,7 @@ void MainWindow::CreateControls()
 MainWindow& mainWindow()
 {
     if (!s_mainWindow) {
-        s_mainWindow = new MainWindow(App().auctionModel(), App().engines());
+        s_mainWindow = new MainWindow(AppShell().auctionModel(), AppShell().engines());
         s_mainWindow->Event_Open();
     }
     return *s_mainWindow;

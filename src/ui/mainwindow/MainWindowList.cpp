@@ -3,10 +3,10 @@
 
 #include <QPainter>
 
-#include "core/FileFormats.h"
-#include "app/VantrelApp.h"
 #include "core/AuctionListModel.h"
+#include "core/FileFormats.h"
 #include "platform/Text.h"
+#include "ui/Shell.h"
 #include "ui/controls/Controls.h"
 
 bool MainWindow::auctionlist_CellBackgroundPaint(QPainter& g, int row, int column, const QRect& cell)
@@ -47,6 +47,6 @@ void MainWindow::auctionlist_DoubleClick()
     const int row = auctionlist->listIndex();
     if (row < 0 || row >= m_auctionModel->rowCount())
         return;
-    if (App().openEntryForRow)
-        App().openEntryForRow(row);
+    if (AppShell().openEntryForRow)
+        AppShell().openEntryForRow(row);
 }

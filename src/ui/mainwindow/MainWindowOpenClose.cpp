@@ -10,19 +10,21 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "app/VantrelApp.h"
+#include "core/AuctionList.h"
 #include "core/AuctionListModel.h"
 #include "core/FileFormats.h"
 #include "core/FileHandling.h"
+#include "core/Settings.h"
 #include "core/bidding/BidConversation.h"
 #include "core/scheduler/Scheduler.h"
 #include "platform/ModeTimer.h"
 #include "platform/Text.h"
+#include "ui/Shell.h"
 #include "ui/controls/Controls.h"
 
 void MainWindow::Event_Open()
 {
-    VantrelApp& app = App();
+    Shell& app = AppShell();
     m_conversation->cookie.clear();
     restoreFrame();
     setAcceptDrops(true);
@@ -63,10 +65,10 @@ void MainWindow::Event_Open()
         editfieldreceive->setText(notes.join(QLatin1Char('\r')));
     // A save's answer from the secret store comes after the save: what it has to say follows the save's
     // status. Nothing is said while quitting.
-    connect(&app, &VantrelApp::secretStoreNoteAdded, this, [this] {
-        if (App().isQuitting())
+    app.onSecretStoreNote(this, [this] {
+        if (AppShell().isQuitting())
             return;
-        const QString note = App().takeSecretStoreNote();
+        const QString note = AppShell().takeSecretStoreNote();
         if (!note.isEmpty())
             editfieldreceive->appendText(QStringLiteral("\r") + note);
     });
@@ -74,7 +76,7 @@ void MainWindow::Event_Open()
 
 void MainWindow::restoreFrame()
 {
-    const VantrelApp& app = App();
+    const Shell& app = AppShell();
     QRect frame(app.settings().winleft, app.settings().wintop, app.settings().winwidth, app.settings().winheight);
     // A frame left on a screen that is gone comes back onto the primary screen, at its size.
     const QRect probe(frame.topLeft(), QSize(std::max(1, frame.width()), std::max(1, frame.height())));
@@ -85,8 +87,8 @@ void MainWindow::restoreFrame()
         if (const QScreen* primary = QGuiApplication::primaryScreen()) {
             const QRect area = primary->availableGeometry();
             frame.moveTopLeft(area.topLeft() + QPoint(40, 50));
-            App().settings().winleft = frame.left();
-            App().settings().wintop = frame.top();
+            AppShell().settings().winleft = frame.left();
+            AppShell().settings().wintop = frame.top();
         }
     }
     setGeometry(frame);
@@ -94,7 +96,7 @@ void MainWindow::restoreFrame()
 
 void MainWindow::saveSettingsAndList(bool* prefsWritten, bool* listWritten)
 {
-    VantrelApp& app = App();
+    Shell& app = AppShell();
     app.settings().mainlogin = login->text();
     if (app.settings().passwordlowercase)
         passwd->setText(passwd->text().toLower());
@@ -112,14 +114,14 @@ void MainWindow::PushButton9_Action()
     saveSettingsAndList(&prefsWritten, &listWritten);
     if (prefsWritten && listWritten)
         editfieldreceive->setText(QStringLiteral("**Save Successful**"));
-    const QString note = App().takeSecretStoreNote();
+    const QString note = AppShell().takeSecretStoreNote();
     if (!note.isEmpty())
         editfieldreceive->appendText(QStringLiteral("\r") + note);
 }
 
 void MainWindow::PushButton8_Action()
 {
-    App().quitProgram(0);
+    AppShell().quitProgram(0);
 }
 
 void MainWindow::Event_Close()
@@ -134,26 +136,26 @@ void MainWindow::Event_Close()
 
 bool MainWindow::SaveAuctionList()
 {
-    return App().auctionList().save();
+    return AppShell().auctionList().save();
 }
 
 void MainWindow::Event_Resized()
 {
-    App().settings().winwidth = geometry().width();
-    App().settings().winheight = geometry().height();
+    AppShell().settings().winwidth = geometry().width();
+    AppShell().settings().winheight = geometry().height();
 }
 
 void MainWindow::Event_Moved()
 {
-    App().settings().wintop = geometry().top();
-    App().settings().winleft = geometry().left();
+    AppShell().settings().wintop = geometry().top();
+    AppShell().settings().winleft = geometry().left();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     // No close box: a close from the window manager is the "Quit" command.
-    if (!App().isQuitting())
-        App().quitProgram(0);
+    if (!AppShell().isQuitting())
+        AppShell().quitProgram(0);
     Event_Close();
     event->accept();
 }

@@ -1,12 +1,13 @@
 // The scheduler's switches and the site clock of the main window.
 #include "ui/mainwindow/MainWindow.h"
 
-#include "app/VantrelApp.h"
+#include "core/Settings.h"
 #include "core/scheduler/Scheduler.h"
 #include "core/SiteClock.h"
 #include "platform/Clock.h"
 #include "platform/Platform.h"
 #include "platform/Services.h"
+#include "ui/Shell.h"
 #include "ui/controls/Controls.h"
 #include "ui/mainwindow/TurboColour.h"
 
@@ -29,7 +30,7 @@ void MainWindow::enableauto_Action()
 
 void MainWindow::tbidenable_Action()
 {
-    VantrelApp& app = App();
+    Shell& app = AppShell();
     if (tbidenable->value()) {
         app.settings().tbid = true;
         platform::messages().showCaution(TurboWarning);

@@ -2,12 +2,13 @@
 // starts them from its controls and shows what they report.
 #include "ui/mainwindow/MainWindow.h"
 
-#include "app/Engines.h"
-#include "app/VantrelApp.h"
+#include "core/Engines.h"
+#include "core/Settings.h"
 #include "core/TextUtilities.h"
 #include "core/sync/LoginCheck.h"
 #include "core/sync/PostBidReader.h"
 #include "core/sync/PriceSync.h"
+#include "ui/Shell.h"
 #include "ui/controls/Controls.h"
 
 void MainWindow::showSync(Engines& engines)
@@ -35,7 +36,7 @@ void MainWindow::BevelButton5_Action()
 
 void MainWindow::verifyloginbutton_Action()
 {
-    if (App().settings().passwordlowercase) {
+    if (AppShell().settings().passwordlowercase) {
         passwd->setText(passwd->text().toLower());
         passwd2->setText(passwd2->text().toLower());
     }

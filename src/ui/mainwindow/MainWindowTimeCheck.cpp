@@ -1,10 +1,11 @@
 // The main window's "Check Time + Delay" and "View Official Time", shown through its time check.
 #include "ui/mainwindow/MainWindow.h"
 
-#include "app/VantrelApp.h"
+#include "core/Settings.h"
 #include "core/scheduler/TimeCheck.h"
 #include "platform/Platform.h"
 #include "platform/Services.h"
+#include "ui/Shell.h"
 #include "ui/controls/Controls.h"
 
 using scheduler::TimeCheck;
@@ -35,7 +36,7 @@ void MainWindow::BevelButton6_Action()
 
 void MainWindow::officialTimeButton_Action()
 {
-    const QString address = TimeCheck::pageAddress(TimeCheck::PageKind::Official, App().settings().country);
+    const QString address = TimeCheck::pageAddress(TimeCheck::PageKind::Official, AppShell().settings().country);
     if (!address.isEmpty())
         platform::browser().openAddress(address);
 }

@@ -4,10 +4,11 @@
 
 #include <QTimer>
 
-#include "app/VantrelApp.h"
+#include "core/Settings.h"
 #include "core/scheduler/TimeCheck.h"
-#include "ui/mainwindow/MainWindow.h"
+#include "ui/Shell.h"
 #include "ui/controls/Controls.h"
+#include "ui/mainwindow/MainWindow.h"
 
 using scheduler::TimeCheck;
 
@@ -25,7 +26,7 @@ void AssistantWindow::createTimeCheck()
 
 void AssistantWindow::Event_Open()
 {
-    const VantrelApp& app = App();
+    const Shell& app = AppShell();
     ausername->setText(app.settings().mainlogin);
     apassword->setText(app.settings().mainpasswd);
     ahours->setText(app.settings().mainhours);
@@ -42,12 +43,12 @@ void AssistantWindow::countrybutton_Action()
 
 void AssistantWindow::http2Time_Checked(int site)
 {
-    App().settings().country = site;
+    AppShell().settings().country = site;
 }
 
 void AssistantWindow::Event_Close()
 {
-    VantrelApp& app = App();
+    Shell& app = AppShell();
     MainWindow& main = mainWindow();
     app.settings().mainlogin = ausername->text();
     main.login->setText(app.settings().mainlogin);

@@ -5,12 +5,12 @@
 #include <QPointer>
 #include <QStringList>
 
-#include "app/VantrelApp.h"
-#include "ui/mainwindow/FormHelpers.h"
-#include "ui/mainwindow/MainWindow.h"
 #include "platform/HostTable.h"
 #include "platform/Platform.h"
+#include "ui/Shell.h"
 #include "ui/controls/Controls.h"
+#include "ui/mainwindow/FormHelpers.h"
+#include "ui/mainwindow/MainWindow.h"
 
 namespace {
 
@@ -71,14 +71,14 @@ QString ErrorWindowDialog::adviceText()
 
 void ErrorWindowDialog::PushButton1_Action()
 {
-    App().quitProgram(0);
+    AppShell().quitProgram(0);
 }
 
 void ErrorWindowDialog::closeEvent(QCloseEvent* event)
 {
     // Closing is for quitting only; a close asked for otherwise is "Quit".
-    if (!App().isQuitting())
-        App().quitProgram(0);
+    if (!AppShell().isQuitting())
+        AppShell().quitProgram(0);
     event->accept();
 }
 

@@ -3,12 +3,13 @@
 #include <QKeyEvent>
 #include <QPointer>
 
-#include "app/VantrelApp.h"
-#include "ui/mainwindow/FormHelpers.h"
-#include "ui/mainwindow/MainWindow.h"
+#include "core/Settings.h"
 #include "platform/Platform.h"
 #include "platform/Services.h"
+#include "ui/Shell.h"
 #include "ui/controls/Controls.h"
+#include "ui/mainwindow/FormHelpers.h"
+#include "ui/mainwindow/MainWindow.h"
 #include "ui/windows/WindowPlacement.h"
 
 namespace {
@@ -89,14 +90,14 @@ void PrefsWindow::CreateControls()
 
 void PrefsWindow::PopupMenu1_Open()
 {
-    const int country = App().settings().country;
+    const int country = AppShell().settings().country;
     // A home site outside the four (a hand-edited file) shows no row; it stays as it is until one is chosen.
     PopupMenu1->setListIndex(country >= 0 && country < PopupMenu1->listCount() ? country : -1);
 }
 
 void PrefsWindow::Event_Open()
 {
-    const VantrelApp& app = App();
+    const Shell& app = AppShell();
     if (app.settings().biddingengine == 0)
         bide1->setValue(true);
     else
@@ -110,18 +111,18 @@ void PrefsWindow::Event_Open()
 void PrefsWindow::PopupMenu1_Change()
 {
     if (PopupMenu1->listIndex() >= 0)
-        App().settings().country = PopupMenu1->listIndex();
+        AppShell().settings().country = PopupMenu1->listIndex();
 }
 
 void PrefsWindow::PushButton2_Action()
 {
-    App().settings().wizard = 0;
+    AppShell().settings().wizard = 0;
     platform::messages().showMessage(QStringLiteral("You must now quit and relaunch the application"));
 }
 
 void PrefsWindow::PushButton1_Action()
 {
-    VantrelApp& app = App();
+    Shell& app = AppShell();
     app.settings().biddingengine = bide1->value() ? 0 : 1;
     app.settings().idlowercase = idbox->value();
     app.settings().passwordlowercase = passwordbox->value();

@@ -1,6 +1,6 @@
 #include "ui/windows/UtilityWindowHooks.h"
 
-#include "app/VantrelApp.h"
+#include "ui/Shell.h"
 #include "ui/windows/AboutWindow.h"
 #include "ui/windows/AssistantWindow.h"
 #include "ui/windows/DebugWindow.h"
@@ -19,7 +19,7 @@ void bringForward(QWidget& window)
 
 } // namespace
 
-void installUtilityWindowHooks(VantrelApp& app)
+void installUtilityWindowHooks(Shell& app)
 {
     app.openAssistant = [] { bringForward(Assistant()); };
     app.openPreferences = [] { bringForward(prefs()); };

@@ -1,4 +1,4 @@
-#include "app/Engines.h"
+#include "core/Engines.h"
 
 #include "core/Settings.h"
 #include "core/bidding/BidConversation.h"

@@ -1,0 +1,66 @@
+#pragma once
+// What the windows need of the program around them: the shared settings, the auction list, the engines,
+// quitting, the secret-store note, the menu bar and its application commands, and the windows that other
+// parts of the program build. The application object implements it and registers itself at start, so
+// the windows never depend on the application object itself.
+#include <QMetaObject>
+#include <QString>
+#include <functional>
+
+class AppMenuBar;
+class AuctionList;
+class AuctionListModel;
+class Engines;
+class QObject;
+struct Settings;
+
+class Shell
+{
+public:
+    virtual ~Shell() = default;
+
+    // The shared settings, stored and run-time.
+    virtual Settings& settings() = 0;
+    virtual const Settings& settings() const = 0;
+    // The auction list and its file; the main window shows its model.
+    virtual AuctionList& auctionList() = 0;
+    virtual AuctionListModel& auctionModel() = 0;
+    // The engines of this run, which the main window shows and starts.
+    virtual Engines& engines() = 0;
+
+    // Writes the preferences file (and starts storing the password); false when the file could not be
+    // written, the message having been shown.
+    virtual bool savePreferences() = 0;
+
+    // Who asked for a quit. Nobody may be at the screen when the system asks (a signal, the end of the
+    // desktop session), so a message box there would hold the quit for good.
+    enum class QuitOrigin { User, System };
+    // Closes the windows and ends the program with `code`; runs once, later calls do nothing.
+    virtual void quitProgram(int code = 0, QuitOrigin origin = QuitOrigin::User) = 0;
+    virtual bool isQuitting() const = 0;
+
+    // What the status field says about the secret store, then nothing until there is more to say.
+    virtual QString takeSecretStoreNote() = 0;
+    // Calls `handler` (while `context` lives) each time there is a new note to take.
+    virtual QMetaObject::Connection onSecretStoreNote(QObject* context, std::function<void()> handler) = 0;
+
+    // The menu bar and the application commands behind its items.
+    virtual AppMenuBar& menu() = 0;
+    virtual void Event_EnableMenuItems() = 0;
+    virtual bool About_Action() = 0;
+    virtual bool FilePreferences_Action() = 0;
+    virtual bool AppleCheckforVantrelUpdate_Action() = 0;
+
+    // Windows that other parts of the program build, set at start-up; an unset hook does nothing.
+    std::function<void()> openAssistant;   // first start: the setup assistant, which shows the main window
+    std::function<void()> openPreferences; // the preferences window
+    std::function<void()> openAbout;       // the about window
+    // The update-check window's CheckVersion: version file address, running version, download page.
+    std::function<void(const QString&, const QString&, const QString&)> checkForUpdate;
+    // The entry window opened on a list row for editing (the row is valid).
+    std::function<void(int row)> openEntryForRow;
+};
+
+// The shell the windows talk to; set by the application object for as long as it lives.
+Shell& AppShell();
+void setAppShell(Shell* shell);

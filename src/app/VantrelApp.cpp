@@ -7,7 +7,7 @@
 #include <optional>
 #include <utility>
 
-#include "core/Engines.h"
+#include "core/engines/Engines.h"
 #include "core/FileFormats.h"
 #include "core/FileHandling.h"
 #include "platform/HostTable.h"

@@ -6,7 +6,7 @@
 #include <QTest>
 
 #include "core/AuctionListModel.h"
-#include "core/Engines.h"
+#include "core/engines/Engines.h"
 #include "core/FileFormats.h"
 #include "core/Settings.h"
 #include "core/bidding/BidConversation.h"

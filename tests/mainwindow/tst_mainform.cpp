@@ -10,7 +10,7 @@
 #include "core/scheduler/Scheduler.h"
 #include "core/sync/PriceSync.h"
 
-#include "core/Engines.h"
+#include "core/engines/Engines.h"
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
 #include "support/AppTestMain.h"

@@ -3,7 +3,7 @@
 #include "ui/mainwindow/MainWindow.h"
 
 #include "core/AuctionListModel.h"
-#include "core/Engines.h"
+#include "core/engines/Engines.h"
 #include "core/Settings.h"
 #include "core/TextUtilities.h"
 #include "core/bidding/BidConversation.h"

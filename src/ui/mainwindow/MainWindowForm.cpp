@@ -3,7 +3,7 @@
 #include <QPointer>
 
 #include "core/AuctionListModel.h"
-#include "core/Engines.h"
+#include "core/engines/Engines.h"
 #include "core/bidding/BidConversation.h"
 #include "core/scheduler/Scheduler.h"
 #include "ui/AppMenuBar.h"

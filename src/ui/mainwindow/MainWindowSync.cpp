@@ -2,7 +2,7 @@
 // starts them from its controls and shows what they report.
 #include "ui/mainwindow/MainWindow.h"
 
-#include "core/Engines.h"
+#include "core/engines/Engines.h"
 #include "core/Settings.h"
 #include "core/TextUtilities.h"
 #include "core/sync/LoginCheck.h"

@@ -1,4 +1,4 @@
-#include "core/Engines.h"
+#include "core/engines/Engines.h"
 
 #include "core/Settings.h"
 #include "core/bidding/BidConversation.h"

@@ -59,6 +59,11 @@ public:
     std::function<void(const QString&, const QString&, const QString&)> checkForUpdate;
     // The entry window opened on a list row for editing (the row is valid).
     std::function<void(int row)> openEntryForRow;
+    // The entry window opened for a new entry (typed or dropped in the main window): the item number,
+    // the bid limit, eBay Motors or not, and the currency index; it fetches the item when there is one.
+    std::function<void(const QString& item, const QString& bid, bool motors, int currency)> openNewEntry;
+    std::function<void()> openTips;                         // the tips window
+    std::function<void(const QString& page)> showDebugPage; // a failed page, shown while debugging is on
 };
 
 // The shell the windows talk to; set by the application object for as long as it lives.

@@ -42,8 +42,9 @@ public:
         App().resetState();
         apptest::exits() = {};
         env = std::make_unique<TestEnvironment>();
-        m_hooks = {App().openAssistant, App().openPreferences, App().openAbout, App().checkForUpdate,
-                   App().openEntryForRow};
+        m_hooks = {App().openAssistant,   App().openPreferences, App().openAbout,
+                   App().checkForUpdate,  App().openEntryForRow, App().openNewEntry,
+                   App().openTips,        App().showDebugPage};
     }
     // Call from cleanup(). Reports a failure that reached the application's guard unexpectedly
     // (it shows the error window).
@@ -59,6 +60,9 @@ public:
         App().openAbout = m_hooks.openAbout;
         App().checkForUpdate = m_hooks.checkForUpdate;
         App().openEntryForRow = m_hooks.openEntryForRow;
+        App().openNewEntry = m_hooks.openNewEntry;
+        App().openTips = m_hooks.openTips;
+        App().showDebugPage = m_hooks.showDebugPage;
         if (errorShown)
             QFAIL("an exception reached the application object (the error window was opened)");
     }
@@ -86,6 +90,9 @@ private:
         decltype(VantrelApp::openAbout) openAbout;
         decltype(VantrelApp::checkForUpdate) checkForUpdate;
         decltype(VantrelApp::openEntryForRow) openEntryForRow;
+        decltype(VantrelApp::openNewEntry) openNewEntry;
+        decltype(VantrelApp::openTips) openTips;
+        decltype(VantrelApp::showDebugPage) showDebugPage;
     } m_hooks;
 };
 

@@ -1,4 +1,5 @@
-// The double click on a list row: the entry window opened on that row for editing.
+// The double click on a list row: the entry window opened on that row for editing; and the entry
+// window opened for a new entry from the main window's fields.
 #include "ui/entrywindow/SnipeWindow.h"
 
 #include "core/AuctionListModel.h"
@@ -34,7 +35,27 @@ void openEntryWindowForRow(int row)
     window.activateWindow();
 }
 
+void openEntryWindowForNewEntry(const QString& item, const QString& bid, bool motors, int currency)
+{
+    SnipeWindow& window = snipewindow();
+    window.abandonFetch();
+    window.forgetEditedRow();
+    window.sitem->setText(item);
+    window.sbid->setText(bid);
+    window.sprice->setText(QString());
+    window.sends->setText(QString());
+    window.sdescription->setText(QString());
+    window.show();
+    window.activateWindow();
+    window.setSiteAndCurrency(motors, currency);
+    if (!item.isEmpty())
+        window.syncInfo();
+}
+
 void installEntryWindowHooks(Shell& app)
 {
     app.openEntryForRow = [](int row) { openEntryWindowForRow(row); };
+    app.openNewEntry = [](const QString& item, const QString& bid, bool motors, int currency) {
+        openEntryWindowForNewEntry(item, bid, motors, currency);
+    };
 }

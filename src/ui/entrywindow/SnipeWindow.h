@@ -98,5 +98,7 @@ void destroySnipeWindow();
 
 // Opens the entry window on a row of the main window's list for editing (the double click).
 void openEntryWindowForRow(int row);
+// Opens the entry window for a new entry with these values, fetching the item when there is one.
+void openEntryWindowForNewEntry(const QString& item, const QString& bid, bool motors, int currency);
 // Wires the double click on a list row to the entry window (Shell::openEntryForRow).
 void installEntryWindowHooks(Shell& app);

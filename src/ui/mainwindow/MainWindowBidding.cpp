@@ -13,7 +13,6 @@
 #include "ui/Shell.h"
 #include "ui/controls/Controls.h"
 #include "ui/mainwindow/TurboColour.h"
-#include "ui/windows/DebugWindow.h"
 
 namespace texts = bidding::texts;
 
@@ -47,8 +46,10 @@ void MainWindow::showBidding(Engines& engines)
     connect(m_scheduler, &scheduler::Scheduler::statusText, this, showStatus);
     connect(m_conversation, &bidding::BidConversation::turboIndicator, this, &MainWindow::showTurboIndicator);
     connect(m_scheduler, &scheduler::Scheduler::turboIndicator, this, &MainWindow::showTurboIndicator);
-    connect(m_conversation, &bidding::BidConversation::failedPage, this,
-            [](const QString& page) { showPageInDebugWindow(page); });
+    connect(m_conversation, &bidding::BidConversation::failedPage, this, [](const QString& page) {
+        if (const auto& show = AppShell().showDebugPage)
+            show(page);
+    });
 }
 
 void MainWindow::showTurboIndicator(TurboBidState state, bool withColour)

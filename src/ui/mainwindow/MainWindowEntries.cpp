@@ -14,27 +14,14 @@
 #include "platform/Services.h"
 #include "ui/Shell.h"
 #include "ui/controls/Controls.h"
-#include "ui/entrywindow/SnipeWindow.h"
-#include "ui/windows/TipsWindow.h"
 
 namespace {
 
 // A new entry from the main window's item fields: the entry window takes them and fetches the page.
-void openNewEntry(MainWindow& main)
+void openNewEntry(const MainWindow& main)
 {
-    SnipeWindow& window = snipewindow();
-    window.abandonFetch();
-    window.forgetEditedRow();
-    window.sitem->setText(main.item->text());
-    window.sbid->setText(main.bid->text());
-    window.sprice->setText(QString());
-    window.sends->setText(QString());
-    window.sdescription->setText(QString());
-    window.show();
-    window.activateWindow();
-    window.setSiteAndCurrency(main.autoradio->value(), main.currencypopup->listIndex());
-    if (!main.item->text().isEmpty())
-        window.syncInfo();
+    if (const auto& open = AppShell().openNewEntry)
+        open(main.item->text(), main.bid->text(), main.autoradio->value(), main.currencypopup->listIndex());
 }
 
 // The selected row, or -1 when none is selected.
@@ -122,7 +109,6 @@ void MainWindow::searchbutton_Action()
 
 void MainWindow::BevelButton7_Action()
 {
-    TipsWindow& window = tips();
-    window.show();
-    window.activateWindow();
+    if (const auto& open = AppShell().openTips)
+        open();
 }

@@ -27,6 +27,12 @@ void installUtilityWindowHooks(Shell& app)
     app.checkForUpdate = [](const QString& versionFile, const QString& runningVersion, const QString& downloadPage) {
         versionWIndow().CheckVersion(versionFile, runningVersion, downloadPage);
     };
+    app.openTips = [] {
+        TipsWindow& window = tips();
+        window.show();
+        window.activateWindow();
+    };
+    app.showDebugPage = [](const QString& page) { showPageInDebugWindow(page); };
 }
 
 void destroyUtilityWindows()

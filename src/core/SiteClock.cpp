@@ -1,7 +1,7 @@
 #include "core/SiteClock.h"
 
 #include "platform/Text.h"
-#include "core/scheduler/TimeTexts.h"
+#include "core/TimeTexts.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "core/TextUtilities.h"
 #include "platform/Text.h"
-#include "core/scheduler/TimeTexts.h"
+#include "core/TimeTexts.h"
 
 #include <QByteArray>
 #include <QVarLengthArray>

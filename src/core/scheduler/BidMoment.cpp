@@ -3,7 +3,7 @@
 #include "core/FileFormats.h"
 #include "platform/Text.h"
 #include "core/SiteClock.h"
-#include "core/scheduler/TimeTexts.h"
+#include "core/TimeTexts.h"
 
 #include <QDate>
 

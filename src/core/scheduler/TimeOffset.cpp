@@ -2,7 +2,7 @@
 
 #include "platform/Clock.h"
 #include "core/SiteClock.h"
-#include "core/scheduler/TimeTexts.h"
+#include "core/TimeTexts.h"
 
 namespace scheduler {
 

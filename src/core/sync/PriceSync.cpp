@@ -5,7 +5,7 @@
 #include "core/Site.h"
 #include "core/entry/ItemAddresses.h"
 #include "core/entry/ItemPageScrapers.h"
-#include "core/scheduler/TimeTexts.h"
+#include "core/TimeTexts.h"
 #include "core/sync/PricePages.h"
 #include "core/sync/SyncTexts.h"
 #include "platform/Clock.h"

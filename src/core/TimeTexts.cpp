@@ -1,4 +1,4 @@
-#include "core/scheduler/TimeTexts.h"
+#include "core/TimeTexts.h"
 
 #include "core/TextUtilities.h"
 #include "platform/Text.h"

@@ -116,15 +116,6 @@ void AuctionListModel::removeAt(int row)
     removeRows(row, 1);
 }
 
-int AuctionListModel::findItem(const QString& itemNumber) const
-{
-    for (int row = 0; row < m_entries.size(); ++row) {
-        if (m_entries.at(row).itemNumber == itemNumber)
-            return row;
-    }
-    return -1;
-}
-
 int AuctionListModel::rowOf(AuctionEntryId id) const
 {
     return id == AuctionEntryId::None ? -1 : static_cast<int>(m_ids.indexOf(id));

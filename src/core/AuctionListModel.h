@@ -41,8 +41,6 @@ public:
     void setCell(int row, int column, const QString& text);
     void setEntryAt(int row, const AuctionEntry& entry);
     void removeAt(int row);
-    // The first row whose item number is `itemNumber`, -1 when none.
-    int findItem(const QString& itemNumber) const;
 
     // By identity; an entry that is gone gives -1, nothing or false.
     int rowOf(AuctionEntryId id) const;

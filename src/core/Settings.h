@@ -17,4 +17,9 @@ struct Settings : StoredSettings
     bool webencoded = false;  // the sign-in form's values are sent encoded
     bool tbid = false;        // TurboBid on
     bool tbidstatus = false;  // a TurboBid aim is armed
+
+    // The Mode the price sync's interval timer runs in: repeating for the intervals 1 to 5 of the sync
+    // menu (syncindex), off otherwise. A bid's pause always ends in this Mode, not in the one it found,
+    // so that a pause that began during another pause cannot leave the sync off.
+    int priceSyncMode() const;
 };

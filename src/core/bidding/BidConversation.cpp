@@ -128,10 +128,9 @@ BidHosts BidConversation::hosts()
     return bidHostsFrom(platform::hosts());
 }
 
-int BidConversation::priceSyncMode() const
+void BidConversation::restorePriceSync() const
 {
-    const int index = leadingInt(m_settings.syncindex);
-    return index >= 1 && index <= 5 ? 2 : 0;
+    emit priceSyncResumeWanted(m_settings.priceSyncMode());
 }
 
 // ---- stage 1: the bid page

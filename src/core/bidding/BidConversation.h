@@ -93,7 +93,6 @@ public:
     // The current conversation (or the last one, once it has ended).
     core::Site site() const { return m_order.site; }
     const BidRequest& order() const { return m_order; }
-    bool holdsForTurbo() const { return m_order.holdForTurbo; }
     // Automatic bidding switched off while an aim is still on its way to the confirmation page: the
     // page must not be held then, since no tick would come to send it or let it go.
     void cancelPendingHold()
@@ -101,7 +100,6 @@ public:
         if (m_running && m_order.holdForTurbo)
             m_holdCancelled = true;
     }
-    bool holdCancelled() const { return m_holdCancelled; }
     // The hosts of every site as the hosts table has them now.
     static BidHosts hosts();
 
@@ -123,18 +121,14 @@ public:
     // cells say why, and the price sync runs on.
     void refuse(const QString& item, const QString& text);
 
-    // The Mode the price sync goes back to at every end: repeating for the intervals 1 to 5 of the sync
-    // menu (syncindex), off otherwise. Taken from the menu, not from the Mode at the start, so that a
-    // pause that began during another pause cannot leave the sync off.
-    int priceSyncMode() const;
-
     // Holds `page` as the confirmation page of the running aim.
     void hold(const QString& page);
     // Ends the conversation: status text, the price sync restored; with `resultCells` the text also goes
     // into the item's result cells and the TurboBid indicator is set back.
     void finish(const QString& statusText, bool resultCells);
     void pausePriceSync() { emit priceSyncPauseWanted(); }
-    void restorePriceSync() const { emit priceSyncResumeWanted(priceSyncMode()); }
+    // Back in the Mode the settings' sync interval gives.
+    void restorePriceSync() const;
     // Writes `text` into the BidStatus cell of every row whose ItemNumber is `item`.
     void writeResultCells(const QString& item, const QString& text) const;
     // TurboBid on: back to its enabled state ("-", green, not armed); off: left alone.

@@ -39,7 +39,6 @@ public:
     // The time page of `site` (SiteIndex 0..3) for `kind`; "" for an official page of any other site.
     static QString pageAddress(PageKind kind, int site);
 
-    PageKind pageKind() const { return m_kind; }
     // The site the check was last started for (-1 before the first start).
     int site() const { return m_site; }
     HttpClient* client() const { return m_client; }

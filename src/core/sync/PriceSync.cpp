@@ -106,12 +106,6 @@ void PriceSync::setInterval(int index)
     m_syncropricetimer->setMode(choice->mode);
 }
 
-int PriceSync::resumeMode(const Settings& settings)
-{
-    const int index = leadingInt(settings.syncindex);
-    return index >= 1 && index <= 5 ? 2 : 0;
-}
-
 int PriceSync::pause()
 {
     const int mode = m_syncropricetimer->mode();
@@ -122,7 +116,7 @@ int PriceSync::pause()
 void PriceSync::resume()
 {
     // Setting the mode it already has would restart the user's countdown.
-    const int mode = resumeMode(m_settings);
+    const int mode = m_settings.priceSyncMode();
     if (m_syncropricetimer->mode() != mode)
         m_syncropricetimer->setMode(mode);
 }

@@ -72,9 +72,6 @@ public:
 
     // The interval of the sync menu's choice `index` (see syncInterval); other indexes change nothing.
     void setInterval(int index);
-    // The mode the interval timer returns to after a pause: repeating for the menu's intervals 1 to 5
-    // (the stored syncindex), off otherwise.
-    static int resumeMode(const Settings& settings);
 
     // Reads a page as the reply for the current row (the page of a step's request, or one handed over
     // without a request, which then goes to the row at position() - 1 holding currentItem()).
@@ -89,7 +86,7 @@ public slots:
     void step();
     // The interval timer stops while a bid runs; returns the mode it had.
     int pause();
-    // Back to resumeMode(); a timer already in that mode keeps its countdown.
+    // Back to the settings' priceSyncMode(); a timer already in that mode keeps its countdown.
     void resume();
 
 signals:

@@ -2,6 +2,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "core/PasswordKeeper.h"
 #include "platform/Platform.h"
 #include "ui/controls/Controls.h"
 #include "support/AppTestMain.h"
@@ -43,7 +44,7 @@ void PasswordStoreTest::passwordRoundTripsThroughTheSecretStore()
 
     const QString prefs = readWholeFile(m_fixture.env->preferencesPath("vantrel.prefs"));
     QCOMPARE(prefs, QStringLiteral("someone,,1,2,0,0,0,50,40,641,500,0,0,1,1,0"));
-    QTRY_VERIFY(!App().secretStoreBusy());
+    QTRY_VERIFY(!App().passwordKeeper().isBusy());
     SecretResult stored = secretjobs::read(store, QStringLiteral("someone"));
     QVERIFY2(stored.ok, qPrintable(stored.error));
     QCOMPARE(stored.password, password);
@@ -85,7 +86,7 @@ void PasswordStoreTest::saveRunsNothingElseUntilTheStoreAnswers()
 
     // The password is in the store once the job has answered.
     QTRY_VERIFY(queuedRan);
-    QTRY_VERIFY(!App().secretStoreBusy());
+    QTRY_VERIFY(!App().passwordKeeper().isBusy());
     SecretResult stored = secretjobs::read(store, QStringLiteral("waiter"));
     QVERIFY2(stored.ok, qPrintable(stored.error));
     QCOMPARE(stored.password, QStringLiteral("Pw-waiter"));
@@ -133,7 +134,7 @@ void PasswordStoreTest::userIdWithCommasKeepsItsPassword()
         window.passwd->setText(password);
         window.passwd2->setText(password);
         window.PushButton9_Action();
-        QTRY_VERIFY(!App().secretStoreBusy());
+        QTRY_VERIFY(!App().passwordKeeper().isBusy());
         QVERIFY(readWholeFile(m_fixture.env->preferencesPath("vantrel.prefs")).startsWith(saved + ","));
         destroyMainWindow();
         App().resetState();
@@ -147,7 +148,7 @@ void PasswordStoreTest::userIdWithCommasKeepsItsPassword()
     m_fixture.openProgram();
     QCOMPARE(App().settings().mainpasswd, password);
     QCOMPARE(existingMainWindow()->passwd->text(), password);
-    QTRY_VERIFY(!App().secretStoreBusy());
+    QTRY_VERIFY(!App().passwordKeeper().isBusy());
     SecretResult stored = secretjobs::read(store, saved);
     QVERIFY2(stored.ok, qPrintable(stored.error));
     QCOMPARE(stored.password, password);

@@ -10,8 +10,9 @@
 #include <csignal>
 #include <stdexcept>
 
-#include "core/FileFormats.h"
 #include "app/QuitSignals.h"
+#include "core/FileFormats.h"
+#include "core/PasswordKeeper.h"
 #include "platform/ModeTimer.h"
 #include "platform/Platform.h"
 #include "ui/controls/Controls.h"
@@ -241,7 +242,7 @@ void StartupTest::withoutSecretStoreThePasswordLivesForTheSession()
     QTRY_COMPARE(window.editfieldreceive->text(), QStringLiteral("**Save Successful**\r") + note);
     QCOMPARE(App().settings().mainpasswd, QStringLiteral("pw"));
     window.PushButton9_Action(); // said once only
-    QTRY_VERIFY(!App().secretStoreBusy());
+    QTRY_VERIFY(!App().passwordKeeper().isBusy());
     QCOMPARE(window.editfieldreceive->text(), QStringLiteral("**Save Successful**"));
 }
 
@@ -252,7 +253,7 @@ void StartupTest::secretFollowsTheUserId()
     window.login->setText("you");
     window.PushButton9_Action();
     QTRY_COMPARE(m_fixture.env->secrets.secrets, (QMap<QString, QString>{{"you", "pw1"}}));
-    QTRY_VERIFY(!App().secretStoreBusy());
+    QTRY_VERIFY(!App().passwordKeeper().isBusy());
     window.passwd->setText("");
     window.PushButton9_Action(); // an emptied password does not come back at the next start
     QTRY_VERIFY(m_fixture.env->secrets.secrets.isEmpty());
@@ -286,7 +287,7 @@ void StartupTest::passwordCaseAfterStart()
     window.passwd2->setText("Secret1");
     window.passwd2_LostFocus();
     window.PushButton9_Action();
-    QTRY_VERIFY(!App().secretStoreBusy());
+    QTRY_VERIFY(!App().passwordKeeper().isBusy());
     QTEST(m_fixture.env->secrets.secrets.value("me"), "stored");
     QTEST(window.passwd->text(), "stored");
     QVERIFY(App().settings().idlowercase);
@@ -366,7 +367,7 @@ void StartupTest::failedSecretReadLeavesTheStoredPassword()
         App().quitProgram(0);
     else
         window.PushButton9_Action();
-    QTRY_VERIFY(!App().secretStoreBusy());
+    QTRY_VERIFY(!App().passwordKeeper().isBusy());
     QTEST(m_fixture.env->secrets.secrets, "stored");
     QVERIFY(!prefsFile().contains("Secret1"));
 }
@@ -475,7 +476,7 @@ void StartupTest::quitWaitsForTheSecretStore()
         // A late answer ends nothing more.
         m_fixture.env->secrets.answerHeldJobs();
         QTRY_COMPARE(m_fixture.env->secrets.secrets.value("me"), QStringLiteral("new1"));
-        QTRY_VERIFY(!App().secretStoreBusy());
+        QTRY_VERIFY(!App().passwordKeeper().isBusy());
     }
     QCOMPARE(apptest::exits().calls, 1);
     QCOMPARE(window.editfieldreceive->text(), QString());

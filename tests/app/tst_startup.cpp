@@ -18,12 +18,15 @@
 #include "ui/controls/Controls.h"
 #include "support/AppTestMain.h"
 #include "support/SecretServiceFixture.h"
+#include "ui/windows/AssistantWindow.h"
 
 namespace {
 
 const QString SecretUnreadNote = QStringLiteral("The password could not be read from the secret store and must be "
                                                 "typed again in both password fields. The stored password is left "
                                                 "unchanged until then.");
+const QString NoPasswordNote =
+    QStringLiteral("No password - automatic bids will be refused until it is typed in both password fields");
 const QString CannotSaveFile = QStringLiteral("Cannot save file.  Try locating program to a read/write directory");
 const QString CannotSavePrefs = QStringLiteral("Cannot save pref file.");
 
@@ -94,6 +97,10 @@ private slots:
     void failedSecretReadIsSaidOnceAtOpening();
     void failedSecretReadLeavesTheStoredPassword_data();
     void failedSecretReadLeavesTheStoredPassword();
+    void missingPasswordIsSaidAtOpening_data();
+    void missingPasswordIsSaidAtOpening();
+    void missingPasswordAfterTheAssistant_data();
+    void missingPasswordAfterTheAssistant();
     void exceptionInAHandlerOpensTheErrorWindow();
     void errorWindowShowsTheAdvice();
     void errorWindowQuitSaves();
@@ -370,6 +377,62 @@ void StartupTest::failedSecretReadLeavesTheStoredPassword()
     QTRY_VERIFY(!App().passwordKeeper().isBusy());
     QTEST(m_fixture.env->secrets.secrets, "stored");
     QVERIFY(!prefsFile().contains("Secret1"));
+}
+
+void StartupTest::missingPasswordIsSaidAtOpening_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("stored"); // the secret store's password for "me"
+    QTest::addColumn<bool>("storeUp");
+    QTest::addColumn<QString>("said"); // the status field once the window is open
+
+    const QString autoOn = QStringLiteral("me,,,,0,0,1,50,40,641,500,0,0,1,1,1");
+    QTest::newRow("auto-bid on, nothing stored") << autoOn << "" << true << NoPasswordNote;
+    QTest::newRow("auto-bid on, password stored") << autoOn << "pw" << true << "";
+    QTest::newRow("auto-bid on, password of an older file") << "me,pw,,,0,0,1,50,40,641,500,0,0,1,1,1"
+                                                            << "" << true << "";
+    QTest::newRow("auto-bid on, no user ID") << ",,,,0,0,1,50,40,641,500,0,0,1,1,1" << "" << true << NoPasswordNote;
+    QTest::newRow("auto-bid on, store not up") << autoOn << "pw" << false
+                                               << SecretUnreadNote + QLatin1Char('\r') + NoPasswordNote;
+    QTest::newRow("auto-bid off, nothing stored") << "me,,,,0,0,0,50,40,641,500,0,0,1,1,1"
+                                                  << "" << true << "";
+}
+
+void StartupTest::missingPasswordIsSaidAtOpening()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, stored);
+    QFETCH(bool, storeUp);
+    if (!stored.isEmpty())
+        m_fixture.env->secrets.secrets.insert("me", stored);
+    m_fixture.env->secrets.available = storeUp;
+    MainWindow& window = startWithMainWindow(line);
+    m_fixture.env->secrets.available = true;
+    QTEST(window.editfieldreceive->text(), "said");
+    QCOMPARE(window.enableauto->value(), line.section(',', 6, 6) == "1"); // the password stops no automatic bidding
+}
+
+void StartupTest::missingPasswordAfterTheAssistant_data()
+{
+    QTest::addColumn<QString>("typed"); // into the assistant
+    QTest::addColumn<QString>("said");
+    QTest::newRow("no password typed") << "" << NoPasswordNote;
+    QTest::newRow("password typed") << "pw" << "";
+}
+
+void StartupTest::missingPasswordAfterTheAssistant()
+{
+    QFETCH(QString, typed);
+    // "Re-run Setup Wizard" with automatic bidding on: the main window opens on the assistant's answers.
+    m_fixture.writePrefs("me,,,,0,0,1,50,40,641,500,0,0,0,1,1");
+    m_fixture.openProgram();
+    AssistantWindow* assistant = existingAssistant();
+    QVERIFY(assistant);
+    assistant->apassword->setText(typed);
+    assistant->PushButton1->click();
+    QTEST(existingMainWindow()->editfieldreceive->text(), "said");
+    QTRY_VERIFY(!App().passwordKeeper().isBusy());
+    QCOMPARE(m_fixture.env->secrets.secrets.value("me"), typed);
 }
 
 void StartupTest::exceptionInAHandlerOpensTheErrorWindow()

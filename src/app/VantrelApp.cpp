@@ -59,6 +59,7 @@ VantrelApp::VantrelApp(int& argc, char** argv) : GuardedApplication(argc, argv)
     connect(this, &QCoreApplication::aboutToQuit, this, [this] {
         if (m_quitting)
             return;
+        m_loopEnded = true;
         quitProgram(0, QuitOrigin::System);
         if (m_exitPending) {
             QEventLoop wait;
@@ -239,7 +240,9 @@ void VantrelApp::finishQuit()
         // Said while the program is still there: the note of a status field would close with its window.
         m_keeper->tellUnsavedAtQuit();
     }
-    exitProgram(m_quitCode);
+    // Ending a loop that has already ended would end the next one at once.
+    if (!m_loopEnded)
+        exitProgram(m_quitCode);
 }
 
 bool VantrelApp::event(QEvent* event)
@@ -263,6 +266,7 @@ void VantrelApp::resetState()
     m_quitting = false;
     m_openWhenPasswordRead = false;
     m_exitPending = false;
+    m_loopEnded = false;
     m_quitCode = 0;
     m_quitOrigin = QuitOrigin::User;
 }

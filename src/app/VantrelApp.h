@@ -100,6 +100,7 @@ private:
     bool m_quitting = false;
     bool m_openWhenPasswordRead = false;
     bool m_exitPending = false;
+    bool m_loopEnded = false; // the event loop ended behind quitProgram's back
     int m_quitCode = 0;
     QuitOrigin m_quitOrigin = QuitOrigin::User;
 };

@@ -391,9 +391,10 @@ void StartupTest::missingPasswordIsSaidAtOpening_data()
     QTest::newRow("auto-bid on, password stored") << autoOn << "pw" << true << "";
     QTest::newRow("auto-bid on, password of an older file") << "me,pw,,,0,0,1,50,40,641,500,0,0,1,1,1"
                                                             << "" << true << "";
-    QTest::newRow("auto-bid on, no user ID") << ",,,,0,0,1,50,40,641,500,0,0,1,1,1" << "" << true << NoPasswordNote;
-    QTest::newRow("auto-bid on, store not up") << autoOn << "pw" << false
-                                               << SecretUnreadNote + QLatin1Char('\r') + NoPasswordNote;
+    QTest::newRow("auto-bid on, no user ID") << ",,,,0,0,1,50,40,641,500,0,0,1,1,1"
+                                             << "" << true << NoPasswordNote;
+    QTest::newRow("auto-bid on, store not up")
+        << autoOn << "pw" << false << SecretUnreadNote + QLatin1Char('\r') + NoPasswordNote;
     QTest::newRow("auto-bid off, nothing stored") << "me,,,,0,0,0,50,40,641,500,0,0,1,1,1"
                                                   << "" << true << "";
 }
@@ -417,7 +418,8 @@ void StartupTest::missingPasswordAfterTheAssistant_data()
     QTest::addColumn<QString>("typed"); // into the assistant
     QTest::addColumn<QString>("said");
     QTest::newRow("no password typed") << "" << NoPasswordNote;
-    QTest::newRow("password typed") << "pw" << "";
+    QTest::newRow("password typed") << "pw"
+                                    << "";
 }
 
 void StartupTest::missingPasswordAfterTheAssistant()

@@ -3,9 +3,7 @@
 // the menu bar and the last resort for failures no handler caught.
 #include <QPointer>
 #include <QString>
-#include <QStringList>
 #include <functional>
-#include <optional>
 
 #include "app/GuardedApplication.h"
 #include "core/AuctionList.h"

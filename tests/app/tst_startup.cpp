@@ -495,7 +495,12 @@ void StartupTest::quitSavesBothFiles()
     window.auctionlist->addRow(QStringList{"1", "A", "2.00", "Completed", "Y", "3.00", "2", "", "false", "0"});
     window.hours->setText("-8");
     window.editfieldreceive->setText("before");
+    // What runs is told to stop before the list is written.
+    QString listWhenTold = "not told";
+    const QObject listener;
+    connect(&App(), &VantrelApp::quitting, &listener, [&] { listWhenTold = listFile(); });
     window.PushButton8->click();
+    QCOMPARE(listWhenTold, QString());
     QCOMPARE(apptest::exits().calls, 1);
     QCOMPARE(apptest::exits().lastCode, 0);
     QCOMPARE(listFile(), QStringLiteral("1,A,2.00,Completed,Y,3.00,2,,false,0,\r"));

@@ -3,16 +3,14 @@
 // the menu bar and the last resort for failures no handler caught.
 #include <QPointer>
 #include <QString>
-#include <QStringList>
 #include <functional>
-#include <optional>
 
 #include "app/GuardedApplication.h"
 #include "core/AuctionList.h"
 #include "core/Settings.h"
 #include "ui/Shell.h"
 
-class ModeTimer;
+class PasswordKeeper;
 
 class VantrelApp final : public GuardedApplication, public Shell
 {
@@ -43,27 +41,25 @@ public:
     bool FilePreferences_Action() override;
     bool AppleCheckforVantrelUpdate_Action() override;
 
-    // The preferences file and the password in the secret store. The password is asked of the store, and
-    // mainpasswd set when it answers.
+    // The preferences file, and the password in the secret store, asked of it by the password keeper:
+    // mainpasswd is set when the store answers.
     void loadPreferences();
     // Writes "vantrel.prefs" and starts putting the password into the secret store, which is done when
     // the store answers. Returns false when the file could not be written (the message has been shown).
     bool savePreferences() override;
-    // Jobs that change the secret store have not all answered yet.
-    bool secretStoreBusy() const { return m_storeChanges > 0; }
+    // The secret store's jobs, their notes and the wait for them at quit.
+    PasswordKeeper& passwordKeeper() { return *m_keeper; }
     // What the status field says about the secret store, then nothing until there is more to say: that
     // the password could not be read at start (taken when the main window opens), and, once per run, that
     // the first save found no store to keep the password in.
     QString takeSecretStoreNote() override;
     QMetaObject::Connection onSecretStoreNote(QObject* context, std::function<void()> handler) override;
-    // The key of a user ID's password in the secret store: the ID as the preferences file holds it, so
-    // that the next start finds the password under the ID it reads back.
-    static QString secretKeyOf(const QString& login);
 
-    // Quitting: closes the windows (the main window's closing writes both files), then ends the event
-    // loop with `code` once the secret store has answered the save (the "QuitWait" timer bounds that
-    // wait). Runs once; later calls do nothing. On a quit the system asked for, what would be a message
-    // box (a failed save) goes to standard error and the quit goes on.
+    // Quitting, the only way the event loop ends: closes the windows (the main window's closing writes
+    // both files), then ends the event loop with `code` once the secret store has answered the save (the
+    // password keeper's "QuitWait" timer bounds that wait), saying first when the password could not be
+    // stored. Runs once; later calls do nothing. On a quit the system asked for (a signal, the end of the
+    // session), what would be a message box goes to standard error and the quit goes on.
     void quitProgram(int code = 0, QuitOrigin origin = QuitOrigin::User) override;
     bool isQuitting() const override { return m_quitting; }
 
@@ -78,10 +74,14 @@ public:
     AppMenuBar& menu() override;
 
 signals:
-    // There is a note for the status field (takeSecretStoreNote()): a save's answer from the store.
-    void secretStoreNoteAdded();
+    // A quit has begun: what runs (a bid, a sync) stops here, before the windows close and both files
+    // are written.
+    void quitting();
 
 protected:
+    // A quit asked of the application object (the end of the desktop session, QCoreApplication::quit())
+    // takes the program's own road, so it also waits for the secret store.
+    bool event(QEvent* event) override;
     void unhandledException(std::exception_ptr error) override;
 
 private:
@@ -89,44 +89,18 @@ private:
     AuctionList m_auctionList;
     Engines* m_engines = nullptr; // a child; deleted before the list and settings it uses
     void openWindows();
-    void storePassword();
-    // The password of a user ID that an older version filed under the ID as typed (with "," where the
-    // preferences file has a blank), tried in `older`'s order: moved under the clean key.
-    void readOlderKeys(const QString& key, QStringList older, int round);
-    void moveOlderPassword(const QString& key, const QString& older, const QString& password, int round);
-    // The start-up read has its answer: `read` false when the store failed.
-    void finishPasswordRead(const QString& key, bool read, const QString& password);
-    // Writes `password` under `user`, or deletes the entry when there is none; `then` gets whether the
-    // store did it. A quit waits for these.
-    void changeStoredPassword(const QString& user, const std::optional<QString>& password,
-                              std::function<void(bool stored)> then);
-    void storeSettled();
-    // The message box saying the password must be typed again, when the start could not read it.
-    void tellPasswordUnread();
-    void addSecretStoreNote(const QString& sentence);
+    void passwordRead(const QString& password);
+    // The secret store has answered the quit's save (or the wait ran out): the quit ends here.
+    void finishQuit();
 
+    PasswordKeeper* m_keeper = nullptr;
     QPointer<AppMenuBar> m_menu;
     bool m_quitting = false;
-    // What the secret store holds for us as far as this run knows, to skip rewriting the same secret.
-    bool m_secretKnown = false;
-    QString m_secretUser;
-    QString m_secretPassword;
-    // The user ID whose password the start could not read: what the store holds for it is unknown, so it
-    // is left alone until the user types a password for it.
-    QString m_secretUnreadUser;
-    bool m_passwordUnread = false;
-    bool m_secretNoteGiven = false;
-    QString m_secretNote;
-    // Answers from an earlier start (tests start over with resetState()) are not ours any more.
-    int m_readRound = 0;
-    int m_storeRound = 0;
-    bool m_passwordReading = false;
     bool m_openWhenPasswordRead = false;
-    int m_storeChanges = 0;
-    // A quit waiting for the secret store before it ends the event loop.
-    ModeTimer* m_quitWait = nullptr;
     bool m_exitPending = false;
+    bool m_loopEnded = false; // the event loop ended behind quitProgram's back
     int m_quitCode = 0;
+    QuitOrigin m_quitOrigin = QuitOrigin::User;
 };
 
 // The one application object.

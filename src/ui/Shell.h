@@ -28,14 +28,16 @@ public:
     // The engines of this run, which the main window shows and starts.
     virtual Engines& engines() = 0;
 
-    // Writes the preferences file (and starts storing the password); false when the file could not be
-    // written, the message having been shown.
+    // Writes the preferences file and starts storing the password (a quit waits for the store); false when
+    // the file could not be written, the message having been shown. The main window's Save and quit, the
+    // setup assistant's Finish and the preferences window's OK call it.
     virtual bool savePreferences() = 0;
 
     // Who asked for a quit. Nobody may be at the screen when the system asks (a signal, the end of the
     // desktop session), so a message box there would hold the quit for good.
     enum class QuitOrigin { User, System };
-    // Closes the windows and ends the program with `code`; runs once, later calls do nothing.
+    // Closes the windows (the main window's closing writes both files) and ends the program with `code`
+    // once the secret store has answered; runs once, later calls do nothing.
     virtual void quitProgram(int code = 0, QuitOrigin origin = QuitOrigin::User) = 0;
     virtual bool isQuitting() const = 0;
 

@@ -1,7 +1,9 @@
-// The password round trip through the desktop's real secret store (a private one started for the test).
+// The main window's Save through the desktop's real secret store (a private one started for the test);
+// the password keeper's own cases, the moves from older keys among them, are in tests/core.
 #include <QTest>
 #include <QTimer>
 
+#include "core/PasswordKeeper.h"
 #include "platform/Platform.h"
 #include "ui/controls/Controls.h"
 #include "support/AppTestMain.h"
@@ -16,8 +18,6 @@ private slots:
     void cleanup() { m_fixture.finish(); }
     void passwordRoundTripsThroughTheSecretStore();
     void saveRunsNothingElseUntilTheStoreAnswers();
-    void userIdWithCommasKeepsItsPassword_data();
-    void userIdWithCommasKeepsItsPassword();
 
 private:
     AppTestFixture m_fixture;
@@ -43,7 +43,7 @@ void PasswordStoreTest::passwordRoundTripsThroughTheSecretStore()
 
     const QString prefs = readWholeFile(m_fixture.env->preferencesPath("vantrel.prefs"));
     QCOMPARE(prefs, QStringLiteral("someone,,1,2,0,0,0,50,40,641,500,0,0,1,1,0"));
-    QTRY_VERIFY(!App().secretStoreBusy());
+    QTRY_VERIFY(!App().passwordKeeper().isBusy());
     SecretResult stored = secretjobs::read(store, QStringLiteral("someone"));
     QVERIFY2(stored.ok, qPrintable(stored.error));
     QCOMPARE(stored.password, password);
@@ -85,78 +85,12 @@ void PasswordStoreTest::saveRunsNothingElseUntilTheStoreAnswers()
 
     // The password is in the store once the job has answered.
     QTRY_VERIFY(queuedRan);
-    QTRY_VERIFY(!App().secretStoreBusy());
+    QTRY_VERIFY(!App().passwordKeeper().isBusy());
     SecretResult stored = secretjobs::read(store, QStringLiteral("waiter"));
     QVERIFY2(stored.ok, qPrintable(stored.error));
     QCOMPARE(stored.password, QStringLiteral("Pw-waiter"));
 
     stored = secretjobs::remove(store, QStringLiteral("waiter"));
-    QVERIFY2(stored.ok, qPrintable(stored.error));
-    platform::setSecrets(&m_fixture.env->secrets);
-}
-
-void PasswordStoreTest::userIdWithCommasKeepsItsPassword_data()
-{
-    QTest::addColumn<QString>("typed");    // the user ID as typed
-    QTest::addColumn<QString>("olderKey"); // where an older version filed the password, "" for nowhere
-    QTest::addColumn<QString>("saved");    // the user ID as the settings file holds it
-    QTest::newRow("typed and saved now") << "a,x,y"
-                                         << ""
-                                         << "a x y";
-    QTest::newRow("filed under the ID as typed") << "a,x,y"
-                                                 << "a,x,y"
-                                                 << "a x y";
-    QTest::newRow("filed under an ID with a comma and a blank") << "a b,c"
-                                                                << "a b,c"
-                                                                << "a b c";
-}
-
-void PasswordStoreTest::userIdWithCommasKeepsItsPassword()
-{
-    QFETCH(QString, typed);
-    QFETCH(QString, olderKey);
-    QFETCH(QString, saved);
-    if (!SecretServiceFixture::isInstalled())
-        QSKIP("gnome-keyring-daemon is not installed");
-    QString error;
-    if (!m_service.isRunning())
-        QVERIFY2(m_service.start(&error), qPrintable(error));
-    KeychainSecretStore store(QStringLiteral("VantrelTest"));
-    platform::setSecrets(&store);
-    const QString password = QStringLiteral("Pw-of-") + QString::fromLatin1(QTest::currentDataTag());
-
-    if (olderKey.isEmpty()) {
-        m_fixture.writePrefs("other,,1,2,0,0,0,50,40,641,500,0,0,1,1,0");
-        m_fixture.openProgram();
-        MainWindow& window = *existingMainWindow();
-        window.login->setText(typed);
-        window.passwd->setText(password);
-        window.passwd2->setText(password);
-        window.PushButton9_Action();
-        QTRY_VERIFY(!App().secretStoreBusy());
-        QVERIFY(readWholeFile(m_fixture.env->preferencesPath("vantrel.prefs")).startsWith(saved + ","));
-        destroyMainWindow();
-        App().resetState();
-    } else {
-        const SecretResult filed = secretjobs::write(store, olderKey, password);
-        QVERIFY2(filed.ok, qPrintable(filed.error));
-        m_fixture.writePrefs(saved + ",,1,2,0,0,0,50,40,641,500,0,0,1,1,0");
-    }
-
-    // The next start finds the password under the ID it reads back.
-    m_fixture.openProgram();
-    QCOMPARE(App().settings().mainpasswd, password);
-    QCOMPARE(existingMainWindow()->passwd->text(), password);
-    QTRY_VERIFY(!App().secretStoreBusy());
-    SecretResult stored = secretjobs::read(store, saved);
-    QVERIFY2(stored.ok, qPrintable(stored.error));
-    QCOMPARE(stored.password, password);
-    // Moved, not copied: the entry under the ID as typed is gone.
-    stored = secretjobs::read(store, typed);
-    QVERIFY2(stored.ok, qPrintable(stored.error));
-    QCOMPARE(stored.password, QString());
-
-    stored = secretjobs::remove(store, saved);
     QVERIFY2(stored.ok, qPrintable(stored.error));
     platform::setSecrets(&m_fixture.env->secrets);
 }

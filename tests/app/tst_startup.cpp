@@ -10,19 +10,23 @@
 #include <csignal>
 #include <stdexcept>
 
-#include "core/FileFormats.h"
 #include "app/QuitSignals.h"
+#include "core/FileFormats.h"
+#include "core/PasswordKeeper.h"
 #include "platform/ModeTimer.h"
 #include "platform/Platform.h"
 #include "ui/controls/Controls.h"
 #include "support/AppTestMain.h"
 #include "support/SecretServiceFixture.h"
+#include "ui/windows/AssistantWindow.h"
 
 namespace {
 
 const QString SecretUnreadNote = QStringLiteral("The password could not be read from the secret store and must be "
                                                 "typed again in both password fields. The stored password is left "
                                                 "unchanged until then.");
+const QString NoPasswordNote =
+    QStringLiteral("No password - automatic bids will be refused until it is typed in both password fields");
 const QString CannotSaveFile = QStringLiteral("Cannot save file.  Try locating program to a read/write directory");
 const QString CannotSavePrefs = QStringLiteral("Cannot save pref file.");
 
@@ -93,6 +97,10 @@ private slots:
     void failedSecretReadIsSaidOnceAtOpening();
     void failedSecretReadLeavesTheStoredPassword_data();
     void failedSecretReadLeavesTheStoredPassword();
+    void missingPasswordIsSaidAtOpening_data();
+    void missingPasswordIsSaidAtOpening();
+    void missingPasswordAfterTheAssistant_data();
+    void missingPasswordAfterTheAssistant();
     void exceptionInAHandlerOpensTheErrorWindow();
     void errorWindowShowsTheAdvice();
     void errorWindowQuitSaves();
@@ -241,7 +249,7 @@ void StartupTest::withoutSecretStoreThePasswordLivesForTheSession()
     QTRY_COMPARE(window.editfieldreceive->text(), QStringLiteral("**Save Successful**\r") + note);
     QCOMPARE(App().settings().mainpasswd, QStringLiteral("pw"));
     window.PushButton9_Action(); // said once only
-    QTRY_VERIFY(!App().secretStoreBusy());
+    QTRY_VERIFY(!App().passwordKeeper().isBusy());
     QCOMPARE(window.editfieldreceive->text(), QStringLiteral("**Save Successful**"));
 }
 
@@ -252,7 +260,7 @@ void StartupTest::secretFollowsTheUserId()
     window.login->setText("you");
     window.PushButton9_Action();
     QTRY_COMPARE(m_fixture.env->secrets.secrets, (QMap<QString, QString>{{"you", "pw1"}}));
-    QTRY_VERIFY(!App().secretStoreBusy());
+    QTRY_VERIFY(!App().passwordKeeper().isBusy());
     window.passwd->setText("");
     window.PushButton9_Action(); // an emptied password does not come back at the next start
     QTRY_VERIFY(m_fixture.env->secrets.secrets.isEmpty());
@@ -286,7 +294,7 @@ void StartupTest::passwordCaseAfterStart()
     window.passwd2->setText("Secret1");
     window.passwd2_LostFocus();
     window.PushButton9_Action();
-    QTRY_VERIFY(!App().secretStoreBusy());
+    QTRY_VERIFY(!App().passwordKeeper().isBusy());
     QTEST(m_fixture.env->secrets.secrets.value("me"), "stored");
     QTEST(window.passwd->text(), "stored");
     QVERIFY(App().settings().idlowercase);
@@ -366,9 +374,67 @@ void StartupTest::failedSecretReadLeavesTheStoredPassword()
         App().quitProgram(0);
     else
         window.PushButton9_Action();
-    QTRY_VERIFY(!App().secretStoreBusy());
+    QTRY_VERIFY(!App().passwordKeeper().isBusy());
     QTEST(m_fixture.env->secrets.secrets, "stored");
     QVERIFY(!prefsFile().contains("Secret1"));
+}
+
+void StartupTest::missingPasswordIsSaidAtOpening_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("stored"); // the secret store's password for "me"
+    QTest::addColumn<bool>("storeUp");
+    QTest::addColumn<QString>("said"); // the status field once the window is open
+
+    const QString autoOn = QStringLiteral("me,,,,0,0,1,50,40,641,500,0,0,1,1,1");
+    QTest::newRow("auto-bid on, nothing stored") << autoOn << "" << true << NoPasswordNote;
+    QTest::newRow("auto-bid on, password stored") << autoOn << "pw" << true << "";
+    QTest::newRow("auto-bid on, password of an older file") << "me,pw,,,0,0,1,50,40,641,500,0,0,1,1,1"
+                                                            << "" << true << "";
+    QTest::newRow("auto-bid on, no user ID") << ",,,,0,0,1,50,40,641,500,0,0,1,1,1"
+                                             << "" << true << NoPasswordNote;
+    QTest::newRow("auto-bid on, store not up")
+        << autoOn << "pw" << false << SecretUnreadNote + QLatin1Char('\r') + NoPasswordNote;
+    QTest::newRow("auto-bid off, nothing stored") << "me,,,,0,0,0,50,40,641,500,0,0,1,1,1"
+                                                  << "" << true << "";
+}
+
+void StartupTest::missingPasswordIsSaidAtOpening()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, stored);
+    QFETCH(bool, storeUp);
+    if (!stored.isEmpty())
+        m_fixture.env->secrets.secrets.insert("me", stored);
+    m_fixture.env->secrets.available = storeUp;
+    MainWindow& window = startWithMainWindow(line);
+    m_fixture.env->secrets.available = true;
+    QTEST(window.editfieldreceive->text(), "said");
+    QCOMPARE(window.enableauto->value(), line.section(',', 6, 6) == "1"); // the password stops no automatic bidding
+}
+
+void StartupTest::missingPasswordAfterTheAssistant_data()
+{
+    QTest::addColumn<QString>("typed"); // into the assistant
+    QTest::addColumn<QString>("said");
+    QTest::newRow("no password typed") << "" << NoPasswordNote;
+    QTest::newRow("password typed") << "pw"
+                                    << "";
+}
+
+void StartupTest::missingPasswordAfterTheAssistant()
+{
+    QFETCH(QString, typed);
+    // "Re-run Setup Wizard" with automatic bidding on: the main window opens on the assistant's answers.
+    m_fixture.writePrefs("me,,,,0,0,1,50,40,641,500,0,0,0,1,1");
+    m_fixture.openProgram();
+    AssistantWindow* assistant = existingAssistant();
+    QVERIFY(assistant);
+    assistant->apassword->setText(typed);
+    assistant->PushButton1->click();
+    QTEST(existingMainWindow()->editfieldreceive->text(), "said");
+    QTRY_VERIFY(!App().passwordKeeper().isBusy());
+    QCOMPARE(m_fixture.env->secrets.secrets.value("me"), typed);
 }
 
 void StartupTest::exceptionInAHandlerOpensTheErrorWindow()
@@ -429,7 +495,12 @@ void StartupTest::quitSavesBothFiles()
     window.auctionlist->addRow(QStringList{"1", "A", "2.00", "Completed", "Y", "3.00", "2", "", "false", "0"});
     window.hours->setText("-8");
     window.editfieldreceive->setText("before");
+    // What runs is told to stop before the list is written.
+    QString listWhenTold = "not told";
+    const QObject listener;
+    connect(&App(), &VantrelApp::quitting, &listener, [&] { listWhenTold = listFile(); });
     window.PushButton8->click();
+    QCOMPARE(listWhenTold, QString());
     QCOMPARE(apptest::exits().calls, 1);
     QCOMPARE(apptest::exits().lastCode, 0);
     QCOMPARE(listFile(), QStringLiteral("1,A,2.00,Completed,Y,3.00,2,,false,0,\r"));
@@ -475,7 +546,7 @@ void StartupTest::quitWaitsForTheSecretStore()
         // A late answer ends nothing more.
         m_fixture.env->secrets.answerHeldJobs();
         QTRY_COMPARE(m_fixture.env->secrets.secrets.value("me"), QStringLiteral("new1"));
-        QTRY_VERIFY(!App().secretStoreBusy());
+        QTRY_VERIFY(!App().passwordKeeper().isBusy());
     }
     QCOMPARE(apptest::exits().calls, 1);
     QCOMPARE(window.editfieldreceive->text(), QString());

@@ -112,7 +112,9 @@ void PrefsTest::okCommitsTheBoxesAndCloses()
     QVERIFY(app.settings().webencoded);
     QCOMPARE(app.settings().biddingengine, 0);
     QTRY_VERIFY(!existingPrefs());
-    QCOMPARE(readWholeFile(prefsPath), fileBefore); // no file is written here
+    QCOMPARE(fileBefore, QStringLiteral("me,,,,0,0,0,50,40,641,500,0,0,1,1,1"));
+    // On disk at once, not at the next save: a kill before it must not undo "OK".
+    QCOMPARE(readWholeFile(prefsPath), QStringLiteral("me,,,,0,0,0,50,40,641,500,0,0,1,0,0"));
 
     // The next window opens with what "OK" committed.
     app.FilePreferences_Action();

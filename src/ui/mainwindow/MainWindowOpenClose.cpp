@@ -58,8 +58,12 @@ void MainWindow::Event_Open()
         currencypopup->setListIndex(app.settings().country);
 
     // What the start could not read is said once, so that the empty list or password is not taken as the
-    // user's own.
+    // user's own. Automatic bidding comes back on by itself: without a password each of its bids would
+    // fail at the auction's end, with nothing said before.
     QStringList notes{app.takeSecretStoreNote(), listNote};
+    if (app.settings().autobcheck == QLatin1String("1") && app.settings().mainpasswd.isEmpty())
+        notes.append(QStringLiteral("No password - automatic bids will be refused until it is typed in both "
+                                    "password fields"));
     notes.removeAll(QString());
     if (!notes.isEmpty())
         editfieldreceive->setText(notes.join(QLatin1Char('\r')));

@@ -49,28 +49,31 @@ void AssistantWindow::http2Time_Checked(int site)
 void AssistantWindow::Event_Close()
 {
     Shell& app = AppShell();
-    MainWindow& main = mainWindow();
+    // The answers reach the settings before the main window is made, so that its opening sees them. The
+    // password goes no further than the settings, the main window's fields and the secret store, never
+    // into the preferences file.
     app.settings().mainlogin = ausername->text();
-    main.login->setText(app.settings().mainlogin);
-    // The password goes no further than the settings and the main window's fields here: the main
-    // window's save puts it into the secret store, never into the preferences file.
     app.settings().mainpasswd = apassword->text();
-    main.passwd->setText(app.settings().mainpasswd);
-    main.passwd2->setText(app.settings().mainpasswd);
     app.settings().mainhours = ahours->text();
-    main.hours->setText(app.settings().mainhours);
     app.settings().mainseconds = adelay->text();
-    main.seconds->setText(app.settings().mainseconds);
     // A quit is no Finish: the answers are kept, and the next start asks again for the rest.
     if (!app.isQuitting())
         app.settings().wizard = 1;
     const int site = checkedSite();
-    if (site >= 0) {
+    if (site >= 0)
         app.settings().country = site;
+    MainWindow& main = mainWindow();
+    main.login->setText(app.settings().mainlogin);
+    main.passwd->setText(app.settings().mainpasswd);
+    main.passwd2->setText(app.settings().mainpasswd);
+    main.hours->setText(app.settings().mainhours);
+    main.seconds->setText(app.settings().mainseconds);
+    if (site >= 0)
         main.currencypopup->setListIndex(site);
-    }
     if (app.isQuitting())
         return; // the main window is made only to save the answers
+    // Finished: the answers are on disk and the password in the store now, not at the next save.
+    app.savePreferences();
     main.show();
     main.raise();
     // As at a start without the assistant: the frame the user gives the window from now on is kept.

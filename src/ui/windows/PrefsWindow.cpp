@@ -128,6 +128,8 @@ void PrefsWindow::PushButton1_Action()
     app.settings().passwordlowercase = passwordbox->value();
     app.settings().enabledebug = enabledebug->value();
     app.settings().webencoded = webencode->value();
+    // On disk at once: a crash or a kill before the next save must not undo what OK committed.
+    app.savePreferences();
     close();
 }
 

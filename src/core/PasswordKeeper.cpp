@@ -1,0 +1,270 @@
+#include "core/PasswordKeeper.h"
+
+#include "core/FileFormats.h"
+#include "platform/ModeTimer.h"
+#include "platform/Platform.h"
+#include "platform/SecretStore.h"
+#include "platform/Services.h"
+
+namespace {
+
+// How long a quit waits for the store to answer: a service that hangs must not hold the quit for good.
+constexpr int QuitWaitMs = 10000;
+
+const QString PasswordUnreadNote = QStringLiteral("The password could not be read from the secret store and must be "
+                                                  "typed again in both password fields. The stored password is left "
+                                                  "unchanged until then.");
+const QString NoStoreNote = QStringLiteral("No secret store available - the password is kept for this session only");
+const QString UnsavedAtQuit =
+    QStringLiteral("The password could not be saved in the secret store: type it again at the next start");
+
+// The keys an older version may have filed the password under: the ID as typed, where a "," became the
+// blank the preferences file holds. Past four blanks only the ID with every blank a "," is tried, to keep
+// the start quick.
+QStringList olderKeysOf(const QString& key)
+{
+    QList<qsizetype> blanks;
+    for (qsizetype i = 0; i < key.size(); ++i) {
+        if (key.at(i) == QLatin1Char(' '))
+            blanks.append(i);
+    }
+    if (blanks.isEmpty())
+        return {};
+    const int count = blanks.size() > 4 ? 1 : static_cast<int>(blanks.size());
+    QStringList keys;
+    QString allCommas = key;
+    allCommas.replace(QLatin1Char(' '), QLatin1Char(','));
+    keys.append(allCommas); // the likely one first
+    for (int mask = (1 << count) - 2; mask >= 1; --mask) {
+        QString candidate = key;
+        for (int b = 0; b < count; ++b) {
+            if (mask & (1 << b))
+                candidate[blanks.at(b)] = QLatin1Char(',');
+        }
+        keys.append(candidate);
+    }
+    return keys;
+}
+
+} // namespace
+
+PasswordKeeper::PasswordKeeper(QObject* parent) : QObject(parent), m_quitWait(new ModeTimer(this))
+{
+    m_quitWait->setObjectName(QStringLiteral("QuitWait"));
+    m_quitWait->setPeriod(QuitWaitMs);
+    connect(m_quitWait, &ModeTimer::Action, this, &PasswordKeeper::waitRanOut);
+}
+
+QString PasswordKeeper::keyOf(const QString& login)
+{
+    return sanitiseSetting(login);
+}
+
+bool PasswordKeeper::startReading(const QString& login, const QString& filePassword)
+{
+    m_known = false;
+    m_unreadUser.clear();
+    m_tellUnread = false;
+    m_reading = false;
+    const int round = ++m_readRound;
+    // No user ID to file a password under, or a password from an older file (the next save moves it).
+    if (login.isEmpty() || !filePassword.isEmpty())
+        return false;
+    const QString key = keyOf(login);
+    // Until the store answers, what it holds for this ID is unknown: a save leaves it alone.
+    m_unreadUser = key;
+    m_reading = true;
+    platform::secrets().readPassword(key, this, [this, key, round](const SecretResult& result) {
+        if (round != m_readRound)
+            return;
+        if (result.ok && result.password.isEmpty())
+            readOlderKeys(key, olderKeysOf(key), round);
+        else
+            finishReading(key, result.ok, result.password);
+    });
+    return true;
+}
+
+void PasswordKeeper::readOlderKeys(const QString& key, QStringList older, int round)
+{
+    if (older.isEmpty()) {
+        finishReading(key, true, QString());
+        return;
+    }
+    const QString candidate = older.takeFirst();
+    platform::secrets().readPassword(candidate, this, [this, key, older, candidate, round](const SecretResult& result) {
+        if (round != m_readRound)
+            return;
+        if (!result.ok)
+            finishReading(key, false, QString());
+        else if (result.password.isEmpty())
+            readOlderKeys(key, older, round);
+        else
+            moveOlderPassword(key, candidate, result.password, round);
+    });
+}
+
+void PasswordKeeper::moveOlderPassword(const QString& key, const QString& older, const QString& password, int round)
+{
+    // Moved only once it is safe under the clean key; until then the old entry is all there is.
+    change(key, password, [this, key, older, password, round](bool stored) {
+        if (round != m_readRound)
+            return;
+        if (stored) {
+            change(older, std::nullopt, {});
+        } else {
+            m_known = true; // the next save tries again: the clean key does not hold it yet
+            m_knownUser = older;
+            m_knownPassword.clear();
+        }
+        finishReading(key, true, password);
+    });
+}
+
+void PasswordKeeper::finishReading(const QString& key, bool read, const QString& password)
+{
+    m_reading = false;
+    if (read) {
+        if (!m_known) {
+            m_known = true;
+            m_knownUser = key;
+            m_knownPassword = password;
+        }
+        if (m_unreadUser == key)
+            m_unreadUser.clear();
+    } else {
+        m_tellUnread = true;
+        addNote(PasswordUnreadNote);
+    }
+    emit readFinished(read ? password : QString());
+}
+
+void PasswordKeeper::tellPasswordUnread()
+{
+    // Said once at start, beside the status field's note: an empty password field is otherwise taken for
+    // the stored one, and every bid then fails to sign in.
+    if (std::exchange(m_tellUnread, false))
+        platform::messages().showMessage(PasswordUnreadNote);
+}
+
+void PasswordKeeper::store(const QString& login, const QString& password)
+{
+    const QString key = keyOf(login);
+    if (key.isEmpty())
+        return;
+    if (m_known && m_knownUser == key && m_knownPassword == password) {
+        m_unsaved = false;
+        return;
+    }
+    // Still the empty password of a failed read, not one the user cleared: the stored one must survive.
+    if (key == m_unreadUser && password.isEmpty()) {
+        m_unsaved = false;
+        return;
+    }
+    // An emptied password must not come back from the store at the next start.
+    const std::optional<QString> kept = password.isEmpty() ? std::nullopt : std::optional<QString>(password);
+    m_unsaved = false;
+    if (kept)
+        ++m_passwordWrites;
+    change(key, kept, [this, key, password, written = kept.has_value()](bool stored) {
+        if (written) {
+            --m_passwordWrites;
+            m_unsaved = !stored;
+        }
+        if (stored) {
+            if (m_known && m_knownUser != key)
+                change(m_knownUser, std::nullopt, {}); // the old user ID's password is no longer ours
+            m_known = true;
+            m_knownUser = key;
+            m_knownPassword = password;
+            if (key == m_unreadUser)
+                m_unreadUser.clear();
+            return;
+        }
+        if (!m_noStoreNoteGiven && written) {
+            m_noStoreNoteGiven = true;
+            addNote(NoStoreNote);
+        }
+    });
+}
+
+void PasswordKeeper::change(const QString& user, const std::optional<QString>& password,
+                            std::function<void(bool stored)> then)
+{
+    ++m_changes;
+    auto done = [this, round = m_storeRound, then = std::move(then)](const SecretResult& result) {
+        if (round != m_storeRound)
+            return;
+        if (then)
+            then(result.ok); // may start the next change before this one counts as done
+        --m_changes;
+        changeAnswered();
+    };
+    if (password)
+        platform::secrets().writePassword(user, *password, this, std::move(done));
+    else
+        platform::secrets().deletePassword(user, this, std::move(done));
+}
+
+void PasswordKeeper::changeAnswered()
+{
+    if (m_changes > 0 || !std::exchange(m_waiting, false))
+        return;
+    m_quitWait->setMode(0);
+    emit settled();
+}
+
+void PasswordKeeper::waitUntilSettled()
+{
+    if (m_waiting)
+        return;
+    if (m_changes == 0) {
+        emit settled();
+        return;
+    }
+    m_waiting = true;
+    m_quitWait->setMode(1);
+}
+
+void PasswordKeeper::waitRanOut()
+{
+    if (!std::exchange(m_waiting, false))
+        return;
+    // No answer is no proof: a password still on its way may never arrive.
+    if (m_passwordWrites > 0)
+        m_unsaved = true;
+    emit settled();
+}
+
+void PasswordKeeper::tellUnsavedAtQuit()
+{
+    if (m_unsaved)
+        platform::messages().showMessage(UnsavedAtQuit);
+}
+
+void PasswordKeeper::addNote(const QString& sentence)
+{
+    if (!m_note.isEmpty())
+        m_note += QLatin1Char('\r');
+    m_note += sentence;
+    emit noteAdded();
+}
+
+void PasswordKeeper::reset()
+{
+    m_known = false;
+    m_knownUser.clear();
+    m_knownPassword.clear();
+    m_unreadUser.clear();
+    m_tellUnread = false;
+    m_noStoreNoteGiven = false;
+    m_note.clear();
+    ++m_readRound;
+    ++m_storeRound;
+    m_reading = false;
+    m_changes = 0;
+    m_passwordWrites = 0;
+    m_unsaved = false;
+    m_waiting = false;
+    m_quitWait->setMode(0);
+}

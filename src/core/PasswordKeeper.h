@@ -1,0 +1,94 @@
+#pragma once
+// The site password in the desktop's secret store, filed under the user ID: read at start (moved from
+// where older versions kept it), stored on every save, deleted when emptied or when the user ID
+// changes, and waited for at quit. What the user must know about it comes out as notes for the status
+// field and, once, as message boxes.
+//
+// Every change is an asynchronous job of platform::secrets(); nothing here waits inside a call.
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <utility>
+
+class ModeTimer;
+
+class PasswordKeeper final : public QObject
+{
+    Q_OBJECT
+public:
+    explicit PasswordKeeper(QObject* parent = nullptr);
+
+    // The key of a user ID's password: the ID as the settings file holds it, so that the next start
+    // finds the password under the ID it reads back.
+    static QString keyOf(const QString& login);
+
+    // The start: `login` and `filePassword` as the settings file gave them. A password in the file (an
+    // older version kept it there) is not asked of the store: the next store() moves it there. Returns
+    // whether a read has started; readFinished() follows it.
+    bool startReading(const QString& login, const QString& filePassword);
+    bool isReading() const { return m_reading; }
+    // Said once, as a message box, when the start could not read the password (the notes say it too).
+    void tellPasswordUnread();
+
+    // The save: files `password` under `login`'s key, or deletes it there when empty; a password that
+    // moved to another user ID is deleted under the old one once the new one holds it. The same secret
+    // is not written twice, and after a failed read an empty password does not overwrite the stored one.
+    void store(const QString& login, const QString& password);
+    // Jobs that change the store have not all answered yet.
+    bool isBusy() const { return m_changes > 0; }
+
+    // What the status field has to say about the store, then nothing until there is more.
+    QString takeNote() { return std::exchange(m_note, QString()); }
+
+    // Quitting: settled() comes once every change has answered, or when the "QuitWait" timer (10 s) runs
+    // out on a store that hangs. With nothing outstanding it comes before this returns.
+    void waitUntilSettled();
+    bool isWaiting() const { return m_waiting; }
+    // The password of the last save is not in the store: the store refused it, or had not answered when
+    // the wait ran out.
+    bool passwordUnsaved() const { return m_unsaved; }
+    // Says so (a message box, or what the caller has made of message boxes) when the password is unsaved.
+    void tellUnsavedAtQuit();
+
+    // Back to how it is made: answers to jobs started before are dropped.
+    void reset();
+
+signals:
+    // The start's read has answered: the stored password, empty when there is none or the read failed.
+    void readFinished(const QString& password);
+    void noteAdded();
+    void settled();
+
+private:
+    void readOlderKeys(const QString& key, QStringList older, int round);
+    void moveOlderPassword(const QString& key, const QString& older, const QString& password, int round);
+    void finishReading(const QString& key, bool read, const QString& password);
+    // Writes `password` under `user`, or deletes the entry when there is none; `then` gets whether the
+    // store did it. A quit waits for these.
+    void change(const QString& user, const std::optional<QString>& password, std::function<void(bool stored)> then);
+    void changeAnswered();
+    void waitRanOut();
+    void addNote(const QString& sentence);
+
+    ModeTimer* m_quitWait = nullptr;
+    // What the store holds for us as far as this run knows, to skip rewriting the same secret.
+    bool m_known = false;
+    QString m_knownUser;
+    QString m_knownPassword;
+    // The user ID whose password the start could not read: what the store holds for it is unknown, so it
+    // is left alone until the user types a password for it.
+    QString m_unreadUser;
+    bool m_tellUnread = false;
+    bool m_noStoreNoteGiven = false;
+    QString m_note;
+    // Answers from before a reset are not ours any more.
+    int m_readRound = 0;
+    int m_storeRound = 0;
+    bool m_reading = false;
+    int m_changes = 0;
+    int m_passwordWrites = 0; // writes of a typed password still to answer
+    bool m_unsaved = false;
+    bool m_waiting = false;
+};

@@ -1,0 +1,346 @@
+// Every way of quitting keeps the password, with the desktop's real secret store (a private D-Bus
+// session and gnome-keyring): the program's own objects with the real event loop and the real exit, and
+// the real program quit by signals. A store that refuses is told before the program is gone, and the
+// next start with automatic bidding on says that the password is missing.
+#include <QAction>
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <csignal>
+
+#include "app/QuitSignals.h"
+#include "core/FileFormats.h"
+#include "core/PasswordKeeper.h"
+#include "platform/Platform.h"
+#include "support/AppTestMain.h"
+#include "support/SecretJobs.h"
+#include "support/SecretServiceFixture.h"
+#include "ui/AppMenuBar.h"
+#include "ui/controls/Controls.h"
+
+namespace {
+
+const QString UnsavedAtQuit =
+    QStringLiteral("The password could not be saved in the secret store: type it again at the next start");
+const QString NoPasswordNote =
+    QStringLiteral("No password - automatic bids will be refused until it is typed in both password fields");
+
+constexpr int ProgramWaitMs = 30000;
+
+// A settings line for `login` with `password` in field 2 (only an older version wrote one there) and
+// automatic bidding on or off; the assistant is done and passwords are sent as typed.
+QString prefsLine(const QString& login, const QString& password, bool autoBid)
+{
+    return QStringLiteral("%1,%2,,,0,0,%3,50,40,641,500,0,0,1,1,0").arg(login, password, autoBid ? "1" : "0");
+}
+
+enum class Way { QuitButton, MenuQuit, CloseBox, SessionEnd, Sigterm, LoopEnded };
+
+// The real program, run from a folder of its own with its settings in another and the secret store at
+// `bus`. Without VANTREL_BINARY (set by ctest) prepare() fails.
+struct RealProgram
+{
+    QTemporaryDir appDir;
+    QTemporaryDir configDir;
+    QProcess process;
+
+    bool prepare(const QString& prefs)
+    {
+        const QString binary = qEnvironmentVariable("VANTREL_BINARY");
+        if (binary.isEmpty() || !appDir.isValid() || !configDir.isValid())
+            return false;
+        const QString program = appDir.filePath(QStringLiteral("vantrel"));
+        return QFile::copy(binary, program) && QFile::setPermissions(program, QFile::permissions(binary)) &&
+               writeWholeFile(configDir.filePath(PrefsFileName), prefs);
+    }
+    // Starts it and waits until its start-up has run (it removes the leftover of a killed save first).
+    bool startAndWaitForOpening(const QString& bus)
+    {
+        const QString leftover = appDir.filePath(QStringLiteral("vantrel.data.KilLed"));
+        if (!writeWholeFile(leftover, QStringLiteral("1,half,")))
+            return false;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configDir.path());
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus);
+        process.setProcessEnvironment(environment);
+        process.start(appDir.filePath(QStringLiteral("vantrel")), QStringList());
+        if (!process.waitForStarted())
+            return false;
+        QDeadlineTimer deadline(ProgramWaitMs);
+        while (QFileInfo::exists(leftover) && !deadline.hasExpired() && process.state() == QProcess::Running)
+            process.waitForFinished(20); // also keeps the pipes drained
+        return !QFileInfo::exists(leftover);
+    }
+    // Sends `signal` and waits for the end; its standard error.
+    QByteArray quitBy(int signal)
+    {
+        ::kill(static_cast<pid_t>(process.processId()), signal);
+        const bool ended = process.waitForFinished(ProgramWaitMs);
+        const QByteArray errors = process.readAllStandardError();
+        return ended ? errors : "did not end: " + errors;
+    }
+    QString prefs() const { return readWholeFile(configDir.filePath(PrefsFileName)); }
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Way)
+
+class QuitKeepsPasswordTest final : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void everyQuitOfTheProgramKeepsThePassword_data();
+    void everyQuitOfTheProgramKeepsThePassword();
+    void signalsToTheRealProgramKeepThePassword_data();
+    void signalsToTheRealProgramKeepThePassword();
+    void refusedPasswordIsSaidByAQuitFromTheWindow();
+    void refusedPasswordIsSaidBySignalAndAtTheNextStart_data();
+    void refusedPasswordIsSaidBySignalAndAtTheNextStart();
+
+private:
+    // Runs the program's event loop until it ends by itself; `quit` runs from inside it. The loop's code.
+    int runUntilQuit(const std::function<void()>& quit);
+    // The next start, in this process: the main window once the secret store has answered.
+    MainWindow& startAgain(const QString& prefs);
+    void forget(const QString& login);
+
+    AppTestFixture m_fixture;
+    SecretServiceFixture m_service;
+    KeychainSecretStore m_store; // the program's own service name
+};
+
+void QuitKeepsPasswordTest::initTestCase()
+{
+    if (!SecretServiceFixture::isInstalled())
+        QSKIP("gnome-keyring-daemon is not installed");
+    QString error;
+    QVERIFY2(m_service.start(&error), qPrintable(error));
+}
+
+void QuitKeepsPasswordTest::init()
+{
+    m_fixture.start();
+    platform::setSecrets(&m_store);
+}
+
+void QuitKeepsPasswordTest::cleanup()
+{
+    m_fixture.finish(); // puts the secret store back as it was
+}
+
+int QuitKeepsPasswordTest::runUntilQuit(const std::function<void()>& quit)
+{
+    // A quit that never ends would hold the suite: a code of its own says so.
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, &guard, [] { QCoreApplication::exit(99); });
+    guard.start(ProgramWaitMs);
+    QTimer::singleShot(0, &App(), quit);
+    return App().exec();
+}
+
+MainWindow& QuitKeepsPasswordTest::startAgain(const QString& prefs)
+{
+    destroyOtherWindows();
+    destroyMainWindow();
+    App().resetState();
+    m_fixture.writePrefs(prefs);
+    m_fixture.openProgram();
+    return mainWindow();
+}
+
+void QuitKeepsPasswordTest::forget(const QString& login)
+{
+    const SecretResult removed = secretjobs::remove(m_store, login);
+    QVERIFY2(removed.ok, qPrintable(removed.error));
+}
+
+void QuitKeepsPasswordTest::everyQuitOfTheProgramKeepsThePassword_data()
+{
+    QTest::addColumn<Way>("way");
+    QTest::addColumn<bool>("typed"); // typed into the Login tab, else from an older settings file's field 2
+
+    QTest::newRow("Quit button, typed") << Way::QuitButton << true;
+    QTest::newRow("Quit button, older settings file") << Way::QuitButton << false;
+    QTest::newRow("menu Quit, typed") << Way::MenuQuit << true;
+    QTest::newRow("window closed, typed") << Way::CloseBox << true;
+    QTest::newRow("session's end, typed") << Way::SessionEnd << true;
+    QTest::newRow("SIGTERM, typed") << Way::Sigterm << true;
+    QTest::newRow("SIGTERM, older settings file") << Way::Sigterm << false;
+    QTest::newRow("event loop ended from outside, typed") << Way::LoopEnded << true;
+}
+
+void QuitKeepsPasswordTest::everyQuitOfTheProgramKeepsThePassword()
+{
+    QFETCH(Way, way);
+    QFETCH(bool, typed);
+    static int row = 0;
+    const QString login = QStringLiteral("quitter%1").arg(++row);
+    // No "," in it: an older settings file could not have held one in its field.
+    const QString password = QStringLiteral("Pw ") + QString::fromLatin1(QTest::currentDataTag()).remove(',');
+
+    m_fixture.writePrefs(prefsLine(login, typed ? QString() : password, false));
+    m_fixture.openProgram();
+    QVERIFY(existingMainWindow());
+    MainWindow& window = *existingMainWindow();
+    if (typed) {
+        QTest::keyClicks(window.passwd->lineEdit(), password);
+        QTest::keyClicks(window.passwd2->lineEdit(), password);
+    }
+    QCOMPARE(window.passwd->text(), password);
+    installQuitSignalHandlers();
+
+    const int code = runUntilQuit([&window, way] {
+        switch (way) {
+        case Way::QuitButton:
+            QTest::mouseClick(window.PushButton8, Qt::LeftButton);
+            break;
+        case Way::MenuQuit:
+            App().menu().item(QStringLiteral("FileQuit"))->trigger();
+            break;
+        case Way::CloseBox:
+            window.close();
+            break;
+        case Way::SessionEnd:
+            QCoreApplication::quit(); // what the session manager's end asks of the application
+            break;
+        case Way::Sigterm:
+            std::raise(SIGTERM);
+            break;
+        case Way::LoopEnded:
+            QCoreApplication::exit(0);
+            break;
+        }
+    });
+    QCOMPARE(code, 0);
+    // The store had answered before the loop ended (a job still under way would die with the program).
+    QVERIFY(!App().passwordKeeper().isBusy());
+    QVERIFY(!App().passwordKeeper().passwordUnsaved());
+
+    // It holds the password; the settings file does not.
+    SecretResult stored = secretjobs::read(m_store, login);
+    QVERIFY2(stored.ok, qPrintable(stored.error));
+    QCOMPARE(stored.password, password);
+    const QString saved = readWholeFile(m_fixture.env->preferencesPath(PrefsFileName));
+    QCOMPARE(saved, prefsLine(login, QString(), false));
+    QCOMPARE(m_fixture.env->messages.messages, QStringList());
+
+    // The next start reads it back into the Login tab.
+    MainWindow& next = startAgain(saved);
+    QCOMPARE(next.passwd->text(), password);
+    QCOMPARE(next.passwd2->text(), password);
+    QCOMPARE(next.editfieldreceive->text(), QString());
+    forget(login);
+}
+
+void QuitKeepsPasswordTest::signalsToTheRealProgramKeepThePassword_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+    QTest::newRow("SIGINT") << int(SIGINT);
+}
+
+void QuitKeepsPasswordTest::signalsToTheRealProgramKeepThePassword()
+{
+    QFETCH(int, signal);
+    const QString login = QStringLiteral("signalled%1").arg(signal);
+    const QString password = QStringLiteral("Older file's pw %1").arg(signal);
+    RealProgram real;
+    if (!real.prepare(prefsLine(login, password, true)))
+        QSKIP("VANTREL_BINARY is not set (ctest sets it)");
+    QVERIFY2(real.startAndWaitForOpening(m_service.busAddress()), real.process.readAllStandardError().constData());
+    const QByteArray errors = real.quitBy(signal);
+    QCOMPARE(real.process.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(real.process.exitCode() == 0, errors.constData());
+    QVERIFY2(!errors.contains("password"), errors.constData());
+
+    SecretResult stored = secretjobs::read(m_store, login);
+    QVERIFY2(stored.ok, qPrintable(stored.error));
+    QCOMPARE(stored.password, password);
+    QCOMPARE(real.prefs(), prefsLine(login, QString(), true));
+
+    // The next start (with automatic bidding on) has it, and has nothing to say about it.
+    MainWindow& next = startAgain(real.prefs());
+    QCOMPARE(next.passwd->text(), password);
+    QCOMPARE(next.editfieldreceive->text(), QString());
+    forget(login);
+}
+
+void QuitKeepsPasswordTest::refusedPasswordIsSaidByAQuitFromTheWindow()
+{
+    // The recording store, up at start but refusing by the quit: the box is shown before the loop ends.
+    platform::setSecrets(&m_fixture.env->secrets);
+    m_fixture.writePrefs(prefsLine(QStringLiteral("refused"), QString(), true));
+    m_fixture.openProgram();
+    MainWindow& window = *existingMainWindow();
+    QCOMPARE(window.editfieldreceive->text(), NoPasswordNote);
+    m_fixture.env->secrets.available = false;
+    QTest::keyClicks(window.passwd->lineEdit(), QStringLiteral("pw"));
+    QStringList shownBeforeTheEnd;
+    connect(
+        &App(), &QCoreApplication::aboutToQuit, this, [&] { shownBeforeTheEnd = m_fixture.env->messages.messages; },
+        Qt::SingleShotConnection);
+    // The store takes its time to refuse, as a real one on the bus does.
+    m_fixture.env->secrets.setHolding(true);
+    QTimer::singleShot(100, this, [this] { m_fixture.env->secrets.answerHeldJobs(); });
+    QCOMPARE(runUntilQuit([&window] { QTest::mouseClick(window.PushButton8, Qt::LeftButton); }), 0);
+    QCOMPARE(shownBeforeTheEnd, QStringList{UnsavedAtQuit});
+    QCOMPARE(m_fixture.env->messages.messages, QStringList{UnsavedAtQuit});
+    QVERIFY(m_fixture.env->secrets.secrets.isEmpty());
+}
+
+void QuitKeepsPasswordTest::refusedPasswordIsSaidBySignalAndAtTheNextStart_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+}
+
+void QuitKeepsPasswordTest::refusedPasswordIsSaidBySignalAndAtTheNextStart()
+{
+    QFETCH(int, signal);
+    const QString login = QStringLiteral("unreachable%1").arg(signal);
+    RealProgram real;
+    if (!real.prepare(prefsLine(login, QStringLiteral("older pw"), true)))
+        QSKIP("VANTREL_BINARY is not set (ctest sets it)");
+    // No secret service at this address: every job of the store fails.
+    QVERIFY2(real.startAndWaitForOpening(SecretServiceFixture::deadBusAddress()),
+             real.process.readAllStandardError().constData());
+    const QByteArray errors = real.quitBy(signal);
+    QCOMPARE(real.process.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(real.process.exitCode() == 0, errors.constData());
+    QVERIFY2(errors.contains(UnsavedAtQuit.toLocal8Bit()), errors.constData());
+    QVERIFY(!errors.contains("older pw"));
+    QCOMPARE(real.prefs(), prefsLine(login, QString(), true));
+
+    // The next start, with a store that answers but holds nothing for it: said at once.
+    MainWindow& next = startAgain(real.prefs());
+    QCOMPARE(next.passwd->text(), QString());
+    QCOMPARE(next.editfieldreceive->text(), NoPasswordNote);
+    QVERIFY(next.enableauto->value());
+}
+
+int main(int argc, char* argv[])
+{
+    testsupport::prepareTestProcess();
+    // The program's own application object with its own exit: QCoreApplication::exit ends the loop.
+    VantrelApp app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    QuitKeepsPasswordTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_quitkeepspassword.moc"

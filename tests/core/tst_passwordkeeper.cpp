@@ -1,0 +1,485 @@
+// The password keeper without windows: the read at start and its moves, the stores of the saves, the
+// notes, and the bounded wait at quit; against the recording store and against the real secret service
+// (a private one started for the test).
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+#include "core/FileFormats.h"
+#include "core/PasswordKeeper.h"
+#include "platform/ModeTimer.h"
+#include "platform/Platform.h"
+#include "support/SecretJobs.h"
+#include "support/SecretServiceFixture.h"
+#include "support/TestEnvironment.h"
+
+using Secrets = QMap<QString, QString>;
+using Saves = QList<QPair<QString, QString>>; // user ID and password of each save, in order
+
+namespace {
+
+const QString UnreadNote = QStringLiteral("The password could not be read from the secret store and must be "
+                                          "typed again in both password fields. The stored password is left "
+                                          "unchanged until then.");
+const QString NoStoreNote = QStringLiteral("No secret store available - the password is kept for this session only");
+const QString UnsavedAtQuit =
+    QStringLiteral("The password could not be saved in the secret store: type it again at the next start");
+
+enum class Store { Answers, Refuses, Hangs };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Store)
+
+// The real-service cases come last and the unreachable one first among them: the store library keeps
+// its first working bus connection for the life of the process.
+class PasswordKeeperTest final : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void startReadsThePassword_data();
+    void startReadsThePassword();
+    void savesKeepTheStoreInStep_data();
+    void savesKeepTheStoreInStep();
+    void sameSecretIsNotWrittenAgain();
+    void withoutStoreThePasswordLivesForTheSession();
+    void quitWaitsForTheStore_data();
+    void quitWaitsForTheStore();
+    void answersFromBeforeAResetAreDropped();
+
+    void unreachableRealStoreIsToldAtQuit();
+    void realStoreKeepsThePassword_data();
+    void realStoreKeepsThePassword();
+    void realStoreSaveRunsNothingElseAndIsWaitedFor();
+
+private:
+    // The read at start, waited for: what readFinished gave (null when no read started).
+    QString readAtStart(PasswordKeeper& keeper, const QString& login, const QString& filePassword = QString());
+    bool startRealService();
+
+    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<PasswordKeeper> m_keeper;
+    SecretServiceFixture m_service;
+};
+
+void PasswordKeeperTest::init()
+{
+    m_env = std::make_unique<TestEnvironment>();
+    m_keeper = std::make_unique<PasswordKeeper>();
+}
+
+void PasswordKeeperTest::cleanup()
+{
+    m_keeper.reset();
+    m_env.reset();
+}
+
+QString PasswordKeeperTest::readAtStart(PasswordKeeper& keeper, const QString& login, const QString& filePassword)
+{
+    QSignalSpy finished(&keeper, &PasswordKeeper::readFinished);
+    if (!keeper.startReading(login, filePassword)) {
+        // Nothing to wait for, and nothing comes later either.
+        QTest::qWait(0);
+        return finished.isEmpty() ? QString() : QStringLiteral("unexpected answer");
+    }
+    if (!keeper.isReading() || !finished.wait(30000) || finished.size() != 1)
+        return QStringLiteral("no answer");
+    return finished.first().first().toString();
+}
+
+bool PasswordKeeperTest::startRealService()
+{
+    if (m_service.isRunning())
+        return true;
+    QString error;
+    if (!m_service.start(&error))
+        qWarning("Secret service: %s", qPrintable(error));
+    return m_service.isRunning();
+}
+
+void PasswordKeeperTest::startReadsThePassword_data()
+{
+    QTest::addColumn<Secrets>("before");
+    QTest::addColumn<bool>("storeUp");
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<QString>("filePassword"); // an older settings file's field 2
+    QTest::addColumn<bool>("reads");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<Secrets>("after");
+    QTest::addColumn<QString>("note");
+
+    const Secrets mine{{"me", "pw"}};
+    QTest::newRow("stored under the ID") << mine << true << "me"
+                                         << "" << true << "pw" << mine << "";
+    QTest::newRow("nothing stored") << Secrets() << true << "me"
+                                    << "" << true << "" << Secrets() << "";
+    QTest::newRow("another ID's password is not ours") << Secrets{{"you", "pw"}} << true << "me"
+                                                       << "" << true << "" << Secrets{{"you", "pw"}} << "";
+    QTest::newRow("filed under the ID as typed: moved") << Secrets{{"a,x,y", "pw"}} << true << "a x y"
+                                                        << "" << true << "pw" << Secrets{{"a x y", "pw"}} << "";
+    QTest::newRow("filed under an ID with a comma and a blank: moved")
+        << Secrets{{"a b,c", "pw"}} << true << "a b c"
+        << "" << true << "pw" << Secrets{{"a b c", "pw"}} << "";
+    QTest::newRow("the clean key wins over an older one")
+        << Secrets{{"a b", "new"}, {"a,b", "old"}} << true << "a b"
+        << "" << true << "new" << Secrets{{"a b", "new"}, {"a,b", "old"}} << "";
+    QTest::newRow("older settings file: no read") << mine << true << "me"
+                                                  << "oldpw" << false << "" << mine << "";
+    QTest::newRow("no user ID: no read") << mine << true << ""
+                                         << "" << false << "" << mine << "";
+    QTest::newRow("store not up") << mine << false << "me"
+                                  << "" << true << "" << mine << UnreadNote;
+}
+
+void PasswordKeeperTest::startReadsThePassword()
+{
+    QFETCH(Secrets, before);
+    QFETCH(bool, storeUp);
+    QFETCH(QString, login);
+    QFETCH(QString, filePassword);
+    QFETCH(bool, reads);
+    QFETCH(QString, note);
+    m_env->secrets.secrets = before;
+    m_env->secrets.available = storeUp;
+    QSignalSpy notes(m_keeper.get(), &PasswordKeeper::noteAdded);
+
+    QCOMPARE(m_keeper->startReading(login, filePassword), reads);
+    QCOMPARE(m_keeper->isReading(), reads);
+    if (reads) {
+        QSignalSpy finished(m_keeper.get(), &PasswordKeeper::readFinished);
+        QVERIFY(finished.wait());
+        QTEST(finished.first().first().toString(), "password");
+    }
+    QVERIFY(!m_keeper->isReading());
+    QTRY_VERIFY(!m_keeper->isBusy());
+    QTEST(m_env->secrets.secrets, "after");
+    QCOMPARE(notes.size(), note.isEmpty() ? 0 : 1);
+    QCOMPARE(m_keeper->takeNote(), note);
+    QCOMPARE(m_keeper->takeNote(), QString());
+    // The box is shown once, and only for a read that failed.
+    m_keeper->tellPasswordUnread();
+    m_keeper->tellPasswordUnread();
+    QCOMPARE(m_env->messages.messages, note.isEmpty() ? QStringList() : QStringList{note});
+}
+
+void PasswordKeeperTest::savesKeepTheStoreInStep_data()
+{
+    QTest::addColumn<Secrets>("before");
+    QTest::addColumn<bool>("readFails"); // the store is not up at start, but is by the first save
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<QString>("filePassword");
+    QTest::addColumn<Saves>("saves");
+    QTest::addColumn<Secrets>("after");
+
+    const Secrets mine{{"me", "Secret1"}};
+    QTest::newRow("older settings file's password moves in")
+        << Secrets() << false << "me"
+        << "oldpass" << Saves{{"me", "oldpass"}} << Secrets{{"me", "oldpass"}};
+    QTest::newRow("typed password") << mine << false << "me"
+                                    << "" << Saves{{"me", "new1"}} << Secrets{{"me", "new1"}};
+    QTest::newRow("follows the user ID") << mine << false << "me"
+                                         << "" << Saves{{"you", "Secret1"}} << Secrets{{"you", "Secret1"}};
+    QTest::newRow("emptied password is deleted") << mine << false << "me"
+                                                 << "" << Saves{{"you", "Secret1"}, {"you", ""}} << Secrets();
+    QTest::newRow("filed under the ID as the settings file holds it")
+        << Secrets() << false << "other"
+        << "" << Saves{{"a,x,y", "pw"}} << Secrets{{"a x y", "pw"}};
+    QTest::newRow("failed read, nothing changed") << mine << true << "me"
+                                                  << "" << Saves{{"me", ""}} << mine;
+    QTest::newRow("failed read, user ID changed and back") << mine << true << "me"
+                                                           << "" << Saves{{"you", ""}, {"me", ""}} << mine;
+    QTest::newRow("failed read, password typed") << mine << true << "me"
+                                                 << "" << Saves{{"me", "new1"}} << Secrets{{"me", "new1"}};
+    QTest::newRow("failed read, other user ID")
+        << mine << true << "me"
+        << "" << Saves{{"you", "pw3"}} << Secrets{{"me", "Secret1"}, {"you", "pw3"}};
+    QTest::newRow("failed read, password typed then emptied") << mine << true << "me"
+                                                              << "" << Saves{{"me", "new1"}, {"me", ""}} << Secrets();
+    QTest::newRow("no user ID: nothing stored") << mine << false << "me"
+                                                << "" << Saves{{"", "pw"}} << mine;
+}
+
+void PasswordKeeperTest::savesKeepTheStoreInStep()
+{
+    QFETCH(Secrets, before);
+    QFETCH(bool, readFails);
+    QFETCH(QString, login);
+    QFETCH(QString, filePassword);
+    QFETCH(Saves, saves);
+    m_env->secrets.secrets = before;
+    m_env->secrets.available = !readFails;
+    readAtStart(*m_keeper, login, filePassword);
+    m_env->secrets.available = true;
+    for (const auto& [user, password] : saves) {
+        m_keeper->store(user, password);
+        QTRY_VERIFY(!m_keeper->isBusy());
+    }
+    QTEST(m_env->secrets.secrets, "after");
+    QVERIFY(!m_keeper->passwordUnsaved());
+    // The key is the user ID as the settings line writes it, so the next start reads it back.
+    StoredSettings settings;
+    settings.mainlogin = saves.last().first;
+    QVERIFY(prefsRecord(settings).startsWith(PasswordKeeper::keyOf(saves.last().first) + QLatin1Char(',')));
+}
+
+void PasswordKeeperTest::sameSecretIsNotWrittenAgain()
+{
+    m_env->secrets.secrets.insert("me", "pw");
+    QCOMPARE(readAtStart(*m_keeper, "me"), QStringLiteral("pw"));
+    m_env->secrets.setHolding(true);
+    m_keeper->store("me", "pw");
+    QVERIFY(!m_keeper->isBusy());
+    QCOMPARE(m_env->secrets.heldJobCount(), 0);
+    m_keeper->store("me", "pw2");
+    QVERIFY(m_keeper->isBusy());
+    QCOMPARE(m_env->secrets.heldJobCount(), 1);
+    m_env->secrets.setHolding(false);
+    m_env->secrets.answerHeldJobs();
+    QTRY_VERIFY(!m_keeper->isBusy());
+    m_keeper->store("me", "pw2");
+    QVERIFY(!m_keeper->isBusy());
+}
+
+void PasswordKeeperTest::withoutStoreThePasswordLivesForTheSession()
+{
+    m_env->secrets.available = false;
+    QSignalSpy notes(m_keeper.get(), &PasswordKeeper::noteAdded);
+    m_keeper->store("me", "pw");
+    QVERIFY(notes.wait());
+    QCOMPARE(m_keeper->takeNote(), NoStoreNote);
+    QVERIFY(m_keeper->passwordUnsaved());
+    m_keeper->store("me", "pw"); // said once per run, though tried at each save
+    QTRY_VERIFY(!m_keeper->isBusy());
+    QCOMPARE(notes.size(), 1);
+    QVERIFY(m_keeper->passwordUnsaved());
+
+    m_env->secrets.available = true;
+    m_keeper->store("me", "pw");
+    QTRY_VERIFY(!m_keeper->isBusy());
+    QCOMPARE(m_env->secrets.secrets, (Secrets{{"me", "pw"}}));
+    QVERIFY(!m_keeper->passwordUnsaved());
+    m_keeper->tellUnsavedAtQuit();
+    QCOMPARE(m_env->messages.messages, QStringList());
+}
+
+void PasswordKeeperTest::quitWaitsForTheStore_data()
+{
+    QTest::addColumn<Store>("store");
+    QTest::addColumn<Saves>("saves");       // after a start that found "pw" under "me"
+    QTest::addColumn<bool>("atOnce");       // settled before waitUntilSettled() returns
+    QTest::addColumn<Secrets>("settledOn"); // the store when settled() came
+    QTest::addColumn<QStringList>("told");
+
+    const QStringList unsaved{UnsavedAtQuit};
+    QTest::newRow("nothing to store") << Store::Answers << Saves{{"me", "pw"}} << true << Secrets{{"me", "pw"}}
+                                      << QStringList();
+    QTest::newRow("store answers") << Store::Answers << Saves{{"me", "new"}} << false << Secrets{{"me", "new"}}
+                                   << QStringList();
+    QTest::newRow("old user ID's delete is waited for")
+        << Store::Answers << Saves{{"you", "pw"}} << false << Secrets{{"you", "pw"}} << QStringList();
+    QTest::newRow("store refuses") << Store::Refuses << Saves{{"me", "new"}} << false << Secrets{{"me", "pw"}}
+                                   << unsaved;
+    QTest::newRow("store refuses a delete")
+        << Store::Refuses << Saves{{"me", ""}} << false << Secrets{{"me", "pw"}} << QStringList();
+    QTest::newRow("store hangs") << Store::Hangs << Saves{{"me", "new"}} << false << Secrets{{"me", "pw"}} << unsaved;
+    QTest::newRow("refused, then the same again at quit")
+        << Store::Refuses << Saves{{"me", "new"}, {"me", "new"}} << false << Secrets{{"me", "pw"}} << unsaved;
+}
+
+void PasswordKeeperTest::quitWaitsForTheStore()
+{
+    QFETCH(Store, store);
+    QFETCH(Saves, saves);
+    QFETCH(bool, atOnce);
+    m_env->secrets.secrets.insert("me", "pw");
+    QCOMPARE(readAtStart(*m_keeper, "me"), QStringLiteral("pw"));
+    m_env->secrets.available = store != Store::Refuses;
+    for (qsizetype n = 0; n + 1 < saves.size(); ++n) {
+        m_keeper->store(saves.at(n).first, saves.at(n).second);
+        QTRY_VERIFY(!m_keeper->isBusy());
+    }
+    m_env->secrets.setHolding(store == Store::Hangs);
+    m_keeper->store(saves.last().first, saves.last().second);
+
+    auto* wait = m_keeper->findChild<ModeTimer*>("QuitWait");
+    QVERIFY(wait);
+    QCOMPARE(wait->period(), 10000);
+    Secrets settledOn;
+    int settled = 0;
+    connect(m_keeper.get(), &PasswordKeeper::settled, this, [&] {
+        ++settled;
+        settledOn = m_env->secrets.secrets;
+    });
+    m_keeper->waitUntilSettled();
+    QCOMPARE(settled, atOnce ? 1 : 0);
+    QCOMPARE(wait->mode(), atOnce ? 0 : 1);
+    QCOMPARE(m_keeper->isWaiting(), !atOnce);
+    if (store == Store::Hangs) {
+        QTest::qWait(0);
+        QCOMPARE(settled, 0);
+        wait->fire();
+    }
+    QTRY_COMPARE(settled, 1);
+    QCOMPARE(wait->mode(), 0);
+    QTEST(settledOn, "settledOn");
+    m_keeper->tellUnsavedAtQuit();
+    QTEST(m_env->messages.messages, "told");
+
+    // A late answer ends nothing more.
+    m_env->secrets.answerHeldJobs();
+    QTRY_VERIFY(!m_keeper->isBusy());
+    QCOMPARE(settled, 1);
+}
+
+void PasswordKeeperTest::answersFromBeforeAResetAreDropped()
+{
+    m_env->secrets.secrets.insert("me", "pw");
+    m_env->secrets.setHolding(true);
+    QSignalSpy finished(m_keeper.get(), &PasswordKeeper::readFinished);
+    QSignalSpy notes(m_keeper.get(), &PasswordKeeper::noteAdded);
+    QSignalSpy settled(m_keeper.get(), &PasswordKeeper::settled);
+    QVERIFY(m_keeper->startReading("me", QString()));
+    m_env->secrets.available = false;
+    m_keeper->store("you", "pw2");
+    m_keeper->waitUntilSettled();
+    m_keeper->reset();
+    QVERIFY(!m_keeper->isReading());
+    QVERIFY(!m_keeper->isBusy());
+    QVERIFY(!m_keeper->isWaiting());
+    QCOMPARE(m_keeper->findChild<ModeTimer*>("QuitWait")->mode(), 0);
+    m_env->secrets.answerHeldJobs();
+    QTest::qWait(0);
+    QTest::qWait(0);
+    QCOMPARE(finished.size(), 0);
+    QCOMPARE(notes.size(), 0);
+    QCOMPARE(settled.size(), 0);
+    QVERIFY(!m_keeper->passwordUnsaved());
+}
+
+void PasswordKeeperTest::unreachableRealStoreIsToldAtQuit()
+{
+    const QByteArray saved = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", SecretServiceFixture::deadBusAddress().toLocal8Bit());
+    KeychainSecretStore store(QStringLiteral("VantrelTest"));
+    platform::setSecrets(&store);
+    QSignalSpy settled(m_keeper.get(), &PasswordKeeper::settled);
+    m_keeper->store("me", "pw");
+    m_keeper->waitUntilSettled();
+    QVERIFY(settled.wait(20000));
+    QVERIFY(m_keeper->passwordUnsaved());
+    QCOMPARE(m_keeper->takeNote(), NoStoreNote);
+    m_keeper->tellUnsavedAtQuit();
+    QCOMPARE(m_env->messages.messages, QStringList{UnsavedAtQuit});
+    qputenv("DBUS_SESSION_BUS_ADDRESS", saved);
+}
+
+void PasswordKeeperTest::realStoreKeepsThePassword_data()
+{
+    QTest::addColumn<QString>("typed");    // the user ID as typed
+    QTest::addColumn<QString>("olderKey"); // where an older version filed the password, "" for nowhere
+    QTest::addColumn<QString>("saved");    // the user ID as the settings file holds it
+    QTest::newRow("typed and saved now") << "a,x,y"
+                                         << ""
+                                         << "a x y";
+    QTest::newRow("filed under the ID as typed") << "a,x,y"
+                                                 << "a,x,y"
+                                                 << "a x y";
+    QTest::newRow("filed under an ID with a comma and a blank") << "a b,c"
+                                                                << "a b,c"
+                                                                << "a b c";
+    QTest::newRow("plain ID, non-ASCII password") << "someone"
+                                                  << ""
+                                                  << "someone";
+}
+
+void PasswordKeeperTest::realStoreKeepsThePassword()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, olderKey);
+    QFETCH(QString, saved);
+    if (!SecretServiceFixture::isInstalled())
+        QSKIP("gnome-keyring-daemon is not installed");
+    QVERIFY(startRealService());
+    KeychainSecretStore store(QStringLiteral("VantrelTest"));
+    platform::setSecrets(&store);
+    const QString password = QStringLiteral("Pass,word \u00E9 of ") + QString::fromLatin1(QTest::currentDataTag());
+
+    if (olderKey.isEmpty()) {
+        QCOMPARE(readAtStart(*m_keeper, QStringLiteral("other")), QString());
+        StoredSettings settings;
+        settings.mainlogin = typed;
+        QVERIFY(prefsRecord(settings).startsWith(saved + ","));
+        m_keeper->store(typed, password);
+        QSignalSpy settled(m_keeper.get(), &PasswordKeeper::settled);
+        m_keeper->waitUntilSettled();
+        QVERIFY(settled.wait(30000));
+        QVERIFY(!m_keeper->passwordUnsaved());
+    } else {
+        const SecretResult filed = secretjobs::write(store, olderKey, password);
+        QVERIFY2(filed.ok, qPrintable(filed.error));
+    }
+
+    // The next start finds the password under the ID it reads back.
+    PasswordKeeper next;
+    QCOMPARE(readAtStart(next, saved), password);
+    QTRY_VERIFY(!next.isBusy());
+    SecretResult stored = secretjobs::read(store, saved);
+    QVERIFY2(stored.ok, qPrintable(stored.error));
+    QCOMPARE(stored.password, password);
+    if (typed != saved) {
+        // Moved, not copied: the entry under the ID as typed is gone.
+        stored = secretjobs::read(store, typed);
+        QVERIFY2(stored.ok, qPrintable(stored.error));
+        QCOMPARE(stored.password, QString());
+    }
+    QCOMPARE(next.takeNote(), QString());
+
+    stored = secretjobs::remove(store, saved);
+    QVERIFY2(stored.ok, qPrintable(stored.error));
+}
+
+void PasswordKeeperTest::realStoreSaveRunsNothingElseAndIsWaitedFor()
+{
+    if (!SecretServiceFixture::isInstalled())
+        QSKIP("gnome-keyring-daemon is not installed");
+    QVERIFY(startRealService());
+    KeychainSecretStore store(QStringLiteral("VantrelTest"));
+    platform::setSecrets(&store);
+    const SecretResult filed = secretjobs::write(store, QStringLiteral("waiter"), QStringLiteral("old"));
+    QVERIFY2(filed.ok, qPrintable(filed.error));
+    QCOMPARE(readAtStart(*m_keeper, QStringLiteral("waiter")), QStringLiteral("old"));
+
+    // A tick or a reply already queued must not run in the middle of a save, nor the quit's wait.
+    bool queuedRan = false;
+    QTimer::singleShot(0, this, [&queuedRan] { queuedRan = true; });
+    QSignalSpy settled(m_keeper.get(), &PasswordKeeper::settled);
+    m_keeper->store(QStringLiteral("waiter"), QStringLiteral("Pw-waiter"));
+    m_keeper->waitUntilSettled();
+    QVERIFY(!queuedRan);
+    QCOMPARE(settled.size(), 0);
+    QCOMPARE(m_keeper->findChild<ModeTimer*>("QuitWait")->mode(), 1);
+
+    // Settled means stored: the password is in the store when the quit may end the program.
+    QVERIFY(settled.wait(30000));
+    QVERIFY(queuedRan);
+    SecretResult stored = secretjobs::read(store, QStringLiteral("waiter"));
+    QVERIFY2(stored.ok, qPrintable(stored.error));
+    QCOMPARE(stored.password, QStringLiteral("Pw-waiter"));
+    QVERIFY(!m_keeper->passwordUnsaved());
+
+    // An emptied password goes from the store.
+    m_keeper->store(QStringLiteral("waiter"), QString());
+    m_keeper->waitUntilSettled();
+    QVERIFY(settled.wait(30000));
+    stored = secretjobs::read(store, QStringLiteral("waiter"));
+    QVERIFY2(stored.ok, qPrintable(stored.error));
+    QCOMPARE(stored.password, QString());
+}
+
+QTEST_GUILESS_MAIN(PasswordKeeperTest)
+#include "tst_passwordkeeper.moc"

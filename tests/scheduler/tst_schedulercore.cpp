@@ -21,6 +21,7 @@ using scheduler::Scheduler;
 namespace {
 
 const QString ItemA = QStringLiteral("330000000001");
+const QString ItemB = QStringLiteral("330000000002");
 
 QStringList row(const QString& motors, const QString& currency)
 {
@@ -68,6 +69,8 @@ private slots:
 
     void dueRowStartsWithItsOrder_data();
     void dueRowStartsWithItsOrder();
+    void refusedBidChainsToTheNextDueRow_data();
+    void refusedBidChainsToTheNextDueRow();
 
 private:
     fakesite::FakeSite m_site;
@@ -136,6 +139,68 @@ void SchedulerCoreTest::dueRowStartsWithItsOrder()
     QVERIFY(!order.holdForTurbo);
     QVERIFY(m_bid->stage1socket->busy());
     m_bid->stage1socket->close();
+}
+
+void SchedulerCoreTest::refusedBidChainsToTheNextDueRow_data()
+{
+    QTest::addColumn<QString>("motors");
+    QTest::addColumn<QString>("bidLimit");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<bool>("nextStarts");
+
+    QTest::newRow("Motors row on the UK home site") << "true" << "12.50" << "pw" << QString(bidding::texts::NoSiteChoice)
+                                                    << true;
+    QTest::newRow("bid limit that is no plain number") << "false" << "12,50" << "pw" << QString() << true;
+    // Both rows are refused, the second at once too.
+    QTest::newRow("empty password") << "false" << "12.50" << "" << QString(bidding::texts::NoPassword) << false;
+}
+
+// Two rows due in the same tick, the first refused before any request: the second starts as soon as
+// the refusal has ended, with no tick between (the tick's timer is off).
+void SchedulerCoreTest::refusedBidChainsToTheNextDueRow()
+{
+    QFETCH(QString, motors);
+    QFETCH(QString, bidLimit);
+    QFETCH(QString, password);
+    QFETCH(QString, refusal);
+    QFETCH(bool, nextStarts);
+    m_settings.country = 1;
+    QStringList first = row(motors, QStringLiteral("1"));
+    first[BidLimit] = bidLimit;
+    QStringList second = row(QStringLiteral("false"), QStringLiteral("1"));
+    second[ItemNumber] = ItemB;
+    m_list->appendRows({first, second});
+    m_scheduler->setFieldsReader([password] {
+        return Scheduler::Fields{QString(), QStringLiteral("2"), QStringLiteral("jo"), password};
+    });
+    fakesite::Reply stall; // the bid page never comes: the started conversation stays under way
+    stall.fault = fakesite::Reply::Fault::Stall;
+    m_site.route("GET", "*", stall);
+    QSignalSpy ended(m_bid.get(), &BidConversation::ended);
+
+    m_scheduler->setAutomatic(true);
+    m_scheduler->autobidtimer->fire();
+    m_scheduler->autobidtimer->setMode(0); // no tick after this one
+    QCOMPARE(m_list->cell(0, SnipeDone), QStringLiteral("Y"));
+    QCOMPARE(m_list->cell(1, SnipeDone), QStringLiteral("N"));
+    QVERIFY(!m_bid->running());
+    QCOMPARE(ended.size(), 1);
+    if (!refusal.isEmpty())
+        QCOMPARE(m_list->cell(0, BidStatus), refusal);
+
+    QTRY_COMPARE(m_list->cell(1, SnipeDone), QStringLiteral("Y"));
+    if (nextStarts) {
+        QVERIFY(m_bid->running());
+        QCOMPARE(m_bid->order().itemNumber, ItemB);
+        QTRY_COMPARE(m_site.requests().size(), 1);
+        QVERIFY(m_site.requests().at(0).path.contains("item=" + ItemB.toLatin1()));
+        m_bid->stage1socket->close();
+    } else {
+        QCOMPARE(m_list->cell(1, BidStatus), refusal);
+        QVERIFY(m_site.requests().isEmpty());
+    }
+    QCOMPARE(m_scheduler->autobidtimer->mode(), 0);
 }
 
 VANTREL_TEST_MAIN(SchedulerCoreTest)

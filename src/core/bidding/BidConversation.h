@@ -118,7 +118,7 @@ public:
     // item's result cells say that the bid was not sent.
     void discardHeld();
     // A bid that cannot start (no site for it, a refused order): the status text and the item's result
-    // cells say why, and the price sync runs on.
+    // cells say why, the price sync runs on, and ended() follows as after any other bid.
     void refuse(const QString& item, const QString& text);
 
     // Holds `page` as the confirmation page of the running aim.

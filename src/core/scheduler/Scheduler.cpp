@@ -183,6 +183,12 @@ void Scheduler::noteWaitingRows(const CellReader& cell, const TickInput& input, 
         if (row != startedRow)
             waiting.insert(waitingKey(cell(row, ItemNumber), cell(row, EndTime)));
     }
+    // An ended row that nothing has spoken for would otherwise stay open and silent for good. A row whose
+    // result cell holds a text already has its answer (the busy text above, a manual bid's result).
+    for (const int row : watch.ended) {
+        if (cell(row, BidStatus).isEmpty())
+            m_list.setCell(row, BidStatus, QString(NotBidEnded));
+    }
 }
 
 void Scheduler::runTick()

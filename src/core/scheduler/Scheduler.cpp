@@ -5,6 +5,7 @@
 #include "core/Settings.h"
 #include "core/Site.h"
 #include "core/bidding/BidConversation.h"
+#include "core/scheduler/ClockWatch.h"
 #include "core/SiteClock.h"
 #include "platform/Clock.h"
 #include "platform/ModeTimer.h"
@@ -68,6 +69,9 @@ Scheduler::Scheduler(AuctionListModel& list, Settings& settings, bidding::BidCon
     connect(&conversation, &bidding::BidConversation::held, this, &Scheduler::lookForDueRow, Qt::QueuedConnection);
     connect(&conversation, &bidding::BidConversation::held, this, &Scheduler::conversationHeld);
     connect(&conversation, &bidding::BidConversation::tickWanted, this, &Scheduler::rearmTick);
+
+    m_clockWatch = new ClockWatch(settings, this);
+    connect(m_clockWatch, &ClockWatch::statusText, this, &Scheduler::statusText);
 }
 
 void Scheduler::autobidtimer_Action()

@@ -23,6 +23,8 @@ class BidConversation;
 
 namespace scheduler {
 
+class ClockWatch;
+
 // The result text of a row that fell due but ended while another bid held the one conversation.
 inline constexpr QLatin1String NotBidBusy("Not bid - another bid was under way");
 // The result text of any other open row found ended with no bid started for it and nothing said in its
@@ -64,6 +66,9 @@ public:
               QObject* parent = nullptr);
 
     ModeTimer* autobidtimer = nullptr;
+
+    // The watch over the local clock's offset from UTC; what it says comes out as statusText.
+    ClockWatch& clockWatch() const { return *m_clockWatch; }
 
     void setFieldsReader(std::function<Fields()> reader) { m_fields = std::move(reader); }
 
@@ -115,6 +120,7 @@ private:
     bidding::BidConversation& m_conversation;
     std::function<Fields()> m_fields;
     bool m_automatic = false;
+    ClockWatch* m_clockWatch = nullptr;
 };
 
 } // namespace scheduler

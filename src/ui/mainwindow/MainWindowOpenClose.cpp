@@ -16,6 +16,7 @@
 #include "core/FileHandling.h"
 #include "core/Settings.h"
 #include "core/bidding/BidConversation.h"
+#include "core/scheduler/ClockWatch.h"
 #include "core/scheduler/Scheduler.h"
 #include "platform/ModeTimer.h"
 #include "platform/Text.h"
@@ -58,8 +59,8 @@ void MainWindow::Event_Open()
         currencypopup->setListIndex(app.settings().country);
 
     // What the start could not read is said once, so that the empty list or password is not taken as the
-    // user's own.
-    QStringList notes{app.takeSecretStoreNote(), listNote};
+    // user's own; so is a local clock that has moved since the hours offset was set.
+    QStringList notes{app.takeSecretStoreNote(), listNote, m_scheduler->clockWatch().start()};
     notes.removeAll(QString());
     if (!notes.isEmpty())
         editfieldreceive->setText(notes.join(QLatin1Char('\r')));

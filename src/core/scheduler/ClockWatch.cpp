@@ -39,6 +39,12 @@ void ClockWatch::noteHours(const QString& hours)
     m_settings.hoursOffsetFor = hours;
 }
 
+void ClockWatch::hoursConfirmed(const QString& hours)
+{
+    m_settings.hoursUtcOffset = platform::clock().utcOffsetSeconds();
+    m_settings.hoursOffsetFor = hours;
+}
+
 void ClockWatch::check()
 {
     if (!m_seen)

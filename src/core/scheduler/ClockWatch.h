@@ -39,6 +39,9 @@ public:
     // The hours offset as it stands now, each time it may have changed (typed, or filled by a time check
     // or the assistant): new hours take the clock's current offset as theirs.
     void noteHours(const QString& hours);
+    // A time check found `hours` right: they hold under the clock's current offset, even unchanged
+    // (the site's zone moved with the local one).
+    void hoursConfirmed(const QString& hours);
     // The timer's Action: says ClockChanged when the offset differs from the one last seen.
     void check();
 

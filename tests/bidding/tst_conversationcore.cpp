@@ -124,7 +124,11 @@ void ConversationCoreTest::controlCharacterCookiesNeverGoBack()
         if (c != '\r' && c != '\n')
             bidPage.withCookie("v" + QByteArray::number(int(c)) + "=a" + QByteArray(1, c) + "b; path=/");
     }
-    bidPage.withCookie("v127=a\x7f" "b").withCookie(QByteArray("n\x01m=1")).withCookie("s=BB2; path=/");
+    bidPage
+        .withCookie("v127=a\x7f"
+                    "b")
+        .withCookie(QByteArray("n\x01m=1"))
+        .withCookie("s=BB2; path=/");
     m_site.route(fakesite::Site::US, "GET", "/ws/eBayISAPI.dll?MfcISAPICommand=MakeBid*", bidPage);
     QSignalSpy ended(m_bid.get(), &BidConversation::ended);
 

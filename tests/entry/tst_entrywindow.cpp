@@ -1061,16 +1061,24 @@ void EntryWindowTest::wholeTitleThroughOkAndRestart_data()
     QTest::addColumn<QString>("after"); // what the reader keeps after the title
 
     // The readers of the title tag keep the blank before "|".
-    QTest::newRow("united states") << 0 << false << "us_active.html" << "Old Brass Desk Lamp, Green &amp; Gold Shade"
-                                   << int(Site::US) << "/itm/110012345678" << " ";
-    QTest::newRow("motors") << 0 << true << "motors_current.html" << "1967 Ford  Mustang,   Fastback &amp; Spare Parts"
-                            << int(Site::US) << "/ebaymotors/ws/eBayISAPI.dll?ViewItem&item=110012345678" << "";
-    QTest::newRow("united kingdom") << 1 << false << "uk_active.html" << "Victorian Mantel Clock, Walnut Case"
-                                    << int(Site::UK) << "/itm/110012345678" << " ";
-    QTest::newRow("canada") << 2 << false << "canada_active.html" << "Hockey Card Lot, 1972 Series"
-                            << int(Site::Canada) << "/itm/110012345678" << " ";
-    QTest::newRow("australia") << 3 << false << "australia_aest.html" << "Vintage Cricket Bat, Signed &amp; Boxed"
-                               << int(Site::Australia) << "/itm/110012345678" << "";
+    QTest::newRow("united states") << 0 << false << "us_active.html"
+                                   << "Old Brass Desk Lamp, Green &amp; Gold Shade" << int(Site::US)
+                                   << "/itm/110012345678"
+                                   << " ";
+    QTest::newRow("motors") << 0 << true << "motors_current.html"
+                            << "1967 Ford  Mustang,   Fastback &amp; Spare Parts" << int(Site::US)
+                            << "/ebaymotors/ws/eBayISAPI.dll?ViewItem&item=110012345678"
+                            << "";
+    QTest::newRow("united kingdom") << 1 << false << "uk_active.html"
+                                    << "Victorian Mantel Clock, Walnut Case" << int(Site::UK) << "/itm/110012345678"
+                                    << " ";
+    QTest::newRow("canada") << 2 << false << "canada_active.html"
+                            << "Hockey Card Lot, 1972 Series" << int(Site::Canada) << "/itm/110012345678"
+                            << " ";
+    QTest::newRow("australia") << 3 << false << "australia_aest.html"
+                               << "Vintage Cricket Bat, Signed &amp; Boxed" << int(Site::Australia)
+                               << "/itm/110012345678"
+                               << "";
 }
 
 // An ordinary title of the site's full 80 characters, read from each site's item page, reaches the entry
@@ -1084,7 +1092,8 @@ void EntryWindowTest::wholeTitleThroughOkAndRestart()
     QFETCH(int, site);
     QFETCH(QString, path);
     QFETCH(QString, after);
-    const QString title80 = QStringLiteral("Mid Century Danish Teak Sideboard Credenza Cabinet with Four Drawers Brass Pulls");
+    const QString title80 =
+        QStringLiteral("Mid Century Danish Teak Sideboard Credenza Cabinet with Four Drawers Brass Pulls");
     QCOMPARE(title80.size(), 80);
     const QString title = title80 + after;
 

@@ -168,8 +168,8 @@ void TestScrapers::scrape_data()
         << 0 << QString(300, QLatin1Char('T')) << "5.00"
         << "Mar " + QString(60, QLatin1Char('9'));
     QTest::newRow("80-character title whole")
-        << Site::US << "<title>" + QString(80, QLatin1Char('T')) + "|</title>US $5.00<p>Time left (Mar 1 2026)</p>"
-        << 0 << QString(80, QLatin1Char('T')) << "5.00"
+        << Site::US << "<title>" + QString(80, QLatin1Char('T')) + "|</title>US $5.00<p>Time left (Mar 1 2026)</p>" << 0
+        << QString(80, QLatin1Char('T')) << "5.00"
         << "Mar 1 2026";
     // A price past the cap is no price: read as an unreadable one, never cut to another number.
     QTest::newRow("motors oversized title and price")
@@ -200,7 +200,10 @@ void TestScrapers::priceDigits_data()
     {
         const char* name;
         Site site;
-    } sites[] = {{"us", Site::US}, {"uk", Site::UK}, {"canada", Site::Canada}, {"australia", Site::Australia},
+    } sites[] = {{"us", Site::US},
+                 {"uk", Site::UK},
+                 {"canada", Site::Canada},
+                 {"australia", Site::Australia},
                  {"motors", Site::Motors}};
     for (const auto& site : sites) {
         for (int digits = 1; digits <= 70; ++digits)

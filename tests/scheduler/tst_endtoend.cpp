@@ -367,8 +367,8 @@ void EndToEndTest::programTellsEndedRowsNotBid()
     const QString leftover = appDir.filePath(AuctionListFileName + QStringLiteral(".KilLed"));
     QVERIFY(writeWholeFile(leftover, QStringLiteral("1,half,")));
     QProcess process;
-    const QString listFile = startProgram(process, appDir, configDir,
-                                          auctionRecord(minutesAgo) + auctionRecord(hoursAgo) + auctionRecord(tomorrow));
+    const QString listFile = startProgram(
+        process, appDir, configDir, auctionRecord(minutesAgo) + auctionRecord(hoursAgo) + auctionRecord(tomorrow));
     QVERIFY(!listFile.isEmpty());
     QDeadlineTimer opening(WaitMs);
     while (QFileInfo::exists(leftover) && !opening.hasExpired() && process.state() == QProcess::Running)

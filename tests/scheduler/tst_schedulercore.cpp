@@ -156,11 +156,16 @@ void SchedulerCoreTest::refusedBidChainsToTheNextDueRow_data()
     QTest::addColumn<QString>("refusal");
     QTest::addColumn<bool>("nextStarts");
 
-    QTest::newRow("Motors row on the UK home site") << "true" << "12.50" << "pw" << QString(bidding::texts::NoSiteChoice)
-                                                    << true;
-    QTest::newRow("bid limit that is no plain number") << "false" << "12,50" << "pw" << QString() << true;
+    QTest::newRow("Motors row on the UK home site") << "true"
+                                                    << "12.50"
+                                                    << "pw" << QString(bidding::texts::NoSiteChoice) << true;
+    QTest::newRow("bid limit that is no plain number") << "false"
+                                                       << "12,50"
+                                                       << "pw" << QString() << true;
     // Both rows are refused, the second at once too.
-    QTest::newRow("empty password") << "false" << "12.50" << "" << QString(bidding::texts::NoPassword) << false;
+    QTest::newRow("empty password") << "false"
+                                    << "12.50"
+                                    << "" << QString(bidding::texts::NoPassword) << false;
 }
 
 // Two rows due in the same tick, the first refused before any request: the second starts as soon as

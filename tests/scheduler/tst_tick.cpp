@@ -395,7 +395,8 @@ void TickTest::endedRowsSaySoOnce()
     tick();
 
     const QString notBid(scheduler::NotBidEnded);
-    const QStringList expected = {notBid, notBid, notBid, bidPlaced, QString(), QString(), QString(), QString(), QString()};
+    const QStringList expected = {notBid,    notBid,    notBid,    bidPlaced, QString(),
+                                  QString(), QString(), QString(), QString()};
     for (int n = 0; n < rows.size(); ++n) {
         QCOMPARE(cell(n, BidStatus), expected.at(n));
         QCOMPARE(cell(n, SnipeDone), rows.at(n).at(SnipeDone));

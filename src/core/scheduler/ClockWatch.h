@@ -15,9 +15,9 @@ struct Settings;
 
 namespace scheduler {
 
-inline constexpr QLatin1String ClockChanged(
-    "The computer's clock has moved to another time zone or daylight saving time: the site clock may now "
-    "be off. Please check the time again (Check Time + Delay).");
+inline constexpr QLatin1String
+    ClockChanged("The computer's clock has moved to another time zone or daylight saving time: the site clock may now "
+                 "be off. Please check the time again (Check Time + Delay).");
 
 class ClockWatch final : public QObject
 {

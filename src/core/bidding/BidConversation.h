@@ -148,7 +148,8 @@ signals:
     void bidPlaced(const QString& item, core::Site site, int currency);
     // A reply that leaves automatic bidding on: the tick is switched on again if it is not pending.
     void tickWanted();
-    // A conversation or a held page has ended, by any way; emitted after the end's texts are written.
+    // A conversation, a held page or a refused start has ended, by any way; emitted after the end's texts
+    // are written.
     void ended();
     // A confirmation page is now held.
     void held();

@@ -4,7 +4,10 @@
 
 namespace {
 
-constexpr int PrefsFieldCount = 16;
+// Field 17, after the sixteen an earlier version reads.
+constexpr int HoursUtcOffsetField = 17;
+// Local time zones lie within 14 hours of UTC; a day either way is room enough.
+constexpr int MaxUtcOffset = 24 * 3600;
 
 QString field(const QStringList& fields, int number)
 {
@@ -16,6 +19,15 @@ QString lineEndsToBlanks(QString text)
     text.replace(QLatin1Char('\r'), QLatin1Char(' '));
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     return text;
+}
+
+std::optional<int> utcOffsetOf(const QString& text)
+{
+    bool ok = false;
+    const int seconds = text.toInt(&ok);
+    if (!ok || seconds < -MaxUtcOffset || seconds > MaxUtcOffset)
+        return std::nullopt;
+    return seconds;
 }
 
 } // namespace
@@ -37,6 +49,8 @@ void applyPrefsDefaults(StoredSettings& settings)
     settings.country = 0;
     settings.wizard = 0;
     settings.passwordlowercase = false;
+    settings.hoursUtcOffset.reset();
+    settings.hoursOffsetFor.clear();
 }
 
 void applyPrefsRecord(const QString& content, StoredSettings& settings)
@@ -64,6 +78,8 @@ void applyPrefsRecord(const QString& content, StoredSettings& settings)
         settings.idlowercase = leadingNumber(field(fields, 15)) != 0;
         settings.passwordlowercase = leadingNumber(field(fields, 16)) != 0;
     }
+    settings.hoursUtcOffset = utcOffsetOf(field(fields, HoursUtcOffsetField));
+    settings.hoursOffsetFor = settings.mainhours;
 }
 
 QString sanitiseSetting(const QString& text)
@@ -76,7 +92,7 @@ QString sanitiseSetting(const QString& text)
 QString prefsRecord(const StoredSettings& settings)
 {
     QStringList fields;
-    fields.reserve(PrefsFieldCount);
+    fields.reserve(HoursUtcOffsetField);
     fields << sanitiseSetting(settings.mainlogin) << QString() // the password never goes to the file
            << sanitiseSetting(settings.mainhours) << sanitiseSetting(settings.mainseconds)
            << sanitiseSetting(settings.audiowarn) << sanitiseSetting(settings.syncindex)
@@ -86,5 +102,8 @@ QString prefsRecord(const StoredSettings& settings)
            << QString::number(settings.country) << QString::number(settings.wizard)
            << QString(settings.idlowercase ? QStringLiteral("1") : QStringLiteral("0"))
            << QString(settings.passwordlowercase ? QStringLiteral("1") : QStringLiteral("0"));
+    // An offset noted for other hours than those written says nothing about them.
+    if (settings.hoursUtcOffset && settings.hoursOffsetFor == settings.mainhours)
+        fields << QString::number(*settings.hoursUtcOffset);
     return fields.join(QLatin1Char(','));
 }

@@ -62,8 +62,13 @@ QString RemoveTag(const QString& text)
 
 QString oneLineCapped(const QString& text)
 {
-    QString result = text.left(PageValueLimit);
-    if (result.size() == PageValueLimit && result.back().isHighSurrogate() && text.size() > PageValueLimit)
+    return oneLineCapped(text, PageValueLimit);
+}
+
+QString oneLineCapped(const QString& text, qsizetype limit)
+{
+    QString result = text.left(limit);
+    if (result.size() == limit && limit > 0 && result.back().isHighSurrogate() && text.size() > limit)
         result.chop(1);
     for (QChar& c : result) {
         switch (c.unicode()) {

@@ -17,7 +17,11 @@ QString RemoveTag(const QString& text);
 
 // The most characters a page reader puts into a cell, a field or the status field.
 inline constexpr qsizetype PageValueLimit = 64;
+// The title's own cap: the site allows 80 characters, and room beyond that still stops a page without
+// the marker that ends the cut from filling a cell.
+inline constexpr qsizetype TitleLimit = 300;
 // A value cut from a page as one line (every line break made one blank) of at most PageValueLimit
-// characters: a page without the marker that ends a cut cannot pour itself into the list, the list
-// file or the status field. A character outside the basic plane is never split at the cap.
+// (or `limit`) characters: a page without the marker that ends a cut cannot pour itself into the list,
+// the list file or the status field. A character outside the basic plane is never split at the cap.
 QString oneLineCapped(const QString& text);
+QString oneLineCapped(const QString& text, qsizetype limit);

@@ -12,6 +12,8 @@ public:
     virtual QDateTime now() const = 0;
     // Whether the local long time text runs on a 12-hour clock ("9:05:01 PM") or 24 hours ("21:05:01").
     virtual bool twelveHour() const = 0;
+    // Seconds the local time now runs ahead of UTC; daylight saving and a change of time zone move it.
+    virtual int utcOffsetSeconds() const { return now().offsetFromUtc(); }
 };
 
 class SystemClock final : public Clock
@@ -19,6 +21,7 @@ class SystemClock final : public Clock
 public:
     QDateTime now() const override;
     bool twelveHour() const override; // from the system locale's long time format
+    int utcOffsetSeconds() const override;
 };
 
 // Clock for tests: stands still at the time the test sets.
@@ -31,13 +34,17 @@ public:
     }
     QDateTime now() const override { return m_now; }
     bool twelveHour() const override { return m_twelveHour; }
+    // UTC unless the test sets another offset; the local time itself is what setNow gave.
+    int utcOffsetSeconds() const override { return m_utcOffset; }
     void setNow(const QDateTime& now) { m_now = now; }
     void advanceSeconds(qint64 seconds) { m_now = m_now.addSecs(seconds); }
     void setTwelveHour(bool on) { m_twelveHour = on; }
+    void setUtcOffsetSeconds(int seconds) { m_utcOffset = seconds; }
 
 private:
     QDateTime m_now;
     bool m_twelveHour;
+    int m_utcOffset = 0;
 };
 
 // A local date and time whose hour and minute may be set out of range: the excess carries into the

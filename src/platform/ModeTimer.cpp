@@ -1,6 +1,7 @@
 #include "platform/ModeTimer.h"
 
 #include <algorithm>
+#include <utility>
 
 ModeTimer::ModeTimer(QObject* parent) : QObject(parent)
 {
@@ -11,6 +12,7 @@ void ModeTimer::setMode(int mode)
 {
     // Any other value switches the timer off, as 0 does.
     m_mode = (mode == 1 || mode == 2) ? mode : 0;
+    m_firstShot = false;
     if (m_mode == 0) {
         m_timer.stop();
         return;
@@ -26,9 +28,19 @@ void ModeTimer::setPeriod(int milliseconds)
     if (milliseconds == m_period)
         return;
     m_period = milliseconds;
+    m_firstShot = false;
+    m_timer.setSingleShot(m_mode == 1);
     m_timer.setInterval(std::max(0, m_period));
     if (m_mode != 0)
         m_timer.start();
+}
+
+void ModeTimer::resumeRepeating(int firstMs)
+{
+    m_mode = 2;
+    m_firstShot = true;
+    m_timer.setSingleShot(true);
+    m_timer.start(std::max(0, firstMs));
 }
 
 void ModeTimer::setPrecise(bool precise)
@@ -50,5 +62,10 @@ void ModeTimer::onTimeout()
     // A single shot reads back mode 0 inside its own Action, so the handler may start it again.
     if (m_mode == 1)
         m_mode = 0;
+    // After a shortened first countdown the timer repeats with its period.
+    if (std::exchange(m_firstShot, false)) {
+        m_timer.setSingleShot(false);
+        m_timer.start(std::max(0, m_period));
+    }
     emit Action();
 }

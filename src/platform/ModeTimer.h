@@ -20,6 +20,11 @@ public:
     bool isPrecise() const { return m_timer.timerType() == Qt::PreciseTimer; }
     // Whether a countdown is running (a single shot that has fired is not).
     bool isActive() const { return m_timer.isActive(); }
+    // Milliseconds left of the running countdown; -1 when none runs.
+    int remaining() const { return m_timer.isActive() ? m_timer.remainingTime() : -1; }
+    // Mode 2 with the first Action `firstMs` from now and every period after it: a countdown that was
+    // held goes on where it stood instead of starting a whole period again.
+    void resumeRepeating(int firstMs);
 
     // Runs the Action as if the timer had fired now (a single shot reads back mode 0 first); a timer
     // that is off does nothing, as it would not fire. Tests use this instead of waiting for time to pass.
@@ -33,4 +38,5 @@ private:
     QTimer m_timer;
     int m_mode = 0;
     int m_period = 1000;
+    bool m_firstShot = false; // resumeRepeating's shortened first countdown is running
 };

@@ -15,6 +15,7 @@
 #include "core/sync/PriceSync.h"
 #include "fakesite/FakeSite.h"
 #include "platform/HostTable.h"
+#include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
 #include "support/AppTestMain.h"
 
@@ -33,6 +34,7 @@ private slots:
     void placedBidIsReadForItsBid_data();
     void placedBidIsReadForItsBid();
     void failedReadResumesThePriceSync();
+    void failedReadDuringAnotherBidKeepsThePause();
     void syncPageSetsTurboBack_data();
     void syncPageSetsTurboBack();
     void resetGivesNewEngines();
@@ -132,6 +134,38 @@ void EnginesTest::failedReadResumesThePriceSync()
     QVERIFY(failed.wait());
     QCOMPARE(syncTimer().mode(), 2);
     QCOMPARE(m_list->cell(0, BidStatus), QStringLiteral("Bid Placed"));
+}
+
+// Bid B starts while the item page of bid A is on its way; A's read fails: the price sync stays paused
+// until B ends, and B's end gives it back.
+void EnginesTest::failedReadDuringAnotherBidKeepsThePause()
+{
+    m_settings.syncindex = QStringLiteral("2");
+    syncTimer().setMode(2);
+    m_fixture.env->hosts.setHost(0, HostKind::ViewItem,
+                                 QStringLiteral("127.0.0.1:%1").arg(fakesite::FakeSite::closedPort()));
+    fakesite::Reply stall;
+    stall.fault = fakesite::Reply::Fault::Stall;
+    m_site.route("GET", "*", stall);
+    bidding::BidConversation& conversation = m_engines->conversation();
+    emit conversation.bidPlaced(QStringLiteral("301"), Site::US, 0);
+
+    bidding::BidRequest order;
+    order.itemNumber = QStringLiteral("302");
+    order.bidLimit = QStringLiteral("9.00");
+    order.password = QStringLiteral("pw");
+    conversation.pausePriceSync();
+    QCOMPARE(conversation.startBid(order), bidding::StartResult::Started);
+    QCOMPARE(syncTimer().mode(), 0);
+
+    QSignalSpy failed(&m_engines->postBidReader(), &statussync::PostBidReader::failed);
+    QVERIFY(failed.wait());
+    QVERIFY(conversation.running());
+    QCOMPARE(syncTimer().mode(), 0);
+
+    conversation.stage1socket->close();
+    conversation.finish(QStringLiteral("Bid ended"), true);
+    QCOMPARE(syncTimer().mode(), 2);
 }
 
 void EnginesTest::syncPageSetsTurboBack_data()

@@ -13,6 +13,10 @@ private slots:
     void prefsRoundTrip();
     void prefsSettingsCannotShiftTheLine_data();
     void prefsSettingsCannotShiftTheLine();
+    void clockOffsetIsRead_data();
+    void clockOffsetIsRead();
+    void clockOffsetIsWritten_data();
+    void clockOffsetIsWritten();
     void listIsExact();
     void readList_data();
     void readList();
@@ -153,6 +157,80 @@ void FileFormatsTest::prefsSettingsCannotShiftTheLine()
     applyPrefsRecord(prefsRecord(s), read);
     QCOMPARE(read.wizard, 0);
     QCOMPARE(read.mainhours, QString(hours).replace('\n', ' '));
+}
+
+void FileFormatsTest::clockOffsetIsRead_data()
+{
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<int>("offset"); // -1: not known
+
+    const QString line = QStringLiteral("me,,-8,2,0,0,0,10,20,700,500,0,0,1,1,1");
+    QTest::newRow("an earlier version's sixteen fields") << line << -1;
+    QTest::newRow("an hour east") << line + ",3600" << 3600;
+    QTest::newRow("Pacific daylight time") << line + ",-25200" << -25200;
+    QTest::newRow("UTC") << line + ",0" << 0;
+    QTest::newRow("empty") << line + "," << -1;
+    QTest::newRow("not a number") << line + ",3600x" << -1;
+    QTest::newRow("beyond a day") << line + ",86401" << -1;
+    QTest::newRow("fields past seventeen ignored") << line + ",-3600,later,fields" << -3600;
+    QTest::newRow("a short line") << QStringLiteral("me,,-8") << -1;
+}
+
+// The clock offset of the hours rides as field 17: an earlier version's line reads with the offset not
+// known, and the sixteen fields an earlier version reads are the same with or without it.
+void FileFormatsTest::clockOffsetIsRead()
+{
+    QFETCH(QString, content);
+    QFETCH(int, offset);
+    StoredSettings settings;
+    applyPrefsRecord(content, settings);
+    QCOMPARE(settings.hoursUtcOffset.value_or(-1), offset);
+    QCOMPARE(settings.hoursOffsetFor, settings.mainhours);
+
+    StoredSettings sixteen;
+    applyPrefsRecord(content.split(u',').mid(0, 16).join(u','), sixteen);
+    QCOMPARE(describe(settings), describe(sixteen));
+}
+
+void FileFormatsTest::clockOffsetIsWritten_data()
+{
+    QTest::addColumn<QString>("hours");
+    QTest::addColumn<int>("offset"); // -1: not known
+    QTest::addColumn<QString>("offsetFor");
+    QTest::addColumn<QString>("tail");
+
+    QTest::newRow("known for the hours written") << "-8" << -25200 << "-8"
+                                                 << "1,1,-25200";
+    QTest::newRow("not known: an earlier version's line") << "-8" << -1 << "-8"
+                                                          << "1,1";
+    // The hours changed without their offset being noted: the offset says nothing about them.
+    QTest::newRow("noted for other hours") << "-7" << -25200 << "-8"
+                                           << "1,1";
+    QTest::newRow("empty hours") << "" << 3600 << ""
+                                 << "1,1,3600";
+}
+
+void FileFormatsTest::clockOffsetIsWritten()
+{
+    QFETCH(QString, hours);
+    QFETCH(int, offset);
+    QFETCH(QString, offsetFor);
+    QFETCH(QString, tail);
+    StoredSettings s;
+    s.mainlogin = "me";
+    s.mainhours = hours;
+    s.wizard = 1;
+    if (offset != -1)
+        s.hoursUtcOffset = offset;
+    s.hoursOffsetFor = offsetFor;
+    const QString line = prefsRecord(s);
+    QCOMPARE(line, "me,," + hours + ",,,,,0,0,0,0,0,0,1," + tail);
+
+    StoredSettings read;
+    applyPrefsRecord(line, read);
+    QCOMPARE(describe(read), describe(s));
+    QCOMPARE(read.hoursUtcOffset.has_value(), line.count(u',') == 16);
+    QCOMPARE(prefsRecord(read), line);
 }
 
 void FileFormatsTest::listIsExact()

@@ -42,7 +42,7 @@ void PasswordStoreTest::passwordRoundTripsThroughTheSecretStore()
     QCOMPARE(existingMainWindow()->editfieldreceive->text(), QStringLiteral("**Save Successful**"));
 
     const QString prefs = readWholeFile(m_fixture.env->preferencesPath("vantrel.prefs"));
-    QCOMPARE(prefs, QStringLiteral("someone,,1,2,0,0,0,50,40,641,500,0,0,1,1,0"));
+    QCOMPARE(prefs, QStringLiteral("someone,,1,2,0,0,0,50,40,641,500,0,0,1,1,0,0"));
     QTRY_VERIFY(!App().passwordKeeper().isBusy());
     SecretResult stored = secretjobs::read(store, QStringLiteral("someone"));
     QVERIFY2(stored.ok, qPrintable(stored.error));

@@ -216,7 +216,7 @@ void StartupTest::widthBelowOneIsResetAfterOpening()
     QCOMPARE(QList<int>({App().settings().wintop, App().settings().winleft, App().settings().winwidth, App().settings().winheight, App().settings().biddingengine}),
              QList<int>({50, 40, 641, 500, 0}));
     window.PushButton9_Action();
-    QCOMPARE(prefsFile(), QStringLiteral("me,,,,0,0,0,50,40,641,500,0,0,1,1,1"));
+    QCOMPARE(prefsFile(), QStringLiteral("me,,,,0,0,0,50,40,641,500,0,0,1,1,1,0"));
 }
 
 void StartupTest::passwordComesFromTheSecretStore()
@@ -234,7 +234,7 @@ void StartupTest::passwordOfAnOlderFileMovesToTheSecretStore()
     QCOMPARE(window.passwd->text(), QStringLiteral("oldpass"));
     window.PushButton9_Action();
     QTRY_COMPARE(m_fixture.env->secrets.secrets.value("me"), QStringLiteral("oldpass"));
-    QCOMPARE(prefsFile(), QStringLiteral("me,,,,0,0,0,50,40,641,500,0,0,1,1,1"));
+    QCOMPARE(prefsFile(), QStringLiteral("me,,,,0,0,0,50,40,641,500,0,0,1,1,1,0"));
     QCOMPARE(window.editfieldreceive->text(), QStringLiteral("**Save Successful**"));
 }
 
@@ -504,7 +504,7 @@ void StartupTest::quitSavesBothFiles()
     QCOMPARE(apptest::exits().calls, 1);
     QCOMPARE(apptest::exits().lastCode, 0);
     QCOMPARE(listFile(), QStringLiteral("1,A,2.00,Completed,Y,3.00,2,,false,0,\r"));
-    QCOMPARE(prefsFile(), QStringLiteral("me,,-8,,0,0,0,50,40,641,500,0,0,1,1,1"));
+    QCOMPARE(prefsFile(), QStringLiteral("me,,-8,,0,0,0,50,40,641,500,0,0,1,1,1,0"));
     QCOMPARE(window.editfieldreceive->text(), QStringLiteral("before")); // no status text on quitting
     QVERIFY(!window.isVisible());
     App().quitProgram(0); // a second quit does nothing more

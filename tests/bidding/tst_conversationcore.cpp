@@ -42,6 +42,7 @@ private slots:
     void placesTheOrderItWasStartedWith_data();
     void placesTheOrderItWasStartedWith();
     void refusedOrderNeverReachesTheWire();
+    void controlCharacterCookiesNeverGoBack();
 
 private:
     FakeSite m_site;
@@ -110,6 +111,34 @@ void ConversationCoreTest::refusedOrderNeverReachesTheWire()
     QVERIFY(!m_bid->busy());
     QVERIFY(!m_bid->stage1socket->busy());
     QVERIFY(m_site.requests().isEmpty());
+}
+
+// The bid page sets, besides the sign-in cookies, a cookie with each control character a header line can
+// carry: none of them goes back to the site in any later stage.
+void ConversationCoreTest::controlCharacterCookiesNeverGoBack()
+{
+    scriptConversation(m_site, Site::US, confirmationPageFor(Site::US));
+    Reply bidPage = Reply::redirect("https://" + m_site.httpsHost().toUtf8() + SignInPath);
+    bidPage.withCookie("nonsession=AQ1; path=/");
+    for (char c = 0; c < 0x20; ++c) {
+        if (c != '\r' && c != '\n')
+            bidPage.withCookie("v" + QByteArray::number(int(c)) + "=a" + QByteArray(1, c) + "b; path=/");
+    }
+    bidPage
+        .withCookie("v127=a\x7f"
+                    "b")
+        .withCookie(QByteArray("n\x01m=1"))
+        .withCookie("s=BB2; path=/");
+    m_site.route(fakesite::Site::US, "GET", "/ws/eBayISAPI.dll?MfcISAPICommand=MakeBid*", bidPage);
+    QSignalSpy ended(m_bid.get(), &BidConversation::ended);
+
+    QCOMPARE(m_bid->startBid(orderFor(Site::US)), StartResult::Started);
+    QVERIFY(ended.wait(15000));
+    const QList<Request> requests = m_site.requests();
+    QCOMPARE(requests.size(), 5);
+    QCOMPARE(requests.at(1).header("Cookie"), Cookie15);
+    QCOMPARE(requests.at(4).header("Cookie"), Cookie4);
+    QCOMPARE(m_list->cell(1, BidStatus), QStringLiteral("Bid Placed"));
 }
 
 VANTREL_TEST_MAIN(ConversationCoreTest)

@@ -49,6 +49,8 @@ private slots:
     void extractUrl();
     void jarBounded_data();
     void jarBounded();
+    void controlCharactersDropped_data();
+    void controlCharactersDropped();
 };
 
 void TestCookieJar::extractCookies_data()
@@ -157,6 +159,40 @@ void TestCookieJar::jarBounded()
     const QString sent = BuildCookieToSend(jar);
     QVERIFY(sent.startsWith(held > 0 ? QStringLiteral("h0=new;") : QStringLiteral("n0=1;n1=1;")));
     QCOMPARE(sent.count(u';'), MaxCookies - 1);
+}
+
+void TestCookieJar::controlCharactersDropped_data()
+{
+    QTest::addColumn<QString>("setCookie");
+    const auto add = [](char16_t c, const char* where, const QString& text) {
+        QTest::addRow("0x%02X in the %s", unsigned(c), where) << text;
+    };
+    QList<char16_t> controls;
+    for (char16_t c = 0; c < 0x20; ++c)
+        controls << c;
+    controls << char16_t(0x7F);
+    for (const char16_t c : controls) {
+        const QString ch(QChar{c});
+        add(c, "value", QStringLiteral("s=ok") + ch + QStringLiteral("x; path=/"));
+        add(c, "name", QStringLiteral("s") + ch + QStringLiteral("=ok"));
+        add(c, "value's end", QStringLiteral("s=ok") + ch);
+        add(c, "name's start", ch + QStringLiteral("s=ok"));
+    }
+}
+
+// A cookie that holds a control character is never sent back: neither it nor its character reaches
+// the Cookie header, the cookie held under its name keeps its value, and the cookies around it stay.
+void TestCookieJar::controlCharactersDropped()
+{
+    QFETCH(QString, setCookie);
+    OrderedTextMap jar = jarOf({"s=held"});
+    HttpHeaders reply;
+    reply.append(QStringLiteral("Set-Cookie"), QStringLiteral("a=1"));
+    reply.append(QStringLiteral("Set-Cookie"), setCookie);
+    reply.append(QStringLiteral("Set-Cookie"), QStringLiteral("b=2; path=/"));
+
+    ExtractCookies(reply, jar);
+    QCOMPARE(BuildCookieToSend(jar), QStringLiteral("s=held;a=1;b=2"));
 }
 
 QTEST_GUILESS_MAIN(TestCookieJar)

@@ -51,8 +51,8 @@ struct Reports
 {
     explicit Reports(TimeCheck& check)
         : statuses(&check, &TimeCheck::statusChanged), hours(&check, &TimeCheck::hoursProposed),
-          delays(&check, &TimeCheck::delayProposed), checked(&check, &TimeCheck::checked),
-          failed(&check, &TimeCheck::failed)
+          delays(&check, &TimeCheck::delayProposed), confirmed(&check, &TimeCheck::hoursConfirmed),
+          checked(&check, &TimeCheck::checked), failed(&check, &TimeCheck::failed)
     {}
     static QStringList texts(const QSignalSpy& spy)
     {
@@ -66,6 +66,7 @@ struct Reports
     QSignalSpy statuses;
     QSignalSpy hours;
     QSignalSpy delays;
+    QSignalSpy confirmed;
     QSignalSpy checked;
     QSignalSpy failed;
 };
@@ -185,6 +186,9 @@ void TimeCheckObjectTest::eachSitesPage()
     QFETCH(QString, delay);
     QCOMPARE(Reports::texts(reports.hours), QStringList{hours});
     QCOMPARE(Reports::texts(reports.delays), QStringList{delay});
+    // Hours that agree with the page's offset, entered or filled in, are confirmed; others are not.
+    const bool agree = !status.endsWith(QStringLiteral("Problem with entered hours offset??"));
+    QCOMPARE(Reports::texts(reports.confirmed), agree ? QStringList{hours} : QStringList{});
     const QList<fakesite::Request> requests = m_site.requests();
     QCOMPARE(requests.size(), 1);
     QCOMPARE(int(requests.first().site), server);
@@ -273,6 +277,7 @@ void TimeCheckObjectTest::failuresProposeNothing()
     QCOMPARE(Reports::texts(reports.statuses).last(), ErrorText);
     QCOMPARE(reports.hours.count(), 0);
     QCOMPARE(reports.delays.count(), 0);
+    QCOMPARE(reports.confirmed.count(), 0);
     QTEST(int(m_site.requests().size()), "requests");
 }
 

@@ -100,6 +100,8 @@ private slots:
     void noSiteNoRequest();
     void demoSetFillsEntries_data();
     void demoSetFillsEntries();
+    void wholeTitleThroughOkAndRestart_data();
+    void wholeTitleThroughOkAndRestart();
 
 private:
     QString listFile() const
@@ -1046,6 +1048,78 @@ void EntryWindowTest::demoSetFillsEntries()
     static const QRegularExpression endWords(
         QStringLiteral("^[A-Z][a-z]{2} \\d{2} \\d{4} \\d{2}:\\d{2}:\\d{2}( \\S+)?$"));
     QVERIFY2(endWords.match(window->sends->text()).hasMatch(), qPrintable(window->sends->text()));
+}
+
+void EntryWindowTest::wholeTitleThroughOkAndRestart_data()
+{
+    QTest::addColumn<int>("country");
+    QTest::addColumn<bool>("motors");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("pageTitle");
+    QTest::addColumn<int>("site");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("after"); // what the reader keeps after the title
+
+    // The readers of the title tag keep the blank before "|".
+    QTest::newRow("united states") << 0 << false << "us_active.html"
+                                   << "Old Brass Desk Lamp, Green &amp; Gold Shade" << int(Site::US)
+                                   << "/itm/110012345678"
+                                   << " ";
+    QTest::newRow("motors") << 0 << true << "motors_current.html"
+                            << "1967 Ford  Mustang,   Fastback &amp; Spare Parts" << int(Site::US)
+                            << "/ebaymotors/ws/eBayISAPI.dll?ViewItem&item=110012345678"
+                            << "";
+    QTest::newRow("united kingdom") << 1 << false << "uk_active.html"
+                                    << "Victorian Mantel Clock, Walnut Case" << int(Site::UK) << "/itm/110012345678"
+                                    << " ";
+    QTest::newRow("canada") << 2 << false << "canada_active.html"
+                            << "Hockey Card Lot, 1972 Series" << int(Site::Canada) << "/itm/110012345678"
+                            << " ";
+    QTest::newRow("australia") << 3 << false << "australia_aest.html"
+                               << "Vintage Cricket Bat, Signed &amp; Boxed" << int(Site::Australia)
+                               << "/itm/110012345678"
+                               << "";
+}
+
+// An ordinary title of the site's full 80 characters, read from each site's item page, reaches the entry
+// window, the list and the list file whole, and is still whole after a restart.
+void EntryWindowTest::wholeTitleThroughOkAndRestart()
+{
+    QFETCH(int, country);
+    QFETCH(bool, motors);
+    QFETCH(QString, page);
+    QFETCH(QString, pageTitle);
+    QFETCH(int, site);
+    QFETCH(QString, path);
+    QFETCH(QString, after);
+    const QString title80 =
+        QStringLiteral("Mid Century Danish Teak Sideboard Credenza Cabinet with Four Drawers Brass Pulls");
+    QCOMPARE(title80.size(), 80);
+    const QString title = title80 + after;
+
+    App().settings().country = country;
+    QByteArray html = itemPage(page);
+    QVERIFY(html.contains(pageTitle.toUtf8()));
+    html.replace(pageTitle.toUtf8(), title80.toUtf8());
+    m_site.route(Site(site), "GET", path.toLatin1(), fakesite::Reply::html(html));
+    setMainSite(motors, country);
+    m_main->item->setText(QStringLiteral("110012345678"));
+    m_main->bid->setText(QStringLiteral("25.50"));
+    m_main->BevelButton2->click();
+    SnipeWindow* window = existingSnipeWindow();
+    QVERIFY(window);
+    QTRY_VERIFY(fetched());
+    QCOMPARE(window->sdescription->text(), title);
+
+    window->PushButton3->click();
+    QCOMPARE(m_main->auctionlist->cell(0, ItemTitle), title);
+    QCOMPARE(listFile().section(QLatin1Char(','), 1, 1), title);
+
+    destroyMainWindow();
+    App().resetState();
+    m_main = &mainWindow();
+    QCOMPARE(m_main->auctionlist->rowCount(), 1);
+    QCOMPARE(m_main->auctionlist->cell(0, ItemTitle), title);
 }
 
 VANTREL_APP_TEST_MAIN(EntryWindowTest)

@@ -26,6 +26,8 @@ class TestScrapers final : public QObject
 private slots:
     void scrape_data();
     void scrape();
+    void priceDigits_data();
+    void priceDigits();
     void compressSpaces_data();
     void compressSpaces();
     void pageRequest_data();
@@ -158,17 +160,23 @@ void TestScrapers::scrape_data()
         << "Brass  Lamp "
         << "5.00"
         << "Mar 1 2026 10:00:00 PST";
+    // The title keeps its own cap, well past the site's 80 characters; the other values keep 64.
     QTest::newRow("oversized title and end text")
         << Site::US
-        << "<title>" + QString(100, QLatin1Char('T')) + " |</title>US $5.00<p>Time left (Mar " +
+        << "<title>" + QString(500, QLatin1Char('T')) + " |</title>US $5.00<p>Time left (Mar " +
                QString(100, QLatin1Char('9')) + ")</p>"
-        << 0 << QString(64, QLatin1Char('T')) << "5.00"
+        << 0 << QString(300, QLatin1Char('T')) << "5.00"
         << "Mar " + QString(60, QLatin1Char('9'));
+    QTest::newRow("80-character title whole")
+        << Site::US << "<title>" + QString(80, QLatin1Char('T')) + "|</title>US $5.00<p>Time left (Mar 1 2026)</p>" << 0
+        << QString(80, QLatin1Char('T')) << "5.00"
+        << "Mar 1 2026";
+    // A price past the cap is no price: read as an unreadable one, never cut to another number.
     QTest::newRow("motors oversized title and price")
         << Site::Motors
-        << "<h1 class=\"vi-it-itHd\">" + QString(100, QLatin1Char('V')) + "</h1>Current bid:</th><td>US $1" +
+        << "<h1 class=\"vi-it-itHd\">" + QString(400, QLatin1Char('V')) + "</h1>Current bid:</th><td>US $1" +
                QString(70, QLatin1Char('0')) + "</td><span></span><span><span>(Mar 10, 2026 14:05:09 PDT)</span>"
-        << 0 << QString(64, QLatin1Char('V')) << "1000000000000000072531436381529235126158374409646521955518210155"
+        << 0 << QString(300, QLatin1Char('V')) << "0.00"
         << "Mar 10 2026 14:05:09 PDT";
 }
 
@@ -182,6 +190,64 @@ void TestScrapers::scrape()
     QTEST(info.title, "title");
     QTEST(info.price, "price");
     QTEST(info.ends, "ends");
+}
+
+void TestScrapers::priceDigits_data()
+{
+    QTest::addColumn<Site>("site");
+    QTest::addColumn<int>("digits");
+    const struct
+    {
+        const char* name;
+        Site site;
+    } sites[] = {{"us", Site::US},
+                 {"uk", Site::UK},
+                 {"canada", Site::Canada},
+                 {"australia", Site::Australia},
+                 {"motors", Site::Motors}};
+    for (const auto& site : sites) {
+        for (int digits = 1; digits <= 70; ++digits)
+            QTest::addRow("%s, %d digits", site.name, digits) << site.site << digits;
+    }
+}
+
+// A price of 1 to 70 digits and ".25": read as a number of its own size while its text fits the cap,
+// and as no price ("0.00") once it does not.
+void TestScrapers::priceDigits()
+{
+    QFETCH(Site, site);
+    QFETCH(int, digits);
+    QString number;
+    for (int i = 0; i < digits; ++i)
+        number += QChar(u'1' + i % 9);
+    number += QStringLiteral(".25");
+    QString page;
+    switch (site) {
+    case Site::Motors:
+        page = "<h1 class=\"vi-it-itHd\">Car</h1>Current bid:</th><td>US $" + number + "</td>";
+        break;
+    case Site::UK:
+        page = "<title>Clock |</title>&#163;" + number + "<p>";
+        break;
+    case Site::Canada:
+        page = "<title>Card |</title>C $" + number + ")<p>";
+        break;
+    default:
+        page = "<title>Lamp |</title>" + QString(site == Site::US ? "US $" : "AU $") + number + "<p>";
+        break;
+    }
+    const int currency = site == Site::Motors ? 0 : int(site);
+    const QString price = entry::scrapeItemPage(site, page, currency).price;
+    if (number.size() > 64) {
+        QCOMPARE(price, QStringLiteral("0.00"));
+        return;
+    }
+    // A double holds 15 digits exactly; past them the number keeps its size and its first digits.
+    if (digits <= 15)
+        QCOMPARE(price, number);
+    QCOMPARE(price.size(), number.size());
+    QCOMPARE(price.indexOf(u'.'), digits);
+    QCOMPARE(price.left(std::min(digits, 15)), number.left(std::min(digits, 15)));
 }
 
 void TestScrapers::compressSpaces_data()

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "core/bidding/BidConversation.h"
+#include "core/scheduler/ClockWatch.h"
 #include "core/scheduler/Scheduler.h"
 #include "core/sync/PriceSync.h"
 #include "platform/ModeTimer.h"
@@ -63,6 +64,8 @@ private slots:
     void passwordCaseOnSave_data();
     void passwordCaseOnSave();
     void movedAndResizedKeepTheFrame();
+    void clockOffsetOfTheHours_data();
+    void clockOffsetOfTheHours();
 
 private:
     MainWindow& open(const QString& prefs)
@@ -72,6 +75,7 @@ private:
         return *existingMainWindow();
     }
     QString prefsFile() const { return readWholeFile(m_fixture.env->preferencesPath("vantrel.prefs")); }
+    QString statusText() const { return existingMainWindow()->editfieldreceive->text(); }
     QString listFile() const { return readWholeFile(m_fixture.env->applicationPath("vantrel.data")); }
 
     AppTestFixture m_fixture;
@@ -162,7 +166,7 @@ void OpenCloseTest::saveWritesBothFiles()
     window.login->setText("new,me");
     window.PushButton9_Action();
     QCOMPARE(window.editfieldreceive->text(), QStringLiteral("**Save Successful**"));
-    QCOMPARE(prefsFile(), QStringLiteral("new me,,1,2,1,3,1,60,70,700,480,1,2,1,0,1"));
+    QCOMPARE(prefsFile(), QStringLiteral("new me,,1,2,1,3,1,60,70,700,480,1,2,1,0,1,0"));
     QCOMPARE(listFile(), QStringLiteral("1,Lamp  brass,1250.00,Mar 1 2026 10:00:00,N,2000.00,2,line feed,false,2,\r"
                                         "2,,,,,,,,,,\r"));
     QVERIFY(m_fixture.env->messages.messages.isEmpty());
@@ -299,7 +303,7 @@ void OpenCloseTest::saveWhenListCannotBeWritten()
     window.PushButton9_Action();
     platform::setFolders(&m_fixture.env->folders);
     QCOMPARE(m_fixture.env->messages.messages, QStringList{CannotSaveFile});
-    QCOMPARE(prefsFile(), QStringLiteral("me,,4,,0,0,0,50,40,641,500,0,0,1,1,1")); // the other folder still written
+    QCOMPARE(prefsFile(), QStringLiteral("me,,4,,0,0,0,50,40,641,500,0,0,1,1,1,0")); // the other folder still written
     QCOMPARE(window.editfieldreceive->text(), QStringLiteral("earlier"));
 }
 
@@ -338,6 +342,39 @@ void OpenCloseTest::movedAndResizedKeepTheFrame()
                  QList<int>({90, 120, 700, 520}));
     window.PushButton9_Action();
     QCOMPARE(prefsFile().section(',', 7, 10), QStringLiteral("90,120,700,520"));
+}
+
+void OpenCloseTest::clockOffsetOfTheHours_data()
+{
+    QTest::addColumn<QString>("storedOffset");
+    QTest::addColumn<bool>("saidAtOpen");
+
+    QTest::newRow("hours set under this offset") << ",3600" << false;
+    QTest::newRow("hours set under another offset") << ",-25200" << true;
+    QTest::newRow("an earlier version's line") << "" << false;
+}
+
+// The status field says at open when the hours offset was set under another clock offset than the one
+// in force, and says it again when the offset changes while the window is open; the hours typed anew
+// are saved with the offset they were set under.
+void OpenCloseTest::clockOffsetOfTheHours()
+{
+    QFETCH(QString, storedOffset);
+    QFETCH(bool, saidAtOpen);
+    m_fixture.env->clock.setUtcOffsetSeconds(3600);
+    MainWindow& window = open("me,,-8,,0,0,0,50,40,641,500,0,0,1,1,1" + storedOffset);
+    QCOMPARE(statusText(), saidAtOpen ? QString(scheduler::ClockChanged) : QString());
+    window.PushButton9_Action();
+    QCOMPARE(prefsFile(), "me,,-8,,0,0,0,50,40,641,500,0,0,1,1,1" + (storedOffset.isEmpty() ? ",3600" : storedOffset));
+
+    window.editfieldreceive->setText(QString());
+    m_fixture.env->clock.setUtcOffsetSeconds(0); // daylight saving ends
+    window.bidScheduler().clockWatch().timer()->fire();
+    QCOMPARE(statusText(), QString(scheduler::ClockChanged));
+
+    window.hours->setText(QStringLiteral("-7"));
+    window.PushButton9_Action();
+    QCOMPARE(prefsFile(), QStringLiteral("me,,-7,,0,0,0,50,40,641,500,0,0,1,1,1,0"));
 }
 
 VANTREL_APP_TEST_MAIN(OpenCloseTest)

@@ -17,6 +17,7 @@ private slots:
     void newPeriodAppliesToRunningTimer();
     void fireRunsActionAsTheTimerWould_data();
     void fireRunsActionAsTheTimerWould();
+    void resumedCountdownThenRepeatsWithItsPeriod();
 };
 
 void TestModeTimer::singleShotFiresOnceAndReadsOff()
@@ -136,6 +137,26 @@ void TestModeTimer::fireRunsActionAsTheTimerWould()
     QCOMPARE(seen, modeInAction);
     QCOMPARE(timer.mode(), modeAfter);
     QCOMPARE(timer.isActive(), activeAfter);
+}
+
+// A held countdown resumed with what was left: the first Action comes after that, every later one after a
+// whole period, and the timer reads repeating throughout.
+void TestModeTimer::resumedCountdownThenRepeatsWithItsPeriod()
+{
+    constexpr int Day = 24 * 3600 * 1000;
+    ModeTimer timer;
+    timer.setPeriod(Day);
+    QSignalSpy spy(&timer, &ModeTimer::Action);
+    timer.resumeRepeating(1);
+    QCOMPARE(timer.mode(), 2);
+    QCOMPARE(timer.period(), Day);
+    QVERIFY(timer.remaining() <= 1);
+    QVERIFY(spy.wait(5000));
+    QCOMPARE(timer.mode(), 2);
+    QVERIFY(timer.isActive());
+    QVERIFY(timer.remaining() > Day - 60000);
+    timer.setMode(0);
+    QCOMPARE(timer.remaining(), -1);
 }
 
 VANTREL_TEST_MAIN(TestModeTimer)

@@ -2,8 +2,10 @@
 // itself with a saved list and automatic bidding on and lets it bid an auction of the local site by
 // itself; the second does the same in TurboBid mode inside the test process. Both wait for real time
 // (about 20 seconds) by design.
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,6 +14,7 @@
 
 #include "core/FileFormats.h"
 #include "core/bidding/BidConversation.h"
+#include "core/scheduler/Scheduler.h"
 #include "platform/Platform.h"
 #include "scheduler/LocalBidSite.h"
 #include "support/AppTestMain.h"
@@ -77,6 +80,7 @@ private slots:
     void programSnipesBySelf();
     void turboBidSnipe();
     void programBidsSameSecondRowsBackToBack();
+    void programTellsEndedRowsNotBid();
 
 private:
     // Starts a copy of the program in a folder of its own, with the settings line and hosts file the
@@ -340,6 +344,55 @@ void EndToEndTest::programBidsSameSecondRowsBackToBack()
         QCOMPARE(rows.at(n).at(SnipeDone), QStringLiteral("Y"));
         QCOMPARE(rows.at(n).at(BidStatus), QStringLiteral("Bid Placed"));
     }
+}
+
+// Rows whose auctions ended while the program was closed, minutes and hours ago, and one that ends
+// tomorrow, with automatic bidding on: the program's first ticks say in each ended row's result that it
+// was not bid, leave the other row as it was, and send nothing.
+void EndToEndTest::programTellsEndedRowsNotBid()
+{
+    if (qEnvironmentVariable("VANTREL_BINARY").isEmpty())
+        QSKIP("VANTREL_BINARY is not set (ctest sets it)");
+    // The first tick comes a second after the window opens; these hold a few of them.
+    constexpr int TicksMs = 4000;
+    recordArrivals([] { return QDateTime::currentDateTime(); });
+
+    const QDateTime now = wholeSecond(QDateTime::currentDateTime());
+    const QStringList minutesAgo = row(QStringLiteral("130000000021"), now.addSecs(-5 * 60), QStringLiteral("2"));
+    const QStringList hoursAgo = row(QStringLiteral("130000000022"), now.addSecs(-3 * 3600), QStringLiteral("5"));
+    const QStringList tomorrow = row(QStringLiteral("130000000023"), now.addDays(1), QStringLiteral("2"));
+    QTemporaryDir appDir;
+    QTemporaryDir configDir;
+    // The program sets its save leftovers aside as it starts, just before its window opens.
+    const QString leftover = appDir.filePath(AuctionListFileName + QStringLiteral(".KilLed"));
+    QVERIFY(writeWholeFile(leftover, QStringLiteral("1,half,")));
+    QProcess process;
+    const QString listFile = startProgram(
+        process, appDir, configDir, auctionRecord(minutesAgo) + auctionRecord(hoursAgo) + auctionRecord(tomorrow));
+    QVERIFY(!listFile.isEmpty());
+    QDeadlineTimer opening(WaitMs);
+    while (QFileInfo::exists(leftover) && !opening.hasExpired() && process.state() == QProcess::Running)
+        process.waitForFinished(20);
+    QVERIFY(!QFileInfo::exists(leftover));
+    QDeadlineTimer ticks(TicksMs);
+    while (!ticks.hasExpired() && process.state() == QProcess::Running)
+        process.waitForFinished(50);
+
+    process.terminate(); // SIGTERM: the program quits the normal way and saves its files
+    QVERIFY2(process.waitForFinished(WaitMs), process.readAll().constData());
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+
+    const QList<QStringList> rows = parseAuctionList(readWholeFile(listFile));
+    QCOMPARE(rows.size(), 3);
+    for (const int n : {0, 1}) {
+        QCOMPARE(rows.at(n).at(BidStatus), QString(scheduler::NotBidEnded));
+        QCOMPARE(rows.at(n).at(SnipeDone), QStringLiteral("N"));
+    }
+    QCOMPARE(rows.at(0).mid(0, BidStatus), minutesAgo.mid(0, BidStatus));
+    QCOMPARE(rows.at(1).mid(0, BidStatus), hoursAgo.mid(0, BidStatus));
+    QCOMPARE(rows.at(2).mid(0, tomorrow.size()), tomorrow);
+    QVERIFY(m_arrivals.isEmpty());
 }
 
 VANTREL_APP_TEST_MAIN(EndToEndTest)

@@ -3,6 +3,7 @@
 #include "core/AuctionListModel.h"
 #include "core/Settings.h"
 #include "core/bidding/BidConversation.h"
+#include "core/scheduler/ClockWatch.h"
 #include "core/scheduler/Scheduler.h"
 #include "fakesite/FakeSite.h"
 #include "platform/HttpClient.h"
@@ -15,12 +16,15 @@
 
 #include <memory>
 
+Q_DECLARE_METATYPE(std::optional<int>)
+
 using bidding::BidConversation;
 using scheduler::Scheduler;
 
 namespace {
 
 const QString ItemA = QStringLiteral("330000000001");
+const QString ItemB = QStringLiteral("330000000002");
 
 QStringList row(const QString& motors, const QString& currency)
 {
@@ -68,6 +72,12 @@ private slots:
 
     void dueRowStartsWithItsOrder_data();
     void dueRowStartsWithItsOrder();
+    void refusedBidChainsToTheNextDueRow_data();
+    void refusedBidChainsToTheNextDueRow();
+    void clockOffsetChangeIsSaid_data();
+    void clockOffsetChangeIsSaid();
+    void startSaysAStoredOffsetThatDiffers_data();
+    void startSaysAStoredOffsetThatDiffers();
 
 private:
     fakesite::FakeSite m_site;
@@ -136,6 +146,157 @@ void SchedulerCoreTest::dueRowStartsWithItsOrder()
     QVERIFY(!order.holdForTurbo);
     QVERIFY(m_bid->stage1socket->busy());
     m_bid->stage1socket->close();
+}
+
+void SchedulerCoreTest::refusedBidChainsToTheNextDueRow_data()
+{
+    QTest::addColumn<QString>("motors");
+    QTest::addColumn<QString>("bidLimit");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<bool>("nextStarts");
+
+    QTest::newRow("Motors row on the UK home site") << "true"
+                                                    << "12.50"
+                                                    << "pw" << QString(bidding::texts::NoSiteChoice) << true;
+    QTest::newRow("bid limit that is no plain number") << "false"
+                                                       << "12,50"
+                                                       << "pw" << QString() << true;
+    // Both rows are refused, the second at once too.
+    QTest::newRow("empty password") << "false"
+                                    << "12.50"
+                                    << "" << QString(bidding::texts::NoPassword) << false;
+}
+
+// Two rows due in the same tick, the first refused before any request: the second starts as soon as
+// the refusal has ended, with no tick between (the tick's timer is off).
+void SchedulerCoreTest::refusedBidChainsToTheNextDueRow()
+{
+    QFETCH(QString, motors);
+    QFETCH(QString, bidLimit);
+    QFETCH(QString, password);
+    QFETCH(QString, refusal);
+    QFETCH(bool, nextStarts);
+    m_settings.country = 1;
+    QStringList first = row(motors, QStringLiteral("1"));
+    first[BidLimit] = bidLimit;
+    QStringList second = row(QStringLiteral("false"), QStringLiteral("1"));
+    second[ItemNumber] = ItemB;
+    m_list->appendRows({first, second});
+    m_scheduler->setFieldsReader([password] {
+        return Scheduler::Fields{QString(), QStringLiteral("2"), QStringLiteral("jo"), password};
+    });
+    fakesite::Reply stall; // the bid page never comes: the started conversation stays under way
+    stall.fault = fakesite::Reply::Fault::Stall;
+    m_site.route("GET", "*", stall);
+    QSignalSpy ended(m_bid.get(), &BidConversation::ended);
+
+    m_scheduler->setAutomatic(true);
+    m_scheduler->autobidtimer->fire();
+    m_scheduler->autobidtimer->setMode(0); // no tick after this one
+    QCOMPARE(m_list->cell(0, SnipeDone), QStringLiteral("Y"));
+    QCOMPARE(m_list->cell(1, SnipeDone), QStringLiteral("N"));
+    QVERIFY(!m_bid->running());
+    QCOMPARE(ended.size(), 1);
+    if (!refusal.isEmpty())
+        QCOMPARE(m_list->cell(0, BidStatus), refusal);
+
+    QTRY_COMPARE(m_list->cell(1, SnipeDone), QStringLiteral("Y"));
+    if (nextStarts) {
+        QVERIFY(m_bid->running());
+        QCOMPARE(m_bid->order().itemNumber, ItemB);
+        QTRY_COMPARE(m_site.requests().size(), 1);
+        QVERIFY(m_site.requests().at(0).path.contains("item=" + ItemB.toLatin1()));
+        m_bid->stage1socket->close();
+    } else {
+        QCOMPARE(m_list->cell(1, BidStatus), refusal);
+        QVERIFY(m_site.requests().isEmpty());
+    }
+    QCOMPARE(m_scheduler->autobidtimer->mode(), 0);
+}
+
+void SchedulerCoreTest::clockOffsetChangeIsSaid_data()
+{
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("after");
+    QTest::addColumn<bool>("said");
+
+    QTest::newRow("daylight saving starts") << 0 << 3600 << true;
+    QTest::newRow("daylight saving ends") << -25200 << -28800 << true;
+    QTest::newRow("another time zone") << 3600 << -18000 << true;
+    QTest::newRow("no change") << 3600 << 3600 << false;
+}
+
+// The local clock's offset from UTC changes under a running scheduler: the status text says the site
+// clock may be off, once; the next start says it again until the hours offset is set anew.
+void SchedulerCoreTest::clockOffsetChangeIsSaid()
+{
+    QFETCH(int, before);
+    QFETCH(int, after);
+    QFETCH(bool, said);
+    m_env->clock.setUtcOffsetSeconds(before);
+    m_settings.mainhours = QStringLiteral("-8");
+    m_settings.hoursUtcOffset = before;
+    m_settings.hoursOffsetFor = m_settings.mainhours;
+    QSignalSpy texts(m_scheduler.get(), &Scheduler::statusText);
+    scheduler::ClockWatch& watch = m_scheduler->clockWatch();
+    QCOMPARE(watch.start(), QString());
+    m_scheduler->setAutomatic(true);
+
+    m_env->clock.setUtcOffsetSeconds(after);
+    watch.timer()->fire();
+    const QList<QList<QVariant>> clockText = {{QString(scheduler::ClockChanged)}};
+    QCOMPARE(texts, said ? clockText : QList<QList<QVariant>>{});
+    watch.timer()->fire();
+    QCOMPARE(texts.size(), said ? 1 : 0);
+    QCOMPARE(watch.timer()->mode(), 2);
+    QCOMPARE(m_settings.hoursUtcOffset, std::optional<int>(before));
+
+    // A start with the hours still set under the old offset.
+    Scheduler restarted(*m_list, m_settings, *m_bid);
+    QCOMPARE(restarted.clockWatch().start(), said ? QString(scheduler::ClockChanged) : QString());
+    // The same hours shown again are no new setting; other hours are set under the offset in force.
+    restarted.clockWatch().noteHours(QStringLiteral("-8"));
+    QCOMPARE(m_settings.hoursUtcOffset, std::optional<int>(before));
+    restarted.clockWatch().noteHours(QStringLiteral("-7"));
+    QCOMPARE(m_settings.hoursUtcOffset, std::optional<int>(after));
+    QCOMPARE(m_settings.hoursOffsetFor, QStringLiteral("-7"));
+    m_settings.mainhours = QStringLiteral("-7");
+    Scheduler again(*m_list, m_settings, *m_bid);
+    QCOMPARE(again.clockWatch().start(), QString());
+    m_scheduler->autobidtimer->setMode(0);
+}
+
+void SchedulerCoreTest::startSaysAStoredOffsetThatDiffers_data()
+{
+    QTest::addColumn<std::optional<int>>("stored");
+    QTest::addColumn<int>("now");
+    QTest::addColumn<bool>("said");
+
+    QTest::newRow("same offset") << std::optional<int>(-25200) << -25200 << false;
+    QTest::newRow("set under another time zone") << std::optional<int>(3600) << -25200 << true;
+    QTest::newRow("across a daylight saving change") << std::optional<int>(0) << 3600 << true;
+    // A settings file of an earlier version: the offset of today is taken as the hours' own.
+    QTest::newRow("not known") << std::optional<int>() << 3600 << false;
+}
+
+void SchedulerCoreTest::startSaysAStoredOffsetThatDiffers()
+{
+    QFETCH(std::optional<int>, stored);
+    QFETCH(int, now);
+    QFETCH(bool, said);
+    m_settings.mainhours = QStringLiteral("1");
+    m_settings.hoursUtcOffset = stored;
+    m_settings.hoursOffsetFor = m_settings.mainhours;
+    m_env->clock.setUtcOffsetSeconds(now);
+    QSignalSpy texts(m_scheduler.get(), &Scheduler::statusText);
+
+    QCOMPARE(m_scheduler->clockWatch().start(), said ? QString(scheduler::ClockChanged) : QString());
+    QCOMPARE(m_settings.hoursUtcOffset, stored ? stored : std::optional<int>(now));
+    QCOMPARE(m_settings.hoursOffsetFor, QStringLiteral("1"));
+    // Said once, at the start: the running watch sees no change.
+    m_scheduler->clockWatch().timer()->fire();
+    QVERIFY(texts.isEmpty());
 }
 
 VANTREL_TEST_MAIN(SchedulerCoreTest)

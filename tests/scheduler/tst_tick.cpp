@@ -1,6 +1,7 @@
 // The scheduler tick in normal mode, driven on the scheduler itself at a set clock: which row fires at
 // which site-clock reading, what a fired row puts into the bid order and onto the wire, the row that
 // waits for a running conversation, and the timer that is switched on again on every way out.
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -69,6 +70,7 @@ private slots:
     void motorsRowWithoutTheUnitedStatesHomeSite();
     void onePerTickAndTheDeferredRow();
     void deferredRowPastItsEndNeverFires();
+    void endedRowsSaySoOnce();
     void timerIsPreciseAndSwitchedOnAgain();
     void failingTickSwitchesItsTimerOnAgain();
     void pendingTickIsNotPostponedByAReply_data();
@@ -365,6 +367,49 @@ void TickTest::deferredRowPastItsEndNeverFires()
     tick();
     QCOMPARE(cell(1, SnipeDone), QStringLiteral("N"));
     QVERIFY(!conversation().running());
+}
+
+// Open rows whose auction has ended by the site clock with no bid started for them (the program was
+// closed, the clock was off) say so in their result cell at the first tick, once; they stay "N" and
+// nothing goes out. Rows that have their answer, are done, completed, still running or unreadable stay.
+void TickTest::endedRowsSaySoOnce()
+{
+    const QString bidPlaced = QStringLiteral("Bid Placed");
+    QList<QStringList> rows = {
+        row(QStringLiteral("660000000001"), QStringLiteral("Mar 14 2012 16:55:00")), // minutes ago
+        row(QStringLiteral("660000000002"), QStringLiteral("Mar 14 2012 11:00:00")), // hours ago
+        row(QStringLiteral("660000000003"), QStringLiteral("Mar 13 2012 17:00:00")), // a day ago
+        row(QStringLiteral("660000000004"), QStringLiteral("Mar 14 2012 16:00:00")), // answered by a manual bid
+        row(QStringLiteral("660000000005"), QStringLiteral("Mar 14 2012 16:00:00"), QStringLiteral("2"),
+            QStringLiteral("Y")),
+        row(QStringLiteral("660000000006"), QStringLiteral("Completed")),
+        row(QStringLiteral("660000000007"), QStringLiteral("Mar 15 2012 17:00:00")), // tomorrow
+        row(QStringLiteral("660000000008"), QStringLiteral("Mar 14 2012 17:30:00")), // ended by the local clock only
+        row(QStringLiteral("660000000009"), QStringLiteral("soon")),
+    };
+    rows[3][BidStatus] = bidPlaced;
+    setList(rows);
+    engines().hours = QStringLiteral("-1"); // the site clock reads 17:00:00
+    setClock(at(18, 0, 0));
+    QSignalSpy changes(&engines().list, &QAbstractItemModel::dataChanged);
+    tick();
+
+    const QString notBid(scheduler::NotBidEnded);
+    const QStringList expected = {notBid,    notBid,    notBid,    bidPlaced, QString(),
+                                  QString(), QString(), QString(), QString()};
+    for (int n = 0; n < rows.size(); ++n) {
+        QCOMPARE(cell(n, BidStatus), expected.at(n));
+        QCOMPARE(cell(n, SnipeDone), rows.at(n).at(SnipeDone));
+    }
+    QVERIFY(notBid.size() < 64);
+    QVERIFY(!conversation().running());
+    QCOMPARE(changes.size(), 3);
+
+    setClock(at(18, 0, 1));
+    tick();
+    QCOMPARE(changes.size(), 3);
+    QCOMPARE(cell(0, BidStatus), notBid);
+    QVERIFY(m_site->requests().isEmpty());
 }
 
 void TickTest::timerIsPreciseAndSwitchedOnAgain()

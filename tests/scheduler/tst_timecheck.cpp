@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "core/Settings.h"
 #include "core/scheduler/TimeCheck.h"
 #include "ui/controls/Controls.h"
 #include "scheduler/LocalBidSite.h"
@@ -45,6 +46,8 @@ private slots:
     void proposals();
     void failuresChangeNothing_data();
     void failuresChangeNothing();
+    void hoursKeepTheClockOffsetTheyHoldUnder_data();
+    void hoursKeepTheClockOffsetTheyHoldUnder();
     void connectedShowsProgress();
     void viewOfficialTime_data();
     void viewOfficialTime();
@@ -155,6 +158,39 @@ void TimeCheckTest::proposals()
     QCOMPARE(int(requests.first().site), site);
     QCOMPARE(requests.first().path, TimePath);
     QVERIFY(!requests.first().tls);
+}
+
+void TimeCheckTest::hoursKeepTheClockOffsetTheyHoldUnder_data()
+{
+    QTest::addColumn<QString>("hours");
+    QTest::addColumn<int>("offsetAfter");
+
+    constexpr int Standard = -28800;
+    constexpr int Daylight = -25200;
+    // The site's zone moved with the local one: the hours stay and now hold under daylight time.
+    QTest::newRow("entered offset agrees") << "9.5" << Daylight;
+    QTest::newRow("empty field filled in") << "" << Daylight;
+    // The check flags the hours: they still belong to the offset they were typed under.
+    QTest::newRow("entered offset differs") << "9" << Standard;
+}
+
+// Hours typed under standard time, then the local clock turns to daylight saving time and the user
+// checks the time again: hours the check finds right, or fills in, are kept with the offset now in force.
+void TimeCheckTest::hoursKeepTheClockOffsetTheyHoldUnder()
+{
+    QFETCH(QString, hours);
+    QFETCH(int, offsetAfter);
+    m_fixture.env->clock.setUtcOffsetSeconds(-28800);
+    window().hours->setText(QStringLiteral("1"));
+    window().hours->setText(hours);
+    QCOMPARE(App().settings().hoursUtcOffset, std::optional<int>(-28800));
+
+    m_fixture.env->clock.setUtcOffsetSeconds(-25200);
+    m_fixture.env->clock.setNow(at(13, 9, 15, 44));
+    check(0);
+    QTRY_VERIFY(window().timeDelayStatus->text().startsWith(QStringLiteral("Official eBay time is:")));
+    QCOMPARE(App().settings().hoursUtcOffset, std::optional<int>(offsetAfter));
+    QCOMPARE(App().settings().hoursOffsetFor, window().hours->text());
 }
 
 void TimeCheckTest::failuresChangeNothing_data()

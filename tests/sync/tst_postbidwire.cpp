@@ -84,8 +84,8 @@ void PostBidWireTest::placedBid(Site site, const QString& item, int currency)
     order.password = w.passwd->text();
     QCOMPARE(bid.startBid(order), bidding::StartResult::Started);
     w.bidConversation().stage1socket->close();
-    w.editfieldreceive->setText(QStringLiteral("Bid Placed"));
-    bid.writeResultCells(item, QStringLiteral("Bid Placed"));
+    // Ended as a placed bid ends: its result in the status field and the item's cells.
+    bid.finish(QStringLiteral("Bid Placed"), true);
 }
 
 void PostBidWireTest::readers_data()

@@ -37,6 +37,8 @@ private slots:
     void universal();
     void motors_data();
     void motors();
+    void priceDigits_data();
+    void priceDigits();
     void parserChoice_data();
     void parserChoice();
     void reply_data();
@@ -90,11 +92,10 @@ void TestPricePages::universal_data()
     QTest::newRow("price below one") << "Current bid:\r..................... US $.5<" << 0 << 0 << true << "0.50"
                                      << false;
     QTest::newRow("currency outside the list") << syncPage("us_current.html") << 4 << 0 << false << "" << false;
-    // The price goes into a cell and the list file: never more than 64 characters.
+    // The price goes into a cell and the list file: a price past 64 characters is no price.
     QTest::newRow("oversized number") << "Current bid:\r..................... US $1" + QString(70, QLatin1Char('0')) +
                                              "<"
-                                      << 0 << 0 << true
-                                      << "1000000000000000072531436381529235126158374409646521955518210155" << false;
+                                      << 0 << 0 << false << "" << false;
 }
 
 void TestPricePages::universal()
@@ -130,6 +131,42 @@ void TestPricePages::motors()
     QTEST(reading.found, "found");
     QTEST(reading.price, "price");
     QTEST(reading.ended, "ended");
+}
+
+void TestPricePages::priceDigits_data()
+{
+    QTest::addColumn<bool>("motors");
+    QTest::addColumn<int>("digits");
+    for (const bool motors : {false, true}) {
+        for (int digits = 1; digits <= 70; ++digits)
+            QTest::addRow("%s, %d digits", motors ? "motors" : "us", digits) << motors << digits;
+    }
+}
+
+// A price of 1 to 70 digits and ".25": a number of its own size while its text fits the cap, no price
+// (the row's price stays) once it does not.
+void TestPricePages::priceDigits()
+{
+    QFETCH(bool, motors);
+    QFETCH(int, digits);
+    QString number;
+    for (int i = 0; i < digits; ++i)
+        number += QChar(u'1' + i % 9);
+    number += QStringLiteral(".25");
+    const QString page = QStringLiteral("Current bid:\r..................... US $") + number + QStringLiteral("<");
+    const PriceReading reading = motors ? statussync::syncPriceAuto(page) : statussync::syncPriceUniversal(page, 0, 0);
+    if (number.size() > 64) {
+        QVERIFY(!reading.found);
+        QCOMPARE(reading.price, QString());
+        return;
+    }
+    QVERIFY(reading.found);
+    // A double holds 15 digits exactly; past them the number keeps its size and its first digits.
+    if (digits <= 15)
+        QCOMPARE(reading.price, number);
+    QCOMPARE(reading.price.size(), number.size());
+    QCOMPARE(reading.price.indexOf(u'.'), digits);
+    QCOMPARE(reading.price.left(std::min(digits, 15)), number.left(std::min(digits, 15)));
 }
 
 void TestPricePages::parserChoice_data()

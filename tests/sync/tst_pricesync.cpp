@@ -2,9 +2,12 @@
 // written into, and the "Last Price Sync:" text.
 #include "core/sync/PriceSync.h"
 
+#include "core/Settings.h"
 #include "platform/Clock.h"
 #include "platform/HostTable.h"
+#include "platform/ModeTimer.h"
 
+#include <QElapsedTimer>
 #include <QtTest>
 
 using statussync::SyncInterval;
@@ -24,6 +27,8 @@ private slots:
     void targetRow();
     void lastSync_data();
     void lastSync();
+    void countdownHeldThroughBids_data();
+    void countdownHeldThroughBids();
 };
 
 void TestPriceSync::interval_data()
@@ -152,5 +157,64 @@ void TestPriceSync::lastSync()
     QTEST(statussync::lastSyncText(DateValue(now, twelveHour)), "text");
 }
 
-QTEST_APPLESS_MAIN(TestPriceSync)
+void TestPriceSync::countdownHeldThroughBids_data()
+{
+    QTest::addColumn<int>("bidMs");
+    QTest::addColumn<int>("gapMs");
+    // Each bid's pause restarted the countdown: with bids closer than the interval no pass ever ran.
+    QTest::newRow("bids shorter than the interval") << 120 << 40;
+    // The pass falls due during a bid and runs as soon as it ends.
+    QTest::newRow("bids longer than the interval") << 700 << 40;
+}
+
+// The interval timer driven with a short period and bids coming one after another, each pausing the sync
+// and resuming it at its end: passes keep coming, never while a bid runs, each within one interval plus
+// a bid's length after the one before.
+void TestPriceSync::countdownHeldThroughBids()
+{
+    QFETCH(int, bidMs);
+    QFETCH(int, gapMs);
+    constexpr int PeriodMs = 400;
+    // Timers may run late on a busy machine; the bound still tells a held countdown from a lost one.
+    constexpr qint64 SlackMs = 1500;
+    AuctionListModel list;
+    Settings settings;
+    settings.syncindex = QStringLiteral("1");
+    statussync::PriceSync sync(list, settings);
+    ModeTimer& interval = *sync.intervalTimer();
+    interval.setPeriod(PeriodMs);
+    interval.setMode(2);
+
+    bool bidRunning = false;
+    QList<qint64> passes;
+    bool passDuringBid = false;
+    QElapsedTimer clock;
+    clock.start();
+    connect(&interval, &ModeTimer::Action, this, [&] {
+        passes << clock.elapsed();
+        passDuringBid = passDuringBid || bidRunning;
+    });
+    QTimer bids;
+    bids.setSingleShot(true);
+    connect(&bids, &QTimer::timeout, this, [&] {
+        bidRunning = !bidRunning;
+        if (bidRunning)
+            sync.pause();
+        else
+            sync.resume();
+        bids.start(bidRunning ? bidMs : gapMs);
+    });
+    bids.start(gapMs);
+
+    QTRY_VERIFY_WITH_TIMEOUT(passes.size() >= 3, 10000);
+    bids.stop();
+    QVERIFY(!passDuringBid);
+    qint64 before = 0;
+    for (const qint64 at : passes) {
+        QVERIFY2(at - before <= PeriodMs + bidMs + SlackMs, qPrintable(QString::number(at - before)));
+        before = at;
+    }
+}
+
+QTEST_GUILESS_MAIN(TestPriceSync)
 #include "tst_pricesync.moc"

@@ -121,6 +121,8 @@ void BidConversation::refuse(const QString& item, const QString& text)
     writeResultCells(item, text);
     emit statusText(text);
     restorePriceSync();
+    // Ends as every other bid does, so that the next due row starts at once rather than at the next tick.
+    emit ended();
 }
 
 BidHosts BidConversation::hosts()

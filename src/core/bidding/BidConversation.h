@@ -118,7 +118,7 @@ public:
     // item's result cells say that the bid was not sent.
     void discardHeld();
     // A bid that cannot start (no site for it, a refused order): the status text and the item's result
-    // cells say why, and the price sync runs on.
+    // cells say why, the price sync runs on, and ended() follows as after any other bid.
     void refuse(const QString& item, const QString& text);
 
     // Holds `page` as the confirmation page of the running aim.
@@ -148,7 +148,8 @@ signals:
     void bidPlaced(const QString& item, core::Site site, int currency);
     // A reply that leaves automatic bidding on: the tick is switched on again if it is not pending.
     void tickWanted();
-    // A conversation or a held page has ended, by any way; emitted after the end's texts are written.
+    // A conversation, a held page or a refused start has ended, by any way; emitted after the end's texts
+    // are written.
     void ended();
     // A confirmation page is now held.
     void held();

@@ -5,6 +5,21 @@
 
 namespace bidding {
 
+namespace {
+
+// A control character (0x00-0x1F, 0x7F) in a name or value would go back to the site inside the
+// Cookie header, where it can end or corrupt the header; such a cookie is no cookie.
+bool holdsControl(QStringView text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void ExtractCookies(const HttpHeaders& headers, OrderedTextMap& jar)
 {
     const QString setCookie = QStringLiteral("Set-Cookie");
@@ -18,6 +33,8 @@ void ExtractCookies(const HttpHeaders& headers, OrderedTextMap& jar)
         if (equals <= 0)
             continue;
         const QString name = pair.left(equals);
+        if (holdsControl(pair))
+            continue;
         if (jar.count() >= MaxCookies && !jar.hasKey(name))
             continue;
         jar.setValue(name, pair.mid(equals + 1));

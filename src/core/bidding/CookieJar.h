@@ -12,9 +12,11 @@ namespace bidding {
 // Adds every "Set-Cookie" of the reply to `jar`: the pair before the first ";" (attributes dropped),
 // the name before its first "=", the value after it (may hold "="), nothing trimmed or decoded.
 // A name already in the jar keeps its place and takes the new value. A pair without "=" or with an
-// empty name is no cookie and is passed over. The jar holds at most MaxCookies names: once it is full a
-// new name is passed over, so that a reply flooding the jar cannot push out the cookies already held
-// (the sign-in's) nor change their order; names already held still take new values.
+// empty name is no cookie and is passed over, and so is one whose name or value holds a control
+// character (0x00-0x1F, 0x7F): it is never sent back, and a cookie of that name already held keeps
+// its value. The jar holds at most MaxCookies names: once it is full a new name is passed over, so
+// that a reply flooding the jar cannot push out the cookies already held (the sign-in's) nor change
+// their order; names already held still take new values.
 inline constexpr int MaxCookies = 300;
 void ExtractCookies(const HttpHeaders& headers, OrderedTextMap& jar);
 

@@ -31,7 +31,12 @@ Engines::Engines(AuctionListModel& list, Settings& settings, QObject* parent)
     connect(
         m_conversation, &BidConversation::bidPlaced, m_postBidReader,
         [this](const QString& item, core::Site site, int currency) { m_postBidReader->request(site, item, currency); });
-    connect(m_postBidReader, &PostBidReader::failed, m_priceSync, &PriceSync::resume);
+    // A failed read gives the price sync back only when no bid has started since: a bid under way (or a
+    // page held for TurboBid) keeps it paused until its own end resumes it.
+    connect(m_postBidReader, &PostBidReader::failed, m_priceSync, [this] {
+        if (!m_conversation->busy())
+            m_priceSync->resume();
+    });
     connect(m_postBidReader, &PostBidReader::read, m_scheduler, [this, &settings] {
         if (settings.autobid)
             m_scheduler->rearmTick();

@@ -119,7 +119,7 @@ QString priceByCurrency(const Page& page, int currency, bool ukPage, QLatin1Stri
     QString cut = replaceAll(midText(page.text(), s, e - s), QStringLiteral(","), QString());
     if (endMarker == QLatin1String(")"))
         cut = replaceAll(cut, QStringLiteral(")"), QString());
-    return formatPrice(leadingNumber(cut));
+    return cappedPrice(cut).value_or(formatPrice(0));
 }
 
 // Motors pages label the price by the auction's state; the first label found in this order counts.
@@ -133,7 +133,7 @@ QString priceByBidLabel(const Page& page)
     const int d = page.find(QLatin1String("$"), b + 20);
     const int e = page.find(QLatin1String("<"), d);
     const QString cut = replaceAll(midText(page.text(), d + 1, e - d - 1), QStringLiteral(","), QString());
-    return formatPrice(leadingNumber(cut));
+    return cappedPrice(cut).value_or(formatPrice(0));
 }
 
 // The words between the parentheses after "Time left".
@@ -239,7 +239,7 @@ QString titleByItemTitle(const Page& page)
 // The three values as the fields get them: one line each, capped, however the page is cut.
 ItemInfo fieldValues(ItemInfo info)
 {
-    info.title = oneLineCapped(info.title);
+    info.title = oneLineCapped(info.title, TitleLimit);
     info.price = oneLineCapped(info.price);
     info.ends = oneLineCapped(info.ends);
     return info;
@@ -339,6 +339,33 @@ QString formatPrice(double value)
     if (text == QLatin1String("-0.00"))
         text = QStringLiteral("0.00");
     return text;
+}
+
+std::optional<QString> cappedPrice(const QString& cut)
+{
+    // The number's own text, as leadingNumber reads it: blanks and tabs, a sign, digits, a point, digits.
+    qsizetype i = 0;
+    const qsizetype n = cut.size();
+    while (i < n && (cut.at(i) == QLatin1Char(' ') || cut.at(i) == QLatin1Char('\t')))
+        ++i;
+    const qsizetype start = i;
+    if (i < n && (cut.at(i) == QLatin1Char('+') || cut.at(i) == QLatin1Char('-')))
+        ++i;
+    const auto digits = [&] {
+        while (i < n && cut.at(i).unicode() >= u'0' && cut.at(i).unicode() <= u'9')
+            ++i;
+    };
+    digits();
+    if (i < n && cut.at(i) == QLatin1Char('.')) {
+        ++i;
+        digits();
+    }
+    if (i - start > PageValueLimit)
+        return std::nullopt;
+    const QString price = formatPrice(leadingNumber(cut));
+    if (price.size() > PageValueLimit)
+        return std::nullopt;
+    return price;
 }
 
 QString CompressSpaces(const QString& text)

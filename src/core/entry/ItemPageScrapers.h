@@ -7,14 +7,16 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace entry {
 
 // The exact texts that go into the entry window's sdescription, sprice and sends; each is one line of
-// at most PageValueLimit characters (TextUtilities.h).
+// at most PageValueLimit characters, the title of at most TitleLimit (TextUtilities.h).
 struct ItemInfo
 {
     QString title;
-    QString price; // formatted "#.00", never empty
+    QString price; // formatted "#.00", never empty; "0.00" for a price the page holds none of
     QString ends;  // "Mar 10 2026 14:05:09 PDT"-like words, or "Completed"
 };
 
@@ -40,6 +42,12 @@ ItemPageRequest itemPageRequest(core::Site site, const QString& itemDigits);
 
 // "#.00": two decimals, no thousands separator, "0.50" below one, "-" for a negative value.
 QString formatPrice(double value);
+
+// The price a cut of the page starts with, formatted by formatPrice: the leading number of `cut`, its
+// commas already removed. None when its number, as written or as formatted, is longer than
+// PageValueLimit: the cap holds before the number is read, so a long price is no price rather than
+// one cut to another size.
+std::optional<QString> cappedPrice(const QString& cut);
 
 // Merges the first 1000 pairs of blanks, left to right, one blank each; runs beyond that stay.
 QString CompressSpaces(const QString& text);

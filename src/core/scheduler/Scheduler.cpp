@@ -5,6 +5,7 @@
 #include "core/Settings.h"
 #include "core/Site.h"
 #include "core/bidding/BidConversation.h"
+#include "core/scheduler/ClockWatch.h"
 #include "core/SiteClock.h"
 #include "platform/Clock.h"
 #include "platform/ModeTimer.h"
@@ -68,6 +69,9 @@ Scheduler::Scheduler(AuctionListModel& list, Settings& settings, bidding::BidCon
     connect(&conversation, &bidding::BidConversation::held, this, &Scheduler::lookForDueRow, Qt::QueuedConnection);
     connect(&conversation, &bidding::BidConversation::held, this, &Scheduler::conversationHeld);
     connect(&conversation, &bidding::BidConversation::tickWanted, this, &Scheduler::rearmTick);
+
+    m_clockWatch = new ClockWatch(settings, this);
+    connect(m_clockWatch, &ClockWatch::statusText, this, &Scheduler::statusText);
 }
 
 void Scheduler::autobidtimer_Action()
@@ -182,6 +186,12 @@ void Scheduler::noteWaitingRows(const CellReader& cell, const TickInput& input, 
     for (const int row : watch.due) {
         if (row != startedRow)
             waiting.insert(waitingKey(cell(row, ItemNumber), cell(row, EndTime)));
+    }
+    // An ended row that nothing has spoken for would otherwise stay open and silent for good. A row whose
+    // result cell holds a text already has its answer (the busy text above, a manual bid's result).
+    for (const int row : watch.ended) {
+        if (cell(row, BidStatus).isEmpty())
+            m_list.setCell(row, BidStatus, QString(NotBidEnded));
     }
 }
 

@@ -23,8 +23,13 @@ class BidConversation;
 
 namespace scheduler {
 
+class ClockWatch;
+
 // The result text of a row that fell due but ended while another bid held the one conversation.
 inline constexpr QLatin1String NotBidBusy("Not bid - another bid was under way");
+// The result text of any other open row found ended with no bid started for it and nothing said in its
+// result cell: the program was closed at its moment, the clock was off, or its moment was never met.
+inline constexpr QLatin1String NotBidEnded("Not bid - the auction ended before its bid could start");
 
 // What identifies a waiting row from one tick to the next: its item and its end.
 QString waitingKey(const QString& itemNumber, const QString& endTime);
@@ -62,12 +67,16 @@ public:
 
     ModeTimer* autobidtimer = nullptr;
 
+    // The watch over the local clock's offset from UTC; what it says comes out as statusText.
+    ClockWatch& clockWatch() const { return *m_clockWatch; }
+
     void setFieldsReader(std::function<Fields()> reader) { m_fields = std::move(reader); }
 
     QString aimedItem; // ItemNumber of the last aim made; rows of that item are not aimed again
     bool sent = false; // the page held for the aim has been sent and its reply is awaited
     // Rows (waitingKey) found due while automatic bidding was on that no tick could start yet: when
-    // one of them ends still open, its result cell says why, once.
+    // one of them ends still open, its result cell says why, once. Every other open row that a tick finds
+    // ended with an empty result cell is told NotBidEnded; it stays "N" and nothing is sent.
     QSet<QString> waiting;
 
     // The tick: one walk over the list, then the timer again for just after the next whole second.
@@ -111,6 +120,7 @@ private:
     bidding::BidConversation& m_conversation;
     std::function<Fields()> m_fields;
     bool m_automatic = false;
+    ClockWatch* m_clockWatch = nullptr;
 };
 
 } // namespace scheduler

@@ -86,6 +86,8 @@ void TimeCheck::onPageReceived(const QString& address, int status, const HttpHea
     emit statusChanged(fields.status);
     emit hoursProposed(fields.hours);
     emit delayProposed(fields.seconds);
+    if (fields.hours == result.offsetText)
+        emit hoursConfirmed(fields.hours);
 }
 
 } // namespace scheduler

@@ -54,6 +54,9 @@ signals:
     // The new texts of the hours and delay fields after a readable page (unchanged when entered).
     void hoursProposed(const QString& text);
     void delayProposed(const QString& text);
+    // The hours offset (entered, or filled in by this check) agrees with the page's: it holds under the
+    // local clock as it runs now. After the proposals.
+    void hoursConfirmed(const QString& hours);
     // A readable page of `site` was checked; emitted before the status and proposals.
     void checked(int site);
     // No connection, no 2xx page, or no readable site time: the fields stay as they are.

@@ -1,7 +1,6 @@
 #include "core/sync/PricePages.h"
 
 #include "core/Site.h"
-#include "core/TextUtilities.h"
 #include "core/entry/ItemPageScrapers.h"
 #include "platform/Text.h"
 
@@ -32,8 +31,12 @@ void readPrice(const QString& page, int m, int width, PriceReading& reading)
     const QString cut = midText(page, m + width, e - m - width).remove(QLatin1Char(','));
     if (!startsWithNumber(cut))
         return;
+    // A price past the cap reads as no price, as markup does.
+    const std::optional<QString> price = entry::cappedPrice(cut);
+    if (!price)
+        return;
     reading.found = true;
-    reading.price = oneLineCapped(entry::formatPrice(leadingNumber(cut)));
+    reading.price = *price;
 }
 
 bool holds(const QString& page, const QString& marker)

@@ -16,7 +16,10 @@
 #include "platform/Services.h"
 #include "platform/Text.h"
 
+#include <algorithm>
 #include <array>
+#include <climits>
+#include <utility>
 
 namespace statussync {
 
@@ -100,6 +103,7 @@ void PriceSync::setInterval(int index)
     if (!choice)
         return;
     m_syncropricetimer->setMode(0);
+    m_heldDue.reset(); // a new choice starts its own countdown
     if (choice->mode == 0)
         return;
     m_syncropricetimer->setPeriod(choice->periodMs);
@@ -109,16 +113,26 @@ void PriceSync::setInterval(int index)
 int PriceSync::pause()
 {
     const int mode = m_syncropricetimer->mode();
+    // Each bid restarting the countdown would keep a pass from ever running while bids come closer than
+    // the interval. A pause within a pause keeps the first one's countdown.
+    if (mode == 2 && m_syncropricetimer->isActive() && !m_heldDue)
+        m_heldDue = QDeadlineTimer(std::max(0, m_syncropricetimer->remaining()));
     m_syncropricetimer->setMode(0);
     return mode;
 }
 
 void PriceSync::resume()
 {
-    // Setting the mode it already has would restart the user's countdown.
     const int mode = m_settings.priceSyncMode();
-    if (m_syncropricetimer->mode() != mode)
-        m_syncropricetimer->setMode(mode);
+    const std::optional<QDeadlineTimer> due = std::exchange(m_heldDue, std::nullopt);
+    // Setting the mode it already has would restart the user's countdown.
+    if (m_syncropricetimer->mode() == mode)
+        return;
+    if (mode == 2 && due) {
+        m_syncropricetimer->resumeRepeating(int(std::min<qint64>(due->remainingTime(), INT_MAX)));
+        return;
+    }
+    m_syncropricetimer->setMode(mode);
 }
 
 void PriceSync::clearRequest()

@@ -1,6 +1,7 @@
 #pragma once
 // The frame of a price-sync pass: the interval choices, the item page each row is fetched from, the
 // row a reply belongs to, and the "Last Price Sync:" text. Free of widgets and network.
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -84,9 +85,11 @@ public slots:
     void start();
     // One step: the row at position() is fetched, or the pass ends.
     void step();
-    // The interval timer stops while a bid runs; returns the mode it had.
+    // The interval timer stops while a bid runs; returns the mode it had. Its countdown is held: the pass
+    // stays due when it would have come without the bid.
     int pause();
-    // Back to the settings' priceSyncMode(); a timer already in that mode keeps its countdown.
+    // Back to the settings' priceSyncMode(); a timer already in that mode keeps its countdown. A held
+    // countdown goes on where it stood, and a pass that fell due during the pause runs now.
     void resume();
 
 signals:
@@ -119,6 +122,8 @@ private:
     HttpClient* m_httpSyncPrice = nullptr;
     ModeTimer* m_timer2 = nullptr;
     ModeTimer* m_syncropricetimer = nullptr;
+    // When the next pass is due, held through a pause; none when no countdown was running.
+    std::optional<QDeadlineTimer> m_heldDue;
 
     int m_gcount = 0;
     QString m_gitem;

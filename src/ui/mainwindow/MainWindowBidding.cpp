@@ -8,6 +8,7 @@
 #include "core/TextUtilities.h"
 #include "core/bidding/BidConversation.h"
 #include "core/bidding/ReplyClassifier.h"
+#include "core/scheduler/ClockWatch.h"
 #include "core/scheduler/Scheduler.h"
 #include "platform/Text.h"
 #include "ui/Shell.h"
@@ -40,6 +41,10 @@ void MainWindow::showBidding(Engines& engines)
     m_scheduler->setFieldsReader([this] {
         return scheduler::Scheduler::Fields{hours->text(), seconds->text(), login->text(), passwd->text()};
     });
+
+    // However the hours offset changes (typed, a time check, the assistant), the clock offset it is set
+    // under is noted; the field's restore at open shows the stored hours and notes nothing new.
+    connect(hours, &EditField::TextChange, this, [this] { m_scheduler->clockWatch().noteHours(hours->text()); });
 
     const auto showStatus = [this](const QString& text) { editfieldreceive->setText(text); };
     connect(m_conversation, &bidding::BidConversation::statusText, this, showStatus);

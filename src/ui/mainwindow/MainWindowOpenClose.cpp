@@ -16,6 +16,7 @@
 #include "core/FileHandling.h"
 #include "core/Settings.h"
 #include "core/bidding/BidConversation.h"
+#include "core/scheduler/ClockWatch.h"
 #include "core/scheduler/Scheduler.h"
 #include "platform/ModeTimer.h"
 #include "platform/Text.h"
@@ -58,9 +59,10 @@ void MainWindow::Event_Open()
         currencypopup->setListIndex(app.settings().country);
 
     // What the start could not read is said once, so that the empty list or password is not taken as the
-    // user's own. Automatic bidding comes back on by itself: without a password each of its bids would
-    // fail at the auction's end, with nothing said before.
-    QStringList notes{app.takeSecretStoreNote(), listNote};
+    // user's own; so is a local clock that has moved since the hours offset was set. Automatic bidding
+    // comes back on by itself: without a password each of its bids would fail at the auction's end, with
+    // nothing said before.
+    QStringList notes{app.takeSecretStoreNote(), listNote, m_scheduler->clockWatch().start()};
     if (app.settings().autobcheck == QLatin1String("1") && app.settings().mainpasswd.isEmpty())
         notes.append(QStringLiteral("No password - automatic bids will be refused until it is typed in both "
                                     "password fields"));

@@ -2,6 +2,8 @@
 #include "ui/mainwindow/MainWindow.h"
 
 #include "core/Settings.h"
+#include "core/scheduler/ClockWatch.h"
+#include "core/scheduler/Scheduler.h"
 #include "core/scheduler/TimeCheck.h"
 #include "platform/Platform.h"
 #include "platform/Services.h"
@@ -18,6 +20,9 @@ void MainWindow::createTimeCheck()
     connect(m_timeCheck, &TimeCheck::statusChanged, timeDelayStatus, &EditField::setText);
     connect(m_timeCheck, &TimeCheck::hoursProposed, hours, &EditField::setText);
     connect(m_timeCheck, &TimeCheck::delayProposed, seconds, &EditField::setText);
+    // Hours the check finds right hold under the clock's offset now, though their text is unchanged.
+    connect(m_timeCheck, &TimeCheck::hoursConfirmed, this,
+            [this](const QString& text) { m_scheduler->clockWatch().hoursConfirmed(text); });
 }
 
 void MainWindow::BevelButton6_Open()

@@ -39,6 +39,13 @@ QString prefsLine(const QString& login, const QString& password, bool autoBid)
     return QStringLiteral("%1,%2,,,0,0,%3,50,40,641,500,0,0,1,1,0").arg(login, password, autoBid ? "1" : "0");
 }
 
+// The fields of a saved settings line that prefsLine() gives; a save adds the clock's UTC offset, which
+// depends on the machine's time zone (and would make a next start on the test's clock say the zone moved).
+QString savedFields(const QString& saved)
+{
+    return saved.section(QLatin1Char(','), 0, 15);
+}
+
 enum class Way { QuitButton, MenuQuit, CloseBox, SessionEnd, Sigterm, LoopEnded };
 
 // The real program, run from a folder of its own with its settings in another and the secret store at
@@ -233,7 +240,7 @@ void QuitKeepsPasswordTest::everyQuitOfTheProgramKeepsThePassword()
     QVERIFY2(stored.ok, qPrintable(stored.error));
     QCOMPARE(stored.password, password);
     const QString saved = readWholeFile(m_fixture.env->preferencesPath(PrefsFileName));
-    QCOMPARE(saved, prefsLine(login, QString(), false));
+    QCOMPARE(savedFields(saved), prefsLine(login, QString(), false));
     QCOMPARE(m_fixture.env->messages.messages, QStringList());
 
     // The next start reads it back into the Login tab.
@@ -269,10 +276,10 @@ void QuitKeepsPasswordTest::signalsToTheRealProgramKeepThePassword()
     SecretResult stored = secretjobs::read(m_store, login);
     QVERIFY2(stored.ok, qPrintable(stored.error));
     QCOMPARE(stored.password, password);
-    QCOMPARE(real.prefs(), prefsLine(login, QString(), true));
+    QCOMPARE(savedFields(real.prefs()), prefsLine(login, QString(), true));
 
     // The next start (with automatic bidding on) has it, and has nothing to say about it.
-    MainWindow& next = startAgain(real.prefs());
+    MainWindow& next = startAgain(savedFields(real.prefs()));
     QCOMPARE(next.passwd->text(), password);
     QCOMPARE(next.editfieldreceive->text(), QString());
     forget(login);
@@ -323,10 +330,10 @@ void QuitKeepsPasswordTest::refusedPasswordIsSaidBySignalAndAtTheNextStart()
     QVERIFY2(real.process.exitCode() == 0, errors.constData());
     QVERIFY2(errors.contains(UnsavedAtQuit.toLocal8Bit()), errors.constData());
     QVERIFY(!errors.contains("older pw"));
-    QCOMPARE(real.prefs(), prefsLine(login, QString(), true));
+    QCOMPARE(savedFields(real.prefs()), prefsLine(login, QString(), true));
 
     // The next start, with a store that answers but holds nothing for it: said at once.
-    MainWindow& next = startAgain(real.prefs());
+    MainWindow& next = startAgain(savedFields(real.prefs()));
     QCOMPARE(next.passwd->text(), QString());
     QCOMPARE(next.editfieldreceive->text(), NoPasswordNote);
     QVERIFY(next.enableauto->value());

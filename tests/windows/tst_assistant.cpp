@@ -250,7 +250,7 @@ void AssistantTest::closingHandsTheAnswersOver()
     QVERIFY(m_fixture.env->messages.messages.isEmpty());
     // The answers are on disk and the password in the store at once, not at the next save.
     QCOMPARE(readWholeFile(m_fixture.env->preferencesPath(QStringLiteral("vantrel.prefs"))),
-             QStringLiteral("buyer1,,-8,2,0,0,,0,0,0,0,0,1,1,0,0"));
+             QStringLiteral("buyer1,,-8,2,0,0,,0,0,0,0,0,1,1,0,0,0"));
     QTRY_COMPARE(m_fixture.env->secrets.secrets,
                  (QMap<QString, QString>{{QStringLiteral("buyer1"), QStringLiteral("Secret#1")}}));
 }

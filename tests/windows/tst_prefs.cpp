@@ -114,7 +114,7 @@ void PrefsTest::okCommitsTheBoxesAndCloses()
     QTRY_VERIFY(!existingPrefs());
     QCOMPARE(fileBefore, QStringLiteral("me,,,,0,0,0,50,40,641,500,0,0,1,1,1"));
     // On disk at once, not at the next save: a kill before it must not undo "OK".
-    QCOMPARE(readWholeFile(prefsPath), QStringLiteral("me,,,,0,0,0,50,40,641,500,0,0,1,0,0"));
+    QCOMPARE(readWholeFile(prefsPath), QStringLiteral("me,,,,0,0,0,50,40,641,500,0,0,1,0,0,0"));
 
     // The next window opens with what "OK" committed.
     app.FilePreferences_Action();

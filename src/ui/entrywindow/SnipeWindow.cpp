@@ -22,8 +22,6 @@ namespace {
 
 QPointer<SnipeWindow> s_snipeWindow;
 
-const QString MotorsInDollarsOnly = QStringLiteral("Currently you can only bid eBay Motors in US Dollars");
-
 } // namespace
 
 SnipeWindow::~SnipeWindow()
@@ -60,17 +58,17 @@ void SnipeWindow::PushButton2_Action()
 
 void SnipeWindow::currencypopup_Change()
 {
-    if (currencypopup->listIndex() > 0 && autoradio->value()) {
-        platform::messages().showMessage(MotorsInDollarsOnly);
-        autoradio->setValue(false);
-        ebayradio->setValue(true);
-    }
+    keepMotorsInDollars();
 }
 
 void SnipeWindow::autoradio_Action()
 {
-    if (autoradio->value() && currencypopup->listIndex() > 0) {
-        platform::messages().showMessage(MotorsInDollarsOnly);
+    keepMotorsInDollars();
+}
+
+void SnipeWindow::keepMotorsInDollars()
+{
+    if (core::refuseMotorsCurrency(autoradio->value(), currencypopup->listIndex())) {
         autoradio->setValue(false);
         ebayradio->setValue(true);
     }

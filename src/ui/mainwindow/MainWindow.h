@@ -201,6 +201,7 @@ private:
     void showBidding(Engines& engines); // MainWindowBidding.cpp
     void showSync(Engines& engines);    // MainWindowSync.cpp
     void showTurboIndicator(TurboBidState state, bool withColour);
+    void keepMotorsInDollars(); // the Motors guard of the site buttons and the currency menu
     bidding::BidConversation* m_conversation = nullptr;
     scheduler::Scheduler* m_scheduler = nullptr;
     QWidget* m_form = nullptr; // the central widget the controls are placed on

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QPointer>
 
+#include "core/AuctionList.h"
 #include "core/AuctionListModel.h"
 #include "core/FileFormats.h"
 #include "core/Site.h"
@@ -110,8 +111,7 @@ void SnipeWindow::PushButton3_Action()
     sitem->setText(itemNumber);
     sbid->setText(bidLimit);
 
-    MainWindow& main = mainWindow();
-    AuctionListModel& list = *main.auctionModel();
+    AuctionListModel& list = AppShell().auctionModel();
     if (!sitem->text().isEmpty()) {
         const int target = editedRow();
         // An edit keeps the entry's done mark and result; a new entry is open.
@@ -135,7 +135,7 @@ void SnipeWindow::PushButton3_Action()
     }
     // The one list writer: replaces the file atomically, or removes it when the list is empty. A failed
     // save has shown its message; the row stays in the list for the next save.
-    main.SaveAuctionList();
+    AppShell().auctionList().save();
     close();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The entry window "Snipe Window": one auction's fields, filled from the item page of the site and
-// written into the main window's list by "OK". At most one exists; closing it discards it.
+// written into the auction list by "OK". At most one exists; closing it discards it.
 #include <QString>
 #include <QWidget>
 
@@ -55,7 +55,8 @@ public:
     void autoradio_Action();
 
     // The item page fetch (SnipeWindowFetch.cpp): asks the site chosen by the buttons and the home site
-    // for the page of the shown item number; its progress goes to the main window's status field.
+    // for the page of the shown item number; its progress goes to the main window's status field
+    // through the shell.
     void syncInfo();
     // The fetch; its client is "shttpUpdateBidUSA".
     entry::ItemFetch& itemFetch() const { return *m_fetch; }

@@ -22,6 +22,7 @@ class QGroupBox;
 class QMimeData;
 class QPainter;
 class RadioButton;
+class Shell;
 class StaticText;
 class TabPanel;
 
@@ -178,6 +179,11 @@ public:
     void BevelButton5_Action();
     void verifyloginbutton_Action();
 
+    // What the other windows have shown here, through the shell's hooks (MainWindowHooks.cpp).
+    void showStatus(const QString& text);
+    void addStatusLine(const QString& line);
+    void showAssistantAnswers(int site);
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -221,3 +227,5 @@ MainWindow& mainWindow();
 MainWindow* existingMainWindow();
 // Deletes the main window (at the end of the program, and between tests).
 void destroyMainWindow();
+// Wires the shell's hooks for the other windows (Shell::showStatus, ...) to the main window.
+void installMainWindowHooks(Shell& app);

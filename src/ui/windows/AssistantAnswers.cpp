@@ -2,13 +2,10 @@
 // the hours offset and the delay, and the handing over to the settings and the main window at its close.
 #include "ui/windows/AssistantWindow.h"
 
-#include <QTimer>
-
 #include "core/Settings.h"
 #include "core/scheduler/TimeCheck.h"
 #include "ui/Shell.h"
 #include "ui/controls/Controls.h"
-#include "ui/mainwindow/MainWindow.h"
 
 using scheduler::TimeCheck;
 
@@ -49,31 +46,19 @@ void AssistantWindow::http2Time_Checked(int site)
 void AssistantWindow::Event_Close()
 {
     Shell& app = AppShell();
-    MainWindow& main = mainWindow();
     app.settings().mainlogin = ausername->text();
-    main.login->setText(app.settings().mainlogin);
     // The password goes no further than the settings and the main window's fields here: the main
     // window's save puts it into the secret store, never into the preferences file.
     app.settings().mainpasswd = apassword->text();
-    main.passwd->setText(app.settings().mainpasswd);
-    main.passwd2->setText(app.settings().mainpasswd);
     app.settings().mainhours = ahours->text();
-    main.hours->setText(app.settings().mainhours);
     app.settings().mainseconds = adelay->text();
-    main.seconds->setText(app.settings().mainseconds);
     // A quit is no Finish: the answers are kept, and the next start asks again for the rest.
     if (!app.isQuitting())
         app.settings().wizard = 1;
     const int site = checkedSite();
-    if (site >= 0) {
+    if (site >= 0)
         app.settings().country = site;
-        main.currencypopup->setListIndex(site);
-    }
-    if (app.isQuitting())
-        return; // the main window is made only to save the answers
-    main.show();
-    main.raise();
-    // As at a start without the assistant: the frame the user gives the window from now on is kept.
-    if (!main.frameTracking())
-        QTimer::singleShot(0, &main, [window = &main] { window->startFrameTracking(); });
+    // The main window shows them (made, when quitting, only to save them) and comes to the front.
+    if (app.showAssistantAnswers)
+        app.showAssistantAnswers(site);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // What the windows need of the program around them: the shared settings, the auction list, the engines,
-// quitting, the secret-store note, the menu bar and its application commands, and the windows that other
-// parts of the program build. The application object implements it and registers itself at start, so
-// the windows never depend on the application object itself.
+// quitting, the secret-store note, the menu bar and its application commands, the windows that other
+// parts of the program build, and what the other windows show in the main window. The application
+// object implements it and registers itself at start, so the windows never depend on the application
+// object itself.
 #include <QMetaObject>
 #include <QString>
 #include <functional>

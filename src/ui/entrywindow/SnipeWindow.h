@@ -102,5 +102,6 @@ void destroySnipeWindow();
 void openEntryWindowForRow(int row);
 // Opens the entry window for a new entry with these values, fetching the item when there is one.
 void openEntryWindowForNewEntry(const QString& item, const QString& bid, bool motors, int currency);
-// Wires the double click on a list row to the entry window (Shell::openEntryForRow).
+// Wires the shell's entry window hooks: the double click on a list row (Shell::openEntryForRow) and a
+// new entry from the main window's fields (Shell::openNewEntry).
 void installEntryWindowHooks(Shell& app);

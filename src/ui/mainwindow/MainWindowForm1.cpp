@@ -1,5 +1,5 @@
-// The auction item and price sync groups, the last-sync line, the bottom row of buttons, the timers
-// and the HTTP client objects of the price sync and the login check.
+// The auction item and price sync groups, the last-sync line, the bottom row of buttons, Timer1 and
+// the time check.
 #include "ui/mainwindow/MainWindow.h"
 
 #include "core/SyncIntervals.h"

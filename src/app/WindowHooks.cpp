@@ -1,6 +1,7 @@
 #include "app/VantrelApp.h"
 
 #include "ui/entrywindow/SnipeWindow.h"
+#include "ui/mainwindow/MainWindow.h"
 #include "ui/windows/UtilityWindowHooks.h"
 
 // Where the windows built elsewhere are wired to the application's commands. A hook left empty makes
@@ -9,6 +10,7 @@ void installWindowHooks(VantrelApp& app)
 {
     installUtilityWindowHooks(app);
     installEntryWindowHooks(app);
+    installMainWindowHooks(app);
 }
 
 void destroyOtherWindows()

@@ -18,8 +18,9 @@ struct Settings : StoredSettings
     bool tbid = false;        // TurboBid on
     bool tbidstatus = false;  // a TurboBid aim is armed
 
-    // The Mode the price sync's interval timer runs in: repeating for the intervals 1 to 5 of the sync
-    // menu (syncindex), off otherwise. A bid's pause always ends in this Mode, not in the one it found,
-    // so that a pause that began during another pause cannot leave the sync off.
+    // The Mode the price sync's interval timer runs in for the sync menu's choice (syncindex): repeating
+    // for the intervals, off for "Manually" (core/SyncIntervals.h). A bid's pause always ends in this
+    // Mode, not in the one it found, so that a pause that began during another pause cannot leave the
+    // sync off.
     int priceSyncMode() const;
 };

@@ -1,5 +1,7 @@
 #include "core/Site.h"
 
+#include "platform/Platform.h"
+#include "platform/Services.h"
 #include "platform/Text.h"
 
 namespace core {
@@ -93,6 +95,14 @@ std::optional<Site> siteForCurrency(const QString& motorsFlag, int currency)
 {
     const std::optional<bool> motors = parseMotorsText(motorsFlag);
     return motors ? chooseSite(*motors, currency) : std::nullopt;
+}
+
+bool refuseMotorsCurrency(bool motors, int currency)
+{
+    if (!motors || currency <= 0)
+        return false;
+    platform::messages().showMessage(MotorsInDollarsOnly);
+    return true;
 }
 
 } // namespace core

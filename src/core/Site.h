@@ -3,6 +3,7 @@
 // the site buttons, a row's Motors flag, the home site and the currency, where a home site, a hosts
 // index and a currency all count 0 United States, 1 United Kingdom, 2 Canada, 3 Australia. Motors lives
 // on the United States hosts under "/ebaymotors" and is priced in US dollars.
+#include <QLatin1String>
 #include <QString>
 
 #include <optional>
@@ -38,5 +39,11 @@ std::optional<Site> itemPageSite(bool ebayOn, bool motorsOn, int country);
 // The site whose pages a bid's item page is read as: its Motors flag and its currency, not the home site
 // (a bid in Canadian dollars from the United States reads as Canada).
 std::optional<Site> siteForCurrency(const QString& motorsFlag, int currency);
+
+inline constexpr QLatin1String MotorsInDollarsOnly("Currently you can only bid eBay Motors in US Dollars");
+// The guard of every window's site buttons and currency menu: eBay Motors is bid in US dollars only, so
+// Motors with a currency above 0 is refused and MotorsInDollarsOnly shown (the window then turns eBay
+// back on). No currency chosen (-1) is let stand. True when refused.
+bool refuseMotorsCurrency(bool motors, int currency);
 
 } // namespace core

@@ -1,11 +1,12 @@
 #pragma once
-// Clock and date texts: month words, 12-hour clock texts, the lead-time table, and the cutting of the
-// site's time out of an official-time page. Pure functions: no state, no failure reported; a marker
+// Clock and date texts: month words, end times, 12-hour clock texts, the lead-time table, and the
+// cutting of the site's time out of an official-time page. Pure functions: no state, no failure reported; a marker
 // that is not found only moves the cut.
 #include <QString>
 #include <QStringView>
 
 #include <array>
+#include <optional>
 
 namespace timetext {
 
@@ -15,6 +16,15 @@ inline constexpr std::array<int, 10> LeadTimeSeconds = {6, 10, 15, 20, 30, 45, 6
 // "Jan".."Dec" (the whole text, ASCII case ignored) give 1..12; any other text 0.
 int ReturnMonth(const QString& text);
 int monthOfWord(QStringView word); // the same without a copy, for the scheduler's per-row reading
+
+// An EndTime text "Mar 10 2026 14:05:09" on the calendar-second scale (scheduler::calendarSeconds):
+// words split at single blanks (month word, day, year, HH:MM:SS; later words ignored). A month word
+// other than "Jan".."Dec", a day, year or time field that is no number, or a date or time of day that
+// does not exist gives no end: such a row is never bid. A fraction of a second is dropped (the bid
+// moment moves earlier, never later).
+std::optional<qint64> parseEndTime(QStringView endText);
+// The EndTime of an auction that is over: "Completed", ASCII case ignored.
+bool isCompletedEnd(const QString& endText);
 
 // The LeadTimeSeconds of a LeadTimeIndex text compared as a whole ("0".."9"); any other text gives 0.
 int ReturnSeconds(const QString& index);

@@ -112,11 +112,6 @@ void DateValue::setSecond(int second)
     normalise(qint64(m_hour) * 3600 + qint64(m_minute) * 60 + second);
 }
 
-void DateValue::addSeconds(qint64 seconds)
-{
-    normalise(qint64(m_hour) * 3600 + qint64(m_minute) * 60 + m_second + seconds);
-}
-
 void DateValue::normalise(qint64 secondsOfDay)
 {
     const qint64 days = floorDiv(secondsOfDay, secondsPerDay);

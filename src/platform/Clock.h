@@ -65,7 +65,6 @@ public:
     void setHour(int hour);
     void setMinute(int minute);
     void setSecond(int second);
-    void addSeconds(qint64 seconds);
     QDate date() const { return m_date; }
     QDateTime toDateTime() const;
     // Seconds since 1970-01-01 00:00:00 counted as if the value were UTC: differences are exact.

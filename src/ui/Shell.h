@@ -1,8 +1,9 @@
 #pragma once
 // What the windows need of the program around them: the shared settings, the auction list, the engines,
-// quitting, the secret-store note, the menu bar and its application commands, and the windows that other
-// parts of the program build. The application object implements it and registers itself at start, so
-// the windows never depend on the application object itself.
+// quitting, the secret-store note, the menu bar and its application commands, the windows that other
+// parts of the program build, and what the other windows show in the main window. The application
+// object implements it and registers itself at start, so the windows never depend on the application
+// object itself.
 #include <QMetaObject>
 #include <QString>
 #include <functional>
@@ -66,6 +67,15 @@ public:
     std::function<void(const QString& item, const QString& bid, bool motors, int currency)> openNewEntry;
     std::function<void()> openTips;                         // the tips window
     std::function<void(const QString& page)> showDebugPage; // a failed page, shown while debugging is on
+
+    // The main window's, for the windows around it; each makes the main window if there is none yet.
+    // Its status field's text replaced, or a line added to it after a carriage return.
+    std::function<void(const QString& text)> showStatus;
+    std::function<void(const QString& line)> addStatusLine;
+    // The setup assistant's answers, already in the settings, shown in the main window's fields (the
+    // home site `site`, when one was chosen, in the currency menu); unless the program is quitting the
+    // window then comes to the front.
+    std::function<void(int site)> showAssistantAnswers;
 };
 
 // The shell the windows talk to; set by the application object for as long as it lives.

@@ -4,9 +4,7 @@
 #include "platform/HttpClient.h"
 
 using namespace bidding;
-using core::Site;
 
-Q_DECLARE_METATYPE(core::Site)
 Q_DECLARE_METATYPE(bidding::BidOutcome)
 
 namespace {
@@ -32,8 +30,6 @@ class TestReplyClassifier : public QObject
 private slots:
     void classify_data();
     void classify();
-    void postBidItemPage_data();
-    void postBidItemPage();
 };
 
 void TestReplyClassifier::classify_data()
@@ -123,32 +119,6 @@ void TestReplyClassifier::classify()
     const bool placed = outcome == BidOutcome::Placed || outcome == BidOutcome::PlacedOutbid ||
                         outcome == BidOutcome::PlacedReserveNotMet;
     QCOMPARE(isPlaced(result.outcome), placed);
-}
-
-void TestReplyClassifier::postBidItemPage_data()
-{
-    QTest::addColumn<Site>("site");
-    QTest::addColumn<QString>("address");
-
-    QTest::newRow("United States") << Site::US << "http://item.us.test/ws/eBayISAPI.dll?ViewItem&item=4711";
-    QTest::newRow("Motors") << Site::Motors << "http://item.us.test/ebaymotors/ws/eBayISAPI.dll?ViewItem&item=4711";
-    QTest::newRow("United Kingdom") << Site::UK << "http://item.uk.test/ws/eBayISAPI.dll?ViewItem&item=4711";
-    QTest::newRow("Canada") << Site::Canada << "http://item.ca.test:81/ws/eBayISAPI.dll?ViewItem&item=4711";
-    QTest::newRow("Australia") << Site::Australia << "http://item.au.test/ws/eBayISAPI.dll?ViewItem&item=4711";
-}
-
-void TestReplyClassifier::postBidItemPage()
-{
-    QFETCH(Site, site);
-    QFETCH(QString, address);
-
-    BidHosts hosts;
-    hosts.bid[0] = QStringLiteral("bid.us.test");
-    hosts.item[0] = QStringLiteral("item.us.test");
-    hosts.item[1] = QStringLiteral("item.uk.test");
-    hosts.item[2] = QStringLiteral("item.ca.test:81");
-    hosts.item[3] = QStringLiteral("item.au.test");
-    QCOMPARE(postBidItemAddress(site, hosts, QStringLiteral("4711")), address);
 }
 
 QTEST_GUILESS_MAIN(TestReplyClassifier)

@@ -2,6 +2,9 @@
 // row's Motors flag, the home site and a bid's currency, including the pairs they refuse.
 #include "core/Site.h"
 
+#include "platform/Platform.h"
+#include "platform/Services.h"
+
 #include <QtTest>
 
 #include <optional>
@@ -20,6 +23,8 @@ private slots:
     void fromButtons();
     void fromFlag_data();
     void fromFlag();
+    void motorsGuard_data();
+    void motorsGuard();
 };
 
 void TestSite::perSite_data()
@@ -118,6 +123,37 @@ void TestSite::fromFlag()
     QFETCH(int, index);
     QTEST(core::siteForRow(flag, index), "site");
     QTEST(core::siteForCurrency(flag, index), "site");
+}
+
+// The guard both windows' site buttons and currency menus run: Motors only with US dollars, and the
+// one text it shows.
+void TestSite::motorsGuard_data()
+{
+    QTest::addColumn<bool>("motors");
+    QTest::addColumn<int>("currency");
+    QTest::addColumn<bool>("refused");
+
+    QTest::newRow("Motors, US dollars") << true << 0 << false;
+    QTest::newRow("Motors, UK pounds") << true << 1 << true;
+    QTest::newRow("Motors, Australian dollars") << true << 3 << true;
+    QTest::newRow("Motors, no currency chosen") << true << -1 << false;
+    QTest::newRow("eBay, UK pounds") << false << 1 << false;
+    QTest::newRow("eBay, US dollars") << false << 0 << false;
+}
+
+void TestSite::motorsGuard()
+{
+    QFETCH(bool, motors);
+    QFETCH(int, currency);
+    QFETCH(bool, refused);
+    RecordingMessageService messages;
+    MessageService* before = platform::setMessages(&messages);
+    const bool answer = core::refuseMotorsCurrency(motors, currency);
+    platform::setMessages(before);
+    QCOMPARE(answer, refused);
+    QCOMPARE(messages.messages,
+             refused ? QStringList{QStringLiteral("Currently you can only bid eBay Motors in US Dollars")}
+                     : QStringList{});
 }
 
 QTEST_APPLESS_MAIN(TestSite)

@@ -435,9 +435,25 @@ static QStringList tenCells(const QString& item)
             QStringLiteral("0")};
 }
 
+// A table of ten columns standing in for the program's entries.
+static QStandardItemModel* tenColumnModel(QObject* parent, const QStringList& items)
+{
+    auto* model = new QStandardItemModel(0, 10, parent);
+    for (const QString& item : items) {
+        QList<QStandardItem*> row;
+        for (const QString& cell : tenCells(item))
+            row.append(new QStandardItem(cell));
+        model->appendRow(row);
+    }
+    return model;
+}
+
+// The list over a table of ten columns, as the program gives it its entries; the rows go in through the
+// list.
 static void fill(ListBox& list, const QStringList& items)
 {
     list.setHeadings(kHeadings);
+    list.setModel(tenColumnModel(&list, {}));
     for (const QString& item : items)
         list.addRow(tenCells(item));
 }
@@ -446,7 +462,7 @@ void TestControls::listBoxHiddenCells()
 {
     QWidget window;
     ListBox list(QStringLiteral("auctionlist"), &window);
-    list.setHeadings(kHeadings);
+    fill(list, {});
     QCOMPARE(list.columnCount(), 6);
     list.addRow(QStringLiteral("1001"));
     QCOMPARE(list.lastIndex(), 0);
@@ -462,8 +478,9 @@ void TestControls::listBoxHiddenCells()
     list.addRow(tenCells(QStringLiteral("2002")));
     QCOMPARE(list.lastIndex(), 1);
     QCOMPARE(list.cell(1, 8), QStringLiteral("false"));
-    // Only the six headed columns reach the view.
-    QCOMPARE(list.view()->model()->columnCount(), 6);
+    // Only the six headed columns are shown.
+    for (int col = 0; col < 10; ++col)
+        QCOMPARE(list.view()->isColumnHidden(col), col >= 6);
     QCOMPARE(list.view()->model()->data(list.view()->model()->index(1, 5)).toString(), QStringLiteral("20.00"));
 }
 
@@ -789,24 +806,11 @@ void TestControls::anchoringInsideTabPage()
     QCOMPARE(box.geometry(), QRect(200, 160, 120, 20));
 }
 
-// A table of ten columns standing in for the program's entries.
-static QStandardItemModel* tenColumnModel(QObject* parent, const QStringList& items)
-{
-    auto* model = new QStandardItemModel(0, 10, parent);
-    for (const QString& item : items) {
-        QList<QStandardItem*> row;
-        for (const QString& cell : tenCells(item))
-            row.append(new QStandardItem(cell));
-        model->appendRow(row);
-    }
-    return model;
-}
-
 void TestControls::listBoxShowsAnOutsideModel()
 {
     QWidget window;
     ListBox list(QStringLiteral("auctionlist"), &window);
-    fill(list, {QStringLiteral("own")});
+    list.setHeadings(kHeadings);
     list.setColumnAlignment(4, Qt::AlignCenter);
     QStandardItemModel* model = tenColumnModel(&window, {QStringLiteral("a"), QStringLiteral("b")});
     list.setModel(model);
@@ -840,12 +844,13 @@ void TestControls::listBoxShowsAnOutsideModel()
     QCOMPARE(model->columnCount(), 10);
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, list.cell(3, 0));
 
-    // Back to its own rows.
+    // Without a model the list has no rows and takes none.
     list.setModel(nullptr);
-    QCOMPARE(list.rowCount(), 1);
-    QCOMPARE(list.cell(0, 0), QStringLiteral("own"));
-    list.setListIndex(0);
-    QCOMPARE(list.listIndex(), 0);
+    QCOMPARE(list.model(), nullptr);
+    QCOMPARE(list.rowCount(), 0);
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, list.setListIndex(0));
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, list.addRow(tenCells(QStringLiteral("d"))));
+    QCOMPARE(model->rowCount(), 3);
 }
 
 void TestControls::listBoxFollowsRowsTheOutsideModelChanges()

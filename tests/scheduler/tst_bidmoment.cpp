@@ -2,6 +2,7 @@
 
 #include "core/FileFormats.h"
 #include "core/SiteClock.h"
+#include "core/TimeTexts.h"
 
 #include <QtTest>
 
@@ -80,6 +81,8 @@ private slots:
         QCOMPARE(parsed.has_value(), end.isValid());
         if (parsed)
             QCOMPARE(fromCalendarSeconds(*parsed), QDateTime(end.date(), end.time(), Qt::UTC));
+        // The entry window's fetch says an end is unreadable by the core reading: it must be the tick's.
+        QCOMPARE(timetext::parseEndTime(text), parsed);
     }
 
     void moments_data()

@@ -81,6 +81,8 @@ private slots:
     void readerFailedRequest();
     void text_data();
     void text();
+    void postBidItemPage_data();
+    void postBidItemPage();
 
 private:
     fakesite::FakeSite m_site;
@@ -195,6 +197,33 @@ void TestPostBidStatus::readerFailedRequest()
     QVERIFY(failed.wait());
     QCOMPARE(texts(changed), QStringList{QStringLiteral("Error Updating Bid - Please check settings")});
     QCOMPARE(results(list), (QStringList{"Bid Placed", "Bid Placed", "Bid Placed"}));
+}
+
+void TestPostBidStatus::postBidItemPage_data()
+{
+    QTest::addColumn<core::Site>("site");
+    QTest::addColumn<QString>("address");
+
+    QTest::newRow("United States") << core::Site::US << "http://item.us.test/ws/eBayISAPI.dll?ViewItem&item=4711";
+    QTest::newRow("Motors") << core::Site::Motors
+                            << "http://item.us.test/ebaymotors/ws/eBayISAPI.dll?ViewItem&item=4711";
+    QTest::newRow("United Kingdom") << core::Site::UK << "http://item.uk.test/ws/eBayISAPI.dll?ViewItem&item=4711";
+    QTest::newRow("Canada") << core::Site::Canada << "http://item.ca.test:81/ws/eBayISAPI.dll?ViewItem&item=4711";
+    QTest::newRow("Australia") << core::Site::Australia << "http://item.au.test/ws/eBayISAPI.dll?ViewItem&item=4711";
+}
+
+void TestPostBidStatus::postBidItemPage()
+{
+    QFETCH(core::Site, site);
+    QFETCH(QString, address);
+
+    bidding::BidHosts hosts;
+    hosts.bid[0] = QStringLiteral("bid.us.test");
+    hosts.item[0] = QStringLiteral("item.us.test");
+    hosts.item[1] = QStringLiteral("item.uk.test");
+    hosts.item[2] = QStringLiteral("item.ca.test:81");
+    hosts.item[3] = QStringLiteral("item.au.test");
+    QCOMPARE(statussync::postBidItemAddress(site, hosts, QStringLiteral("4711")), address);
 }
 
 VANTREL_TEST_MAIN(TestPostBidStatus)

@@ -6,8 +6,6 @@
 
 namespace bidding {
 
-using core::Site;
-
 namespace {
 
 // An amount cut from the page is never longer than this, so a page without the end marker cannot
@@ -67,13 +65,6 @@ bool isPlaced(BidOutcome outcome)
 {
     return outcome == BidOutcome::Placed || outcome == BidOutcome::PlacedOutbid ||
            outcome == BidOutcome::PlacedReserveNotMet;
-}
-
-QString postBidItemAddress(Site site, const BidHosts& hosts, const QString& itemNumber)
-{
-    const QString prefix = core::isMotors(site) ? QStringLiteral("/ebaymotors") : QString();
-    return QStringLiteral("http://") + hosts.item[core::hostsIndex(site)] + prefix +
-           QStringLiteral("/ws/eBayISAPI.dll?ViewItem&item=") + itemNumber;
 }
 
 } // namespace bidding

@@ -1,9 +1,6 @@
 #pragma once
-// The reply to the confirm-bid form sorted into one outcome with its result text, and the item page
-// read after a placed bid.
+// The reply to the confirm-bid form sorted into one outcome with its result text.
 #include <QString>
-
-#include "core/bidding/BidOrder.h"
 
 class HttpHeaders;
 
@@ -34,8 +31,5 @@ BidResult classifyBidReply(const HttpHeaders& headers, const QString& content);
 
 // The three outcomes in which the bid went in; they are followed by the post-bid item page.
 bool isPlaced(BidOutcome outcome);
-
-// The item page read after a placed bid, on the site's item host (Motors under "/ebaymotors").
-QString postBidItemAddress(core::Site site, const BidHosts& hosts, const QString& itemNumber);
 
 } // namespace bidding

@@ -1,7 +1,7 @@
 #include "core/entry/ItemFetch.h"
 
+#include "core/TimeTexts.h"
 #include "core/entry/ItemAddresses.h"
-#include "core/scheduler/BidMoment.h"
 #include "platform/HostTable.h"
 #include "platform/HttpClient.h"
 #include "platform/Platform.h"
@@ -14,7 +14,7 @@ namespace {
 // Read as the tick reads it: an open entry whose end it cannot read would be passed over for good.
 bool endTimeUnreadable(const QString& ends)
 {
-    return scheduler::isOpenRow(QStringLiteral("N"), ends) && !scheduler::parseEndTime(ends);
+    return !timetext::isCompletedEnd(ends) && !timetext::parseEndTime(ends);
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 #include "core/AuctionListFile.h"
 #include "core/AuctionListModel.h"
 #include "core/bidding/BidOrder.h"
-#include "core/bidding/ReplyClassifier.h"
 #include "core/sync/SyncTexts.h"
 #include "platform/HttpClient.h"
 #include "platform/Platform.h"
@@ -22,7 +21,7 @@ PostBidReader::PostBidReader(AuctionListModel& list, QObject* parent)
 void PostBidReader::request(core::Site site, const QString& item, int currency)
 {
     m_order = PostBidOrder{item, core::motorsText(site), currency};
-    m_httpUpdatebidUSA->get(bidding::postBidItemAddress(site, bidding::bidHostsFrom(platform::hosts()), item));
+    m_httpUpdatebidUSA->get(postBidItemAddress(site, bidding::bidHostsFrom(platform::hosts()), item));
 }
 
 void PostBidReader::onConnected()

@@ -31,6 +31,13 @@ QString currentPrice(const QString& page, const QString& marker, int width)
 
 } // namespace
 
+QString postBidItemAddress(core::Site site, const bidding::BidHosts& hosts, const QString& itemNumber)
+{
+    const QString prefix = core::isMotors(site) ? QStringLiteral("/ebaymotors") : QString();
+    return QStringLiteral("http://") + hosts.item[core::hostsIndex(site)] + prefix +
+           QStringLiteral("/ws/eBayISAPI.dll?ViewItem&item=") + itemNumber;
+}
+
 QString postBidText(core::Site reader, const QString& page)
 {
     QString text;

@@ -1,8 +1,9 @@
 #pragma once
-// The reading of the item page fetched after a placed bid: the current price and, for a Motors bid or a
+// The item page fetched after a placed bid and its reading: the current price and, for a Motors bid or a
 // bid in Canadian or Australian dollars, the high bidder, as the one-line text that replaces the bid's
 // result in the status field and in the item's result cells.
 #include "core/Site.h"
+#include "core/bidding/BidOrder.h"
 
 #include <QString>
 
@@ -18,6 +19,9 @@ struct PostBidOrder
     QString whatType;   // "true" for a Motors bid, else "false"
     int whatDollar = 0; // CurrencyIndex of the bid
 };
+
+// The item page read after a placed bid, on the site's item host (Motors under "/ebaymotors").
+QString postBidItemAddress(core::Site site, const bidding::BidHosts& hosts, const QString& itemNumber);
 
 // The status text the reader of `reader`'s pages makes of a page: [" High Bidder is :" bidder] " "
 // " Current Bid Price is :" price. The bidder is read for Motors, Canada and Australia; the price after

@@ -3,6 +3,7 @@
 #include "core/AuctionListFile.h"
 #include "core/Settings.h"
 #include "core/Site.h"
+#include "core/SyncIntervals.h"
 #include "core/entry/ItemAddresses.h"
 #include "core/entry/ItemPageScrapers.h"
 #include "core/TimeTexts.h"
@@ -17,7 +18,6 @@
 #include "platform/Text.h"
 
 #include <algorithm>
-#include <array>
 #include <climits>
 #include <utility>
 
@@ -25,10 +25,10 @@ namespace statussync {
 
 std::optional<SyncInterval> syncInterval(int index)
 {
-    static constexpr std::array<int, 6> periods = {0, 900000, 1800000, 3600000, 7200000, 14400000};
-    if (index < 0 || index >= int(periods.size()))
+    const std::optional<core::SyncChoice> choice = core::syncChoice(index);
+    if (!choice)
         return std::nullopt;
-    return SyncInterval{index == 0 ? 0 : 2, periods[size_t(index)]};
+    return SyncInterval{core::syncTimerMode(index), choice->periodMs};
 }
 
 std::optional<QString> syncAddress(const QString& itemNumber, const QString& isMotors, int country,

@@ -21,8 +21,9 @@ namespace statussync {
 
 struct PriceReading;
 
-// What a syncmenu choice does to syncropricetimer: index 0 switches it off with the period unchanged
-// (periodMs 0), 1..5 set the period and repeat. No value for any other index (the timer is not touched).
+// What a syncmenu choice (core/SyncIntervals.h) does to syncropricetimer: "Manually" switches it off
+// with the period unchanged (periodMs 0), the intervals set the period and repeat. No value for an
+// index outside the menu (the timer is not touched).
 struct SyncInterval
 {
     int mode = 0;

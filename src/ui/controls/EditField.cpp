@@ -124,34 +124,6 @@ void EditField::setMaxLength(int length)
         m_line->setMaxLength(length > 0 ? length : 32767);
 }
 
-void EditField::setTextAlignment(Qt::Alignment alignment)
-{
-    if (m_line)
-        m_line->setAlignment(alignment);
-}
-
-QString EditField::selText() const
-{
-    QString selected;
-    if (m_multi) {
-        // The document marks its line breaks with U+2029.
-        selected = m_multi->textCursor().selectedText();
-        selected.replace(QChar(QChar::ParagraphSeparator), lineEnd());
-        selected.replace(QChar(QChar::LineSeparator), lineEnd());
-    } else {
-        selected = m_line->selectedText();
-    }
-    return selected;
-}
-
-void EditField::selectAll()
-{
-    if (m_multi)
-        m_multi->selectAll();
-    else
-        m_line->selectAll();
-}
-
 bool EditField::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == focusProxy()) {

@@ -36,13 +36,8 @@ public:
     void setPassword(bool masked); // masked echo; single-line fields only (ignored on multi-line)
 
     void setBorder(bool border);
-    void setScrollBar(bool vertical);               // multi-line only: as needed (true) or never (false)
-    void setMaxLength(int length);                  // single-line only; 0 = no limit
-    void setTextAlignment(Qt::Alignment alignment); // single-line only
-
-    // The selected text, in the field's own line ends; "" when nothing is selected.
-    QString selText() const;
-    void selectAll();
+    void setScrollBar(bool vertical); // multi-line only: as needed (true) or never (false)
+    void setMaxLength(int length);    // single-line only; 0 = no limit
 
     // The inner Qt editor, for tests that type into it (exactly one of the two is non-null).
     QLineEdit* lineEdit() const { return m_line; }

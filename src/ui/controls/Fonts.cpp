@@ -1,7 +1,6 @@
 #include "ui/controls/Fonts.h"
 
 #include <QApplication>
-#include <QWidget>
 
 QFont namedFont(const QString& family, qreal points, bool bold)
 {
@@ -20,15 +19,4 @@ QFont namedFont(const QString& family, qreal points, bool bold)
         font.setPointSizeF(points);
     font.setBold(bold);
     return font;
-}
-
-void setTextSize(QWidget* control, qreal points, bool bold)
-{
-    setTextFont(control, QString(), points, bold);
-}
-
-void setTextFont(QWidget* control, const QString& family, qreal points, bool bold)
-{
-    if (control)
-        control->setFont(namedFont(family, points, bold));
 }

@@ -4,10 +4,4 @@
 #include <QFont>
 #include <QString>
 
-class QWidget;
-
 QFont namedFont(const QString& family, qreal points, bool bold = false);
-
-// The desktop's UI font at `points`, optionally bold, applied to `control` (and its children).
-void setTextSize(QWidget* control, qreal points, bool bold = false);
-void setTextFont(QWidget* control, const QString& family, qreal points, bool bold = false);

@@ -1,6 +1,5 @@
 #include "ui/controls/ListBox.h"
 
-#include <QAbstractTableModel>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
@@ -13,53 +12,33 @@
 #include <cmath>
 #include <stdexcept>
 
-// Rows of text cells; the shown columns are the first `columns` cells of each row.
-class ListBoxModel final : public QAbstractTableModel
+// The outside model as the list shows it: the list's headings and column alignments over its columns.
+// Without an outside model it has no rows.
+class ListBoxShownModel final : public QIdentityProxyModel
 {
 public:
-    explicit ListBoxModel(QObject* parent) : QAbstractTableModel(parent) {}
-
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override
-    {
-        return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
-    }
-
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override
-    {
-        return parent.isValid() ? 0 : static_cast<int>(m_headings.size());
-    }
+    explicit ListBoxShownModel(QObject* parent) : QIdentityProxyModel(parent) {}
 
     QVariant data(const QModelIndex& index, int role) const override
     {
-        if (!index.isValid() || index.row() >= m_rows.size())
-            return {};
-        if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
-            const QStringList& row = m_rows.at(index.row());
-            return index.column() < row.size() ? row.at(index.column()) : QString();
-        }
         if (role == Qt::TextAlignmentRole)
             return QVariant::fromValue(alignment(index.column()) | Qt::AlignVCenter);
-        return {};
+        return QIdentityProxyModel::data(index, role);
     }
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
-        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_headings.size())
-            return m_headings.at(section);
-        return QAbstractTableModel::headerData(section, orientation, role);
-    }
-
-    Qt::ItemFlags flags(const QModelIndex& index) const override
-    {
-        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren : Qt::NoItemFlags;
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+            return section >= 0 && section < m_headings.size() ? m_headings.at(section) : QString();
+        return QIdentityProxyModel::headerData(section, orientation, role);
     }
 
     void setHeadings(const QStringList& headings)
     {
-        beginResetModel();
         m_headings = headings;
         m_alignments.resize(headings.size(), Qt::AlignLeft);
-        endResetModel();
+        if (columnCount() > 0)
+            emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
     }
 
     const QStringList& headings() const { return m_headings; }
@@ -69,107 +48,11 @@ public:
         return col >= 0 && col < m_alignments.size() ? m_alignments.at(col) : Qt::Alignment(Qt::AlignLeft);
     }
 
-    void setAlignment(int col, Qt::Alignment alignment)
-    {
-        m_alignments[col] = alignment & Qt::AlignHorizontal_Mask;
-        if (!m_rows.isEmpty())
-            emit dataChanged(index(0, col), index(rowCount() - 1, col), {Qt::TextAlignmentRole});
-    }
-
-    void append(const QList<QStringList>& rows)
-    {
-        if (rows.isEmpty())
-            return;
-        const int first = rowCount();
-        beginInsertRows(QModelIndex(), first, first + static_cast<int>(rows.size()) - 1);
-        m_rows.append(rows);
-        endInsertRows();
-    }
-
-    void remove(int row)
-    {
-        beginRemoveRows(QModelIndex(), row, row);
-        m_rows.removeAt(row);
-        endRemoveRows();
-    }
-
-    void clear()
-    {
-        beginResetModel();
-        m_rows.clear();
-        endResetModel();
-    }
-
-    const QStringList& row(int row) const { return m_rows.at(row); }
-
-    void setCell(int row, int col, const QString& text)
-    {
-        QStringList& cells = m_rows[row];
-        while (cells.size() <= col)
-            cells.append(QString());
-        cells[col] = text;
-        markChanged(row);
-    }
+    void setAlignment(int col, Qt::Alignment alignment) { m_alignments[col] = alignment & Qt::AlignHorizontal_Mask; }
 
 private:
-    // A loader writes ten cells per row for thousands of rows: the changed rows are gathered and
-    // reported to the view once, when the event loop next runs. The background hook may read any
-    // cell of a row, so the whole shown row is redrawn.
-    void markChanged(int row)
-    {
-        if (m_changedFirst < 0) {
-            m_changedFirst = m_changedLast = row;
-            QMetaObject::invokeMethod(
-                this, [this] { reportChanged(); }, Qt::QueuedConnection);
-            return;
-        }
-        m_changedFirst = std::min(m_changedFirst, row);
-        m_changedLast = std::max(m_changedLast, row);
-    }
-
-    void reportChanged()
-    {
-        const int last = std::min(m_changedLast, rowCount() - 1);
-        if (m_changedFirst >= 0 && m_changedFirst <= last && columnCount() > 0)
-            emit dataChanged(index(m_changedFirst, 0), index(last, columnCount() - 1), {Qt::DisplayRole});
-        m_changedFirst = m_changedLast = -1;
-    }
-
-    QList<QStringList> m_rows;
     QStringList m_headings;
-    int m_changedFirst = -1;
-    int m_changedLast = -1;
     QVector<Qt::Alignment> m_alignments;
-};
-
-// An outside model as the list shows it: the list's headings and column alignments over its columns.
-class ListBoxShownModel final : public QIdentityProxyModel
-{
-public:
-    ListBoxShownModel(const ListBoxModel* own, QObject* parent) : QIdentityProxyModel(parent), m_own(own) {}
-
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        if (role == Qt::TextAlignmentRole)
-            return QVariant::fromValue(m_own->alignment(index.column()) | Qt::AlignVCenter);
-        return QIdentityProxyModel::data(index, role);
-    }
-
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
-            return section >= 0 && section < m_own->headings().size() ? m_own->headings().at(section) : QString();
-        return QIdentityProxyModel::headerData(section, orientation, role);
-    }
-
-    void headingsChanged()
-    {
-        if (columnCount() > 0)
-            emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
-    }
-
-private:
-    const ListBoxModel* m_own;
 };
 
 namespace {
@@ -261,9 +144,9 @@ ListBox::ListBox(const QString& name, QWidget* parent) : QWidget(parent)
     setObjectName(name);
     // The view first: children go in the order they were made, and the view must not outlive its model.
     m_view = new ListBoxView(this);
-    m_model = new ListBoxModel(this);
+    m_shown = new ListBoxShownModel(this);
     m_view->setObjectName(name + QStringLiteral("View"));
-    m_view->setModel(m_model);
+    m_view->setModel(m_shown);
     m_view->setItemDelegate(new ListBoxDelegate(this));
     m_view->setRootIsDecorated(false);
     m_view->setItemsExpandable(false);
@@ -294,24 +177,20 @@ ListBox::ListBox(const QString& name, QWidget* parent) : QWidget(parent)
     m_view->setFocusPolicy(Qt::StrongFocus);
     setFocusProxy(m_view);
 
-    connectSelection();
+    connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { emit Change(); });
 }
 
 ListBox::~ListBox() = default;
-
-void ListBox::connectSelection()
-{
-    connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { emit Change(); });
-}
 
 void ListBox::setModel(QAbstractItemModel* model)
 {
     if (m_external == model)
         return;
-    if (m_external)
+    if (m_external) {
         disconnect(m_external, nullptr, this, nullptr);
+        disconnect(m_external, nullptr, m_view->viewport(), nullptr);
+    }
     m_external = model;
-    QItemSelectionModel* oldSelection = m_view->selectionModel();
     if (model) {
         // Connected before the shown model is: these run ahead of the view's own handling.
         connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
@@ -323,27 +202,16 @@ void ListBox::setModel(QAbstractItemModel* model)
         connect(model, &QAbstractItemModel::modelReset, this, [this] { m_lastIndex = -1; });
         // The background hook may read any cell of a row, so a changed cell redraws the rows shown.
         connect(model, &QAbstractItemModel::dataChanged, m_view->viewport(), qOverload<>(&QWidget::update));
-        if (!m_shown)
-            m_shown = new ListBoxShownModel(m_model, this);
-        m_shown->setSourceModel(model);
-        m_view->setModel(m_shown);
-        m_lastIndex = model->rowCount() - 1;
-    } else {
-        if (m_shown)
-            m_shown->setSourceModel(nullptr);
-        m_view->setModel(m_model);
-        m_lastIndex = m_model->rowCount() - 1;
     }
-    if (oldSelection != m_view->selectionModel())
-        delete oldSelection; // the view leaves the old one to its maker
-    connectSelection();
+    m_shown->setSourceModel(model);
+    m_lastIndex = model ? model->rowCount() - 1 : -1;
     applyShownColumns();
     applyColumnWidths();
 }
 
 QAbstractItemModel* ListBox::model() const
 {
-    return m_external ? m_external.data() : static_cast<QAbstractItemModel*>(m_model);
+    return m_external.data();
 }
 
 void ListBox::applyShownColumns()
@@ -375,31 +243,19 @@ void ListBox::noteRemovedRows(int first, int last)
 
 void ListBox::setHeadings(const QStringList& headings)
 {
-    m_model->setHeadings(headings);
-    if (m_shown)
-        m_shown->headingsChanged();
+    m_shown->setHeadings(headings);
     applyShownColumns();
     applyColumnWidths();
 }
 
 QStringList ListBox::headings() const
 {
-    return m_model->headings();
-}
-
-void ListBox::setColumnCount(int count)
-{
-    QStringList headings = m_model->headings();
-    count = std::max(0, count);
-    while (headings.size() < count)
-        headings.append(QString());
-    headings = headings.mid(0, count);
-    setHeadings(headings);
+    return m_shown->headings();
 }
 
 int ListBox::columnCount() const
 {
-    return m_model->columnCount();
+    return static_cast<int>(m_shown->headings().size());
 }
 
 void ListBox::setColumnWidths(const QString& widths)
@@ -417,14 +273,13 @@ void ListBox::setColumnAlignment(int col, Qt::Alignment alignment)
 {
     if (col < 0 || col >= columnCount())
         throw std::out_of_range(objectName().toStdString() + ": column " + std::to_string(col) + " out of range");
-    m_model->setAlignment(col, alignment);
-    if (m_external)
-        m_view->viewport()->update();
+    m_shown->setAlignment(col, alignment);
+    m_view->viewport()->update();
 }
 
 Qt::Alignment ListBox::columnAlignment(int col) const
 {
-    return m_model->alignment(col);
+    return m_shown->alignment(col);
 }
 
 void ListBox::addRow(const QString& cell0)
@@ -441,51 +296,33 @@ void ListBox::addRows(const QList<QStringList>& rows)
 {
     if (rows.isEmpty())
         return;
-    if (m_external) {
-        for (const QStringList& cells : rows) {
-            const int row = m_external->rowCount();
-            if (!m_external->insertRows(row, 1))
-                throw std::logic_error(objectName().toStdString() + ": the list's model takes no rows");
-            const int columns = std::min(static_cast<int>(cells.size()), m_external->columnCount());
-            for (int col = 0; col < columns; ++col)
-                m_external->setData(m_external->index(row, col), cells.at(col));
-        }
-        return;
+    if (!m_external)
+        throw std::logic_error(objectName().toStdString() + ": the list has no model to take rows");
+    for (const QStringList& cells : rows) {
+        const int row = m_external->rowCount();
+        if (!m_external->insertRows(row, 1))
+            throw std::logic_error(objectName().toStdString() + ": the list's model takes no rows");
+        const int columns = std::min(static_cast<int>(cells.size()), m_external->columnCount());
+        for (int col = 0; col < columns; ++col)
+            m_external->setData(m_external->index(row, col), cells.at(col));
     }
-    m_model->append(rows);
-    m_lastIndex = rowCount() - 1;
 }
 
 int ListBox::rowCount() const
 {
-    return m_external ? m_external->rowCount() : m_model->rowCount();
+    return m_external ? m_external->rowCount() : 0;
 }
 
 void ListBox::removeRow(int row)
 {
     checkRow(row);
-    if (m_external) {
-        m_external->removeRows(row, 1);
-        return;
-    }
-    // The view would move the current row, and with it the selection, to a neighbour; a removed
-    // selected row leaves the list with none selected.
-    QItemSelectionModel* selection = m_view->selectionModel();
-    if (selection->currentIndex().isValid() && selection->currentIndex().row() == row)
-        selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
-    m_model->remove(row);
-    if (row < m_lastIndex)
-        --m_lastIndex;
-    else if (row == m_lastIndex)
-        m_lastIndex = -1;
+    m_external->removeRows(row, 1);
 }
 
 void ListBox::deleteAllRows()
 {
-    if (m_external && m_external->rowCount() > 0)
+    if (rowCount() > 0)
         m_external->removeRows(0, m_external->rowCount());
-    else if (!m_external)
-        m_model->clear();
     m_lastIndex = -1;
 }
 
@@ -494,10 +331,7 @@ QString ListBox::cell(int row, int col) const
     checkRow(row);
     if (col < 0)
         throw std::out_of_range(objectName().toStdString() + ": cell " + std::to_string(col) + " out of range");
-    if (m_external)
-        return col < m_external->columnCount() ? m_external->index(row, col).data(Qt::EditRole).toString() : QString();
-    const QStringList& cells = m_model->row(row);
-    return col < cells.size() ? cells.at(col) : QString();
+    return col < m_external->columnCount() ? m_external->index(row, col).data(Qt::EditRole).toString() : QString();
 }
 
 void ListBox::setCell(int row, int col, const QString& text)
@@ -505,19 +339,13 @@ void ListBox::setCell(int row, int col, const QString& text)
     checkRow(row);
     if (col < 0)
         throw std::out_of_range(objectName().toStdString() + ": cell " + std::to_string(col) + " out of range");
-    if (m_external) {
-        if (col < m_external->columnCount())
-            m_external->setData(m_external->index(row, col), text);
-        return;
-    }
-    m_model->setCell(row, col, text);
+    if (col < m_external->columnCount())
+        m_external->setData(m_external->index(row, col), text);
 }
 
 QStringList ListBox::rowCells(int row) const
 {
     checkRow(row);
-    if (!m_external)
-        return m_model->row(row);
     QStringList cells;
     for (int col = 0; col < m_external->columnCount(); ++col)
         cells.append(cell(row, col));
@@ -527,7 +355,7 @@ QStringList ListBox::rowCells(int row) const
 int ListBox::cellCount(int row) const
 {
     checkRow(row);
-    return m_external ? m_external->columnCount() : static_cast<int>(m_model->row(row).size());
+    return m_external->columnCount();
 }
 
 int ListBox::listIndex() const

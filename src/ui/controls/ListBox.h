@@ -1,14 +1,12 @@
 #pragma once
-// A multi-column list with headings. Rows hold any number of text cells; the first columnCount()
-// are shown, the cells beyond them are kept, read and written the same way but not shown.
-// Rows are numbered from 0; cells by their number in the row.
+// A multi-column list with headings over the rows of an outside model (setModel), which the list does
+// not own: the model's first columnCount() columns are shown under the list's headings, the others are
+// hidden but read and written the same way. Without a model the list has no rows.
+// Rows are numbered from 0; cells by their column in the model.
 //
 // Range rules: a row outside 0..rowCount()-1 or a negative cell number throws std::out_of_range.
-// Reading a cell past the end of its row gives ""; writing one extends the row.
+// A cell past the model's last column reads as "" and is not written.
 // One row at most is selected; none is required.
-//
-// The rows can come from an outside model instead (setModel): its first columnCount() columns are
-// shown under the list's headings, the others are hidden; row and cell calls then go to that model.
 #include <QPointer>
 #include <QRect>
 #include <QString>
@@ -19,7 +17,6 @@
 class QAbstractItemModel;
 class QPainter;
 class QTreeView;
-class ListBoxModel;
 class ListBoxShownModel;
 class ListBoxView;
 
@@ -41,7 +38,6 @@ public:
     // Columns.
     void setHeadings(const QStringList& headings); // also sets the number of shown columns
     QStringList headings() const;
-    void setColumnCount(int count); // headings padded with "" or cut
     int columnCount() const;
     // Widths as a comma-separated list: "16%" a share of the list's width, "120" pixels, "*" a
     // share of what is left. Re-applied whenever the list is resized.
@@ -51,17 +47,15 @@ public:
     void setColumnAlignment(int col, Qt::Alignment alignment); // throws for a col outside the shown ones
     Qt::Alignment columnAlignment(int col) const;
 
-    // Shows the rows of `model`, which the list does not own; nullptr shows the list's own rows again.
-    // Its columns are the cells: a cell past its last column reads as "" and is not written, and rows
-    // are added with insertRows and setData. Rows the model adds or removes itself count as added or
-    // removed through the list (lastIndex, the selection).
+    // Shows the rows of `model`, which the list does not own; nullptr shows none. Its columns are the
+    // cells, and rows are added with insertRows and setData. Rows the model adds or removes itself
+    // count as added or removed through the list (lastIndex, the selection).
     void setModel(QAbstractItemModel* model);
-    QAbstractItemModel* model() const; // where the rows are: the outside model or the list's own
+    QAbstractItemModel* model() const; // nullptr when there is none
 
-    // Rows.
+    // Rows, through the model; adding rows without one throws std::logic_error.
     void addRow(const QString& cell0); // a new last row, its other cells empty
     void addRow(const QStringList& cells);
-    // Appends many rows with one update of the view (the list file loader).
     void addRows(const QList<QStringList>& rows);
     int lastIndex() const { return m_lastIndex; } // the row added last; -1 when none (or removed)
     int rowCount() const;
@@ -103,14 +97,12 @@ private:
     friend class ListBoxDelegate;
 
     void checkRow(int row) const;
-    void connectSelection();
     void applyShownColumns();
     void forgetRemovedCurrent(int first, int last);
     void noteRemovedRows(int first, int last);
     void applyColumnWidths();
     bool runCellClick(int row, int col, int x, int y);
 
-    ListBoxModel* m_model = nullptr;
     ListBoxView* m_view = nullptr;
     QPointer<QAbstractItemModel> m_external;
     ListBoxShownModel* m_shown = nullptr; // the outside model with the list's headings and alignments

@@ -18,9 +18,7 @@ public:
 
     QColor fillColor() const { return m_fill; }
     void setFillColor(const QColor& color);
-    QColor borderColor() const { return m_border; }
     void setBorderColor(const QColor& color);
-    int borderWidth() const { return m_borderWidth; }
     void setBorderWidth(int width); // 0: no border
 
 protected:

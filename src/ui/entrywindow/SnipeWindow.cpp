@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QPointer>
 
+#include "core/AuctionList.h"
 #include "core/AuctionListModel.h"
 #include "core/FileFormats.h"
 #include "core/Site.h"
@@ -21,8 +22,6 @@
 namespace {
 
 QPointer<SnipeWindow> s_snipeWindow;
-
-const QString MotorsInDollarsOnly = QStringLiteral("Currently you can only bid eBay Motors in US Dollars");
 
 } // namespace
 
@@ -60,17 +59,17 @@ void SnipeWindow::PushButton2_Action()
 
 void SnipeWindow::currencypopup_Change()
 {
-    if (currencypopup->listIndex() > 0 && autoradio->value()) {
-        platform::messages().showMessage(MotorsInDollarsOnly);
-        autoradio->setValue(false);
-        ebayradio->setValue(true);
-    }
+    keepMotorsInDollars();
 }
 
 void SnipeWindow::autoradio_Action()
 {
-    if (autoradio->value() && currencypopup->listIndex() > 0) {
-        platform::messages().showMessage(MotorsInDollarsOnly);
+    keepMotorsInDollars();
+}
+
+void SnipeWindow::keepMotorsInDollars()
+{
+    if (core::refuseMotorsCurrency(autoradio->value(), currencypopup->listIndex())) {
         autoradio->setValue(false);
         ebayradio->setValue(true);
     }
@@ -112,8 +111,7 @@ void SnipeWindow::PushButton3_Action()
     sitem->setText(itemNumber);
     sbid->setText(bidLimit);
 
-    MainWindow& main = mainWindow();
-    AuctionListModel& list = *main.auctionModel();
+    AuctionListModel& list = AppShell().auctionModel();
     if (!sitem->text().isEmpty()) {
         const int target = editedRow();
         // An edit keeps the entry's done mark and result; a new entry is open.
@@ -137,7 +135,7 @@ void SnipeWindow::PushButton3_Action()
     }
     // The one list writer: replaces the file atomically, or removes it when the list is empty. A failed
     // save has shown its message; the row stays in the list for the next save.
-    main.SaveAuctionList();
+    AppShell().auctionList().save();
     close();
 }
 

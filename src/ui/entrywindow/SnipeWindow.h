@@ -1,6 +1,6 @@
 #pragma once
 // The entry window "Snipe Window": one auction's fields, filled from the item page of the site and
-// written into the main window's list by "OK". At most one exists; closing it discards it.
+// written into the auction list by "OK". At most one exists; closing it discards it.
 #include <QString>
 #include <QWidget>
 
@@ -55,7 +55,8 @@ public:
     void autoradio_Action();
 
     // The item page fetch (SnipeWindowFetch.cpp): asks the site chosen by the buttons and the home site
-    // for the page of the shown item number; its progress goes to the main window's status field.
+    // for the page of the shown item number; its progress goes to the main window's status field
+    // through the shell.
     void syncInfo();
     // The fetch; its client is "shttpUpdateBidUSA".
     entry::ItemFetch& itemFetch() const { return *m_fetch; }
@@ -84,6 +85,7 @@ private:
     void createItemFetch();
     // "OK" refused a field: says what it accepts and puts the cursor there; the window stays open.
     void refuseField(QWidget* field, const QString& message);
+    void keepMotorsInDollars(); // the Motors guard of the site buttons and the currency menu
 
     entry::ItemFetch* m_fetch = nullptr;
     AuctionEntryId m_editedEntry = AuctionEntryId::None;
@@ -100,5 +102,6 @@ void destroySnipeWindow();
 void openEntryWindowForRow(int row);
 // Opens the entry window for a new entry with these values, fetching the item when there is one.
 void openEntryWindowForNewEntry(const QString& item, const QString& bid, bool motors, int currency);
-// Wires the double click on a list row to the entry window (Shell::openEntryForRow).
+// Wires the shell's entry window hooks: the double click on a list row (Shell::openEntryForRow) and a
+// new entry from the main window's fields (Shell::openNewEntry).
 void installEntryWindowHooks(Shell& app);

@@ -1,22 +1,23 @@
-// The entry window's item page fetch: the window's values go in, the fields and the main window's
-// status field show what comes out.
+// The entry window's item page fetch: the window's values go in, the fields and (through the shell) the
+// main window's status field show what comes out.
 #include "ui/entrywindow/SnipeWindow.h"
 
 #include "core/Settings.h"
 #include "ui/Shell.h"
 #include "ui/controls/Controls.h"
-#include "ui/mainwindow/MainWindow.h"
 
 void SnipeWindow::createItemFetch()
 {
     m_fetch = new entry::ItemFetch(QStringLiteral("shttpUpdateBidUSA"), this);
     // The number and currency are read as the page arrives, whatever was chosen meanwhile.
     m_fetch->setShownReader([this] { return entry::ItemFetch::Shown{sitem->text(), currencypopup->listIndex()}; });
-    connect(m_fetch, &entry::ItemFetch::statusChanged, this,
-            [](const QString& text) { mainWindow().editfieldreceive->setText(text); });
+    connect(m_fetch, &entry::ItemFetch::statusChanged, this, [](const QString& text) {
+        if (const auto& show = AppShell().showStatus)
+            show(text);
+    });
     connect(m_fetch, &entry::ItemFetch::statusLineAdded, this, [](const QString& line) {
-        EditField* status = mainWindow().editfieldreceive;
-        status->setText(status->text() + QLatin1Char('\r') + line);
+        if (const auto& add = AppShell().addStatusLine)
+            add(line);
     });
     connect(m_fetch, &entry::ItemFetch::itemRead, this,
             [this](const QString& title, const QString& price, const QString& ends) {

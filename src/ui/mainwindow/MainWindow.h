@@ -22,6 +22,7 @@ class QGroupBox;
 class QMimeData;
 class QPainter;
 class RadioButton;
+class Shell;
 class StaticText;
 class TabPanel;
 
@@ -118,7 +119,8 @@ public:
     // Timers.
     ModeTimer* Timer1 = nullptr;
 
-    // Window events (MainWindowOpenClose.cpp; the drop is the entry window's).
+    // Window events (MainWindowOpenClose.cpp; the drop, which opens the entry window, in
+    // MainWindowEntries.cpp).
     void Event_Open();
     void Event_Close(); // the saving steps; runs once, when the application quits
     void Event_DropObject(const QMimeData* obj, int action);
@@ -150,12 +152,11 @@ public:
     void passwd2_LostFocus();
     bool CheckPassword();
 
-    // Switches of the status page (MainWindowSwitches.cpp).
-    void enableauto_Action();
+    // Switches of the status page and the sync interval (MainWindowSwitches.cpp).
     void audiowarn_Action();
     void syncmenu_Change();
 
-    // Adding entries, dropped addresses and list commands (built with the entry window).
+    // Adding entries, dropped addresses and list commands (MainWindowEntries.cpp).
     void BevelButton2_Action();
     void BevelButton3_Action();
     void BevelButton4_Action();
@@ -163,20 +164,28 @@ public:
     void searchbutton_Action();
     void BevelButton7_Action();
 
-    // "Place Bid Now" (MainWindowBidding.cpp)
+    // "Place Bid Now" (MainWindowBidding.cpp).
     void BevelButton1_Action();
 
-    // scheduler and site clock (built with the scheduler)
+    // The scheduler's switches and the site clock (MainWindowScheduler.cpp).
+    void enableauto_Action();
     void Timer1_Action();
     void autobidtimer_Action(); // the scheduler's tick, run now
     void tbidenable_Action();
+
+    // "Check Time + Delay" and "View Official Time" (MainWindowTimeCheck.cpp).
     void BevelButton6_Open();
     void BevelButton6_Action();
     void officialTimeButton_Action();
 
-    // price sync and login check (MainWindowSync.cpp)
+    // Price sync and login check (MainWindowSync.cpp).
     void BevelButton5_Action();
     void verifyloginbutton_Action();
+
+    // What the other windows have shown here, through the shell's hooks (MainWindowHooks.cpp).
+    void showStatus(const QString& text);
+    void addStatusLine(const QString& line);
+    void showAssistantAnswers(int site);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -187,20 +196,23 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    // Form (MainWindowForm*.cpp).
+    // Form (MainWindowForm.cpp; the controls in MainWindowForm0.cpp and MainWindowForm1.cpp).
     void Layout();
     void CreateControls();
     void CreateControls0();
     void CreateControls1();
     void CreateControls2();
+    // Frame and saving (MainWindowOpenClose.cpp).
     void Event_Resized();
     void Event_Moved();
     void saveSettingsAndList(bool* prefsWritten, bool* listWritten);
     void restoreFrame();
-    void createTimeCheck();             // MainWindowTimeCheck.cpp
-    void showBidding(Engines& engines); // MainWindowBidding.cpp
-    void showSync(Engines& engines);    // MainWindowSync.cpp
-    void showTurboIndicator(TurboBidState state, bool withColour);
+    void createTimeCheck();                                        // MainWindowTimeCheck.cpp
+    void showBidding(Engines& engines);                            // MainWindowBidding.cpp
+    void showSync(Engines& engines);                               // MainWindowSync.cpp
+    void showTurboIndicator(TurboBidState state, bool withColour); // MainWindowBidding.cpp
+    // The Motors guard of the site buttons and the currency menu (MainWindowFields.cpp).
+    void keepMotorsInDollars();
     bidding::BidConversation* m_conversation = nullptr;
     scheduler::Scheduler* m_scheduler = nullptr;
     QWidget* m_form = nullptr; // the central widget the controls are placed on
@@ -220,3 +232,5 @@ MainWindow& mainWindow();
 MainWindow* existingMainWindow();
 // Deletes the main window (at the end of the program, and between tests).
 void destroyMainWindow();
+// Wires the shell's hooks for the other windows (Shell::showStatus, ...) to the main window.
+void installMainWindowHooks(Shell& app);

@@ -2,17 +2,12 @@
 #include "ui/mainwindow/MainWindow.h"
 
 #include "core/Settings.h"
+#include "core/Site.h"
 #include "platform/Platform.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
 #include "ui/Shell.h"
 #include "ui/controls/Controls.h"
-
-namespace {
-
-const QString MotorsInDollarsOnly = QStringLiteral("Currently you can only bid eBay Motors in US Dollars");
-
-} // namespace
 
 void MainWindow::item_LostFocus()
 {
@@ -34,17 +29,17 @@ void MainWindow::currencypopup_Open()
 
 void MainWindow::currencypopup_Change()
 {
-    if (currencypopup->listIndex() > 0 && autoradio->value()) {
-        platform::messages().showMessage(MotorsInDollarsOnly);
-        autoradio->setValue(false);
-        ebayradio->setValue(true);
-    }
+    keepMotorsInDollars();
 }
 
 void MainWindow::autoradio_Action()
 {
-    if (autoradio->value() && currencypopup->listIndex() > 0) {
-        platform::messages().showMessage(MotorsInDollarsOnly);
+    keepMotorsInDollars();
+}
+
+void MainWindow::keepMotorsInDollars()
+{
+    if (core::refuseMotorsCurrency(autoradio->value(), currencypopup->listIndex())) {
         autoradio->setValue(false);
         ebayradio->setValue(true);
     }

@@ -1,10 +1,11 @@
-// The auction item and price sync groups, the last-sync line, the bottom row of buttons, the timers
-// and the HTTP client objects of the price sync and the login check.
+// The auction item and price sync groups, the last-sync line, the bottom row of buttons, Timer1 and
+// the time check.
 #include "ui/mainwindow/MainWindow.h"
 
-#include "ui/mainwindow/FormHelpers.h"
+#include "core/SyncIntervals.h"
 #include "platform/ModeTimer.h"
 #include "ui/controls/Controls.h"
+#include "ui/mainwindow/FormHelpers.h"
 
 namespace {
 
@@ -58,11 +59,8 @@ void MainWindow::CreateControls1()
     StaticText8 =
         rightLabel(QStringLiteral("StaticText8"), GroupBox7, QStringLiteral("Sync Time:"), QRect(142, 12, 124, 14));
     StaticText8->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    syncmenu =
-        placed(new PopupMenu(QStringLiteral("syncmenu"), GroupBox7,
-                             {QStringLiteral("Manually"), QStringLiteral("15 Minutes"), QStringLiteral("30 Minutes"),
-                              QStringLiteral("1 hour"), QStringLiteral("2 hours"), QStringLiteral("4 hours")}),
-               QRect(142, 26, 124, 24), 11);
+    syncmenu = placed(new PopupMenu(QStringLiteral("syncmenu"), GroupBox7, core::syncMenuLabels()),
+                      QRect(142, 26, 124, 24), 11);
     syncmenu->setListIndex(0);
     syncmenu->setToolTip(QStringLiteral("You should leave to manual when you need to snipe fast."));
     connect(syncmenu, &PopupMenu::Change, this, &MainWindow::syncmenu_Change);

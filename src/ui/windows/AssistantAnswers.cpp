@@ -2,13 +2,10 @@
 // the hours offset and the delay, and the handing over to the settings and the main window at its close.
 #include "ui/windows/AssistantWindow.h"
 
-#include <QTimer>
-
 #include "core/Settings.h"
 #include "core/scheduler/TimeCheck.h"
 #include "ui/Shell.h"
 #include "ui/controls/Controls.h"
-#include "ui/mainwindow/MainWindow.h"
 
 using scheduler::TimeCheck;
 
@@ -62,21 +59,11 @@ void AssistantWindow::Event_Close()
     const int site = checkedSite();
     if (site >= 0)
         app.settings().country = site;
-    MainWindow& main = mainWindow();
-    main.login->setText(app.settings().mainlogin);
-    main.passwd->setText(app.settings().mainpasswd);
-    main.passwd2->setText(app.settings().mainpasswd);
-    main.hours->setText(app.settings().mainhours);
-    main.seconds->setText(app.settings().mainseconds);
-    if (site >= 0)
-        main.currencypopup->setListIndex(site);
-    if (app.isQuitting())
-        return; // the main window is made only to save the answers
-    // Finished: the answers are on disk and the password in the store now, not at the next save.
-    app.savePreferences();
-    main.show();
-    main.raise();
-    // As at a start without the assistant: the frame the user gives the window from now on is kept.
-    if (!main.frameTracking())
-        QTimer::singleShot(0, &main, [window = &main] { window->startFrameTracking(); });
+    // The main window shows them (made, when quitting, only to save them) and comes to the front.
+    if (app.showAssistantAnswers)
+        app.showAssistantAnswers(site);
+    // Finished: the answers are on disk and the password in the store now, not at the next save (a quit
+    // saves them itself).
+    if (!app.isQuitting())
+        app.savePreferences();
 }

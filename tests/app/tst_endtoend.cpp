@@ -13,8 +13,8 @@
 #include "core/FileFormats.h"
 #include "core/bidding/BidConversation.h"
 #include "platform/Platform.h"
-#include "scheduler/LocalBidSite.h"
-#include "support/AppTestMain.h"
+#include "support/LocalBidSite.h"
+#include "support/ui/AppTestMain.h"
 #include "support/SecretServiceFixture.h"
 #include "ui/controls/Controls.h"
 

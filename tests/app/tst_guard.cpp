@@ -1,7 +1,7 @@
 #include "app/GuardedApplication.h"
 
 #include "platform/ModeTimer.h"
-#include "support/TestApplication.h"
+#include "support/ui/TestApplication.h"
 
 #include <QTest>
 

@@ -4,7 +4,7 @@
 
 #include "platform/Platform.h"
 #include "ui/controls/Controls.h"
-#include "support/AppTestMain.h"
+#include "support/ui/AppTestMain.h"
 #include "support/SecretJobs.h"
 #include "support/SecretServiceFixture.h"
 

@@ -3,7 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/Platform.h"
 #include "support/TestEnvironment.h"
-#include "support/TestMain.h"
+#include "support/ui/UiTestMain.h"
 
 #include <QAbstractButton>
 #include <QDesktopServices>
@@ -154,5 +154,5 @@ void TestServices::environmentInstallsAndRestores()
     QCOMPARE(&platform::clock(), realClock);
 }
 
-VANTREL_TEST_MAIN(TestServices)
+VANTREL_UI_TEST_MAIN(TestServices)
 #include "tst_services.moc"

@@ -1,7 +1,6 @@
 // The engines wired to each other without any window: the price sync paused and resumed by the bid
 // conversation, a placed bid's item page read for that bid with the tick re-armed, a failed read giving
-// the price sync back, the TurboBid indicator set back by a sync page; and the application object's
-// engines replaced on a reset.
+// the price sync back, the TurboBid indicator set back by a sync page.
 #include <QSignalSpy>
 #include <QTest>
 
@@ -16,7 +15,8 @@
 #include "fakesite/FakeSite.h"
 #include "platform/HostTable.h"
 #include "platform/ModeTimer.h"
-#include "support/AppTestMain.h"
+#include "support/TestEnvironment.h"
+#include "support/TestMain.h"
 
 using core::Site;
 
@@ -35,13 +35,12 @@ private slots:
     void failedReadResumesThePriceSync();
     void syncPageSetsTurboBack_data();
     void syncPageSetsTurboBack();
-    void resetGivesNewEngines();
 
 private:
     ModeTimer& syncTimer() const { return *m_engines->priceSync().intervalTimer(); }
 
     fakesite::FakeSite m_site;
-    AppTestFixture m_fixture;
+    std::unique_ptr<TestEnvironment> m_env;
     Settings m_settings;
     std::unique_ptr<AuctionListModel> m_list;
     std::unique_ptr<Engines> m_engines;
@@ -49,8 +48,7 @@ private:
 
 void EnginesTest::init()
 {
-    m_fixture.start();
-    m_fixture.env->useSite(m_site);
+    m_env = std::make_unique<TestEnvironment>(m_site);
     m_site.clearRoutes();
     m_site.clearRequests();
     m_settings = Settings();
@@ -66,7 +64,7 @@ void EnginesTest::cleanup()
 {
     m_engines.reset();
     m_list.reset();
-    m_fixture.finish();
+    m_env.reset();
 }
 
 void EnginesTest::priceSyncFollowsTheConversation_data()
@@ -123,7 +121,7 @@ void EnginesTest::placedBidIsReadForItsBid()
 void EnginesTest::failedReadResumesThePriceSync()
 {
     m_settings.syncindex = QStringLiteral("2");
-    m_fixture.env->hosts.setHost(0, HostKind::ViewItem,
+    m_env->hosts.setHost(0, HostKind::ViewItem,
                                  QStringLiteral("127.0.0.1:%1").arg(fakesite::FakeSite::closedPort()));
     m_engines->conversation().pausePriceSync();
     QSignalSpy failed(&m_engines->postBidReader(), &statussync::PostBidReader::failed);
@@ -156,22 +154,5 @@ void EnginesTest::syncPageSetsTurboBack()
     QCOMPARE(m_settings.tbidstatus, holding);
 }
 
-// Each test case starts from resetState(): nothing of the engines before may run on into it, and a new
-// main window shows the new ones.
-void EnginesTest::resetGivesNewEngines()
-{
-    Engines* before = &App().engines();
-    before->scheduler().autobidtimer->setMode(1);
-    before->priceSync().intervalTimer()->setMode(2);
-    QPointer<Engines> watch(before);
-
-    App().resetState();
-    QVERIFY(watch.isNull());
-    QCOMPARE(App().engines().scheduler().autobidtimer->mode(), 0);
-    QCOMPARE(App().engines().priceSync().intervalTimer()->mode(), 0);
-    QCOMPARE(&mainWindow().bidConversation(), &App().engines().conversation());
-    QCOMPARE(mainWindow().priceSync(), &App().engines().priceSync());
-}
-
-VANTREL_APP_TEST_MAIN(EnginesTest)
+VANTREL_TEST_MAIN(EnginesTest)
 #include "tst_engines.moc"

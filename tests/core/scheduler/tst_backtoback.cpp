@@ -19,7 +19,7 @@
 #include "platform/Files.h"
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
-#include "scheduler/LocalBidSite.h"
+#include "support/LocalBidSite.h"
 #include "support/EngineFixture.h"
 #include "support/TestMain.h"
 

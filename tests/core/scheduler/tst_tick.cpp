@@ -13,7 +13,7 @@
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
 #include "platform/Platform.h"
-#include "scheduler/LocalBidSite.h"
+#include "support/LocalBidSite.h"
 #include "support/EngineFixture.h"
 #include "support/TestMain.h"
 

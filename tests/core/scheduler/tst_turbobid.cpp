@@ -10,7 +10,7 @@
 #include "core/bidding/BidConversation.h"
 #include "core/scheduler/Scheduler.h"
 #include "platform/ModeTimer.h"
-#include "scheduler/LocalBidSite.h"
+#include "support/LocalBidSite.h"
 #include "support/EngineFixture.h"
 #include "support/TestMain.h"
 

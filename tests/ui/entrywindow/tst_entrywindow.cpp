@@ -14,7 +14,7 @@
 #include "fakesite/FakeSite.h"
 #include "platform/HttpClient.h"
 #include "ui/controls/Controls.h"
-#include "support/AppTestMain.h"
+#include "support/ui/AppTestMain.h"
 
 using fakesite::Site;
 

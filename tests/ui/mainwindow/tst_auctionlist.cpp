@@ -5,7 +5,7 @@
 #include <QTreeView>
 
 #include "ui/controls/Controls.h"
-#include "support/AppTestMain.h"
+#include "support/ui/AppTestMain.h"
 
 namespace {
 

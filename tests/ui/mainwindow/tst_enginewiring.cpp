@@ -11,8 +11,8 @@
 #include "core/scheduler/Scheduler.h"
 #include "core/sync/PostBidReader.h"
 #include "platform/ModeTimer.h"
-#include "scheduler/LocalBidSite.h"
-#include "support/AppTestMain.h"
+#include "support/LocalBidSite.h"
+#include "support/ui/AppTestMain.h"
 #include "ui/controls/Controls.h"
 #include "core/bidding/BidConversation.h"
 

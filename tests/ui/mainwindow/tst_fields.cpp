@@ -6,7 +6,7 @@
 #include "core/scheduler/Scheduler.h"
 #include "core/sync/PriceSync.h"
 #include "platform/ModeTimer.h"
-#include "support/AppTestMain.h"
+#include "support/ui/AppTestMain.h"
 #include "ui/controls/Controls.h"
 
 namespace {

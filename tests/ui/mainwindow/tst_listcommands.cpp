@@ -7,7 +7,7 @@
 #include "core/entry/ItemAddresses.h"
 #include "ui/entrywindow/SnipeWindow.h"
 #include "ui/controls/Controls.h"
-#include "support/AppTestMain.h"
+#include "support/ui/AppTestMain.h"
 #include "ui/windows/TipsWindow.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include "core/sync/LoginCheck.h"
 #include "platform/HttpClient.h"
 #include "ui/controls/Controls.h"
-#include "support/AppTestMain.h"
-#include "sync/SyncWireSupport.h"
+#include "support/ui/AppTestMain.h"
+#include "support/ui/SyncWireSupport.h"
 
 using fakesite::Reply;
 using fakesite::Site;

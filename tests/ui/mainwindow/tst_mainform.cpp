@@ -13,7 +13,7 @@
 #include "core/engines/Engines.h"
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
-#include "support/AppTestMain.h"
+#include "support/ui/AppTestMain.h"
 #include "ui/AppMenuBar.h"
 #include "ui/controls/Controls.h"
 

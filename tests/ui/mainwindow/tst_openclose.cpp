@@ -11,7 +11,7 @@
 #include "core/sync/PriceSync.h"
 #include "platform/ModeTimer.h"
 #include "platform/Platform.h"
-#include "support/AppTestMain.h"
+#include "support/ui/AppTestMain.h"
 #include "ui/controls/Controls.h"
 
 namespace {

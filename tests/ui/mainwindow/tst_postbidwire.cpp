@@ -13,8 +13,8 @@
 #include "platform/HostTable.h"
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
-#include "support/AppTestMain.h"
-#include "sync/SyncWireSupport.h"
+#include "support/ui/AppTestMain.h"
+#include "support/ui/SyncWireSupport.h"
 #include "ui/controls/Controls.h"
 
 using core::Site;

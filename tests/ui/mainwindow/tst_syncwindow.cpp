@@ -9,8 +9,8 @@
 #include "core/sync/PriceSync.h"
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
-#include "support/AppTestMain.h"
-#include "sync/SyncWireSupport.h"
+#include "support/ui/AppTestMain.h"
+#include "support/ui/SyncWireSupport.h"
 #include "ui/controls/Controls.h"
 #include "ui/mainwindow/TurboColour.h"
 

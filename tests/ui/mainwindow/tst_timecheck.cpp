@@ -7,8 +7,8 @@
 
 #include "core/scheduler/TimeCheck.h"
 #include "ui/controls/Controls.h"
-#include "scheduler/LocalBidSite.h"
-#include "support/AppTestMain.h"
+#include "support/LocalBidSite.h"
+#include "support/ui/AppTestMain.h"
 
 using fakesite::Reply;
 using fakesite::Site;

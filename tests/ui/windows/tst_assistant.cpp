@@ -7,7 +7,7 @@
 #include "platform/HttpClient.h"
 #include "platform/Text.h"
 #include "ui/controls/Controls.h"
-#include "support/AppTestMain.h"
+#include "support/ui/AppTestMain.h"
 #include "ui/windows/AssistantWindow.h"
 #include "ui/windows/Pictures.h"
 #include "ui/windows/UtilityWindowHooks.h"

@@ -7,7 +7,7 @@
 #include "fakesite/FakeSite.h"
 #include "platform/HttpClient.h"
 #include "ui/controls/Controls.h"
-#include "support/AppTestMain.h"
+#include "support/ui/AppTestMain.h"
 #include "ui/windows/AssistantWindow.h"
 #include "ui/windows/UtilityWindowHooks.h"
 

@@ -3,7 +3,7 @@
 #include <QTest>
 
 #include "ui/controls/Controls.h"
-#include "support/AppTestMain.h"
+#include "support/ui/AppTestMain.h"
 #include "ui/windows/PrefsWindow.h"
 #include "ui/windows/UtilityWindowHooks.h"
 

@@ -10,7 +10,7 @@
 
 #include "app/VantrelApp.h"
 #include "ui/mainwindow/MainWindow.h"
-#include "support/TestApplication.h"
+#include "support/ui/TestApplication.h"
 #include "support/TestEnvironment.h"
 #include "ui/windows/ErrorWindow.h"
 

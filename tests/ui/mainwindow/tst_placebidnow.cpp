@@ -1,7 +1,7 @@
 // "Place Bid Now" against the local site: the five site choices stage by stage on the wire, the sign-in
 // options, the inputs as the button tidies and reads them, the presses that start nothing, the site
 // fixed at the press whatever is clicked after it, and the debug window for a page that cannot be sent.
-#include "BidWindow.h"
+#include "support/ui/BidWindow.h"
 
 #include "core/FileFormats.h"
 #include "core/scheduler/Scheduler.h"
@@ -9,7 +9,7 @@
 #include "core/sync/PostBidReader.h"
 #include "core/sync/PriceSync.h"
 #include "platform/ModeTimer.h"
-#include "support/AppTestMain.h"
+#include "support/ui/AppTestMain.h"
 #include "ui/windows/DebugWindow.h"
 #include "ui/windows/PrefsWindow.h"
 

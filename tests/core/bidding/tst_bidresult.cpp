@@ -2,7 +2,7 @@
 // text as the status text and in the result cells of every row of the item, the scheduler and the price
 // sync set back, the TurboBid indicator returned to its enabled state, and the placed bid said (for the
 // read of its item page) after a placed bid only.
-#include "BidScript.h"
+#include "support/BidScript.h"
 
 #include "core/FileFormats.h"
 #include "platform/ModeTimer.h"

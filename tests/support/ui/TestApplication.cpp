@@ -1,8 +1,6 @@
-#include "support/TestApplication.h"
+#include "support/ui/TestApplication.h"
 
-#include <QTest>
-
-#include <cstdio>
+#include "support/TestCoreApplication.h"
 
 TestApplication::TestApplication(int& argc, char** argv) : GuardedApplication(argc, argv) {}
 
@@ -15,13 +13,8 @@ void TestApplication::unhandledException(std::exception_ptr error)
 {
     const QString text = describeException(error);
     unhandled << text;
-    if (expectUnhandled)
-        return;
-    const QByteArray message = "Unhandled exception in an event handler: " + text.toUtf8();
-    if (QTest::currentTestFunction())
-        QTest::qFail(message.constData(), __FILE__, __LINE__);
-    else
-        std::fprintf(stderr, "%s\n", message.constData());
+    if (!expectUnhandled)
+        testsupport::failUnhandled(text);
 }
 
 void testsupport::prepareTestProcess()

@@ -1,7 +1,7 @@
 #pragma once
 // The main window set up for a bid conversation scripted with BidScript.h: the account, item and bid
 // typed in, the site chosen with its buttons and currency, and the status field watched.
-#include "BidScript.h"
+#include "support/BidScript.h"
 
 #include <QDeadlineTimer>
 

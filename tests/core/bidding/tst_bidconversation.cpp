@@ -3,7 +3,7 @@
 // confirm-bid form (with the page for the debug window), and the conversation's own guarantees: one runs
 // at a time, only the scheduler's TurboBid start holds its page, the price sync comes back to the chosen
 // interval and the password stays private.
-#include "BidScript.h"
+#include "support/BidScript.h"
 
 #include "core/FileFormats.h"
 #include "platform/ModeTimer.h"

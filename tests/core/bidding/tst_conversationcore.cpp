@@ -1,7 +1,7 @@
 // The bid conversation on its own, with no window: it is started with an order value, carries that order
 // through the five stages of its site, writes the result into the auction list and says the rest through
 // its signals (status texts, price sync pause and resume, the placed bid for the post-bid read).
-#include "BidScript.h"
+#include "support/BidScript.h"
 
 #include "core/AuctionListModel.h"
 #include "core/Settings.h"

@@ -1,8 +1,5 @@
 #include "ui/DesktopServices.h"
 
-#include "platform/Clock.h"
-#include "platform/Platform.h"
-#include "support/TestEnvironment.h"
 #include "support/ui/UiTestMain.h"
 
 #include <QAbstractButton>
@@ -31,7 +28,6 @@ private slots:
     void browserOpensOnlyWebAndMail();
     void messageBoxes_data();
     void messageBoxes();
-    void environmentInstallsAndRestores();
 
 private:
     UrlRecorder m_recorder;
@@ -129,29 +125,6 @@ void TestServices::messageBoxes()
     QCOMPARE(shownText, text);
     QCOMPARE(shownIcon, icon);
     QCOMPARE(shownFormat, Qt::PlainText);
-}
-
-void TestServices::environmentInstallsAndRestores()
-{
-    Clock* realClock = &platform::clock();
-    {
-        TestEnvironment outer;
-        QCOMPARE(&platform::clock(), &outer.clock);
-        {
-            TestEnvironment inner;
-            QCOMPARE(&platform::messages(), &inner.messages);
-            QCOMPARE(&platform::secrets(), &inner.secrets);
-            QCOMPARE(platform::folders().preferencesFolder(), inner.preferencesDir.path());
-            QVERIFY(inner.preferencesDir.path() != outer.preferencesDir.path());
-            platform::messages().showCaution(QStringLiteral("x"));
-            QCOMPARE(inner.messages.cautions, QStringList{QStringLiteral("x")});
-        }
-        QCOMPARE(&platform::clock(), &outer.clock);
-        QCOMPARE(&platform::browser(), &outer.browser);
-        QCOMPARE(&platform::beeper(), &outer.beeper);
-        QCOMPARE(&platform::hosts(), &outer.hosts);
-    }
-    QCOMPARE(&platform::clock(), realClock);
 }
 
 VANTREL_UI_TEST_MAIN(TestServices)

@@ -163,10 +163,10 @@ void BidConversationTest::connectionErrors()
     conversation().stage1socket->setStallTimeout(300);
     addRow(row(Item));
     engines().chooseSyncInterval(syncIndex);
-    engines().priceSyncMode = 0; // already paused when the bid starts
+    engines().priceSync.pause(); // already paused when the bid starts
     QCOMPARE(conversation().startBid(pressOrder(site)), StartResult::Started);
     QVERIFY(waitForStatus(text));
-    QCOMPARE(engines().priceSyncMode, syncMode);
+    QCOMPARE(engines().syncTimer().mode(), syncMode);
     // Written to the entry as well: an earlier result must not stand for a bid that failed.
     QCOMPARE(cell(0, BidStatus), text);
     QVERIFY(!conversation().busy());
@@ -209,7 +209,7 @@ void BidConversationTest::signInAddressNotFollowed()
     QCOMPARE(conversation().startBid(pressOrder(Site::US)), StartResult::Started);
     QVERIFY(waitForStatus(QStringLiteral("Error - Stage 2")));
     QCOMPARE(cell(0, BidStatus), QStringLiteral("Error - Stage 2"));
-    QCOMPARE(engines().priceSyncMode, 2);
+    QCOMPARE(engines().syncTimer().mode(), 2);
     QVERIFY(!conversation().stage15socket->busy());
     QVERIFY(!conversation().busy());
     QCOMPARE(m_site.requests().size(), 1); // the bid page only: no cookie, no password went anywhere
@@ -257,7 +257,7 @@ void BidConversationTest::stopsBeforeTheForm()
     QCOMPARE(conversation().startBid(pressOrder(site)), StartResult::Started);
     QVERIFY(waitForStatus(text));
     QCOMPARE(cell(0, BidStatus), text);
-    QCOMPARE(engines().priceSyncMode, 2);
+    QCOMPARE(engines().syncTimer().mode(), 2);
     QCOMPARE(engines().scheduler.autobidtimer->mode(), missingValue ? 0 : 1);
     QVERIFY(!engines().settings.tbidstatus);
     QCOMPARE(engines().turboText, QStringLiteral("-"));
@@ -297,7 +297,7 @@ void BidConversationTest::turboBidHoldsForTheScheduler()
     engines().settings.autobid = false;
     addRow(row(Item));
     engines().chooseSyncInterval(1);
-    engines().priceSyncMode = 0; // the scheduler pauses the sync itself
+    engines().priceSync.pause(); // the scheduler pauses the sync itself
     bidding::BidConversation& bid = conversation();
     QCOMPARE(bid.startBid(orderFor(Site::US, true)), StartResult::Started);
 
@@ -309,7 +309,7 @@ void BidConversationTest::turboBidHoldsForTheScheduler()
     QCOMPARE(engines().turboText, QStringLiteral("Aim"));
     QCOMPARE(engines().scheduler.autobidtimer->mode(), 1);
     QVERIFY(engines().settings.autobid);
-    QCOMPARE(engines().priceSyncMode, 0);
+    QCOMPARE(engines().syncTimer().mode(), 0);
     QCOMPARE(m_site.requests().size(), 4);
 
     // No other conversation starts on top of the held page (its callers let it go first).
@@ -323,7 +323,7 @@ void BidConversationTest::turboBidHoldsForTheScheduler()
     QVERIFY(result.wait());
     QCOMPARE(engines().status(), QStringLiteral("Bid Placed"));
     QCOMPARE(cell(0, BidStatus), QStringLiteral("Bid Placed"));
-    QCOMPARE(engines().priceSyncMode, 2);
+    QCOMPARE(engines().syncTimer().mode(), 2);
     QCOMPARE(engines().turboText, QStringLiteral("-"));
     QVERIFY(!engines().settings.tbidstatus);
     QVERIFY(!bid.busy());
@@ -344,12 +344,12 @@ void BidConversationTest::heldPageReleased()
     bidding::BidConversation& bid = conversation();
     QCOMPARE(bid.startBid(orderFor(Site::UK, true)), StartResult::Started);
     QVERIFY(waitForStatus(QStringLiteral("Stage 3 - TurboBid Holding")));
-    QCOMPARE(engines().priceSyncMode, 0);
+    QCOMPARE(engines().syncTimer().mode(), 0);
 
     bid.discardHeld();
     QCOMPARE(engines().status(), QString(bidding::texts::HoldReleased));
     QCOMPARE(cell(0, BidStatus), QString(bidding::texts::HoldReleased));
-    QCOMPARE(engines().priceSyncMode, 2);
+    QCOMPARE(engines().syncTimer().mode(), 2);
     QVERIFY(!bid.busy());
     QVERIFY(!bid.sendHeld(Item));
     QVERIFY(!conversation().Stage4Socket->busy());
@@ -376,7 +376,7 @@ void BidConversationTest::heldPageThatStopsEndsWithinTheSend()
     QCOMPARE(engines().turboText, QStringLiteral("-"));
     QCOMPARE(engines().turboColour, TurboBidState::TurboEnabled);
     QVERIFY(!engines().settings.tbidstatus);
-    QCOMPARE(engines().priceSyncMode, 2);
+    QCOMPARE(engines().syncTimer().mode(), 2);
     QVERIFY(!conversation().Stage4Socket->busy());
 }
 

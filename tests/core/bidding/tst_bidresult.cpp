@@ -107,7 +107,7 @@ void BidResultTest::result()
     scriptConversation(m_site, Site::US, confirmationPageFor(Site::US), replyingWith(reply));
 
     engines().chooseSyncInterval(1);
-    engines().priceSyncMode = 0; // paused while the bid is on the wire
+    engines().priceSync.pause(); // paused while the bid is on the wire
     engines().settings.autobid = autobid;
     engines().settings.tbid = turbo;
     engines().settings.tbidstatus = true;
@@ -127,7 +127,7 @@ void BidResultTest::result()
     QCOMPARE(cell(1, BidStatus), QStringLiteral("old"));
     QCOMPARE(cell(3, BidStatus), QStringLiteral("old"));
     QCOMPARE(engines().scheduler.autobidtimer->mode(), autobid ? 1 : 0);
-    QCOMPARE(engines().priceSyncMode, 2);
+    QCOMPARE(engines().syncTimer().mode(), 2);
     if (turbo) {
         QVERIFY(!engines().settings.tbidstatus);
         QCOMPARE(engines().turboText, QStringLiteral("-"));

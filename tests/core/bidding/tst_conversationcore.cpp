@@ -29,7 +29,6 @@ private slots:
         m_list = std::make_unique<AuctionListModel>();
         m_list->appendRows({row(OtherItem), row(Item), row(Item)});
         m_settings = Settings();
-        m_settings.syncindex = QStringLiteral("3");
         m_bid = std::make_unique<BidConversation>(*m_list, m_settings);
     }
     void cleanup()
@@ -68,8 +67,13 @@ void ConversationCoreTest::placesTheOrderItWasStartedWith()
     QFETCH(int, currency);
     scriptConversation(m_site, site, confirmationPageFor(site));
     QSignalSpy texts(m_bid.get(), &BidConversation::statusText);
-    QSignalSpy pauses(m_bid.get(), &BidConversation::priceSyncPauseWanted);
-    QSignalSpy resumes(m_bid.get(), &BidConversation::priceSyncResumeWanted);
+    // What the conversation asks of the price sync, in order.
+    QStringList syncWanted;
+    QObject context;
+    connect(m_bid.get(), &BidConversation::priceSyncPauseWanted, &context,
+            [&syncWanted] { syncWanted << QStringLiteral("pause"); });
+    connect(m_bid.get(), &BidConversation::priceSyncResumeWanted, &context,
+            [&syncWanted] { syncWanted << QStringLiteral("resume"); });
     QSignalSpy placed(m_bid.get(), &BidConversation::bidPlaced);
     QSignalSpy ended(m_bid.get(), &BidConversation::ended);
 
@@ -82,9 +86,10 @@ void ConversationCoreTest::placesTheOrderItWasStartedWith()
     QCOMPARE(m_list->cell(1, BidStatus), QStringLiteral("Bid Placed"));
     QCOMPARE(m_list->cell(2, BidStatus), QStringLiteral("Bid Placed"));
     QCOMPARE(m_list->cell(0, BidStatus), QStringLiteral("old"));
-    // Paused while the stages were on the wire, back to the menu's interval at the end.
-    QVERIFY(!pauses.isEmpty());
-    QCOMPARE(resumes.last().at(0).toInt(), 2);
+    // Paused while the stages were on the wire, asked back at the end (the price sync itself returns to
+    // the menu's interval).
+    QVERIFY(syncWanted.contains(QStringLiteral("pause")));
+    QCOMPARE(syncWanted.last(), QStringLiteral("resume"));
     QCOMPARE(placed.size(), 1);
     QCOMPARE(placed.at(0).at(0).toString(), Item);
     QCOMPARE(placed.at(0).at(1).value<Site>(), site);

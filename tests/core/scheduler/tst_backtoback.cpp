@@ -187,7 +187,7 @@ void BackToBackTest::sameSecondRowsAreBidBackToBack()
         QCOMPARE(saved.at(n).at(BidStatus), status.at(n));
         QCOMPARE(saved.at(n).at(SnipeDone), done.at(n));
     }
-    QCOMPARE(engines().priceSyncMode, 2);
+    QCOMPARE(engines().syncTimer().mode(), 2);
     QVERIFY(!conversation().busy());
 }
 
@@ -240,7 +240,7 @@ void BackToBackTest::conversationStopsAtItsAuctionsEnd()
     }
     QCOMPARE(cell(0, BidStatus), QString(bidding::texts::EndPassed));
     QCOMPARE(engines().status(), QString(bidding::texts::EndPassed));
-    QCOMPARE(engines().priceSyncMode, 2);
+    QCOMPARE(engines().syncTimer().mode(), 2);
     // The row that waited for it has ended as well, and says why it was not bid.
     QTRY_COMPARE(cell(1, BidStatus), QString(scheduler::NotBidBusy));
     QCOMPARE(cell(1, SnipeDone), QStringLiteral("N"));

@@ -295,7 +295,7 @@ void TickTest::fillsTheBidOrderForTheRowsSite()
     QCOMPARE(order.currency, currency.toInt());
     QCOMPARE(order.bidLimit, QStringLiteral("12.50")); // the text as it stands, not a number
     QCOMPARE(engines().settings.biddingengine, 0);
-    QCOMPARE(engines().priceSyncMode, 0); // paused while the bid runs
+    QCOMPARE(engines().syncTimer().mode(), 0); // paused while the bid runs
     QVERIFY(engines().status() != QStringLiteral("old status"));
     QTRY_COMPARE(bidPages().size(), 1);
     const fakesite::Request stage1 = bidPages().first();
@@ -305,7 +305,7 @@ void TickTest::fillsTheBidOrderForTheRowsSite()
     QVERIFY(stage1.path.contains("item=220000000001&maxbid=12.50"));
     // The conversation runs to its end; the price sync runs again after it.
     QTRY_COMPARE(cell(0, BidStatus), QStringLiteral("Bid Placed"));
-    QCOMPARE(engines().priceSyncMode, 2);
+    QCOMPARE(engines().syncTimer().mode(), 2);
 }
 
 void TickTest::motorsRowWithoutTheUnitedStatesHomeSite()
@@ -322,7 +322,7 @@ void TickTest::motorsRowWithoutTheUnitedStatesHomeSite()
     QCOMPARE(cell(0, SnipeDone), QStringLiteral("Y"));
     QCOMPARE(engines().status(), QString(bidding::texts::NoSiteChoice));
     QCOMPARE(cell(0, BidStatus), QString(bidding::texts::NoSiteChoice));
-    QCOMPARE(engines().priceSyncMode, 2);
+    QCOMPARE(engines().syncTimer().mode(), 2);
     QVERIFY(!conversation().running());
     QTest::qWait(0);
     QVERIFY(m_site->requests().isEmpty());

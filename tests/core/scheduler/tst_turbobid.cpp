@@ -443,7 +443,7 @@ void TurboBidTest::switchingAutomaticBiddingOffReleasesTheHold()
     turboOn();
     engines().scheduler.setAutomatic(true);
     aimAndHold();
-    QCOMPARE(engines().priceSyncMode, 0); // paused for the bid
+    QCOMPARE(engines().syncTimer().mode(), 0); // paused for the bid
 
     // No tick comes any more to send or release the page: switching off lets it go.
     engines().scheduler.setAutomatic(false);
@@ -452,7 +452,7 @@ void TurboBidTest::switchingAutomaticBiddingOffReleasesTheHold()
     QCOMPARE(engines().status(), QString(bidding::texts::HoldReleased));
     QCOMPARE(cell(0, BidStatus), QString(bidding::texts::HoldReleased));
     QCOMPARE(cell(0, SnipeDone), QStringLiteral("N"));
-    QCOMPARE(engines().priceSyncMode, 2);
+    QCOMPARE(engines().syncTimer().mode(), 2);
     QCOMPARE(engines().scheduler.autobidtimer->mode(), 0);
     QVERIFY(!engines().settings.autobid);
     QCOMPARE(engines().settings.autobcheck, QStringLiteral("0"));

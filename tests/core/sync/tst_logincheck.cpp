@@ -1,10 +1,12 @@
-// The login check: the form fields and their order, where it goes, the verdict on each form of reply,
-// and the check object on its own against the local site, without a window.
+// The login check: the form fields and their order, where it goes, the verdict on each form of reply
+// (worked out from the reply's parts, and the same reply from the local site through the check object,
+// without a window), and the password that is never sent.
 #include "core/sync/LoginCheck.h"
 
 #include "fakesite/FakeSite.h"
 #include "platform/HostTable.h"
 #include "platform/HttpClient.h"
+#include "support/LoginForm.h"
 #include "support/TestEnvironment.h"
 #include "support/TestMain.h"
 
@@ -13,12 +15,14 @@
 
 #include <memory>
 
-Q_DECLARE_METATYPE(fakesite::Reply)
+using logintest::signInFields;
 
 namespace {
 
 const QByteArray signInPath = "/aw-cgi/eBayISAPI.dll";
 const QString connectError = QStringLiteral("Error Connecting - Please check settings");
+
+using Fields = QList<QPair<QString, QString>>;
 
 QStringList texts(const QSignalSpy& spy)
 {
@@ -44,8 +48,6 @@ private slots:
     void verdict_data();
     void verdict();
 
-    void checkReports_data();
-    void checkReports();
     void passwordNotSent_data();
     void passwordNotSent();
 
@@ -63,25 +65,12 @@ void TestLoginCheck::init()
 
 void TestLoginCheck::formFields()
 {
-    // Fixed values for every home site; user ID and password go in as given, letter case included.
+    // User ID and password go in as given, letter case included.
     const OrderedTextMap form = statussync::loginForm(QStringLiteral("Jane_Doe"), QStringLiteral("p&ss word"));
-    QList<QPair<QString, QString>> pairs;
+    Fields pairs;
     for (int i = 0; i < form.count(); ++i)
         pairs.append({form.key(i), form.valueAt(i)});
-    const QList<QPair<QString, QString>> expected = {{"MfcISAPICommand", "SignInWelcome"},
-                                                     {"siteid", "0"},
-                                                     {"co_partnerId", "2"},
-                                                     {"UsingSSL", "0"},
-                                                     {"ru", ""},
-                                                     {"pp", ""},
-                                                     {"pa1", ""},
-                                                     {"pa2", ""},
-                                                     {"pa3", ""},
-                                                     {"i1", "-1"},
-                                                     {"pageType", "559"},
-                                                     {"userid", "Jane_Doe"},
-                                                     {"pass", "p&ss word"}};
-    QCOMPARE(pairs, expected);
+    QCOMPARE(pairs, signInFields(QStringLiteral("Jane_Doe"), QStringLiteral("p&ss word")));
 }
 
 void TestLoginCheck::address()
@@ -94,98 +83,108 @@ void TestLoginCheck::address()
 
 void TestLoginCheck::verdict_data()
 {
+    // The reply: its status (0: the connection closes before the header block, after `body`), a header
+    // that names where to go next ("" none), and its body. Every reply also sets a cookie.
     QTest::addColumn<int>("status");
-    QTest::addColumn<QString>("headerName");
-    QTest::addColumn<QString>("location");
-    QTest::addColumn<QString>("body");
+    QTest::addColumn<QByteArray>("headerName");
+    QTest::addColumn<QByteArray>("location");
+    QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("verdict");
 
-    const QString location = QStringLiteral("Location");
-    QTest::newRow("page") << 200 << ""
-                          << ""
-                          << "<html>Welcome</html>"
-                          << "Login verified";
-    QTest::newRow("redirect with page") << 302 << location << "http://my.test/home"
-                                        << "moved"
-                                        << "Login verified";
-    QTest::newRow("errmsg 8") << 302 << location << "http://s.test/?errmsg=8&x=1"
-                              << ""
-                              << "Problem with password";
-    QTest::newRow("errmsg 1") << 302 << location << "http://s.test/?errmsg=1"
-                              << ""
-                              << "Problem with User ID";
-    QTest::newRow("errmsg 18: first digit") << 302 << location << "http://s.test/?errmsg=18"
-                                            << ""
-                                            << "Problem with User ID";
-    QTest::newRow("errmsg 3") << 302 << location << "http://s.test/?errmsg=3"
-                              << ""
-                              << "Problem with User ID or password";
-    QTest::newRow("errmsg without code") << 302 << location << "http://s.test/?errmsg="
-                                         << ""
-                                         << "Problem with User ID or password";
-    QTest::newRow("lower-case header name") << 302 << "location"
-                                            << "http://s.test/?ERRMSG=8"
-                                            << ""
-                                            << "Problem with password";
+    const QByteArray location = "Location";
+    const QString verified = QStringLiteral("Login verified");
+    const QString passwordProblem = QStringLiteral("Problem with password");
+    const QString userIdProblem = QStringLiteral("Problem with User ID");
+    const QString bothProblem = QStringLiteral("Problem with User ID or password");
+    const QString possibleProblem = QStringLiteral("Possible Problem with User ID or password");
+
+    QTest::newRow("page") << 200 << QByteArray() << QByteArray() << QByteArray("<html>Welcome</html>") << verified;
+    QTest::newRow("another page") << 200 << QByteArray() << QByteArray() << QByteArray("<html>Welcome back</html>")
+                                  << verified;
+    QTest::newRow("redirect with a page")
+        << 302 << location << QByteArray("http://my.test/home") << QByteArray("moved") << verified;
+    QTest::newRow("redirect to a path with a page")
+        << 302 << location << QByteArray("/my") << QByteArray("<html>Moved</html>") << verified;
+
+    QTest::newRow("errmsg 8") << 302 << location << QByteArray("http://s.test/?errmsg=8&x=1") << QByteArray()
+                              << passwordProblem;
+    QTest::newRow("errmsg 8 on the sign-in page")
+        << 302 << location << QByteArray("https://x/signin?errmsg=8&x=1") << QByteArray() << passwordProblem;
+    QTest::newRow("errmsg 8 last in the address")
+        << 302 << location << QByteArray("https://x/?errmsg=8") << QByteArray() << passwordProblem;
+    QTest::newRow("lower-case header name")
+        << 302 << QByteArray("location") << QByteArray("http://s.test/?ERRMSG=8") << QByteArray() << passwordProblem;
     // A sign-in refusal is not turned into success by a page that comes with it.
-    QTest::newRow("errmsg with a page") << 200 << location << "http://s.test/?errmsg=8"
-                                        << "<html>Sign in</html>"
-                                        << "Problem with password";
-    QTest::newRow("location without errmsg") << 302 << location << "http://s.test/signin"
-                                             << ""
-                                             << "Problem with User ID or password";
-    QTest::newRow("no location") << 200 << ""
-                                 << ""
-                                 << ""
-                                 << "Possible Problem with User ID or password";
-    QTest::newRow("empty location") << 302 << location << ""
-                                    << ""
-                                    << "Possible Problem with User ID or password";
+    QTest::newRow("errmsg with a page") << 200 << location << QByteArray("http://s.test/?errmsg=8")
+                                        << QByteArray("<html>Sign in</html>") << passwordProblem;
+    QTest::newRow("errmsg on the sign-in page with a page")
+        << 200 << location << QByteArray("https://x/signin?errmsg=8") << QByteArray("<html>Sign in</html>")
+        << passwordProblem;
+
+    QTest::newRow("errmsg 1") << 302 << location << QByteArray("http://s.test/?errmsg=1") << QByteArray()
+                              << userIdProblem;
+    QTest::newRow("errmsg 1 on the sign-in page")
+        << 302 << location << QByteArray("https://x/signin?errmsg=1") << QByteArray() << userIdProblem;
+    QTest::newRow("errmsg 18: first digit")
+        << 302 << location << QByteArray("http://s.test/?errmsg=18") << QByteArray() << userIdProblem;
+    QTest::newRow("errmsg 18 on the sign-in page: first digit")
+        << 302 << location << QByteArray("https://x/signin?errmsg=18") << QByteArray() << userIdProblem;
+
+    QTest::newRow("errmsg 3") << 302 << location << QByteArray("http://s.test/?errmsg=3") << QByteArray()
+                              << bothProblem;
+    QTest::newRow("errmsg 3 on the sign-in page")
+        << 302 << location << QByteArray("https://x/signin?errmsg=3") << QByteArray() << bothProblem;
+    QTest::newRow("errmsg without code")
+        << 302 << location << QByteArray("http://s.test/?errmsg=") << QByteArray() << bothProblem;
+    QTest::newRow("errmsg without code on the sign-in page")
+        << 302 << location << QByteArray("https://x/signin?errmsg=") << QByteArray() << bothProblem;
+    QTest::newRow("location without errmsg")
+        << 302 << location << QByteArray("http://s.test/signin") << QByteArray() << bothProblem;
+    QTest::newRow("sign-in page without errmsg")
+        << 302 << location << QByteArray("https://x/signin?again=1") << QByteArray() << bothProblem;
+
+    QTest::newRow("no location") << 200 << QByteArray() << QByteArray() << QByteArray() << possibleProblem;
+    QTest::newRow("empty location") << 302 << location << QByteArray() << QByteArray() << possibleProblem;
     // An error page is no proof of a good sign-in.
-    QTest::newRow("server error page") << 500 << ""
-                                       << ""
-                                       << "<html>Internal error</html>"
-                                       << "Possible Problem with User ID or password";
-    QTest::newRow("not found page") << 404 << location << "http://s.test/x"
-                                    << "gone"
-                                    << "Possible Problem with User ID or password";
-    QTest::newRow("no header block") << 0 << ""
-                                     << ""
-                                     << "HTTP/1.0 2"
-                                     << "Possible Problem with User ID or password";
+    QTest::newRow("server error page") << 500 << QByteArray() << QByteArray()
+                                       << QByteArray("<html>Internal error</html>") << possibleProblem;
+    QTest::newRow("another server error page") << 500 << QByteArray() << QByteArray()
+                                               << QByteArray("<html>Internal Server Error</html>") << possibleProblem;
+    QTest::newRow("not found page") << 404 << location << QByteArray("http://s.test/x") << QByteArray("gone")
+                                    << possibleProblem;
+    QTest::newRow("not found page without location")
+        << 404 << QByteArray() << QByteArray() << QByteArray("<html>Not Found</html>") << possibleProblem;
+    QTest::newRow("no header block") << 0 << QByteArray() << QByteArray() << QByteArray("HTTP/1.0 2")
+                                     << possibleProblem;
+    QTest::newRow("closed within the header block") << 0 << QByteArray() << QByteArray()
+                                                    << QByteArray("HTTP/1.0 200 OK\r\nContent-") << possibleProblem;
 }
 
+// The verdict on the reply's parts; then the same reply from the United States sign-in host to the check:
+// the progress text while the form is on its way, then the verdict, the form gone over TLS with its
+// fields in order, and the client free again.
 void TestLoginCheck::verdict()
 {
     QFETCH(int, status);
-    QFETCH(QString, headerName);
-    QFETCH(QString, location);
-    QFETCH(QString, body);
+    QFETCH(QByteArray, headerName);
+    QFETCH(QByteArray, location);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, verdict);
     HttpHeaders headers;
     headers.append(QStringLiteral("Set-Cookie"), QStringLiteral("s=1"));
     if (!headerName.isEmpty())
-        headers.append(headerName, location);
-    QTEST(statussync::loginVerdict(status, headers, body), "verdict");
-}
+        headers.append(QString::fromLatin1(headerName), QString::fromLatin1(location));
+    QCOMPARE(statussync::loginVerdict(status, headers, QString::fromLatin1(body)), verdict);
 
-void TestLoginCheck::checkReports_data()
-{
-    QTest::addColumn<fakesite::Reply>("reply");
-    QTest::addColumn<QString>("verdict");
-
-    QTest::newRow("page") << fakesite::Reply::html("<html>Welcome back</html>") << "Login verified";
-    QTest::newRow("errmsg 8") << fakesite::Reply::html(QByteArray(), 302).withHeader("Location", "https://x/?errmsg=8")
-                              << "Problem with password";
-    QTest::newRow("server error page") << fakesite::Reply::html("<html>Internal Server Error</html>", 500)
-                                       << "Possible Problem with User ID or password";
-}
-
-// The progress text while the form is on its way, then the verdict; the form went over TLS to the
-// United States sign-in host, and the client is free again.
-void TestLoginCheck::checkReports()
-{
-    QFETCH(fakesite::Reply, reply);
-    QFETCH(QString, verdict);
+    fakesite::Reply reply;
+    if (status == 0) {
+        reply.fault = fakesite::Reply::Fault::CloseBeforeHeaders;
+        reply.raw = body;
+    } else {
+        reply = fakesite::Reply::html(body, status).withCookie("s=1");
+        if (!headerName.isEmpty())
+            reply.withHeader(headerName, location);
+    }
     m_site.route(fakesite::Site::US, "POST", signInPath, reply);
     statussync::LoginCheck check;
     QCOMPARE(check.client()->kind(), HttpClient::Kind::Tls);
@@ -196,9 +195,16 @@ void TestLoginCheck::checkReports()
     QTRY_COMPARE(statuses.count(), 2);
     QCOMPARE(texts(statuses), (QStringList{QStringLiteral("Verifying login information"), verdict}));
     QVERIFY(!check.client()->busy());
-    QCOMPARE(m_site.requests().size(), 1);
-    QVERIFY(m_site.requests().constFirst().tls);
-    QCOMPARE(m_site.requests().constFirst().path, signInPath);
+    const QList<fakesite::Request> requests = m_site.requests();
+    QCOMPARE(requests.size(), 1);
+    const fakesite::Request& request = requests.constFirst();
+    QVERIFY(request.tls);
+    QCOMPARE(request.site, fakesite::Site::US);
+    QCOMPARE(request.method, QByteArray("POST"));
+    QCOMPARE(request.path, signInPath);
+    QCOMPARE(request.header("Host"), m_site.httpsHost(fakesite::Site::US).toLatin1());
+    QVERIFY(!request.hasHeader("Cookie"));
+    QCOMPARE(request.formFields(), signInFields(QStringLiteral("jo"), QStringLiteral("secret")));
 }
 
 void TestLoginCheck::passwordNotSent_data()

@@ -1,54 +1,28 @@
 // The login check in the main window against the local site: the sign-in form on the wire (TLS, the
-// United States sign-in host, path, fields in order), the cleaned fields, the verdict for each form of
-// reply, the password check, a failed connection and an untrusted certificate.
+// United States sign-in host, path, fields in order) from the cleaned fields, the progress and the
+// verdict in the login status field, the password check, a failed connection and an untrusted
+// certificate. The verdict on each form of reply is the check's own (core/sync/tst_logincheck).
 #include <QTest>
 
 #include "app/VantrelApp.h"
 #include "core/sync/LoginCheck.h"
 #include "platform/HttpClient.h"
+#include "support/LoginForm.h"
 #include "ui/controls/Controls.h"
 #include "support/ui/AppTestMain.h"
 #include "support/ui/SyncWireSupport.h"
 
 using fakesite::Reply;
 using fakesite::Site;
-
-Q_DECLARE_METATYPE(fakesite::Reply)
+using logintest::signInFields;
 
 namespace {
 
 const QByteArray signInPath = "/aw-cgi/eBayISAPI.dll";
 const QString verified = QStringLiteral("Login verified");
-const QString possibleProblem = QStringLiteral("Possible Problem with User ID or password");
-const QString bothProblem = QStringLiteral("Problem with User ID or password");
 const QString connectError = QStringLiteral("Error Connecting - Please check settings");
 
 using Fields = QList<QPair<QString, QString>>;
-
-Fields signInFields(const QString& userId, const QString& password)
-{
-    return {{"MfcISAPICommand", "SignInWelcome"},
-            {"siteid", "0"},
-            {"co_partnerId", "2"},
-            {"UsingSSL", "0"},
-            {"ru", ""},
-            {"pp", ""},
-            {"pa1", ""},
-            {"pa2", ""},
-            {"pa3", ""},
-            {"i1", "-1"},
-            {"pageType", "559"},
-            {"userid", userId},
-            {"pass", password}};
-}
-
-Reply emptyReply(int status, const QByteArray& location = QByteArray())
-{
-    Reply reply = Reply::html(QByteArray(), status);
-    if (!location.isEmpty())
-        reply.withHeader("Location", location);
-    return reply;
-}
 
 } // namespace
 
@@ -61,8 +35,6 @@ private slots:
     void cleanup() { m_fixture.finish(); }
 
     void loginClientIsTls();
-    void verdicts_data();
-    void verdicts();
     void formOnTheWire_data();
     void formOnTheWire();
     void passwordFieldsDiffer();
@@ -116,52 +88,6 @@ void LoginWireTest::loginClientIsTls()
     QCOMPARE(mainWindow().loginCheck()->client()->kind(), HttpClient::Kind::Tls);
 }
 
-void LoginWireTest::verdicts_data()
-{
-    QTest::addColumn<Reply>("reply");
-    QTest::addColumn<QString>("verdict");
-
-    QTest::newRow("page") << Reply::html("<html>Welcome back</html>") << verified;
-    QTest::newRow("redirect with a page")
-        << Reply::html("<html>Moved</html>", 302).withHeader("Location", "/my") << verified;
-    QTest::newRow("errmsg 8") << emptyReply(302, "https://x/signin?errmsg=8&x=1") << "Problem with password";
-    QTest::newRow("errmsg 1") << emptyReply(302, "https://x/signin?errmsg=1") << "Problem with User ID";
-    QTest::newRow("errmsg 18, first digit counts")
-        << emptyReply(302, "https://x/signin?errmsg=18") << "Problem with User ID";
-    QTest::newRow("errmsg 3") << emptyReply(302, "https://x/signin?errmsg=3") << bothProblem;
-    QTest::newRow("errmsg without a code") << emptyReply(302, "https://x/signin?errmsg=") << bothProblem;
-    QTest::newRow("location without errmsg") << emptyReply(302, "https://x/signin?again=1") << bothProblem;
-    QTest::newRow("no location") << emptyReply(200) << possibleProblem;
-    // The error in the address counts even when the site also sends a page.
-    QTest::newRow("errmsg with a page")
-        << Reply::html("<html>Sign in</html>", 200).withHeader("Location", "https://x/signin?errmsg=8")
-        << "Problem with password";
-    // A failing server's error page is no sign of a good login.
-    QTest::newRow("server error page") << Reply::html("<html>Internal Server Error</html>", 500) << possibleProblem;
-    QTest::newRow("not found page") << Reply::html("<html>Not Found</html>", 404) << possibleProblem;
-    Reply closed;
-    closed.fault = Reply::Fault::CloseBeforeHeaders;
-    closed.raw = "HTTP/1.0 200 OK\r\nContent-";
-    QTest::newRow("no reply") << closed << possibleProblem;
-}
-
-void LoginWireTest::verdicts()
-{
-    QFETCH(Reply, reply);
-    m_site.route(Site::US, "POST", signInPath, reply);
-    MainWindow& w = mainWindow();
-    typeLogin(QStringLiteral("jo"), QStringLiteral("secret"), QStringLiteral("secret"));
-    QString progress;
-    connect(w.loginCheck()->client(), &HttpClient::Connected, this, [&] { progress = w.loginStatus->text(); });
-
-    w.verifyloginbutton_Action();
-    QTRY_VERIFY(!w.loginCheck()->client()->busy());
-
-    QTEST(w.loginStatus->text(), "verdict");
-    QCOMPARE(progress, QStringLiteral("Verifying login information"));
-    checkSignInRequest(signInFields(QStringLiteral("jo"), QStringLiteral("secret")));
-}
-
 void LoginWireTest::formOnTheWire_data()
 {
     QTest::addColumn<int>("country");
@@ -203,10 +129,13 @@ void LoginWireTest::formOnTheWire()
     m_site.route(Site::US, "POST", signInPath, Reply::html("<html>ok</html>"));
     MainWindow& w = mainWindow();
     typeLogin(typed.at(0), typed.at(1), typed.at(2));
+    QString progress;
+    connect(w.loginCheck()->client(), &HttpClient::Connected, this, [&] { progress = w.loginStatus->text(); });
 
     w.verifyloginbutton_Action();
     QCOMPARE((QStringList{w.login->text(), w.passwd->text(), w.passwd2->text()}), fields);
     QTRY_COMPARE(w.loginStatus->text(), verified);
+    QCOMPARE(progress, QStringLiteral("Verifying login information"));
     checkSignInRequest(signInFields(userId, password));
 }
 

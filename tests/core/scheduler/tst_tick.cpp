@@ -1,8 +1,8 @@
 // The scheduler tick in normal mode, driven on the scheduler itself at a set clock: which row fires at
 // which site-clock reading, what a fired row puts into the bid order and onto the wire, the row that
-// waits for a running conversation, and the timer that is switched on again on every way out.
+// waits for a running conversation, the timer that is switched on again on every way out, and a pending
+// tick that no reply puts off.
 #include <QTest>
-#include <QTimer>
 
 #include <memory>
 #include <stdexcept>
@@ -10,6 +10,7 @@
 #include "core/FileFormats.h"
 #include "core/bidding/BidConversation.h"
 #include "core/scheduler/Scheduler.h"
+#include "core/sync/PostBidReader.h"
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
 #include "platform/Platform.h"
@@ -425,6 +426,8 @@ void TickTest::pendingTickIsNotPostponedByAReply_data()
     QTest::addColumn<QString>("reply");
     QTest::newRow("stage-4 reply") << "stage 4";
     QTest::newRow("held TurboBid page") << "held page";
+    // The item page read after a placed bid switches the tick on again, through the program's wiring.
+    QTest::newRow("post-bid item page") << "post-bid page";
 }
 
 void TickTest::pendingTickIsNotPostponedByAReply()
@@ -446,38 +449,38 @@ void TickTest::pendingTickIsNotPostponedByAReply()
     }
 
     // A tick run at a whole second of the clock leaves the next one pending for just over a second.
-    setClock(at(18, 29, 1));
+    const QDateTime pendingFrom = at(18, 29, 1);
+    setClock(pendingFrom);
     timer.fire();
     QCOMPARE(timer.period(), scheduler::msUntilNextTick(0));
 
-    // Which comes first: the pending tick, or a reference timer started with it and due a little after it.
-    // A reply that restarted the tick's countdown half-way would put the tick after the reference.
+    // The reply comes half-way. A reply that switched the tick on again would restart its countdown, and
+    // from the clock as it reads now: the pending tick would come half a second late.
     QStringList events;
     QObject context;
     connect(&timer, &ModeTimer::Action, &context, [&events] { events << QStringLiteral("tick"); });
-    QTimer reference;
-    reference.setTimerType(Qt::PreciseTimer);
-    reference.setSingleShot(true);
-    connect(&reference, &QTimer::timeout, &context, [&events] { events << QStringLiteral("reference"); });
-    QTimer replyTimer;
-    replyTimer.setTimerType(Qt::PreciseTimer);
-    replyTimer.setSingleShot(true);
-    connect(&replyTimer, &QTimer::timeout, &context, [this, &events, reply] {
-        if (reply == QLatin1String("stage 4")) {
-            emit conversation().Stage4Socket->PageReceived(QString(), 200, HttpHeaders(), QString());
-        } else {
-            emit conversation().Stage3Socket->PageReceived(
-                QString(), 200, HttpHeaders(),
-                QString::fromLatin1(testData(QStringLiteral("bidding/confirm_motors.html"))));
-            QVERIFY(conversation().holding());
-        }
-        events << QStringLiteral("reply");
-    });
-    reference.start(timer.period() + 250);
-    replyTimer.start(timer.period() / 2);
-    QTRY_VERIFY(events.contains(QStringLiteral("reference")));
+    setClock(pendingFrom.addMSecs(500));
+    if (reply == QLatin1String("stage 4")) {
+        emit conversation().Stage4Socket->PageReceived(QString(), 200, HttpHeaders(), QString());
+    } else if (reply == QLatin1String("held page")) {
+        emit conversation().Stage3Socket->PageReceived(
+            QString(), 200, HttpHeaders(), QString::fromLatin1(testData(QStringLiteral("bidding/confirm_motors.html"))));
+        QVERIFY(conversation().holding());
+    } else {
+        engines().wired.postBidReader().readPage(QStringLiteral("<html></html>"),
+                                                  {QStringLiteral("990000000001"), QStringLiteral("false"), 0});
+    }
+    events << QStringLiteral("reply");
+    QCoreApplication::processEvents(); // what the reply queued: a look for the next due row
+    QCOMPARE(timer.mode(), 1);
+    QVERIFY(timer.isActive());
+    QCOMPARE(timer.period(), scheduler::msUntilNextTick(0));
+
+    // Its moment comes.
+    setClock(pendingFrom.addMSecs(timer.period()));
+    timer.fire();
     timer.setMode(0);
-    QCOMPARE(events, (QStringList{QStringLiteral("reply"), QStringLiteral("tick"), QStringLiteral("reference")}));
+    QCOMPARE(events, (QStringList{QStringLiteral("reply"), QStringLiteral("tick")}));
     QVERIFY(engines().settings.autobid);
 }
 

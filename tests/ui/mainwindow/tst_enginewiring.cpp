@@ -1,15 +1,13 @@
 // The main window as the view of the bid conversation and the scheduler: what its controls switch on
 // them (automatic bidding, TurboBid and its warning, "Place Bid Now" over a held page), what it shows of
-// them (the site clock, the indicator's colours), and the reply of its own post-bid client, which must
-// not put off a pending tick.
+// them (the site clock, the indicator's colours). That no reply puts off a pending tick is tested on the
+// engines themselves (core/scheduler/tst_tick).
 #include <QTest>
-#include <QTimer>
 
 #include <memory>
 
 #include "core/FileFormats.h"
 #include "core/scheduler/Scheduler.h"
-#include "core/sync/PostBidReader.h"
 #include "platform/ModeTimer.h"
 #include "support/LocalBidSite.h"
 #include "support/ui/AppTestMain.h"
@@ -61,7 +59,6 @@ private slots:
     void init();
     void cleanup();
 
-    void postBidReplyDoesNotPostponeAPendingTick();
     void openingSwitchesAutomaticBiddingOnAgain();
     void siteClockDisplay_data();
     void siteClockDisplay();
@@ -139,43 +136,6 @@ void EngineWiringTest::checkIndicator(const QString& text, const QColor& colour,
     QCOMPARE(window().tbid1status->text(), text);
     QCOMPARE(window().tcolor1->fillColor(), colour);
     QCOMPARE(App().settings().tbidstatus, armed);
-}
-
-// The window reads the item page after a placed bid and switches the tick on again from its reply:
-// a tick already pending keeps its moment.
-void EngineWiringTest::postBidReplyDoesNotPostponeAPendingTick()
-{
-    ModeTimer& timer = *window().bidScheduler().autobidtimer;
-    window().enableauto->setValue(true);
-
-    // A tick run at a whole second of the clock leaves the next one pending for just over a second.
-    m_fixture.env->clock.setNow(at(18, 29, 1));
-    timer.fire();
-    QCOMPARE(timer.period(), scheduler::msUntilNextTick(0));
-
-    // Which comes first: the pending tick, or a reference timer started with it and due a little after it.
-    // A reply that restarted the tick's countdown half-way would put the tick after the reference.
-    QStringList events;
-    QObject context;
-    connect(&timer, &ModeTimer::Action, &context, [&events] { events << QStringLiteral("tick"); });
-    QTimer reference;
-    reference.setTimerType(Qt::PreciseTimer);
-    reference.setSingleShot(true);
-    connect(&reference, &QTimer::timeout, &context, [&events] { events << QStringLiteral("reference"); });
-    QTimer replyTimer;
-    replyTimer.setTimerType(Qt::PreciseTimer);
-    replyTimer.setSingleShot(true);
-    connect(&replyTimer, &QTimer::timeout, &context, [this, &events] {
-        window().postBidReader()->readPage(QStringLiteral("<html></html>"),
-                                           {QStringLiteral("990000000001"), QStringLiteral("false"), 0});
-        events << QStringLiteral("reply");
-    });
-    reference.start(timer.period() + 250);
-    replyTimer.start(timer.period() / 2);
-    QTRY_VERIFY(events.contains(QStringLiteral("reference")));
-    timer.setMode(0);
-    QCOMPARE(events, (QStringList{QStringLiteral("reply"), QStringLiteral("tick"), QStringLiteral("reference")}));
-    QVERIFY(App().settings().autobid);
 }
 
 void EngineWiringTest::openingSwitchesAutomaticBiddingOnAgain()

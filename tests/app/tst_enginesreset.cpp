@@ -2,8 +2,8 @@
 #include <QPointer>
 #include <QTest>
 
-#include "core/engines/Engines.h"
 #include "core/bidding/BidConversation.h"
+#include "core/engines/Engines.h"
 #include "core/scheduler/Scheduler.h"
 #include "core/sync/PriceSync.h"
 #include "platform/ModeTimer.h"

@@ -1,7 +1,6 @@
 #include "support/EngineFixture.h"
 
-EngineFixture::EngineFixture(const fakesite::FakeSite& site)
-    : env(site)
+EngineFixture::EngineFixture(const fakesite::FakeSite& site) : env(site)
 {
     conversation.setHoursReader([this] { return hours; });
     scheduler.setFieldsReader([this] { return scheduler::Scheduler::Fields{hours, delay, login, password}; });

@@ -134,8 +134,8 @@ void TestLoginCheck::verdict_data()
                               << bothProblem;
     QTest::newRow("errmsg 3 on the sign-in page")
         << 302 << location << QByteArray("https://x/signin?errmsg=3") << QByteArray() << bothProblem;
-    QTest::newRow("errmsg without code")
-        << 302 << location << QByteArray("http://s.test/?errmsg=") << QByteArray() << bothProblem;
+    QTest::newRow("errmsg without code") << 302 << location << QByteArray("http://s.test/?errmsg=") << QByteArray()
+                                         << bothProblem;
     QTest::newRow("errmsg without code on the sign-in page")
         << 302 << location << QByteArray("https://x/signin?errmsg=") << QByteArray() << bothProblem;
     QTest::newRow("location without errmsg")
@@ -148,16 +148,16 @@ void TestLoginCheck::verdict_data()
     // An error page is no proof of a good sign-in.
     QTest::newRow("server error page") << 500 << QByteArray() << QByteArray()
                                        << QByteArray("<html>Internal error</html>") << possibleProblem;
-    QTest::newRow("another server error page") << 500 << QByteArray() << QByteArray()
-                                               << QByteArray("<html>Internal Server Error</html>") << possibleProblem;
+    QTest::newRow("another server error page")
+        << 500 << QByteArray() << QByteArray() << QByteArray("<html>Internal Server Error</html>") << possibleProblem;
     QTest::newRow("not found page") << 404 << location << QByteArray("http://s.test/x") << QByteArray("gone")
                                     << possibleProblem;
     QTest::newRow("not found page without location")
         << 404 << QByteArray() << QByteArray() << QByteArray("<html>Not Found</html>") << possibleProblem;
     QTest::newRow("no header block") << 0 << QByteArray() << QByteArray() << QByteArray("HTTP/1.0 2")
                                      << possibleProblem;
-    QTest::newRow("closed within the header block") << 0 << QByteArray() << QByteArray()
-                                                    << QByteArray("HTTP/1.0 200 OK\r\nContent-") << possibleProblem;
+    QTest::newRow("closed within the header block")
+        << 0 << QByteArray() << QByteArray() << QByteArray("HTTP/1.0 200 OK\r\nContent-") << possibleProblem;
 }
 
 // The verdict on the reply's parts; then the same reply from the United States sign-in host to the check:

@@ -13,12 +13,15 @@
 #include "core/FileFormats.h"
 #include "core/bidding/BidConversation.h"
 #include "platform/Platform.h"
+#include "support/ListRows.h"
 #include "support/LocalBidSite.h"
-#include "support/ui/AppTestMain.h"
 #include "support/SecretServiceFixture.h"
+#include "support/ui/AppTestMain.h"
 #include "ui/controls/Controls.h"
 
 using namespace schedtest;
+using testrows::endTimeText;
+using testrows::row;
 
 namespace {
 
@@ -26,20 +29,6 @@ constexpr int WaitMs = 30000;
 // How late the confirm-bid form may reach the site after its moment: the tick comes about once a
 // second, and the conversation needs a little on the local site.
 constexpr qint64 AllowedLatenessMs = 1500;
-
-QStringList row(const QString& item, const QDateTime& end, const QString& lead)
-{
-    return {item,
-            QStringLiteral("Title"),
-            QStringLiteral("10.00"),
-            endTimeText(end),
-            QStringLiteral("N"),
-            QStringLiteral("25.00"),
-            lead,
-            QString(),
-            QStringLiteral("false"),
-            QStringLiteral("0")};
-}
 
 QDateTime wholeSecond(const QDateTime& time)
 {
@@ -186,7 +175,7 @@ void EndToEndTest::programSnipesBySelf()
     QTemporaryDir configDir;
     QProcess process;
     const QString listFile =
-        startProgram(process, appDir, configDir, auctionRecord(row(item, end, QStringLiteral("0"))));
+        startProgram(process, appDir, configDir, auctionRecord(row(item, endTimeText(end), QStringLiteral("0"))));
     QVERIFY(!listFile.isEmpty());
 
     QTRY_COMPARE_WITH_TIMEOUT(count(isConfirmBid), 1, WaitMs);
@@ -235,7 +224,7 @@ void EndToEndTest::turboBidSnipe()
     const QDateTime send = end.addSecs(-3);
     MainWindow& window = mainWindow();
     window.passwd->setText(QStringLiteral("pw"));
-    window.auctionlist->addRow(row(QStringLiteral("140000000001"), end, QStringLiteral("0")));
+    window.auctionlist->addRow(row(QStringLiteral("140000000001"), endTimeText(end), QStringLiteral("0")));
     window.seconds->setText(QStringLiteral("0"));
     window.tbidenable->setValue(true);
     window.enableauto->setValue(true);
@@ -279,7 +268,7 @@ void EndToEndTest::programBidsSameSecondRowsBackToBack()
                                QStringLiteral("130000000013")};
     QString list;
     for (const QString& item : items)
-        list += auctionRecord(row(item, end, QStringLiteral("0")));
+        list += auctionRecord(row(item, endTimeText(end), QStringLiteral("0")));
     QTemporaryDir appDir;
     QTemporaryDir configDir;
     QProcess process;

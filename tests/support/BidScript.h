@@ -12,6 +12,7 @@
 #include "core/bidding/BidConversation.h"
 #include "fakesite/FakeSite.h"
 #include "platform/HttpClient.h"
+#include "support/ListRows.h"
 
 Q_DECLARE_METATYPE(core::Site)
 
@@ -140,20 +141,16 @@ inline bidding::BidRequest orderFor(Site site, bool holdForTurbo = false, const 
     return order;
 }
 
-// A list row of `item` with the given result text.
+// A list row of `item` with the given result text, ending years ahead.
 inline QStringList row(const QString& item, const QString& status = QStringLiteral("old"),
                        const QString& motors = QStringLiteral("false"))
 {
-    return {item,
-            QStringLiteral("Title"),
-            QStringLiteral("20.00"),
-            QStringLiteral("Mar 14 2030 18:30:20"),
-            QStringLiteral("N"),
-            QStringLiteral("30.00"),
-            QStringLiteral("2"),
-            status,
-            motors,
-            QStringLiteral("0")};
+    return testrows::row({.item = item,
+                          .price = QStringLiteral("20.00"),
+                          .end = QStringLiteral("Mar 14 2030 18:30:20"),
+                          .limit = QStringLiteral("30.00"),
+                          .status = status,
+                          .motors = motors});
 }
 
 // Waits until the reply to the confirm-bid form has been handled. Made before the bid starts; checks

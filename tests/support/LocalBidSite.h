@@ -3,7 +3,6 @@
 // wire: the first request of a conversation (the bid page), the confirmation page and the
 // confirm-bid form.
 #include <QByteArray>
-#include <QDateTime>
 #include <QFile>
 #include <QList>
 #include <QString>
@@ -76,18 +75,6 @@ template <typename Test> int countOf(const QList<fakesite::Request>& requests, T
     for (const fakesite::Request& request : requests)
         count += test(request) ? 1 : 0;
     return count;
-}
-
-// An end time as the list keeps it: "Mar 14 2012 18:30:20" (English month words whatever the locale).
-inline QString endTimeText(const QDateTime& end)
-{
-    static const char* const months[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    return QStringLiteral("%1 %2 %3 %4")
-        .arg(QLatin1String(months[end.date().month() - 1]))
-        .arg(end.date().day())
-        .arg(end.date().year())
-        .arg(end.time().toString(QStringLiteral("HH:mm:ss")));
 }
 
 } // namespace schedtest

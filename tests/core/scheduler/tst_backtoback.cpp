@@ -19,37 +19,22 @@
 #include "platform/Files.h"
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
-#include "support/LocalBidSite.h"
 #include "support/EngineFixture.h"
+#include "support/ListRows.h"
+#include "support/LocalBidSite.h"
 #include "support/TestMain.h"
 
 using namespace schedtest;
+using testrows::at;
+using testrows::row;
 
 namespace {
 
-QDateTime at(int hour, int minute, int second)
-{
-    return QDateTime(QDate(2012, 3, 14), QTime(hour, minute, second));
-}
-
 // Lead "0": 6 s before the end; with no delay the rows ending 18:30:20 are due from 18:30:14.
+const QString sixSeconds = QStringLiteral("0");
 const QString endA = QStringLiteral("Mar 14 2012 18:30:20");
 // Due from 18:30:24: never while the clock stands before it.
 const QString endLater = QStringLiteral("Mar 14 2012 18:30:30");
-
-QStringList row(const QString& item, const QString& end)
-{
-    return {item,
-            QStringLiteral("Title"),
-            QStringLiteral("10.00"),
-            end,
-            QStringLiteral("N"),
-            QStringLiteral("25.00"),
-            QStringLiteral("0"),
-            QString(),
-            QStringLiteral("false"),
-            QStringLiteral("0")};
-}
 
 QString item(int number)
 {
@@ -146,8 +131,8 @@ void BackToBackTest::firstTick()
 void BackToBackTest::sameSecondRowsAreBidBackToBack()
 {
     for (int n = 1; n <= 5; ++n)
-        addRow(row(item(n), endA));
-    addRow(row(item(6), endLater));
+        addRow(row(item(n), endA, sixSeconds));
+    addRow(row(item(6), endLater, sixSeconds));
     // The auction's end comes while the fourth conversation waits for its first reply.
     int bidPages = 0;
     connect(m_site.get(), &fakesite::FakeSite::requestReceived, this, [this, &bidPages](const fakesite::Request& r) {
@@ -214,8 +199,8 @@ void BackToBackTest::conversationStopsAtItsAuctionsEnd()
     else
         m_site->route(fakesite::Site::US, "POST", "/ws/eBayISAPI.dll", stall);
     conversation().Stage4Socket->setStallTimeout(2000); // the form let finish ends within the test
-    addRow(row(item(1), endA));
-    addRow(row(item(2), endA));
+    addRow(row(item(1), endA, sixSeconds));
+    addRow(row(item(2), endA, sixSeconds));
     firstTick();
     QVERIFY(QTest::qWaitFor([this, stalling] {
         const QList<fakesite::Request> requests = m_site->requests();
@@ -295,8 +280,8 @@ void BackToBackTest::hostileReplyEndsAndNextRowIsBid()
 
     // The second row falls due (18:30:15) while the first waits for the hostile reply.
     const QDateTime secondMoment = at(18, 30, 15);
-    addRow(row(item(1), endA));
-    addRow(row(item(2), QStringLiteral("Mar 14 2012 18:30:21")));
+    addRow(row(item(1), endA, sixSeconds));
+    addRow(row(item(2), QStringLiteral("Mar 14 2012 18:30:21"), sixSeconds));
     // Shared: requests may still come in after the test returns, until cleanup disconnects.
     const auto recorded = std::make_shared<QList<QPair<fakesite::Request, QDateTime>>>();
     connect(m_site.get(), &fakesite::FakeSite::requestReceived, this,

@@ -2,29 +2,19 @@
 
 #include "core/FileFormats.h"
 #include "core/SiteClock.h"
+#include "support/ListRows.h"
 
 #include <QtTest>
 
 using namespace scheduler;
+using testrows::at;
+using testrows::row;
 
 namespace {
-
-QDateTime at(int year, int month, int day, int hour, int minute, int second)
-{
-    return QDateTime(QDate(year, month, day), QTime(hour, minute, second));
-}
 
 // 18:30:20 on 14 March 2012: with lead "2" (15 s) and a delay of 2 the bid moment is 18:30:03.
 const QString endA = QStringLiteral("Mar 14 2012 18:30:20");
 const QString endB = QStringLiteral("Mar 14 2012 18:40:20");
-
-QStringList row(const QString& item, const QString& end, const QString& lead = QStringLiteral("2"),
-                const QString& done = QStringLiteral("N"))
-{
-    return {
-        item,      QStringLiteral("Title ") + item, QStringLiteral("10.00"), end, done, QStringLiteral("25.00"), lead,
-        QString(), QStringLiteral("false"),         QStringLiteral("0")};
-}
 
 TickInput tickAt(const QDateTime& siteNow, TurboBidState turbo = TurboBidState::TurboOff,
                  const QString& aimedItem = QString(), bool running = false, const QString& delay = QStringLiteral("2"))
@@ -174,14 +164,15 @@ private slots:
         QTest::newRow("skipped into the next minute")
             << QList<QStringList>{row("111", endA, "9")} << tickAt(at(2012, 3, 14, 18, 26, 5), TurboOff, {}, false, "3")
             << Fire << 0 << false;
-        QTest::newRow("done row") << QList<QStringList>{row("111", endA, "2", "Y")}
+        QTest::newRow("done row") << QList<QStringList>{row({.item = "111", .end = endA, .done = "Y"})}
                                   << tickAt(at(2012, 3, 14, 18, 30, 5)) << None << -1 << false;
         QTest::newRow("completed row") << QList<QStringList>{row("111", "Completed")}
                                        << tickAt(at(2012, 3, 14, 18, 30, 5)) << None << -1 << false;
         QTest::newRow("unreadable end") << QList<QStringList>{row("111", "Mar 14 2012 18:30")}
                                         << tickAt(at(2012, 3, 14, 18, 30, 5)) << None << -1 << false;
-        QTest::newRow("first open row of two") << QList<QStringList>{row("111", endA, "2", "Y"), row("222", endA)}
-                                               << tickAt(at(2012, 3, 14, 18, 30, 5)) << Fire << 1 << false;
+        QTest::newRow("first open row of two")
+            << QList<QStringList>{row({.item = "111", .end = endA, .done = "Y"}), row("222", endA)}
+            << tickAt(at(2012, 3, 14, 18, 30, 5)) << Fire << 1 << false;
         QTest::newRow("one fire per tick") << QList<QStringList>{row("111", endA), row("222", endA)}
                                            << tickAt(at(2012, 3, 14, 18, 30, 5)) << Fire << 0 << false;
         QTest::newRow("due while a conversation runs")
@@ -258,10 +249,10 @@ private slots:
             << QList<QStringList>{row("111", "Completed")} << tickAt(at(2012, 3, 14, 18, 30, 5), TurboAim, "111")
             << None << -1 << true;
         QTest::newRow("fired, reply awaited")
-            << QList<QStringList>{row("111", endA, "2", "Y"), row("222", endA)}
+            << QList<QStringList>{row({.item = "111", .end = endA, .done = "Y"}), row("222", endA)}
             << tickAt(at(2012, 3, 14, 18, 30, 18), TurboFired, "111", true) << None << -1 << false;
         QTest::newRow("fired, send failed: aim dropped")
-            << QList<QStringList>{row("111", endA, "2", "Y"), row("222", endA)}
+            << QList<QStringList>{row({.item = "111", .end = endA, .done = "Y"}), row("222", endA)}
             << tickAt(at(2012, 3, 14, 18, 30, 18), TurboFired, "111") << Fire << 1 << true;
     }
     void ticks()

@@ -14,34 +14,20 @@
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
 #include "platform/Platform.h"
-#include "support/LocalBidSite.h"
 #include "support/EngineFixture.h"
+#include "support/ListRows.h"
+#include "support/LocalBidSite.h"
 #include "support/TestMain.h"
 
 using fakesite::Site;
 using namespace schedtest;
+using testrows::at;
+using testrows::endTimeText;
+using testrows::row;
 
 namespace {
 
-QDateTime at(int year, int month, int day, int hour, int minute, int second)
-{
-    return QDateTime(QDate(year, month, day), QTime(hour, minute, second));
-}
-
-QDateTime at(int hour, int minute, int second)
-{
-    return at(2012, 3, 14, hour, minute, second);
-}
-
 const QString endA = QStringLiteral("Mar 14 2012 18:30:20");
-
-QStringList row(const QString& item, const QString& end, const QString& lead = QStringLiteral("2"),
-                const QString& done = QStringLiteral("N"), const QString& motors = QStringLiteral("false"),
-                const QString& currency = QStringLiteral("0"), const QString& limit = QStringLiteral("25.00"))
-{
-    return {item,    QStringLiteral("Title"), QStringLiteral("10.00"), end, done, limit, lead, QString(), motors,
-            currency};
-}
 
 // A clock whose reading fails: a tick that reads it ends with an exception.
 class FailingClock final : public Clock
@@ -211,7 +197,7 @@ void TickTest::firesAtItsMoment()
     QFETCH(bool, fires);
 
     const bool done = QByteArray(QTest::currentDataTag()) == "done row";
-    setList({row(QStringLiteral("110000000001"), end, lead, done ? QStringLiteral("Y") : QStringLiteral("N"))});
+    setList({row({.item = QStringLiteral("110000000001"), .end = end, .done = done ? "Y" : "N", .lead = lead})});
     engines().hours = hours;
     engines().delay = delay;
     setClock(local);
@@ -282,8 +268,11 @@ void TickTest::fillsTheBidOrderForTheRowsSite()
     QFETCH(QByteArray, pathStart);
     engines().settings.country = country;
     engines().settings.biddingengine = 3;
-    setList({row(QStringLiteral("220000000001"), endA, QStringLiteral("2"), QStringLiteral("N"), motors, currency,
-                 QStringLiteral("12.50"))});
+    setList({row({.item = QStringLiteral("220000000001"),
+                  .end = endA,
+                  .limit = QStringLiteral("12.50"),
+                  .motors = motors,
+                  .currency = currency})});
     engines().delay = QStringLiteral("2");
     engines().chooseSyncInterval(2); // the price sync runs every 30 minutes
     engines().statusTexts = {QStringLiteral("old status")};
@@ -312,8 +301,7 @@ void TickTest::fillsTheBidOrderForTheRowsSite()
 void TickTest::motorsRowWithoutTheUnitedStatesHomeSite()
 {
     engines().settings.country = 1;
-    setList(
-        {row(QStringLiteral("330000000001"), endA, QStringLiteral("2"), QStringLiteral("N"), QStringLiteral("true"))});
+    setList({row({.item = QStringLiteral("330000000001"), .end = endA, .motors = QStringLiteral("true")})});
     engines().delay = QStringLiteral("2");
     engines().chooseSyncInterval(1);
     setClock(at(18, 30, 3));
@@ -464,11 +452,12 @@ void TickTest::pendingTickIsNotPostponedByAReply()
         emit conversation().Stage4Socket->PageReceived(QString(), 200, HttpHeaders(), QString());
     } else if (reply == QLatin1String("held page")) {
         emit conversation().Stage3Socket->PageReceived(
-            QString(), 200, HttpHeaders(), QString::fromLatin1(testData(QStringLiteral("bidding/confirm_motors.html"))));
+            QString(), 200, HttpHeaders(),
+            QString::fromLatin1(testData(QStringLiteral("bidding/confirm_motors.html"))));
         QVERIFY(conversation().holding());
     } else {
         engines().wired.postBidReader().readPage(QStringLiteral("<html></html>"),
-                                                  {QStringLiteral("990000000001"), QStringLiteral("false"), 0});
+                                                 {QStringLiteral("990000000001"), QStringLiteral("false"), 0});
     }
     events << QStringLiteral("reply");
     QCoreApplication::processEvents(); // what the reply queued: a look for the next due row

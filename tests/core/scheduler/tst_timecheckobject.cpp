@@ -10,6 +10,7 @@
 #include "core/scheduler/TimeCheck.h"
 #include "fakesite/FakeSite.h"
 #include "platform/HttpClient.h"
+#include "support/ListRows.h"
 #include "support/TestEnvironment.h"
 #include "support/TestMain.h"
 
@@ -17,6 +18,7 @@ using fakesite::FakeSite;
 using fakesite::Reply;
 using fakesite::Site;
 using scheduler::TimeCheck;
+using testrows::at;
 using Kind = TimeCheck::PageKind;
 
 namespace {
@@ -33,11 +35,6 @@ QByteArray testPage(const QString& relative)
     if (!file.open(QIODevice::ReadOnly))
         qFatal("missing test page %s", qPrintable(relative));
     return file.readAll();
-}
-
-QDateTime at(int year, int month, int day, int hour, int minute, int second)
-{
-    return QDateTime(QDate(year, month, day), QTime(hour, minute, second));
 }
 
 QString status(const QString& heading, const QString& siteTime, const QString& offset, int delay)

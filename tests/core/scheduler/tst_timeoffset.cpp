@@ -1,11 +1,13 @@
 #include "core/scheduler/TimeOffset.h"
 
 #include "core/SiteClock.h"
+#include "support/ListRows.h"
 
 #include <QFile>
 #include <QtTest>
 
 using namespace scheduler;
+using testrows::at;
 
 namespace {
 
@@ -15,11 +17,6 @@ QString page(const QString& name)
     if (!file.open(QIODevice::ReadOnly))
         qFatal("missing test page %s", qPrintable(name));
     return QString::fromUtf8(file.readAll());
-}
-
-QDateTime at(int year, int month, int day, int hour, int minute, int second = 0)
-{
-    return QDateTime(QDate(year, month, day), QTime(hour, minute, second));
 }
 
 QString usPage(const QString& timeText)

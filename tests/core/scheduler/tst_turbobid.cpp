@@ -10,37 +10,21 @@
 #include "core/bidding/BidConversation.h"
 #include "core/scheduler/Scheduler.h"
 #include "platform/ModeTimer.h"
-#include "support/LocalBidSite.h"
 #include "support/EngineFixture.h"
+#include "support/ListRows.h"
+#include "support/LocalBidSite.h"
 #include "support/TestMain.h"
 
 using namespace schedtest;
+using testrows::at;
+using testrows::row;
 
 namespace {
-
-QDateTime at(int hour, int minute, int second)
-{
-    return QDateTime(QDate(2012, 3, 14), QTime(hour, minute, second));
-}
 
 // End 18:30:20; with 15 s before the end and a delay of 2 its unarmed bid moment is 18:30:03, so its
 // aim minute is 18:29 and an armed send goes out from 18:30:17.
 const QString endA = QStringLiteral("Mar 14 2012 18:30:20");
 const QString itemA = QStringLiteral("120000000001");
-
-QStringList row(const QString& item, const QString& end, const QString& lead = QStringLiteral("2"))
-{
-    return {item,
-            QStringLiteral("Title"),
-            QStringLiteral("10.00"),
-            end,
-            QStringLiteral("N"),
-            QStringLiteral("25.00"),
-            lead,
-            QString(),
-            QStringLiteral("false"),
-            QStringLiteral("0")};
-}
 
 // The indicator's colour, by the state it was last shown with (the window paints black, green,
 // yellow for Ready and Aim, red).

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "fakesite/FakeSite.h"
+#include "support/ListRows.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/controls/ListBox.h"
 
@@ -19,14 +20,20 @@ inline QByteArray savedPage(const char* name)
     return file.readAll();
 }
 
-// A row of ten cells: item, title, price, end, done, limit, lead index, result, Motors flag, currency.
+// A row of the list in the window, with the cells these tests read.
 inline void addRow(MainWindow& window, const QString& item, const QString& isMotors = QStringLiteral("false"),
                    const QString& currency = QStringLiteral("0"), const QString& bidLimit = QStringLiteral("100.00"),
                    const QString& result = QString())
 {
-    window.auctionlist->addRow(QStringList{item, QStringLiteral("Title ") + item, QStringLiteral("1.00"),
-                                           QStringLiteral("Mar 10 2026 14:05:09"), QStringLiteral("N"), bidLimit,
-                                           QStringLiteral("3"), result, isMotors, currency});
+    window.auctionlist->addRow(testrows::row({.item = item,
+                                              .title = QStringLiteral("Title ") + item,
+                                              .price = QStringLiteral("1.00"),
+                                              .end = QStringLiteral("Mar 10 2026 14:05:09"),
+                                              .limit = bidLimit,
+                                              .lead = QStringLiteral("3"),
+                                              .status = result,
+                                              .motors = isMotors,
+                                              .currency = currency}));
 }
 
 inline QStringList column(const MainWindow& window, int cell)

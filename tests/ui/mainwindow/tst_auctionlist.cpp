@@ -5,17 +5,14 @@
 #include <QTreeView>
 
 #include "ui/controls/Controls.h"
+#include "support/ListRows.h"
 #include "support/ui/AppTestMain.h"
+
+using testrows::row;
 
 namespace {
 
 const QColor Reached(255, 208, 112);
-
-QStringList row(const QString& item, const QString& price, const QString& limit, const QString& status = QString(),
-                const QString& motors = QStringLiteral("false"), const QString& currency = QStringLiteral("0"))
-{
-    return {item, "Title " + item, price, "Mar 10 2026 14:05:09", "N", limit, "2", status, motors, currency};
-}
 
 } // namespace
 
@@ -70,7 +67,7 @@ void AuctionListTest::colouring()
     QFETCH(QString, price);
     QFETCH(QString, limit);
     QFETCH(bool, coloured);
-    m_window->auctionlist->addRow(row("1", price, limit));
+    m_window->auctionlist->addRow(row({.item = "1", .price = price, .limit = limit}));
     for (int column = 0; column < 6; ++column) {
         QImage image(20, 10, QImage::Format_RGB32);
         image.fill(Qt::white);
@@ -88,7 +85,7 @@ void AuctionListTest::colouringOutsideTheRows()
     image.fill(Qt::white);
     QPainter painter(&image);
     QVERIFY(!m_window->auctionlist_CellBackgroundPaint(painter, 0, 0, image.rect())); // empty list
-    m_window->auctionlist->addRow(row("1", "5", "1"));
+    m_window->auctionlist->addRow(row({.item = "1", .price = "5", .limit = "1"}));
     QVERIFY(!m_window->auctionlist_CellBackgroundPaint(painter, 1, 0, image.rect()));
     QVERIFY(!m_window->auctionlist_CellBackgroundPaint(painter, -1, 0, image.rect()));
     painter.end();
@@ -99,8 +96,8 @@ void AuctionListTest::colouringOnScreen()
 {
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
-    m_window->auctionlist->addRow(row("1", "20.00", "10.00"));
-    m_window->auctionlist->addRow(row("2", "5.00", "10.00"));
+    m_window->auctionlist->addRow(row({.item = "1", .price = "20.00", .limit = "10.00"}));
+    m_window->auctionlist->addRow(row({.item = "2", .price = "5.00", .limit = "10.00"}));
     auto colourAt = [this](int r) {
         const QImage shot = m_window->auctionlist->view()->viewport()->grab().toImage();
         const QRect cell = m_window->auctionlist->cellRect(r, 1);
@@ -147,8 +144,9 @@ void AuctionListTest::click()
     m_window->currencypopup->setListIndex(2);
     m_window->bid->setText("9.99");
     m_window->editfieldreceive->setText("previous");
-    m_window->auctionlist->addRow(row("111", "1", "2"));
-    m_window->auctionlist->addRow(row("222", "1", "2", status, motors, currency));
+    m_window->auctionlist->addRow(row({.item = "111", .price = "1", .limit = "2"}));
+    m_window->auctionlist->addRow(
+        row({.item = "222", .price = "1", .limit = "2", .status = status, .motors = motors, .currency = currency}));
     m_window->auctionlist->clickCell(1, 3);
     QCOMPARE(m_window->auctionlist->listIndex(), 1);
     QCOMPARE(m_window->editfieldreceive->text(), status);
@@ -162,8 +160,8 @@ void AuctionListTest::click()
 
 void AuctionListTest::clickOnNonUsRowWhileMotorsIsOn()
 {
-    m_window->auctionlist->addRow(row("1", "1", "2", "", "true", "0"));
-    m_window->auctionlist->addRow(row("2", "1", "2", "", "false", "1"));
+    m_window->auctionlist->addRow(row({.item = "1", .price = "1", .limit = "2", .motors = "true"}));
+    m_window->auctionlist->addRow(row({.item = "2", .price = "1", .limit = "2", .currency = "1"}));
     m_window->auctionlist->clickCell(0, 0);
     QVERIFY(m_window->autoradio->value());
     m_window->auctionlist->clickCell(1, 0);
@@ -187,7 +185,7 @@ void AuctionListTest::doubleClickOpensTheRowForEditing()
     QList<int> opened;
     App().openEntryForRow = [&opened](int r) { opened << r; };
     for (const char* item : {"1", "2", "3"})
-        m_window->auctionlist->addRow(row(item, "1", "2"));
+        m_window->auctionlist->addRow(row({.item = item, .price = "1", .limit = "2"}));
     m_window->auctionlist->setListIndex(2);
     m_window->auctionlist->doubleClick();
     QCOMPARE(opened, QList<int>{2});
@@ -197,7 +195,7 @@ void AuctionListTest::doubleClickWithoutSelectionDoesNothing()
 {
     QList<int> opened;
     App().openEntryForRow = [&opened](int r) { opened << r; };
-    m_window->auctionlist->addRow(row("1", "1", "2"));
+    m_window->auctionlist->addRow(row({.item = "1", .price = "1", .limit = "2"}));
     m_window->auctionlist->doubleClick();
     QVERIFY(opened.isEmpty());
 }

@@ -9,19 +9,17 @@
 #include "core/FileFormats.h"
 #include "core/scheduler/Scheduler.h"
 #include "platform/ModeTimer.h"
+#include "support/ListRows.h"
 #include "support/LocalBidSite.h"
 #include "support/ui/AppTestMain.h"
 #include "ui/controls/Controls.h"
 #include "core/bidding/BidConversation.h"
 
 using namespace schedtest;
+using testrows::at;
+using testrows::row;
 
 namespace {
-
-QDateTime at(int hour, int minute, int second)
-{
-    return QDateTime(QDate(2012, 3, 14), QTime(hour, minute, second));
-}
 
 // End 18:30:20; with 15 s before the end and a delay of 2 its aim minute is 18:29, its unarmed bid
 // moment 18:30:03.
@@ -34,20 +32,6 @@ const QString Warning = QStringLiteral(
 const QColor Black(0, 0, 0);
 const QColor Green(0, 255, 0);
 const QColor Yellow(255, 255, 0);
-
-QStringList row(const QString& item, const QString& end, const QString& lead = QStringLiteral("2"))
-{
-    return {item,
-            QStringLiteral("Title"),
-            QStringLiteral("10.00"),
-            end,
-            QStringLiteral("N"),
-            QStringLiteral("25.00"),
-            lead,
-            QString(),
-            QStringLiteral("false"),
-            QStringLiteral("0")};
-}
 
 } // namespace
 

@@ -7,17 +7,11 @@
 #include "core/entry/ItemAddresses.h"
 #include "ui/entrywindow/SnipeWindow.h"
 #include "ui/controls/Controls.h"
+#include "support/ListRows.h"
 #include "support/ui/AppTestMain.h"
 #include "ui/windows/TipsWindow.h"
 
-namespace {
-
-QStringList row(const QString& item, const QString& title, const QString& motors = QStringLiteral("false"))
-{
-    return {item, title, "1.00", "Mar 10 2026 14:05:09", "N", "2.00", "2", "", motors, "0"};
-}
-
-} // namespace
+using testrows::row;
 
 class ListCommandsTest final : public QObject
 {
@@ -124,7 +118,8 @@ void ListCommandsTest::viewItemPage_data()
     QTest::newRow("home site unknown") << 9 << "1234"
                                        << "false" << true << QStringList() << QStringList();
     QTest::newRow("number with a query") << 0 << "12&item=9"
-                                         << "false" << true << QStringList() << QStringList{entry::ItemNumberDigitsOnly};
+                                         << "false" << true << QStringList()
+                                         << QStringList{entry::ItemNumberDigitsOnly};
 }
 
 void ListCommandsTest::viewItemPage()
@@ -134,7 +129,8 @@ void ListCommandsTest::viewItemPage()
     QFETCH(QString, motors);
     QFETCH(bool, select);
     App().settings().country = country;
-    MainWindow& main = mainWith({row("1", "x"), row(item, "Lamp", motors)});
+    MainWindow& main =
+        mainWith({row({.item = "1", .title = "x"}), row({.item = item, .title = "Lamp", .motors = motors})});
     if (select)
         main.auctionlist->setListIndex(1);
     main.BevelButton4->click();
@@ -184,7 +180,7 @@ void ListCommandsTest::searchSimilar()
     QFETCH(QString, title);
     QFETCH(bool, select);
     QFETCH(QString, address);
-    MainWindow& main = mainWith({row("1", "First"), row("2", title)});
+    MainWindow& main = mainWith({row({.item = "1", .title = "First"}), row({.item = "2", .title = title})});
     if (select)
         main.auctionlist->setListIndex(1);
     main.searchbutton->pickMenuRow(menuRow);

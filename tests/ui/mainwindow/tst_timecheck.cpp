@@ -8,21 +8,18 @@
 #include "core/scheduler/TimeCheck.h"
 #include "ui/controls/Controls.h"
 #include "support/LocalBidSite.h"
+#include "support/ListRows.h"
 #include "support/ui/AppTestMain.h"
 
 using fakesite::Reply;
 using fakesite::Site;
+using testrows::at;
 
 namespace {
 
 const QChar cr(13);
 const QByteArray TimePath = "/ws/eBayISAPI.dll?EbayTime";
 const QString ErrorText = QStringLiteral("Error Syncing Time - Please check settings");
-
-QDateTime at(int day, int hour, int minute, int second)
-{
-    return QDateTime(QDate(2008, 1, day), QTime(hour, minute, second));
-}
 
 QString result(const QString& siteTime, const QString& offset, int delay)
 {
@@ -113,22 +110,24 @@ void TimeCheckTest::proposals_data()
     // clang-format off
     // The pages show 18:45:43 Pacific time on 13 January 2008, and the same moment in the site's zone.
     const QString us = QStringLiteral("Sunday Jan 13, 2008 18:45:43 PST");
-    QTest::newRow("United States") << 0 << at(13, 9, 15, 44) << "" << "" << result(us, "9.5", 1) << "9.5" << "1";
+    QTest::newRow("United States")
+        << 0 << at(2008, 1, 13, 9, 15, 44) << "" << "" << result(us, "9.5", 1) << "9.5" << "1";
     QTest::newRow("United Kingdom, next day")
-        << 1 << at(13, 18, 45, 48) << "" << "" << result("Monday 14 Jan 2008 02:45:43 GMT", "8", 5) << "8" << "5";
-    QTest::newRow("Canada") << 2 << at(13, 18, 45, 45) << "" << ""
+        << 1 << at(2008, 1, 13, 18, 45, 48) << "" << ""
+        << result("Monday 14 Jan 2008 02:45:43 GMT", "8", 5) << "8" << "5";
+    QTest::newRow("Canada") << 2 << at(2008, 1, 13, 18, 45, 45) << "" << ""
                             << result("Sunday Jan 13, 2008 21:45:43 EST", "3", 2) << "3" << "2";
     QTest::newRow("Australia, site a day ahead")
-        << 3 << at(14, 2, 15, 50) << "" << "" << result("Monday 14 Jan, 2008 13:45:43 AEDT", "11.5", 7) << "11.5"
-        << "7";
-    QTest::newRow("site behind") << 0 << at(14, 3, 45, 43) << "" << "" << result(us, "-9", 1) << "-9" << "1";
-    QTest::newRow("site behind, half hour") << 0 << at(14, 4, 15, 40) << "" << "" << result(us, "-9.5", 10)
+        << 3 << at(2008, 1, 14, 2, 15, 50) << "" << ""
+        << result("Monday 14 Jan, 2008 13:45:43 AEDT", "11.5", 7) << "11.5" << "7";
+    QTest::newRow("site behind") << 0 << at(2008, 1, 14, 3, 45, 43) << "" << "" << result(us, "-9", 1) << "-9" << "1";
+    QTest::newRow("site behind, half hour") << 0 << at(2008, 1, 14, 4, 15, 40) << "" << "" << result(us, "-9.5", 10)
                                             << "-9.5" << "10";
-    QTest::newRow("entered offset differs") << 0 << at(13, 9, 15, 44) << "9" << "3"
+    QTest::newRow("entered offset differs") << 0 << at(2008, 1, 13, 9, 15, 44) << "9" << "3"
                                             << result(us, "9.5", 1) + cr + "Problem with entered hours offset??"
                                             << "9" << "3";
-    QTest::newRow("entered offset agrees") << 0 << at(13, 9, 15, 44) << "9.5" << "" << result(us, "9.5", 1) << "9.5"
-                                           << "1";
+    QTest::newRow("entered offset agrees") << 0 << at(2008, 1, 13, 9, 15, 44) << "9.5" << ""
+                                           << result(us, "9.5", 1) << "9.5" << "1";
     // clang-format on
 }
 
@@ -181,7 +180,7 @@ void TimeCheckTest::failuresChangeNothing()
                                      QStringLiteral("127.0.0.1:%1").arg(fakesite::FakeSite::closedPort()));
     else
         m_site->route(Site::US, "GET", TimePath, Reply::html(page, status));
-    m_fixture.env->clock.setNow(at(13, 9, 15, 44));
+    m_fixture.env->clock.setNow(at(2008, 1, 13, 9, 15, 44));
     for (const QString& hours : {QString(), QStringLiteral("2")}) {
         window().hours->setText(hours);
         window().seconds->setText(QString());

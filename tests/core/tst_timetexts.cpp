@@ -1,21 +1,11 @@
 #include "core/TimeTexts.h"
 
-#include <QFile>
+#include "support/SavedPages.h"
+
 #include <QtTest>
 
 using namespace timetext;
-
-namespace {
-
-QString page(const QString& name)
-{
-    QFile file(QStringLiteral(VANTREL_TEST_DATA_DIR "/time/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing test page %s", qPrintable(name));
-    return QString::fromUtf8(file.readAll());
-}
-
-} // namespace
+using testpages::savedText;
 
 class TimeTextsTest final : public QObject
 {
@@ -120,7 +110,7 @@ private slots:
         QFETCH(QString, file);
         QFETCH(int, site);
         QFETCH(QString, timeText);
-        const QString content = page(file);
+        const QString content = savedText(QStringLiteral("time/") + file);
         QString (*const cutters[4])(const QString&) = {ReturnUSATime, ReturnUKTime, ReturnCanadaTime,
                                                        ReturnAustraliaTime};
         QCOMPARE(cutters[site](content), timeText);
@@ -157,7 +147,7 @@ private slots:
 
     void cutsOfPagesWithoutMarkers()
     {
-        const QString missing = page(QStringLiteral("not-found.html"));
+        const QString missing = savedText(QStringLiteral("time/not-found.html"));
         for (int site = 0; site < 4; ++site) {
             bool found = true;
             cutSiteTimeText(site, missing, &found);
@@ -167,7 +157,7 @@ private slots:
         QCOMPARE(ReturnUSATime(QStringLiteral("official eBay Time is now <b>PST, Sunday Jan 13, 2008 18:45:43")),
                  QString());
         QCOMPARE(ReturnUKTime(QString()), QString());
-        QCOMPARE(cutSiteTimeText(4, page(QStringLiteral("time-us.html"))), QString());
+        QCOMPARE(cutSiteTimeText(4, savedText(QStringLiteral("time/time-us.html"))), QString());
     }
 
     void extractDate_data()

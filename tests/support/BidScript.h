@@ -4,7 +4,6 @@
 // page on the HTTPS server, the sign-in reply, the confirmation page with its hidden values and the reply
 // to the confirm-bid form, each adding cookies of its own. Routes accept any path of their kind; tests
 // assert on what was recorded. The main window's part is in BidWindow.h.
-#include <QFile>
 #include <QSignalSpy>
 #include <QtTest>
 #include <functional>
@@ -13,6 +12,7 @@
 #include "fakesite/FakeSite.h"
 #include "platform/HttpClient.h"
 #include "support/ListRows.h"
+#include "support/SavedPages.h"
 
 Q_DECLARE_METATYPE(core::Site)
 
@@ -35,14 +35,6 @@ inline const QByteArray Cookie2 = "nonsession=AQ1;s=CC3;ebay=%5Esbf%3D%23";
 inline const QByteArray Cookie3 = "nonsession=AQ1;s=CC3;ebay=%5Esbf%3D%23;secses=DD4";
 inline const QByteArray Cookie4 = "nonsession=AQ1;s=CC3;ebay=%5Esbf%3D%23;secses=DD4;cid=EE5=x";
 
-inline QByteArray dataFile(const QString& name)
-{
-    QFile file(QStringLiteral(VANTREL_TEST_DATA_DIR "/bidding/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing test page %s", qPrintable(file.fileName()));
-    return file.readAll();
-}
-
 // The server that stands for the site's hosts (Motors lives on the United States hosts).
 inline fakesite::Site serverOf(Site site)
 {
@@ -63,8 +55,9 @@ inline fakesite::Site serverOf(Site site)
 // The confirmation page with every hidden value the site's form needs.
 inline QByteArray confirmationPageFor(Site site)
 {
-    return dataFile(site == Site::Motors || site == Site::Australia ? QStringLiteral("confirm_motors.html")
-                                                                    : QStringLiteral("confirm_us.html"));
+    return testpages::savedPage(site == Site::Motors || site == Site::Australia
+                                    ? QStringLiteral("bidding/confirm_motors.html")
+                                    : QStringLiteral("bidding/confirm_us.html"));
 }
 
 // A reply to the confirm-bid form with a Content-Length, as the site sends it.
@@ -108,7 +101,7 @@ inline void scriptConversation(FakeSite& fs, Site site, const QByteArray& confir
     bidPage.withCookie("nonsession=AQ1; Domain=.site.test; path=/").withCookie("s=BB2; path=/");
     fs.route(server, "GET", prefix + "/ws/eBayISAPI.dll?MfcISAPICommand=MakeBid*", stage(1, bidPage));
     fs.route(server, "GET", "/ws/eBayISAPI.dll?SignIn*",
-             stage(15, Reply::html(dataFile(QStringLiteral("signin_page.html")))
+             stage(15, Reply::html(testpages::savedPage(QStringLiteral("bidding/signin_page.html")))
                            .withCookie("s=CC3; path=/")
                            .withCookie("ebay=%5Esbf%3D%23; path=/")));
     // Stage 2 (over TLS) and stage 4 (plain) are both posts on the site's servers.

@@ -3,21 +3,13 @@
 // wire: the first request of a conversation (the bid page), the confirmation page and the
 // confirm-bid form.
 #include <QByteArray>
-#include <QFile>
 #include <QList>
 #include <QString>
 
 #include "fakesite/FakeSite.h"
+#include "support/SavedPages.h"
 
 namespace schedtest {
-
-inline QByteArray testData(const QString& relative)
-{
-    QFile file(QStringLiteral(VANTREL_TEST_DATA_DIR "/") + relative);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing test data %s", qPrintable(relative));
-    return file.readAll();
-}
 
 inline const QByteArray PlacedPage = "<html><body><p>congrats - you are the high bidder</p></body></html>";
 
@@ -33,11 +25,11 @@ inline void scriptConversation(fakesite::FakeSite& site)
         site.route(s, "GET", "/ws/eBayISAPI.dll?MfcISAPICommand=MakeBid*", Reply::redirect(signIn));
         site.route(s, "GET", "/ebaymotors/ws/eBayISAPI.dll?MfcISAPICommand=MakeBid*", Reply::redirect(signIn));
         site.route(s, "GET", "/ws/eBayISAPI.dll?SignIn",
-                   Reply::html(testData(QStringLiteral("bidding/signin_page.html"))));
+                   Reply::html(testpages::savedPage(QStringLiteral("bidding/signin_page.html"))));
         site.route(s, "POST", "/ws*", Reply::html("<html><body>Welcome</body></html>"));
         site.route(s, "POST", "/ebaymotors/ws2*", Reply::html("<html><body>Welcome</body></html>"));
         site.route(s, "GET", "/ws/eBayISAPI.dll?MakeBid&item=*",
-                   Reply::html(testData(QStringLiteral("bidding/confirm_motors.html"))));
+                   Reply::html(testpages::savedPage(QStringLiteral("bidding/confirm_motors.html"))));
         Reply placed = Reply::html(PlacedPage);
         placed.withHeader("Content-Length", QByteArray::number(PlacedPage.size()));
         site.route(s, "POST", "/ws/eBayISAPI.dll", placed);

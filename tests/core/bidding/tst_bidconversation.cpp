@@ -8,12 +8,14 @@
 #include "core/FileFormats.h"
 #include "platform/ModeTimer.h"
 #include "support/EngineFixture.h"
+#include "support/SavedPages.h"
 #include "support/TestMain.h"
 
 #include <memory>
 
 using namespace bidtest;
 using bidding::StartResult;
+using testpages::savedPage;
 
 namespace {
 
@@ -243,7 +245,7 @@ void BidConversationTest::stopsBeforeTheForm()
     QFETCH(QString, text);
     QFETCH(bool, missingValue);
 
-    const QByteArray pageBytes = dataFile(page);
+    const QByteArray pageBytes = savedPage(QStringLiteral("bidding/") + page);
     scriptConversation(m_site, site, pageBytes);
     engines().settings.enabledebug = true;
     engines().settings.tbid = true;
@@ -272,7 +274,7 @@ void BidConversationTest::stopsBeforeTheForm()
 
 void BidConversationTest::unitedStatesPageWithoutPassIsSent()
 {
-    scriptConversation(m_site, Site::US, dataFile(QStringLiteral("item_gone.html")));
+    scriptConversation(m_site, Site::US, savedPage(QStringLiteral("bidding/item_gone.html")));
     chooseSite(Site::US);
     QSignalSpy connected(conversation().Stage4Socket, &HttpClient::Connected);
     ResultSpy result(conversation());
@@ -358,7 +360,7 @@ void BidConversationTest::heldPageReleased()
 
 void BidConversationTest::heldPageThatStopsEndsWithinTheSend()
 {
-    scriptConversation(m_site, Site::Motors, dataFile(QStringLiteral("confirm_minbid.html")));
+    scriptConversation(m_site, Site::Motors, savedPage(QStringLiteral("bidding/confirm_minbid.html")));
     engines().settings.tbid = true;
     engines().settings.tbidstatus = true;
     chooseSite(Site::Motors);

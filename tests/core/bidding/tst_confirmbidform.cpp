@@ -1,22 +1,16 @@
 #include <QtTest>
 
 #include "core/bidding/ConfirmBidForm.h"
+#include "support/SavedPages.h"
 
 using namespace bidding;
 using core::Site;
+using testpages::savedText;
 
 Q_DECLARE_METATYPE(core::Site)
 Q_DECLARE_METATYPE(bidding::ConfirmBidStop)
 
 namespace {
-
-QString pageFile(const QString& name)
-{
-    QFile file(QStringLiteral(VANTREL_TEST_DATA_DIR "/bidding/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing test page %s", qPrintable(file.fileName()));
-    return QString::fromUtf8(file.readAll());
-}
 
 BidHosts testHosts()
 {
@@ -213,7 +207,7 @@ void TestConfirmBidForm::plan()
     QFETCH(QString, pass);
     QFETCH(QString, uiid);
 
-    const QString text = page.endsWith(QLatin1String(".html")) ? pageFile(page) : page;
+    const QString text = page.endsWith(QLatin1String(".html")) ? savedText(QStringLiteral("bidding/") + page) : page;
     const ConfirmBidPlan plan = planConfirmBid(orderFor(site), text, testHosts());
     QCOMPARE(plan.stop, stop);
     QCOMPARE(plan.statusText, status);

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "core/bidding/HiddenValues.h"
+#include "support/SavedPages.h"
 
 using namespace bidding;
 
@@ -11,10 +12,7 @@ QString pageOf(const QString& source)
 {
     if (!source.startsWith(QLatin1String("file:")))
         return source;
-    QFile file(QStringLiteral(VANTREL_TEST_DATA_DIR "/bidding/") + source.mid(5));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing test page %s", qPrintable(file.fileName()));
-    return QString::fromUtf8(file.readAll());
+    return testpages::savedText(QStringLiteral("bidding/") + source.mid(5));
 }
 
 HiddenValue scrape(const QString& scraper, const QString& page)

@@ -1,7 +1,6 @@
 // The item page fetch on its own, against the local site and without a window: the page each site is
 // asked for, what it reports, the values it reads as the page arrives, and the failures that fill
 // nothing.
-#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -11,22 +10,16 @@
 #include "core/entry/ItemFetch.h"
 #include "fakesite/FakeSite.h"
 #include "platform/HttpClient.h"
+#include "support/SavedPages.h"
 #include "support/TestEnvironment.h"
 #include "support/TestMain.h"
 
 using entry::ItemFetch;
 using fakesite::FakeSite;
 using fakesite::Reply;
+using testpages::savedPage;
 
 namespace {
-
-QByteArray itemPage(const QString& name)
-{
-    QFile file(QStringLiteral(VANTREL_TEST_DATA_DIR "/items/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("cannot read item page %s", qPrintable(name));
-    return file.readAll();
-}
 
 QStringList texts(const QSignalSpy& spy)
 {
@@ -99,26 +92,26 @@ void ItemFetchTest::eachSitesPage_data()
     QTest::addColumn<QString>("line");
 
     const QString updated = entry::ItemUpdatedText;
-    QTest::newRow("united states") << core::Site::US << 0 << itemPage(QStringLiteral("us_active.html"))
+    QTest::newRow("united states") << core::Site::US << 0 << savedPage(QStringLiteral("items/us_active.html"))
                                    << fakesite::Site::US << ItemPath
                                    << "Old Brass Desk Lamp  Green & Gold Shade |1234.50|Mar 10 2026 14:05:09 PDT"
                                    << updated;
-    QTest::newRow("motors") << core::Site::Motors << 0 << itemPage(QStringLiteral("motors_current.html"))
+    QTest::newRow("motors") << core::Site::Motors << 0 << savedPage(QStringLiteral("items/motors_current.html"))
                             << fakesite::Site::US
                             << QByteArray("/ebaymotors/ws/eBayISAPI.dll?ViewItem&item=110012345678")
                             << "1967 Ford Mustang Fastback &amp; Spare Parts|12500.00|Mar 10 2026 14:05:09 PDT"
                             << updated;
     QTest::newRow("united kingdom, pounds")
-        << core::Site::UK << 1 << itemPage(QStringLiteral("uk_active.html")) << fakesite::Site::UK << ItemPath
+        << core::Site::UK << 1 << savedPage(QStringLiteral("items/uk_active.html")) << fakesite::Site::UK << ItemPath
         << "Victorian Mantel Clock  Walnut Case |1045.00|Mar 12 2026 18:30:00 GMT" << updated;
     // The currency picks the price marker: dollars on the same page read its converted price.
     QTest::newRow("united kingdom, dollars")
-        << core::Site::UK << 0 << itemPage(QStringLiteral("uk_active.html")) << fakesite::Site::UK << ItemPath
+        << core::Site::UK << 0 << savedPage(QStringLiteral("items/uk_active.html")) << fakesite::Site::UK << ItemPath
         << "Victorian Mantel Clock  Walnut Case |1310.27|Mar 12 2026 18:30:00 GMT" << updated;
-    QTest::newRow("canada") << core::Site::Canada << 2 << itemPage(QStringLiteral("canada_active.html"))
+    QTest::newRow("canada") << core::Site::Canada << 2 << savedPage(QStringLiteral("items/canada_active.html"))
                             << fakesite::Site::Canada << ItemPath
                             << "Hockey Card Lot  1972 Series |1050.75|Mar 11 2026 07:45:30 EDT" << updated;
-    QTest::newRow("australia") << core::Site::Australia << 3 << itemPage(QStringLiteral("australia_aest.html"))
+    QTest::newRow("australia") << core::Site::Australia << 3 << savedPage(QStringLiteral("items/australia_aest.html"))
                                << fakesite::Site::Australia << ItemPath
                                << "Vintage Cricket Bat  Signed & Boxed|2389.95|Mar 10 2026 14:05:09" << updated;
     // The scheduler would pass over this entry for good: the status line says so.
@@ -175,7 +168,7 @@ void ItemFetchTest::shownValuesReadAsThePageArrives()
     QFETCH(int, shownCurrency);
     QFETCH(QString, price);
 
-    m_site.route(fakesite::Site::UK, "GET", ItemPath, Reply::html(itemPage(QStringLiteral("uk_active.html"))));
+    m_site.route(fakesite::Site::UK, "GET", ItemPath, Reply::html(savedPage(QStringLiteral("items/uk_active.html"))));
     ItemFetch fetch(QStringLiteral("shttpUpdateBidUSA"));
     Reports reports(fetch);
     ItemFetch::Shown shown{Item, 0};
@@ -216,7 +209,7 @@ void ItemFetchTest::failuresFillNothing()
     else if (failure == QLatin1String("302"))
         m_site.route("GET", "/itm/*", Reply::redirect("http://elsewhere.test/"));
     else
-        m_site.route("GET", "/itm/*", Reply::html(itemPage(QStringLiteral("us_active.html")), failure.toInt()));
+        m_site.route("GET", "/itm/*", Reply::html(savedPage(QStringLiteral("items/us_active.html")), failure.toInt()));
 
     ItemFetch fetch(QStringLiteral("shttpUpdateBidUSA"));
     Reports reports(fetch);
@@ -242,7 +235,7 @@ void ItemFetchTest::refusedBeforeAnyRequest()
 {
     QFETCH(bool, withSite);
     QFETCH(QString, item);
-    m_site.route("GET", "/*", Reply::html(itemPage(QStringLiteral("us_active.html"))));
+    m_site.route("GET", "/*", Reply::html(savedPage(QStringLiteral("items/us_active.html"))));
     ItemFetch fetch(QStringLiteral("shttpUpdateBidUSA"));
     Reports reports(fetch);
     fetch.start(withSite ? std::optional<core::Site>(core::Site::US) : std::nullopt, item, 0);
@@ -260,7 +253,7 @@ void ItemFetchTest::newStartGivesUpTheOneBefore()
     Reply stall;
     stall.fault = Reply::Fault::Stall;
     m_site.route("GET", "/itm/1", stall);
-    m_site.route("GET", "/itm/2", Reply::html(itemPage(QStringLiteral("us_active.html"))));
+    m_site.route("GET", "/itm/2", Reply::html(savedPage(QStringLiteral("items/us_active.html"))));
     ItemFetch fetch(QStringLiteral("shttpUpdateBidUSA"));
     Reports reports(fetch);
     fetch.start(core::Site::US, QStringLiteral("1"), 0);

@@ -2,22 +2,12 @@
 // pages for the edge cases of the position arithmetic.
 #include "core/entry/ItemPageScrapers.h"
 
-#include <QFile>
+#include "support/SavedPages.h"
+
 #include <QtTest>
 
 using core::Site;
-
-namespace {
-
-QString itemPage(const char* name)
-{
-    QFile file(QStringLiteral(VANTREL_TEST_DATA_DIR "/items/") + QLatin1String(name));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("cannot read item page %s", name);
-    return QString::fromUtf8(file.readAll());
-}
-
-} // namespace
+using testpages::savedText;
 
 class TestScrapers final : public QObject
 {
@@ -43,18 +33,19 @@ void TestScrapers::scrape_data()
 
     // United States. The title keeps the blank before "|"; "&amp;" becomes "&" and "," a blank.
     QTest::newRow("us active, non-breaking space in end text")
-        << Site::US << itemPage("us_active.html") << 0 << "Old Brass Desk Lamp  Green & Gold Shade "
+        << Site::US << savedText("items/us_active.html") << 0 << "Old Brass Desk Lamp  Green & Gold Shade "
         << "1234.50"
         << "Mar 10 2026 14:05:09 PDT";
-    QTest::newRow("us ended") << Site::US << itemPage("us_ended.html") << 0 << "Pocket Watch  Silver "
+    QTest::newRow("us ended") << Site::US << savedText("items/us_ended.html") << 0 << "Pocket Watch  Silver "
                               << "87.00"
                               << "Completed";
-    QTest::newRow("us dagger, price below one") << Site::US << itemPage("us_dagger.html") << 0 << "Tin Robot (1960s) "
-                                                << "0.99"
-                                                << "Apr 01 2026 23:59:59 PDT";
+    QTest::newRow("us dagger, price below one")
+        << Site::US << savedText("items/us_dagger.html") << 0 << "Tin Robot (1960s) "
+        << "0.99"
+        << "Apr 01 2026 23:59:59 PDT";
     // No "GBP" on the page: the cut starts at character 4 and ends before the page's first "<".
     QTest::newRow("us page, pounds chosen")
-        << Site::US << itemPage("us_active.html") << 1 << "Old Brass Desk Lamp  Green & Gold Shade "
+        << Site::US << savedText("items/us_active.html") << 1 << "Old Brass Desk Lamp  Green & Gold Shade "
         << "0.00"
         << "Mar 10 2026 14:05:09 PDT";
     QTest::newRow("no marker, page starting with a number")
@@ -63,7 +54,7 @@ void TestScrapers::scrape_data()
         << "Mar 1 2026 10:00:00 PST";
     // The United States reader finds pounds as "GBP"; the day-first end text reads as no month.
     QTest::newRow("us reader, pounds as GBP")
-        << Site::US << itemPage("uk_active.html") << 1 << "Victorian Mantel Clock  Walnut Case "
+        << Site::US << savedText("items/uk_active.html") << 1 << "Victorian Mantel Clock  Walnut Case "
         << "8.50"
         << "Completed";
     // Markers match ASCII letters of either case only; characters beyond ASCII keep their positions.
@@ -85,11 +76,12 @@ void TestScrapers::scrape_data()
                                 << "Completed";
 
     // United Kingdom: "#163;" marks the pound price; the day comes before the month on the page.
-    QTest::newRow("uk active") << Site::UK << itemPage("uk_active.html") << 1 << "Victorian Mantel Clock  Walnut Case "
+    QTest::newRow("uk active") << Site::UK << savedText("items/uk_active.html") << 1
+                               << "Victorian Mantel Clock  Walnut Case "
                                << "1045.00"
                                << "Mar 12 2026 18:30:00 GMT";
     QTest::newRow("uk page, dollars chosen")
-        << Site::UK << itemPage("uk_active.html") << 0 << "Victorian Mantel Clock  Walnut Case "
+        << Site::UK << savedText("items/uk_active.html") << 0 << "Victorian Mantel Clock  Walnut Case "
         << "1310.27"
         << "Mar 12 2026 18:30:00 GMT";
     QTest::newRow("uk six words keep five")
@@ -101,26 +93,26 @@ void TestScrapers::scrape_data()
                                     << "Mar 12 2026  ";
 
     // Canada: the price ends at ")"; markers match whatever the letter case of the page.
-    QTest::newRow("canada active") << Site::Canada << itemPage("canada_active.html") << 2
+    QTest::newRow("canada active") << Site::Canada << savedText("items/canada_active.html") << 2
                                    << "Hockey Card Lot  1972 Series "
                                    << "1050.75"
                                    << "Mar 11 2026 07:45:30 EDT";
     QTest::newRow("canada page, dollars chosen")
-        << Site::Canada << itemPage("canada_active.html") << 0 << "Hockey Card Lot  1972 Series "
+        << Site::Canada << savedText("items/canada_active.html") << 0 << "Hockey Card Lot  1972 Series "
         << "771.20"
         << "Mar 11 2026 07:45:30 EDT";
 
     // Australia: the end text is written month first with blanks, like every other site's.
-    QTest::newRow("australia AEST") << Site::Australia << itemPage("australia_aest.html") << 3
+    QTest::newRow("australia AEST") << Site::Australia << savedText("items/australia_aest.html") << 3
                                     << "Vintage Cricket Bat  Signed & Boxed"
                                     << "2389.95"
                                     << "Mar 10 2026 14:05:09";
-    QTest::newRow("australia AEDST") << Site::Australia << itemPage("australia_aedst.html") << 3
+    QTest::newRow("australia AEDST") << Site::Australia << savedText("items/australia_aedst.html") << 3
                                      << "Longboard Surfboard 9'2\""
                                      << "150.00"
                                      << "Jan 05 2026 20:00:00";
     // "AEST" 36 or more characters on: the text runs to the blank before "AEDST".
-    QTest::newRow("australia far AEST") << Site::Australia << itemPage("australia_far_aest.html") << 3
+    QTest::newRow("australia far AEST") << Site::Australia << savedText("items/australia_far_aest.html") << 3
                                         << "Enamel Kettle"
                                         << "12.00"
                                         << "Dec 07 2026 08:00:00 (shown in Sydney time, AEST)";
@@ -131,15 +123,15 @@ void TestScrapers::scrape_data()
         << "Completed";
 
     // Motors: the bid label decides, in the order Current, Winning, Starting; "&amp;" stays.
-    QTest::newRow("motors current bid") << Site::Motors << itemPage("motors_current.html") << 2
+    QTest::newRow("motors current bid") << Site::Motors << savedText("items/motors_current.html") << 2
                                         << "1967 Ford Mustang Fastback &amp; Spare Parts"
                                         << "12500.00"
                                         << "Mar 10 2026 14:05:09 PDT";
-    QTest::newRow("motors winning bid") << Site::Motors << itemPage("motors_winning.html") << 0
+    QTest::newRow("motors winning bid") << Site::Motors << savedText("items/motors_winning.html") << 0
                                         << "Harley Davidson Sportster 883"
                                         << "4250.00"
                                         << "Completed";
-    QTest::newRow("motors starting bid") << Site::Motors << itemPage("motors_starting.html") << 0
+    QTest::newRow("motors starting bid") << Site::Motors << savedText("items/motors_starting.html") << 0
                                          << "1955 Chevrolet Pickup Restored"
                                          << "9999.00"
                                          << "Apr 02 2026 21:30:00 PDT";

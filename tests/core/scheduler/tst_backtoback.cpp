@@ -22,9 +22,11 @@
 #include "support/EngineFixture.h"
 #include "support/ListRows.h"
 #include "support/LocalBidSite.h"
+#include "support/SavedPages.h"
 #include "support/TestMain.h"
 
 using namespace schedtest;
+using testpages::savedPage;
 using testrows::at;
 using testrows::row;
 
@@ -266,7 +268,7 @@ void BackToBackTest::hostileReplyEndsAndNextRowIsBid()
     using fakesite::Reply;
     const QByteArray signIn = "https://" + m_site->httpsHost().toLatin1() + "/ws/eBayISAPI.dll?SignIn";
     const Reply usual =
-        stage == 'b' ? Reply::redirect(signIn) : Reply::html(testData(QStringLiteral("bidding/signin_page.html")));
+        stage == 'b' ? Reply::redirect(signIn) : Reply::html(savedPage(QStringLiteral("bidding/signin_page.html")));
     Reply hostile = usual;
     hostile.fault = Reply::Fault(fault);
     hostile.trickleMs = 500; // the whole redirect would take about a minute

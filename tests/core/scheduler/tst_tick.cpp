@@ -17,10 +17,12 @@
 #include "support/EngineFixture.h"
 #include "support/ListRows.h"
 #include "support/LocalBidSite.h"
+#include "support/SavedPages.h"
 #include "support/TestMain.h"
 
 using fakesite::Site;
 using namespace schedtest;
+using testpages::savedPage;
 using testrows::at;
 using testrows::endTimeText;
 using testrows::row;
@@ -453,7 +455,7 @@ void TickTest::pendingTickIsNotPostponedByAReply()
     } else if (reply == QLatin1String("held page")) {
         emit conversation().Stage3Socket->PageReceived(
             QString(), 200, HttpHeaders(),
-            QString::fromLatin1(testData(QStringLiteral("bidding/confirm_motors.html"))));
+            QString::fromLatin1(savedPage(QStringLiteral("bidding/confirm_motors.html"))));
         QVERIFY(conversation().holding());
     } else {
         engines().wired.postBidReader().readPage(QStringLiteral("<html></html>"),

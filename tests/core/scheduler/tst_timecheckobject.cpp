@@ -1,7 +1,6 @@
 // The time check on its own, against the local site with a set clock and no window: the page each
 // kind asks for per site, the status and proposals it reports, the entries it reads as the page
 // arrives, and the failures that propose nothing.
-#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -11,6 +10,7 @@
 #include "fakesite/FakeSite.h"
 #include "platform/HttpClient.h"
 #include "support/ListRows.h"
+#include "support/SavedPages.h"
 #include "support/TestEnvironment.h"
 #include "support/TestMain.h"
 
@@ -20,6 +20,7 @@ using fakesite::Site;
 using scheduler::TimeCheck;
 using testrows::at;
 using Kind = TimeCheck::PageKind;
+using testpages::savedPage;
 
 namespace {
 
@@ -28,14 +29,6 @@ const QByteArray AssistantPath = "/aw-cgi/eBayISAPI.dll?TimeShow";
 const QString ProgressText = QStringLiteral("Synchronizing Time");
 const QString ErrorText = QStringLiteral("Error Syncing Time - Please check settings");
 const QChar cr(13);
-
-QByteArray testPage(const QString& relative)
-{
-    QFile file(QStringLiteral(VANTREL_TEST_DATA_DIR "/") + relative);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing test page %s", qPrintable(relative));
-    return file.readAll();
-}
 
 QString status(const QString& heading, const QString& siteTime, const QString& offset, int delay)
 {
@@ -101,13 +94,13 @@ void TimeCheckObjectTest::init()
     m_site.clearRoutes();
     const char* const official[] = {"time-us.html", "time-uk.html", "time-canada.html", "time-australia.html"};
     for (int site = 0; site < 4; ++site)
-        m_site.route(Site(site), "GET", OfficialPath, Reply::html(testPage(QStringLiteral("time/") + official[site])));
+        m_site.route(Site(site), "GET", OfficialPath, Reply::html(savedPage(QStringLiteral("time/") + official[site])));
     m_site.route(Site::UK, "GET", AssistantPath,
-                 Reply::html(testPage(QStringLiteral("windows/assistant-time-uk.html"))));
+                 Reply::html(savedPage(QStringLiteral("windows/assistant-time-uk.html"))));
     m_site.route(Site::Canada, "GET", AssistantPath,
-                 Reply::html(testPage(QStringLiteral("windows/assistant-time-canada.html"))));
+                 Reply::html(savedPage(QStringLiteral("windows/assistant-time-canada.html"))));
     m_site.route(Site::Australia, "GET", AssistantPath,
-                 Reply::html(testPage(QStringLiteral("windows/assistant-time-australia.html"))));
+                 Reply::html(savedPage(QStringLiteral("windows/assistant-time-australia.html"))));
     m_site.clearRequests();
 }
 
@@ -196,7 +189,7 @@ void TimeCheckObjectTest::entriesAreReadWhenThePageArrives()
     // offset is entered: the page is cut for the United States and the offset weighed as entered then.
     m_env->clock.setNow(at(2009, 1, 1, 7, 31, 50));
     TimeCheck::Entries entries{2, QString(), QString()};
-    const QByteArray canada = testPage(QStringLiteral("windows/assistant-time-canada.html"));
+    const QByteArray canada = savedPage(QStringLiteral("windows/assistant-time-canada.html"));
     m_site.route(Site::Canada, "GET", AssistantPath, [&](const fakesite::Request&) {
         entries = TimeCheck::Entries{0, QStringLiteral("-8"), QStringLiteral("3")};
         return Reply::html(canada);
@@ -223,20 +216,20 @@ void TimeCheckObjectTest::failuresProposeNothing_data()
     QTest::addColumn<bool>("refused");
     QTest::addColumn<int>("requests");
 
-    const QByteArray us = testPage(QStringLiteral("time/time-us.html"));
-    const QByteArray uk = testPage(QStringLiteral("windows/assistant-time-uk.html"));
+    const QByteArray us = savedPage(QStringLiteral("time/time-us.html"));
+    const QByteArray uk = savedPage(QStringLiteral("windows/assistant-time-uk.html"));
     // clang-format off
     QTest::newRow("official, not found") << Kind::Official << 0
-        << Reply::html(testPage(QStringLiteral("time/not-found.html")), 404) << false << 1;
+        << Reply::html(savedPage(QStringLiteral("time/not-found.html")), 404) << false << 1;
     QTest::newRow("official, time page with status 500") << Kind::Official << 0 << Reply::html(us, 500) << false << 1;
     QTest::newRow("official, another site's page") << Kind::Official << 0
-        << Reply::html(testPage(QStringLiteral("time/time-uk.html"))) << false << 1;
+        << Reply::html(savedPage(QStringLiteral("time/time-uk.html"))) << false << 1;
     QTest::newRow("official, garbled time") << Kind::Official << 0
         << Reply::html(QByteArray(us).replace("18:45:43", "18:4x:43")) << false << 1;
     QTest::newRow("official, connection refused") << Kind::Official << 0 << Reply() << true << 0;
     QTest::newRow("official, no such site") << Kind::Official << 4 << Reply() << false << 0;
     QTest::newRow("assistant, page without a site time") << Kind::Assistant << 1
-        << Reply::html(testPage(QStringLiteral("windows/assistant-time-maintenance.html"))) << false << 1;
+        << Reply::html(savedPage(QStringLiteral("windows/assistant-time-maintenance.html"))) << false << 1;
     QTest::newRow("assistant, redirection") << Kind::Assistant << 1 << Reply::redirect("http://127.0.0.1/elsewhere")
         << false << 1;
     QTest::newRow("assistant, empty page") << Kind::Assistant << 1 << Reply::html(QByteArray()) << false << 1;

@@ -2,22 +2,15 @@
 
 #include "core/SiteClock.h"
 #include "support/ListRows.h"
+#include "support/SavedPages.h"
 
-#include <QFile>
 #include <QtTest>
 
 using namespace scheduler;
+using testpages::savedText;
 using testrows::at;
 
 namespace {
-
-QString page(const QString& name)
-{
-    QFile file(QStringLiteral(VANTREL_TEST_DATA_DIR "/time/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing test page %s", qPrintable(name));
-    return QString::fromUtf8(file.readAll());
-}
 
 QString usPage(const QString& timeText)
 {
@@ -93,14 +86,14 @@ private slots:
         QTest::addColumn<int>("site");
         QTest::addColumn<QString>("page");
         QTest::addColumn<QDateTime>("time"); // invalid: no readable site time
-        QTest::newRow("United States") << 0 << page("time-us.html") << at(2008, 1, 13, 18, 45, 43);
-        QTest::newRow("United Kingdom") << 1 << page("time-uk.html") << at(2008, 1, 14, 2, 45, 43);
-        QTest::newRow("Canada") << 2 << page("time-canada.html") << at(2008, 1, 13, 21, 45, 43);
-        QTest::newRow("Australia") << 3 << page("time-australia.html") << at(2008, 1, 14, 13, 45, 43);
+        QTest::newRow("United States") << 0 << savedText("time/time-us.html") << at(2008, 1, 13, 18, 45, 43);
+        QTest::newRow("United Kingdom") << 1 << savedText("time/time-uk.html") << at(2008, 1, 14, 2, 45, 43);
+        QTest::newRow("Canada") << 2 << savedText("time/time-canada.html") << at(2008, 1, 13, 21, 45, 43);
+        QTest::newRow("Australia") << 3 << savedText("time/time-australia.html") << at(2008, 1, 14, 13, 45, 43);
         QTest::newRow("one-digit hour") << 0 << usPage("Sunday Jan 13, 2008 9:45:23 PST") << at(2008, 1, 13, 9, 45, 23);
-        QTest::newRow("not-found page") << 0 << page("not-found.html") << QDateTime();
-        QTest::newRow("other site's cut") << 1 << page("time-us.html") << QDateTime();
-        QTest::newRow("site 4") << 4 << page("time-us.html") << QDateTime();
+        QTest::newRow("not-found page") << 0 << savedText("time/not-found.html") << QDateTime();
+        QTest::newRow("other site's cut") << 1 << savedText("time/time-us.html") << QDateTime();
+        QTest::newRow("site 4") << 4 << savedText("time/time-us.html") << QDateTime();
         QTest::newRow("empty page") << 2 << QString() << QDateTime();
         QTest::newRow("time no number") << 0 << usPage("Sunday Jan 13, 2008 xx:45:23 PST") << QDateTime();
         QTest::newRow("second 61") << 0 << usPage("Sunday Jan 13, 2008 18:45:61 PST") << QDateTime();
@@ -133,7 +126,7 @@ private slots:
         QTest::addColumn<QString>("newHours");
         QTest::addColumn<QString>("newSeconds");
 
-        const QString us = page("time-us.html");
+        const QString us = savedText("time/time-us.html");
         const QDateTime morning = at(2008, 1, 13, 9, 15, 44);
         const QString usStatus = "Official eBay time is:Sunday Jan 13, 2008 18:45:43 PST" + QString(cr) +
                                  "Hour offset is:9.5" + cr + "Delay in seconds is approximately:2";
@@ -147,13 +140,13 @@ private slots:
         QTest::newRow("entered offset agrees") << MainTimeHeading << 0 << 200 << us << morning << 45 << "9.5"
                                                << "7" << usStatus << "9.5"
                                                << "7";
-        QTest::newRow("assistant, next day")
-            << AssistantTimeHeading << 1 << 200 << page("time-uk.html") << at(2008, 1, 13, 18, 45, 0) << 50 << ""
-            << ""
-            << "eBay time is:Monday 14 Jan 2008 02:45:43 GMT" + QString(cr) + "Hour offset is:8" + cr +
-                   "Delay in seconds is approximately:7"
-            << "8"
-            << "7";
+        QTest::newRow("assistant, next day") << AssistantTimeHeading << 1 << 200 << savedText("time/time-uk.html")
+                                             << at(2008, 1, 13, 18, 45, 0) << 50 << ""
+                                             << ""
+                                             << "eBay time is:Monday 14 Jan 2008 02:45:43 GMT" + QString(cr) +
+                                                    "Hour offset is:8" + cr + "Delay in seconds is approximately:7"
+                                             << "8"
+                                             << "7";
         QTest::newRow("status 404") << MainTimeHeading << 0 << 404 << us << morning << 45 << ""
                                     << "" << TimeSyncErrorText << ""
                                     << "";
@@ -161,7 +154,7 @@ private slots:
                                    << "2" << TimeSyncErrorText << "1"
                                    << "2";
         QTest::newRow("page without a time")
-            << MainTimeHeading << 2 << 200 << page("not-found.html") << morning << 45 << ""
+            << MainTimeHeading << 2 << 200 << savedText("time/not-found.html") << morning << 45 << ""
             << "" << TimeSyncErrorText << ""
             << "";
     }

@@ -13,9 +13,11 @@
 #include "support/EngineFixture.h"
 #include "support/ListRows.h"
 #include "support/LocalBidSite.h"
+#include "support/SavedPages.h"
 #include "support/TestMain.h"
 
 using namespace schedtest;
+using testpages::savedPage;
 using testrows::at;
 using testrows::row;
 
@@ -337,7 +339,7 @@ void TurboBidTest::heldPageThatStopsShowsTheStop()
     // showing a bid that was never sent.
     engines().settings.country = 1;
     m_site->route(fakesite::Site::US, "GET", "/ws/eBayISAPI.dll?MakeBid&item=*",
-                  fakesite::Reply::html(testData(QStringLiteral("bidding/confirm_ended.html"))));
+                  fakesite::Reply::html(savedPage(QStringLiteral("bidding/confirm_ended.html"))));
     addRow(row(itemA, endA));
     turboOn();
     tickAt(at(18, 29, 0));

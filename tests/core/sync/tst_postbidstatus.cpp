@@ -7,26 +7,16 @@
 #include "fakesite/FakeSite.h"
 #include "platform/HostTable.h"
 #include "platform/HttpClient.h"
+#include "support/SavedPages.h"
 #include "support/TestEnvironment.h"
 #include "support/TestMain.h"
 
-#include <QFile>
 #include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
 
-namespace {
-
-QString syncPage(const char* name)
-{
-    QFile file(QStringLiteral(VANTREL_TEST_DATA_DIR "/sync/") + QLatin1String(name));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("cannot read sync page %s", name);
-    return QString::fromUtf8(file.readAll());
-}
-
-} // namespace
+using testpages::savedText;
 
 Q_DECLARE_METATYPE(std::optional<QString>)
 Q_DECLARE_METATYPE(core::Site)
@@ -95,9 +85,9 @@ void TestPostBidStatus::text_data()
     QTest::addColumn<std::optional<QString>>("text");
 
     using T = std::optional<QString>;
-    const QString bidder = syncPage("postbid_bidder.html");
-    QTest::newRow("us") << syncPage("postbid_us.html") << "false" << 0 << T("  Current Bid Price is :1234.50");
-    QTest::newRow("uk") << syncPage("postbid_uk.html") << "false" << 1 << T("  Current Bid Price is :7.50");
+    const QString bidder = savedText("sync/postbid_bidder.html");
+    QTest::newRow("us") << savedText("sync/postbid_us.html") << "false" << 0 << T("  Current Bid Price is :1234.50");
+    QTest::newRow("uk") << savedText("sync/postbid_uk.html") << "false" << 1 << T("  Current Bid Price is :7.50");
     QTest::newRow("canada") << bidder << "false" << 2 << T(" High Bidder is :bidder1  Current Bid Price is :15.00");
     QTest::newRow("australia") << bidder << "false" << 3 << T(" High Bidder is :bidder1  Current Bid Price is :15.00");
     QTest::newRow("motors") << bidder << "true" << 0 << T(" High Bidder is :bidder1  Current Bid Price is :15.00");
@@ -158,7 +148,7 @@ void TestPostBidStatus::readerReadsItsBid()
     QFETCH(QString, text);
     const QByteArray prefix = site == core::Site::Motors ? "/ebaymotors" : "";
     m_site.route(fakesite::Site::US, "GET", prefix + viewItem + "401",
-                 fakesite::Reply::html(syncPage("postbid_bidder.html").toUtf8()));
+                 fakesite::Reply::html(savedText("sync/postbid_bidder.html").toUtf8()));
     AuctionListModel list;
     fillList(list, QStringLiteral("401"));
     statussync::PostBidReader reader(list);

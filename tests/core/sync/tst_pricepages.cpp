@@ -2,21 +2,15 @@
 // pages for the position rules), the reply rule and the audio warning.
 #include "core/sync/PricePages.h"
 
-#include <QFile>
+#include "support/SavedPages.h"
+
 #include <QtTest>
 
 using statussync::PriceParser;
 using statussync::PriceReading;
+using testpages::savedText;
 
 namespace {
-
-QString syncPage(const char* name)
-{
-    QFile file(QStringLiteral(VANTREL_TEST_DATA_DIR "/sync/") + QLatin1String(name));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("cannot read sync page %s", name);
-    return QString::fromUtf8(file.readAll());
-}
 
 PriceReading readingOf(const QString& price)
 {
@@ -55,21 +49,22 @@ void TestPricePages::universal_data()
     QTest::addColumn<bool>("ended");
 
     // The "US $" before the label is not the price.
-    QTest::newRow("us current bid") << syncPage("us_current.html") << 0 << 0 << true << "1234.50" << false;
-    QTest::newRow("uk site, pound reference") << syncPage("uk_current.html") << 1 << 1 << true << "7.50" << false;
+    QTest::newRow("us current bid") << savedText("sync/us_current.html") << 0 << 0 << true << "1234.50" << false;
+    QTest::newRow("uk site, pound reference") << savedText("sync/uk_current.html") << 1 << 1 << true << "7.50" << false;
     // Other home sites look for "GBP", which the United Kingdom page does not hold.
     QTest::newRow("uk page read for another home site")
-        << syncPage("uk_current.html") << 1 << 0 << false << "" << false;
-    QTest::newRow("us page in pounds") << syncPage("us_pounds.html") << 1 << 0 << true << "7.50" << false;
-    QTest::newRow("canada") << syncPage("canada_current.html") << 2 << 2 << true << "15.00" << false;
+        << savedText("sync/uk_current.html") << 1 << 0 << false << "" << false;
+    QTest::newRow("us page in pounds") << savedText("sync/us_pounds.html") << 1 << 0 << true << "7.50" << false;
+    QTest::newRow("canada") << savedText("sync/canada_current.html") << 2 << 2 << true << "15.00" << false;
     QTest::newRow("australia starting bid")
-        << syncPage("australia_starting.html") << 3 << 3 << true << "3000.00" << false;
-    QTest::newRow("closed, winning bid") << syncPage("us_closed.html") << 0 << 0 << true << "87.00" << true;
-    QTest::newRow("sold for") << syncPage("us_sold.html") << 0 << 0 << true << "42.00" << true;
+        << savedText("sync/australia_starting.html") << 3 << 3 << true << "3000.00" << false;
+    QTest::newRow("closed, winning bid") << savedText("sync/us_closed.html") << 0 << 0 << true << "87.00" << true;
+    QTest::newRow("sold for") << savedText("sync/us_sold.html") << 0 << 0 << true << "42.00" << true;
     // A starting bid keeps the row open even on a page saying bidding has ended.
     QTest::newRow("starting bid and ended text")
-        << syncPage("us_ended_starting.html") << 0 << 0 << true << "5.00" << false;
-    QTest::newRow("wrong currency marker on the page") << syncPage("us_current.html") << 2 << 0 << false << "" << false;
+        << savedText("sync/us_ended_starting.html") << 0 << 0 << true << "5.00" << false;
+    QTest::newRow("wrong currency marker on the page")
+        << savedText("sync/us_current.html") << 2 << 0 << false << "" << false;
 
     QTest::newRow("marker closer than 20 passed over")
         << "<p>Current bid:\rUS $1.00</p><p>Next US $9.99</p>" << 0 << 0 << true << "9.99" << false;
@@ -89,7 +84,7 @@ void TestPricePages::universal_data()
         << "Current bid:\r..................... US $<b>5</b>" << 0 << 0 << false << "" << false;
     QTest::newRow("price below one") << "Current bid:\r..................... US $.5<" << 0 << 0 << true << "0.50"
                                      << false;
-    QTest::newRow("currency outside the list") << syncPage("us_current.html") << 4 << 0 << false << "" << false;
+    QTest::newRow("currency outside the list") << savedText("sync/us_current.html") << 4 << 0 << false << "" << false;
     // The price goes into a cell and the list file: never more than 64 characters.
     QTest::newRow("oversized number") << "Current bid:\r..................... US $1" + QString(70, QLatin1Char('0')) +
                                              "<"
@@ -115,10 +110,11 @@ void TestPricePages::motors_data()
     QTest::addColumn<QString>("price");
     QTest::addColumn<bool>("ended");
 
-    QTest::newRow("current after starting") << syncPage("motors_current.html") << true << "12500.00" << false;
-    QTest::newRow("ended for this item") << syncPage("motors_ended.html") << true << "2500.00" << true;
+    QTest::newRow("current after starting") << savedText("sync/motors_current.html") << true << "12500.00" << false;
+    QTest::newRow("ended for this item") << savedText("sync/motors_ended.html") << true << "2500.00" << true;
     // The "$" before the label is passed over: the search starts 20 after "Winning bid:".
-    QTest::newRow("ended on this item, winning bid") << syncPage("motors_winning.html") << true << "18250.00" << true;
+    QTest::newRow("ended on this item, winning bid")
+        << savedText("sync/motors_winning.html") << true << "18250.00" << true;
     QTest::newRow("no price") << "<p>Bidding has ended for this item</p>" << false << "" << true;
     QTest::newRow("no label, no price") << "<html></html>" << false << "" << false;
 }
@@ -165,14 +161,16 @@ void TestPricePages::reply_data()
     QTest::addColumn<QString>("price");
     QTest::addColumn<bool>("ended");
 
-    QTest::newRow("200") << 200 << syncPage("us_sold.html") << "false" << 0 << true << true << "42.00" << true;
-    QTest::newRow("motors 200") << 200 << syncPage("motors_ended.html") << "true" << 0 << true << true << "2500.00"
-                                << true;
+    QTest::newRow("200") << 200 << savedText("sync/us_sold.html") << "false" << 0 << true << true << "42.00" << true;
+    QTest::newRow("motors 200") << 200 << savedText("sync/motors_ended.html") << "true" << 0 << true << true
+                                << "2500.00" << true;
     // An error or redirect page changes neither the price nor the ended state.
-    QTest::newRow("404") << 404 << syncPage("us_sold.html") << "false" << 0 << true << false << "" << false;
-    QTest::newRow("301") << 301 << syncPage("us_sold.html") << "false" << 0 << true << false << "" << false;
-    QTest::newRow("no header block") << 0 << syncPage("us_sold.html") << "false" << 0 << true << false << "" << false;
-    QTest::newRow("no parser") << 200 << syncPage("motors_ended.html") << "true" << 2 << false << false << "" << false;
+    QTest::newRow("404") << 404 << savedText("sync/us_sold.html") << "false" << 0 << true << false << "" << false;
+    QTest::newRow("301") << 301 << savedText("sync/us_sold.html") << "false" << 0 << true << false << "" << false;
+    QTest::newRow("no header block") << 0 << savedText("sync/us_sold.html") << "false" << 0 << true << false << ""
+                                     << false;
+    QTest::newRow("no parser") << 200 << savedText("sync/motors_ended.html") << "true" << 2 << false << false << ""
+                               << false;
 }
 
 void TestPricePages::reply()

@@ -1,7 +1,6 @@
 // The price sync on its own against the local site, without a window: passes over lists on each home
 // site and on Motors, the cells, the audio warning, failed and unreadable replies, the interval timer,
 // the rows each step fetches and reads, and a list changed while a page is on its way.
-#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -14,12 +13,14 @@
 #include "fakesite/FakeSite.h"
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
+#include "support/SavedPages.h"
 #include "support/TestEnvironment.h"
 #include "support/TestMain.h"
 
 using fakesite::Reply;
 using fakesite::Site;
 using statussync::PriceSync;
+using testpages::savedPage;
 
 Q_DECLARE_METATYPE(fakesite::Reply)
 Q_DECLARE_METATYPE(fakesite::Site)
@@ -32,14 +33,6 @@ const QString motorsPath = QStringLiteral("/ebaymotors/ws/eBayISAPI.dll?ViewItem
 QByteArray usPage(const QByteArray& price)
 {
     return "<p>Current bid:\r</p><td>.............. US $" + price + "</td>";
-}
-
-QByteArray savedPage(const char* name)
-{
-    QFile file(QStringLiteral(VANTREL_TEST_DATA_DIR "/sync/") + QLatin1String(name));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("cannot read saved page %s", name);
-    return file.readAll();
 }
 
 // Paths the site saw, in order.
@@ -171,10 +164,10 @@ void SyncWireTest::passWalksEveryRow()
 {
     m_env->clock.setNow(QDateTime(QDate(2026, 12, 10), QTime(23, 5, 9)));
     m_env->clock.setTwelveHour(true);
-    m_site.route(Site::US, "GET", "/itm/1001", Reply::html(savedPage("us_current.html")));
-    m_site.route(Site::US, "GET", "/itm/1002", Reply::html(savedPage("us_closed.html")));
-    m_site.route(Site::US, "GET", motorsPath.toLatin1() + "1003", Reply::html(savedPage("motors_ended.html")));
-    m_site.route(Site::US, "GET", "/itm/1004", Reply::html(savedPage("us_pounds.html")));
+    m_site.route(Site::US, "GET", "/itm/1001", Reply::html(savedPage("sync/us_current.html")));
+    m_site.route(Site::US, "GET", "/itm/1002", Reply::html(savedPage("sync/us_closed.html")));
+    m_site.route(Site::US, "GET", motorsPath.toLatin1() + "1003", Reply::html(savedPage("sync/motors_ended.html")));
+    m_site.route(Site::US, "GET", "/itm/1004", Reply::html(savedPage("sync/us_pounds.html")));
     SyncRig& w = *m_rig;
     w.addRow(QStringLiteral("1001"));
     w.addRow(QStringLiteral("1002"));
@@ -216,32 +209,35 @@ void SyncWireTest::eachSiteAndLabel_data()
 
     const QString itm = QStringLiteral("/itm/77");
     QTest::newRow("US current bid") << 0 << "false"
-                                    << "0" << Site::US << itm << savedPage("us_current.html") << "1234.50" << false;
-    QTest::newRow("US closed, winning bid") << 0 << "false"
-                                            << "0" << Site::US << itm << savedPage("us_closed.html") << "87.00" << true;
+                                    << "0" << Site::US << itm << savedPage("sync/us_current.html") << "1234.50"
+                                    << false;
+    QTest::newRow("US closed, winning bid")
+        << 0 << "false"
+        << "0" << Site::US << itm << savedPage("sync/us_closed.html") << "87.00" << true;
     QTest::newRow("US sold for") << 0 << "false"
-                                 << "0" << Site::US << itm << savedPage("us_sold.html") << "42.00" << true;
+                                 << "0" << Site::US << itm << savedPage("sync/us_sold.html") << "42.00" << true;
     QTest::newRow("US starting bid beats the ended text")
         << 0 << "false"
-        << "0" << Site::US << itm << savedPage("us_ended_starting.html") << "5.00" << false;
+        << "0" << Site::US << itm << savedPage("sync/us_ended_starting.html") << "5.00" << false;
     QTest::newRow("US page in pounds") << 0 << "false"
-                                       << "1" << Site::US << itm << savedPage("us_pounds.html") << "7.50" << false;
+                                       << "1" << Site::US << itm << savedPage("sync/us_pounds.html") << "7.50" << false;
     QTest::newRow("UK pound reference") << 1 << "false"
-                                        << "1" << Site::UK << itm << savedPage("uk_current.html") << "7.50" << false;
+                                        << "1" << Site::UK << itm << savedPage("sync/uk_current.html") << "7.50"
+                                        << false;
     QTest::newRow("Canada") << 2 << "false"
-                            << "2" << Site::Canada << itm << savedPage("canada_current.html") << "15.00" << false;
+                            << "2" << Site::Canada << itm << savedPage("sync/canada_current.html") << "15.00" << false;
     QTest::newRow("Australia starting bid")
         << 3 << "false"
-        << "3" << Site::Australia << itm << savedPage("australia_starting.html") << "3000.00" << false;
+        << "3" << Site::Australia << itm << savedPage("sync/australia_starting.html") << "3000.00" << false;
     QTest::newRow("Motors current bid") << 0 << "true"
-                                        << "0" << Site::US << motorsPath + "77" << savedPage("motors_current.html")
+                                        << "0" << Site::US << motorsPath + "77" << savedPage("sync/motors_current.html")
                                         << "12500.00" << false;
     QTest::newRow("Motors ended for this item")
         << 0 << "true"
-        << "0" << Site::US << motorsPath + "77" << savedPage("motors_ended.html") << "2500.00" << true;
+        << "0" << Site::US << motorsPath + "77" << savedPage("sync/motors_ended.html") << "2500.00" << true;
     QTest::newRow("Motors ended on this item, winning bid")
         << 0 << "true"
-        << "0" << Site::US << motorsPath + "77" << savedPage("motors_winning.html") << "18250.00" << true;
+        << "0" << Site::US << motorsPath + "77" << savedPage("sync/motors_winning.html") << "18250.00" << true;
 }
 
 void SyncWireTest::eachSiteAndLabel()
@@ -487,7 +483,7 @@ void SyncWireTest::unusableItemNumberIsPassedOver()
 // A Motors row in pounds is fetched, but no reader fits it: the page is dropped and the pass ends.
 void SyncWireTest::pageWithoutParserEndsThePass()
 {
-    m_site.route("GET", "*", Reply::html(savedPage("motors_current.html")));
+    m_site.route("GET", "*", Reply::html(savedPage("sync/motors_current.html")));
     SyncRig& w = *m_rig;
     w.addRow(QStringLiteral("73"), QStringLiteral("true"), QStringLiteral("1"));
     w.addRow(QStringLiteral("74"));

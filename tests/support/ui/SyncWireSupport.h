@@ -1,7 +1,6 @@
 #pragma once
 // Small helpers shared by the main-window tests of the price sync, the post-bid status and the login
-// check: saved pages, list rows and the local site's hosts.
-#include <QFile>
+// check: list rows and the local site's requests.
 #include <QStringList>
 #include <QTest>
 
@@ -11,14 +10,6 @@
 #include "ui/controls/ListBox.h"
 
 namespace syncwire {
-
-inline QByteArray savedPage(const char* name)
-{
-    QFile file(QStringLiteral(VANTREL_TEST_DATA_DIR "/sync/") + QLatin1String(name));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("cannot read saved page %s", name);
-    return file.readAll();
-}
 
 // A row of the list in the window, with the cells these tests read.
 inline void addRow(MainWindow& window, const QString& item, const QString& isMotors = QStringLiteral("false"),

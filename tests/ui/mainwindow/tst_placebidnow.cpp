@@ -9,11 +9,13 @@
 #include "core/sync/PostBidReader.h"
 #include "core/sync/PriceSync.h"
 #include "platform/ModeTimer.h"
+#include "support/SavedPages.h"
 #include "support/ui/AppTestMain.h"
 #include "ui/windows/DebugWindow.h"
 #include "ui/windows/PrefsWindow.h"
 
 using namespace bidtest;
+using testpages::savedPage;
 
 namespace {
 
@@ -548,7 +550,7 @@ void PlaceBidNowTest::emptyPasswordSendsNothing()
 
 void PlaceBidNowTest::debugBoxOffLeavesTheDebugWindowAlone()
 {
-    scriptConversation(m_site, Site::Motors, dataFile(QStringLiteral("confirm_us.html")));
+    scriptConversation(m_site, Site::Motors, savedPage(QStringLiteral("bidding/confirm_us.html")));
     MainWindow& window = prepareWindow(Site::Motors);
     window.BevelButton1->click();
     QVERIFY(waitForStatus(window, QStringLiteral("Problem with placing bid")));
@@ -633,7 +635,7 @@ void PlaceBidNowTest::failedPageShownInTheDebugWindow()
     QFETCH(QString, text);
     QFETCH(bool, missingValue);
 
-    const QByteArray pageBytes = dataFile(page);
+    const QByteArray pageBytes = savedPage(QStringLiteral("bidding/") + page);
     scriptConversation(m_site, site, pageBytes);
     App().settings().enabledebug = true;
     MainWindow& window = prepareWindow(site);

@@ -13,6 +13,7 @@
 #include "platform/HostTable.h"
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
+#include "support/SavedPages.h"
 #include "support/ui/AppTestMain.h"
 #include "support/ui/SyncWireSupport.h"
 #include "ui/controls/Controls.h"
@@ -21,7 +22,7 @@ using core::Site;
 using fakesite::Reply;
 using syncwire::addRow;
 using syncwire::column;
-using syncwire::savedPage;
+using testpages::savedPage;
 
 Q_DECLARE_METATYPE(core::Site)
 
@@ -97,14 +98,16 @@ void PostBidWireTest::readers_data()
     QTest::addColumn<QString>("text");
 
     // The line feed before the price has become a blank.
-    QTest::newRow("US") << Site::US << 0 << savedPage("postbid_us.html") << true << "  Current Bid Price is :1234.50";
-    QTest::newRow("UK") << Site::UK << 1 << savedPage("postbid_uk.html") << false << "  Current Bid Price is :7.50";
-    QTest::newRow("Canada") << Site::Canada << 2 << savedPage("postbid_bidder.html") << true << bidderText;
+    QTest::newRow("US") << Site::US << 0 << savedPage("sync/postbid_us.html") << true
+                        << "  Current Bid Price is :1234.50";
+    QTest::newRow("UK") << Site::UK << 1 << savedPage("sync/postbid_uk.html") << false
+                        << "  Current Bid Price is :7.50";
+    QTest::newRow("Canada") << Site::Canada << 2 << savedPage("sync/postbid_bidder.html") << true << bidderText;
     // The reader follows the bid's currency, not the site the page came from.
     QTest::newRow("Canadian dollars on the US site")
-        << Site::US << 2 << savedPage("postbid_bidder.html") << false << bidderText;
-    QTest::newRow("Australia") << Site::Australia << 3 << savedPage("postbid_bidder.html") << false << bidderText;
-    QTest::newRow("Motors") << Site::Motors << 0 << savedPage("postbid_bidder.html") << true << bidderText;
+        << Site::US << 2 << savedPage("sync/postbid_bidder.html") << false << bidderText;
+    QTest::newRow("Australia") << Site::Australia << 3 << savedPage("sync/postbid_bidder.html") << false << bidderText;
+    QTest::newRow("Motors") << Site::Motors << 0 << savedPage("sync/postbid_bidder.html") << true << bidderText;
 }
 
 void PostBidWireTest::readers()
@@ -141,7 +144,7 @@ void PostBidWireTest::readers()
 // and only that item's rows get its text.
 void PostBidWireTest::readsTheBidTheRequestWasSentFor()
 {
-    routeItemPage(Site::Canada, "401", Reply::html(savedPage("postbid_bidder.html")));
+    routeItemPage(Site::Canada, "401", Reply::html(savedPage("sync/postbid_bidder.html")));
     MainWindow& w = mainWindow();
     addRow(w, QStringLiteral("401"));
     addRow(w, QStringLiteral("402"));
@@ -171,7 +174,7 @@ void PostBidWireTest::resultCellsKeepRecordsWhole()
 // A Motors bid in pounds has no reader: the progress line and the engine's result stay.
 void PostBidWireTest::noReaderDropsThePage()
 {
-    routeItemPage(Site::Motors, "601", Reply::html(savedPage("postbid_us.html")));
+    routeItemPage(Site::Motors, "601", Reply::html(savedPage("sync/postbid_us.html")));
     MainWindow& w = mainWindow();
     addRow(w, QStringLiteral("601"));
     placedBid(Site::Motors, QStringLiteral("601"), 1);

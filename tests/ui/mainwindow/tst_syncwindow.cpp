@@ -4,11 +4,12 @@
 #include <QTest>
 
 #include "core/FileFormats.h"
-#include "core/bidding/BidConversation.h"
 #include "core/TurboState.h"
+#include "core/bidding/BidConversation.h"
 #include "core/sync/PriceSync.h"
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
+#include "support/SavedPages.h"
 #include "support/ui/AppTestMain.h"
 #include "support/ui/SyncWireSupport.h"
 #include "ui/controls/Controls.h"
@@ -17,7 +18,7 @@
 using fakesite::Reply;
 using fakesite::Site;
 using syncwire::addRow;
-using syncwire::savedPage;
+using testpages::savedPage;
 
 namespace {
 
@@ -89,8 +90,8 @@ void SyncWindowTest::passShowsInTheWindow()
 {
     m_fixture.env->clock.setNow(QDateTime(QDate(2026, 12, 10), QTime(23, 5, 9)));
     m_fixture.env->clock.setTwelveHour(true);
-    m_site.route(Site::US, "GET", "/itm/1001", Reply::html(savedPage("us_current.html")));
-    m_site.route(Site::US, "GET", "/itm/1002", Reply::html(savedPage("us_closed.html")));
+    m_site.route(Site::US, "GET", "/itm/1001", Reply::html(savedPage("sync/us_current.html")));
+    m_site.route(Site::US, "GET", "/itm/1002", Reply::html(savedPage("sync/us_closed.html")));
     MainWindow& w = window();
     addRow(w, QStringLiteral("1001"));
     addRow(w, QStringLiteral("1002"));

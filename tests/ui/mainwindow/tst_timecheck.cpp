@@ -6,13 +6,15 @@
 #include <memory>
 
 #include "core/scheduler/TimeCheck.h"
-#include "ui/controls/Controls.h"
-#include "support/LocalBidSite.h"
 #include "support/ListRows.h"
+#include "support/LocalBidSite.h"
+#include "support/SavedPages.h"
 #include "support/ui/AppTestMain.h"
+#include "ui/controls/Controls.h"
 
 using fakesite::Reply;
 using fakesite::Site;
+using testpages::savedPage;
 using testrows::at;
 
 namespace {
@@ -76,7 +78,7 @@ void TimeCheckTest::init()
     const char* const pages[] = {"time-us.html", "time-uk.html", "time-canada.html", "time-australia.html"};
     for (int site = 0; site < 4; ++site)
         m_site->route(Site(site), "GET", TimePath,
-                      Reply::html(schedtest::testData(QStringLiteral("time/") + QLatin1String(pages[site]))));
+                      Reply::html(savedPage(QStringLiteral("time/") + QLatin1String(pages[site]))));
     m_site->clearRequests();
 }
 
@@ -161,11 +163,11 @@ void TimeCheckTest::failuresChangeNothing_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("page");
     QTest::addColumn<bool>("refused");
-    const QByteArray us = schedtest::testData(QStringLiteral("time/time-us.html"));
-    QTest::newRow("not found") << 404 << schedtest::testData(QStringLiteral("time/not-found.html")) << false;
+    const QByteArray us = savedPage(QStringLiteral("time/time-us.html"));
+    QTest::newRow("not found") << 404 << savedPage(QStringLiteral("time/not-found.html")) << false;
     QTest::newRow("time page with status 500") << 500 << us << false;
     QTest::newRow("redirect") << 302 << QByteArray() << false;
-    QTest::newRow("another site's page") << 200 << schedtest::testData(QStringLiteral("time/time-uk.html")) << false;
+    QTest::newRow("another site's page") << 200 << savedPage(QStringLiteral("time/time-uk.html")) << false;
     QTest::newRow("garbled time") << 200 << QByteArray(us).replace("18:45:43", "18:4x:43") << false;
     QTest::newRow("connection refused") << 0 << QByteArray() << true;
 }

@@ -1,19 +1,20 @@
 // The setup assistant's time check against the local site: the page asked for per country button,
 // the proposed hours offset and delay, and the failures that change nothing.
-#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
 #include "fakesite/FakeSite.h"
 #include "platform/HttpClient.h"
-#include "ui/controls/Controls.h"
+#include "support/SavedPages.h"
 #include "support/ui/AppTestMain.h"
+#include "ui/controls/Controls.h"
 #include "ui/windows/AssistantWindow.h"
 #include "ui/windows/UtilityWindowHooks.h"
 
 using fakesite::FakeSite;
 using fakesite::Reply;
 using fakesite::Site;
+using testpages::savedPage;
 
 namespace {
 
@@ -25,14 +26,6 @@ Reply faulty(Reply::Fault fault)
     Reply reply;
     reply.fault = fault;
     return reply;
-}
-
-QByteArray page(const QString& name)
-{
-    QFile file(QStringLiteral(VANTREL_TEST_DATA_DIR "/windows/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing test page %s", qPrintable(name));
-    return file.readAll();
 }
 
 // The assistant's time client, found by its name.
@@ -56,10 +49,12 @@ private slots:
     {
         installUtilityWindowHooks(App());
         QVERIFY(m_site.start());
-        m_site.route(Site::UK, "GET", TimePath, Reply::html(page(QStringLiteral("assistant-time-uk.html"))));
-        m_site.route(Site::Canada, "GET", TimePath, Reply::html(page(QStringLiteral("assistant-time-canada.html"))));
+        m_site.route(Site::UK, "GET", TimePath,
+                     Reply::html(savedPage(QStringLiteral("windows/assistant-time-uk.html"))));
+        m_site.route(Site::Canada, "GET", TimePath,
+                     Reply::html(savedPage(QStringLiteral("windows/assistant-time-canada.html"))));
         m_site.route(Site::Australia, "GET", TimePath,
-                     Reply::html(page(QStringLiteral("assistant-time-australia.html"))));
+                     Reply::html(savedPage(QStringLiteral("windows/assistant-time-australia.html"))));
     }
     void init()
     {
@@ -195,8 +190,10 @@ void AssistantTimeCheckTest::checkProposesOffsetAndDelay()
 void AssistantTimeCheckTest::failedCheckChangesNothing_data()
 {
     QTest::addColumn<Reply>("reply");
-    QTest::newRow("page without a site time") << Reply::html(page(QStringLiteral("assistant-time-maintenance.html")));
-    QTest::newRow("time page with an error status") << Reply::html(page(QStringLiteral("assistant-time-uk.html")), 503);
+    QTest::newRow("page without a site time")
+        << Reply::html(savedPage(QStringLiteral("windows/assistant-time-maintenance.html")));
+    QTest::newRow("time page with an error status")
+        << Reply::html(savedPage(QStringLiteral("windows/assistant-time-uk.html")), 503);
     QTest::newRow("redirection") << Reply::redirect("http://127.0.0.1/elsewhere");
     QTest::newRow("empty page") << Reply::html(QByteArray());
     QTest::newRow("closed before the headers") << faulty(Reply::Fault::CloseBeforeHeaders);

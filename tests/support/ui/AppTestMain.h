@@ -1,5 +1,5 @@
 #pragma once
-// VANTREL_APP_TEST_MAIN(TestClass): like VANTREL_TEST_MAIN, but the application object is the
+// VANTREL_APP_TEST_MAIN(TestClass): like VANTREL_UI_TEST_MAIN (UiTestMain.h), but the application object is the
 // program's own (VantrelApp), for tests of the main window and the start-up. Quitting is recorded
 // instead of ending the event loop (apptest::exits()).
 //

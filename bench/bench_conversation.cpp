@@ -12,7 +12,7 @@
 #include "platform/HostTable.h"
 #include "platform/HttpClient.h"
 #include "platform/Platform.h"
-#include "support/TestApplication.h"
+#include "support/ui/TestApplication.h"
 #include "support/TestEnvironment.h"
 #include "ui/controls/Controls.h"
 #include "core/bidding/BidConversation.h"

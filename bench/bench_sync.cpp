@@ -10,7 +10,7 @@
 #include "fakesite/FakeSite.h"
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
-#include "support/TestApplication.h"
+#include "support/ui/TestApplication.h"
 #include "support/TestEnvironment.h"
 #include "ui/controls/Controls.h"
 #include "ui/mainwindow/MainWindow.h"

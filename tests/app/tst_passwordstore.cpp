@@ -6,7 +6,7 @@
 #include "core/PasswordKeeper.h"
 #include "platform/Platform.h"
 #include "ui/controls/Controls.h"
-#include "support/AppTestMain.h"
+#include "support/ui/AppTestMain.h"
 #include "support/SecretJobs.h"
 #include "support/SecretServiceFixture.h"
 

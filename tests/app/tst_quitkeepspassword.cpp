@@ -17,7 +17,7 @@
 #include "core/FileFormats.h"
 #include "core/PasswordKeeper.h"
 #include "platform/Platform.h"
-#include "support/AppTestMain.h"
+#include "support/ui/AppTestMain.h"
 #include "support/SecretJobs.h"
 #include "support/SecretServiceFixture.h"
 #include "ui/AppMenuBar.h"

@@ -16,7 +16,7 @@
 #include "platform/ModeTimer.h"
 #include "platform/Platform.h"
 #include "ui/controls/Controls.h"
-#include "support/AppTestMain.h"
+#include "support/ui/AppTestMain.h"
 #include "support/SecretServiceFixture.h"
 #include "ui/windows/AssistantWindow.h"
 

@@ -1,7 +1,10 @@
 #include "platform/Clock.h"
 
+#include "support/ListRows.h"
 #include "support/TestEnvironment.h"
 #include "support/TestMain.h"
+
+using testrows::at;
 
 class TestClock : public QObject
 {
@@ -25,7 +28,6 @@ void TestClock::carries_data()
     QTest::addColumn<int>("value");
     QTest::addColumn<QDateTime>("expected");
 
-    auto at = [](int y, int mo, int d, int h, int mi, int s) { return QDateTime(QDate(y, mo, d), QTime(h, mi, s)); };
     QTest::newRow("in range") << at(2026, 5, 10, 8, 15, 0) << 'h' << 11 << at(2026, 5, 10, 11, 15, 0);
     QTest::newRow("hour 26 is 2 o'clock next day")
         << at(2026, 5, 10, 23, 50, 0) << 'h' << 26 << at(2026, 5, 11, 2, 50, 0);

@@ -1,7 +1,6 @@
 #include "support/EngineFixture.h"
 
-EngineFixture::EngineFixture(const fakesite::FakeSite& site)
-    : env(site), conversation(list, settings), scheduler(list, settings, conversation)
+EngineFixture::EngineFixture(const fakesite::FakeSite& site) : env(site)
 {
     conversation.setHoursReader([this] { return hours; });
     scheduler.setFieldsReader([this] { return scheduler::Scheduler::Fields{hours, delay, login, password}; });
@@ -16,10 +15,6 @@ EngineFixture::EngineFixture(const fakesite::FakeSite& site)
     QObject::connect(&scheduler, &scheduler::Scheduler::statusText, &scheduler, noteStatus);
     QObject::connect(&conversation, &bidding::BidConversation::turboIndicator, &conversation, noteTurbo);
     QObject::connect(&scheduler, &scheduler::Scheduler::turboIndicator, &scheduler, noteTurbo);
-    QObject::connect(&conversation, &bidding::BidConversation::priceSyncPauseWanted, &conversation,
-                     [this] { priceSyncMode = 0; });
-    QObject::connect(&conversation, &bidding::BidConversation::priceSyncResumeWanted, &conversation,
-                     [this](int mode) { priceSyncMode = mode; });
     QObject::connect(&conversation, &bidding::BidConversation::bidPlaced, &conversation,
                      [this](const QString& item, core::Site site, int currency) {
                          placed.append({item, site, currency});
@@ -31,7 +26,7 @@ EngineFixture::EngineFixture(const fakesite::FakeSite& site)
 void EngineFixture::chooseSyncInterval(int index)
 {
     settings.syncindex = QString::number(index);
-    priceSyncMode = index >= 1 && index <= 5 ? 2 : 0;
+    priceSync.setInterval(index);
 }
 
 void EngineFixture::switchTurbo(bool on)

@@ -1,18 +1,16 @@
 #pragma once
-// VANTREL_TEST_MAIN(TestClass): QTEST_MAIN for this program. The application object is a
-// GuardedApplication (TestApplication) so that handlers run under the program's own guard, and the
-// test runs headless unless QT_QPA_PLATFORM says otherwise.
-#include "support/TestApplication.h"
+// VANTREL_TEST_MAIN(TestClass): QTEST_GUILESS_MAIN for this program's windowless tests. The application
+// object is a TestCoreApplication, so that handlers run under a guard as in the program and an exception
+// that escapes one fails the test.
+#include "support/TestCoreApplication.h"
 
 #include <QTest>
 
 #define VANTREL_TEST_MAIN(TestObject)                                                                                  \
     int main(int argc, char* argv[])                                                                                   \
     {                                                                                                                  \
-        testsupport::prepareTestProcess();                                                                             \
         QTest::Internal::callInitMain<TestObject>();                                                                   \
-        TestApplication app(argc, argv);                                                                               \
-        app.setAttribute(Qt::AA_Use96Dpi, true);                                                                       \
+        TestCoreApplication app(argc, argv);                                                                           \
         TestObject tc;                                                                                                 \
         QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
         return QTest::qExec(&tc, argc, argv);                                                                          \

@@ -132,7 +132,7 @@ BidHosts BidConversation::hosts()
 
 void BidConversation::restorePriceSync() const
 {
-    emit priceSyncResumeWanted(m_settings.priceSyncMode());
+    emit priceSyncResumeWanted();
 }
 
 // ---- stage 1: the bid page

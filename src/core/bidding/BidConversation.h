@@ -141,9 +141,9 @@ signals:
     void turboIndicator(TurboBidState state, bool withColour) const;
     // A confirmation page that could not be sent; the debug window shows it when debugging is switched on.
     void failedPage(const QString& page);
-    // The price sync stops while a stage is on the wire, and comes back in `mode` at the end.
+    // The price sync stops while a stage is on the wire, and comes back at the end.
     void priceSyncPauseWanted() const;
-    void priceSyncResumeWanted(int mode) const;
+    void priceSyncResumeWanted() const;
     // The site has taken the bid: its item page is read next.
     void bidPlaced(const QString& item, core::Site site, int currency);
     // A reply that leaves automatic bidding on: the tick is switched on again if it is not pending.

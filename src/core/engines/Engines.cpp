@@ -17,8 +17,8 @@ Engines::Engines(AuctionListModel& list, Settings& settings, QObject* parent)
     using statussync::PostBidReader;
     using statussync::PriceSync;
 
-    // The price sync stays off while a bid is on the wire. Its resume keeps a countdown that is already
-    // in the mode it returns to, and returns to the same mode the conversation asks for.
+    // The price sync stays off while a bid is on the wire. Its resume returns to the Mode the settings
+    // hold, and keeps a countdown that is already in that Mode.
     connect(m_conversation, &BidConversation::priceSyncPauseWanted, m_priceSync, &PriceSync::pause);
     connect(m_conversation, &BidConversation::priceSyncResumeWanted, m_priceSync, &PriceSync::resume);
     // A page of the sync sets TurboBid's indicator back, unless a held page is still to be sent.

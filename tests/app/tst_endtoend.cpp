@@ -1,0 +1,388 @@
+// Snipes from end to end, on the real clock and the real timers. The first case starts the program
+// itself with a saved list and automatic bidding on and lets it bid an auction of the local site by
+// itself; the second does the same in TurboBid mode inside the test process. Both wait for real time
+// (about 20 seconds) by design.
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#include "core/FileFormats.h"
+#include "core/bidding/BidConversation.h"
+#include "core/scheduler/Scheduler.h"
+#include "platform/Platform.h"
+#include "support/ListRows.h"
+#include "support/LocalBidSite.h"
+#include "support/SecretServiceFixture.h"
+#include "support/ui/AppTestMain.h"
+#include "ui/controls/Controls.h"
+
+using namespace schedtest;
+using testrows::endTimeText;
+using testrows::row;
+
+namespace {
+
+constexpr int WaitMs = 30000;
+// How late the confirm-bid form may reach the site after its moment: the tick comes about once a
+// second, and the conversation needs a little on the local site.
+constexpr qint64 AllowedLatenessMs = 1500;
+
+QDateTime wholeSecond(const QDateTime& time)
+{
+    return QDateTime(time.date(), QTime(time.time().hour(), time.time().minute(), time.time().second()));
+}
+
+// The local clock moved by a fixed amount: real time that runs, with a start the test chooses.
+class ShiftedClock final : public Clock
+{
+public:
+    explicit ShiftedClock(qint64 shiftMs) : m_shiftMs(shiftMs) {}
+    QDateTime now() const override { return QDateTime::currentDateTime().addMSecs(m_shiftMs); }
+    bool twelveHour() const override { return false; }
+
+private:
+    qint64 m_shiftMs;
+};
+
+// When each request reached the site, on a given clock.
+struct Arrival
+{
+    fakesite::Request request;
+    QDateTime at;
+};
+
+} // namespace
+
+class EndToEndTest final : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void programSnipesBySelf();
+    void turboBidSnipe();
+    void programBidsSameSecondRowsBackToBack();
+    void programTellsEndedRowsNotBid();
+
+private:
+    // Starts a copy of the program in a folder of its own, with the settings line and hosts file the
+    // snipes need and `list` as its saved list. Returns the list file's path ("" on failure).
+    QString startProgram(QProcess& process, const QTemporaryDir& appDir, const QTemporaryDir& configDir,
+                         const QString& list);
+    void recordArrivals(const std::function<QDateTime()>& now);
+    const Arrival* first(bool (*test)(const fakesite::Request&)) const;
+    int count(bool (*test)(const fakesite::Request&)) const;
+
+    std::unique_ptr<fakesite::FakeSite> m_site;
+    std::unique_ptr<ShiftedClock> m_clock;
+    QList<Arrival> m_arrivals;
+    QMetaObject::Connection m_recorder;
+    AppTestFixture m_fixture;
+};
+
+void EndToEndTest::initTestCase()
+{
+    m_site = std::make_unique<fakesite::FakeSite>();
+    QVERIFY(m_site->start());
+    scriptConversation(*m_site);
+}
+
+void EndToEndTest::cleanup()
+{
+    if (m_fixture.env)
+        m_fixture.finish(); // also puts the clock back
+    m_clock.reset();
+    QObject::disconnect(m_recorder);
+    m_arrivals.clear();
+    m_site->clearRequests();
+    m_site->setReplyDelay(0);
+}
+
+void EndToEndTest::recordArrivals(const std::function<QDateTime()>& now)
+{
+    m_recorder = connect(m_site.get(), &fakesite::FakeSite::requestReceived, this,
+                         [this, now](const fakesite::Request& request) {
+                             m_arrivals.append({request, now()});
+                         });
+}
+
+const Arrival* EndToEndTest::first(bool (*test)(const fakesite::Request&)) const
+{
+    for (const Arrival& arrival : m_arrivals) {
+        if (test(arrival.request))
+            return &arrival;
+    }
+    return nullptr;
+}
+
+int EndToEndTest::count(bool (*test)(const fakesite::Request&)) const
+{
+    int found = 0;
+    for (const Arrival& arrival : m_arrivals)
+        found += test(arrival.request) ? 1 : 0;
+    return found;
+}
+
+QString EndToEndTest::startProgram(QProcess& process, const QTemporaryDir& appDir, const QTemporaryDir& configDir,
+                                   const QString& list)
+{
+    const QString binary = qEnvironmentVariable("VANTREL_BINARY");
+    if (!appDir.isValid() || !configDir.isValid() || binary.isEmpty())
+        return QString();
+    // The list file lives beside the program, so the program runs from a folder of its own.
+    const QString program = appDir.filePath(QStringLiteral("vantrel"));
+    if (!QFile::copy(binary, program) || !QFile::setPermissions(program, QFile::permissions(binary)))
+        return QString();
+    // Settings: assistant done, automatic bidding on, no hours offset (site time = local time), no delay.
+    if (!writeWholeFile(configDir.filePath(PrefsFileName),
+                        QStringLiteral("bidder,secret,,0,0,0,1,50,40,641,500,0,0,1,1,1")))
+        return QString();
+    m_site->writeHostsFile(configDir.path());
+    const QString listFile = appDir.filePath(AuctionListFileName);
+    if (!writeWholeFile(listFile, list))
+        return QString();
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configDir.path());
+    // No secret store: the password of the settings line is used as it stands.
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), SecretServiceFixture::deadBusAddress());
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, QStringList());
+    if (!process.waitForStarted()) {
+        qWarning("%s", qPrintable(process.errorString()));
+        return QString();
+    }
+    return listFile;
+}
+
+void EndToEndTest::programSnipesBySelf()
+{
+    const QString binary = qEnvironmentVariable("VANTREL_BINARY");
+    if (binary.isEmpty())
+        QSKIP("VANTREL_BINARY is not set (ctest sets it)");
+    recordArrivals([] { return QDateTime::currentDateTime(); });
+
+    // Ends about 20 s from now; 6 s before the end (lead "0") is the bid moment.
+    const QDateTime end = wholeSecond(QDateTime::currentDateTime().addSecs(20));
+    const QDateTime moment = end.addSecs(-6);
+    const QString item = QStringLiteral("130000000001");
+    QTemporaryDir appDir;
+    QTemporaryDir configDir;
+    QProcess process;
+    const QString listFile =
+        startProgram(process, appDir, configDir, auctionRecord(row(item, endTimeText(end), QStringLiteral("0"))));
+    QVERIFY(!listFile.isEmpty());
+
+    QTRY_COMPARE_WITH_TIMEOUT(count(isConfirmBid), 1, WaitMs);
+    const Arrival* stage1 = first(isBidPage);
+    const Arrival* confirm = first(isConfirmBid);
+    QVERIFY(stage1 && confirm);
+    QVERIFY2(stage1->at >= moment, qPrintable(stage1->at.toString(Qt::ISODateWithMs)));
+    const qint64 late = moment.msecsTo(confirm->at);
+    qInfo("confirm-bid form %lld ms after its moment, %lld ms after the bid page", late,
+          stage1->at.msecsTo(confirm->at));
+    QVERIFY2(late >= 0 && late <= AllowedLatenessMs, qPrintable(QString::number(late)));
+    QVERIFY(stage1->request.path.contains("item=130000000001&maxbid=25.00"));
+    QCOMPARE(confirm->request.site, fakesite::Site::US);
+
+    // The post-bid item page is asked for once the result is in the list.
+    QTRY_VERIFY_WITH_TIMEOUT(count([](const fakesite::Request& r) { return r.path.contains("ViewItem"); }) == 1,
+                             WaitMs);
+    process.terminate(); // SIGTERM: the program quits the normal way and saves its files
+    QVERIFY2(process.waitForFinished(WaitMs), process.readAll().constData());
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+
+    const QList<QStringList> rows = parseAuctionList(readWholeFile(listFile));
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().at(ItemNumber), item);
+    QCOMPARE(rows.first().at(SnipeDone), QStringLiteral("Y"));
+    QCOMPARE(rows.first().at(BidStatus), QStringLiteral("Bid Placed"));
+    QCOMPARE(count(isBidPage), 1);
+}
+
+void EndToEndTest::turboBidSnipe()
+{
+    m_fixture.start();
+    m_fixture.env->useSite(*m_site);
+    // The site clock starts at second 48 of a minute, so that the aim minute is the one under way.
+    const QDateTime realNow = QDateTime::currentDateTime();
+    const qint64 intoMinute = realNow.time().second() * 1000 + realNow.time().msec();
+    m_clock = std::make_unique<ShiftedClock>((48000 - intoMinute + 60000) % 60000);
+    const ShiftedClock& clock = *m_clock;
+    platform::setClock(m_clock.get());
+    recordArrivals([&clock] { return clock.now(); });
+
+    const QDateTime start = clock.now();
+    const QDateTime end = wholeSecond(start.addSecs(20));        // second 08 of the next minute
+    const QDateTime nextMinute = wholeSecond(start.addSecs(12)); // the bid minute (6 s before the end)
+    const QDateTime send = end.addSecs(-3);
+    MainWindow& window = mainWindow();
+    window.passwd->setText(QStringLiteral("pw"));
+    window.auctionlist->addRow(row(QStringLiteral("140000000001"), endTimeText(end), QStringLiteral("0")));
+    window.seconds->setText(QStringLiteral("0"));
+    window.tbidenable->setValue(true);
+    window.enableauto->setValue(true);
+
+    QTRY_COMPARE_WITH_TIMEOUT(count(isConfirmBid), 1, WaitMs);
+    const Arrival* stage1 = first(isBidPage);
+    const Arrival* confirmation = first(isConfirmationPage);
+    const Arrival* confirm = first(isConfirmBid);
+    QVERIFY(stage1 && confirmation && confirm);
+    // The conversation up to the confirmation page runs in the minute before the bid minute ...
+    QVERIFY2(confirmation->at < nextMinute, qPrintable(confirmation->at.toString(Qt::ISODateWithMs)));
+    // ... and only the confirm-bid form goes out 3 seconds before the end.
+    QVERIFY2(stage1->at < confirmation->at, qPrintable(stage1->at.toString(Qt::ISODateWithMs)));
+    const qint64 late = send.msecsTo(confirm->at);
+    qInfo("confirm-bid form %lld ms after its moment", late);
+    QVERIFY2(late >= 0 && late <= AllowedLatenessMs, qPrintable(QString::number(late)));
+    QCOMPARE(count(isBidPage), 1);
+    QCOMPARE(count(isConfirmationPage), 1);
+    QCOMPARE(window.auctionlist->cell(0, SnipeDone), QStringLiteral("Y"));
+    QTRY_COMPARE(window.auctionlist->cell(0, BidStatus), QStringLiteral("Bid Placed"));
+    QCOMPARE(window.tbid1status->text(), QStringLiteral("-"));
+}
+
+// Three rows ending in the same second, every request answered late: the one conversation goes from row
+// to row as soon as it is free, not at the next whole-second tick (which left most of a second between
+// them), each row bid once, none before its moment, and each result kept in the saved list.
+void EndToEndTest::programBidsSameSecondRowsBackToBack()
+{
+    if (qEnvironmentVariable("VANTREL_BINARY").isEmpty())
+        QSKIP("VANTREL_BINARY is not set (ctest sets it)");
+    constexpr int ReplyDelayMs = 30;
+    // From one confirm-bid form to the next bid page: its reply's delay and the program's own work. The
+    // tick would come most of a second after the reply.
+    constexpr qint64 MaxHandOverMs = 500;
+    m_site->setReplyDelay(ReplyDelayMs);
+    recordArrivals([] { return QDateTime::currentDateTime(); });
+
+    const QDateTime end = wholeSecond(QDateTime::currentDateTime().addSecs(12));
+    const QDateTime moment = end.addSecs(-6);
+    const QStringList items = {QStringLiteral("130000000011"), QStringLiteral("130000000012"),
+                               QStringLiteral("130000000013")};
+    QString list;
+    for (const QString& item : items)
+        list += auctionRecord(row(item, endTimeText(end), QStringLiteral("0")));
+    QTemporaryDir appDir;
+    QTemporaryDir configDir;
+    QProcess process;
+    const QString listFile = startProgram(process, appDir, configDir, list);
+    QVERIFY(!listFile.isEmpty());
+
+    // Each placed bid is followed by a read of its item page.
+    const auto itemPage = [](const fakesite::Request& r) { return r.path.contains("ViewItem"); };
+    QTRY_VERIFY_WITH_TIMEOUT(count(itemPage) == 3, WaitMs);
+    process.terminate(); // SIGTERM: the program quits the normal way and saves its files
+    QVERIFY2(process.waitForFinished(WaitMs), process.readAll().constData());
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+
+    QByteArray kinds;
+    QList<const Arrival*> bidPages;
+    QList<const Arrival*> confirms;
+    for (const Arrival& arrival : m_arrivals) {
+        const fakesite::Request& r = arrival.request;
+        if (isBidPage(r)) {
+            kinds += 'b';
+            bidPages.append(&arrival);
+        } else if (isConfirmBid(r)) {
+            kinds += 'f';
+            confirms.append(&arrival);
+        } else if (isConfirmationPage(r)) {
+            kinds += 'c';
+        } else if (!itemPage(r)) {
+            kinds += 's'; // the sign-in page and form
+        }
+    }
+    // One conversation at a time, each whole before the next.
+    QCOMPARE(kinds, QByteArray("bsscfbsscfbsscf"));
+    QCOMPARE(bidPages.size(), 3);
+    QStringList bidFor;
+    for (int n = 0; n < 3; ++n) {
+        const qint64 late = moment.msecsTo(bidPages.at(n)->at);
+        const qint64 beforeEnd = confirms.at(n)->at.msecsTo(end);
+        qInfo("row %d: bid page %lld ms after the moment, confirm-bid form %lld ms before the end", n + 1, late,
+              beforeEnd);
+        QVERIFY2(late >= 0, qPrintable(QString::number(late)));
+        QVERIFY2(beforeEnd > 0, qPrintable(QString::number(beforeEnd)));
+        bidFor += QString::fromLatin1(bidPages.at(n)->request.path);
+        if (n == 0)
+            continue;
+        const qint64 handOver = confirms.at(n - 1)->at.msecsTo(bidPages.at(n)->at);
+        qInfo("row %d: bid page %lld ms after the confirm-bid form before it", n + 1, handOver);
+        // After the form's reply, which leaves the site ReplyDelayMs after the form arrived.
+        QVERIFY2(handOver >= ReplyDelayMs - 1 && handOver < MaxHandOverMs, qPrintable(QString::number(handOver)));
+    }
+    for (const QString& item : items)
+        QCOMPARE(bidFor.filter(QStringLiteral("item=") + item + u'&').size(), 1);
+
+    const QList<QStringList> rows = parseAuctionList(readWholeFile(listFile));
+    QCOMPARE(rows.size(), 3);
+    for (int n = 0; n < 3; ++n) {
+        QCOMPARE(rows.at(n).at(ItemNumber), items.at(n));
+        QCOMPARE(rows.at(n).at(SnipeDone), QStringLiteral("Y"));
+        QCOMPARE(rows.at(n).at(BidStatus), QStringLiteral("Bid Placed"));
+    }
+}
+
+// Rows whose auctions ended while the program was closed, minutes and hours ago, and one that ends
+// tomorrow, with automatic bidding on: the program's first ticks say in each ended row's result that it
+// was not bid, leave the other row as it was, and send nothing.
+void EndToEndTest::programTellsEndedRowsNotBid()
+{
+    if (qEnvironmentVariable("VANTREL_BINARY").isEmpty())
+        QSKIP("VANTREL_BINARY is not set (ctest sets it)");
+    // The first tick comes a second after the window opens; these hold a few of them.
+    constexpr int TicksMs = 4000;
+    recordArrivals([] { return QDateTime::currentDateTime(); });
+
+    const QDateTime now = wholeSecond(QDateTime::currentDateTime());
+    const QStringList minutesAgo = row(QStringLiteral("130000000021"), endTimeText(now.addSecs(-5 * 60)), QStringLiteral("2"));
+    const QStringList hoursAgo = row(QStringLiteral("130000000022"), endTimeText(now.addSecs(-3 * 3600)), QStringLiteral("5"));
+    const QStringList tomorrow = row(QStringLiteral("130000000023"), endTimeText(now.addDays(1)), QStringLiteral("2"));
+    QTemporaryDir appDir;
+    QTemporaryDir configDir;
+    // The program sets its save leftovers aside as it starts, just before its window opens.
+    const QString leftover = appDir.filePath(AuctionListFileName + QStringLiteral(".KilLed"));
+    QVERIFY(writeWholeFile(leftover, QStringLiteral("1,half,")));
+    QProcess process;
+    const QString listFile = startProgram(
+        process, appDir, configDir, auctionRecord(minutesAgo) + auctionRecord(hoursAgo) + auctionRecord(tomorrow));
+    QVERIFY(!listFile.isEmpty());
+    QDeadlineTimer opening(WaitMs);
+    while (QFileInfo::exists(leftover) && !opening.hasExpired() && process.state() == QProcess::Running)
+        process.waitForFinished(20);
+    QVERIFY(!QFileInfo::exists(leftover));
+    QDeadlineTimer ticks(TicksMs);
+    while (!ticks.hasExpired() && process.state() == QProcess::Running)
+        process.waitForFinished(50);
+
+    process.terminate(); // SIGTERM: the program quits the normal way and saves its files
+    QVERIFY2(process.waitForFinished(WaitMs), process.readAll().constData());
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+
+    const QList<QStringList> rows = parseAuctionList(readWholeFile(listFile));
+    QCOMPARE(rows.size(), 3);
+    for (const int n : {0, 1}) {
+        QCOMPARE(rows.at(n).at(BidStatus), QString(scheduler::NotBidEnded));
+        QCOMPARE(rows.at(n).at(SnipeDone), QStringLiteral("N"));
+    }
+    QCOMPARE(rows.at(0).mid(0, BidStatus), minutesAgo.mid(0, BidStatus));
+    QCOMPARE(rows.at(1).mid(0, BidStatus), hoursAgo.mid(0, BidStatus));
+    QCOMPARE(rows.at(2).mid(0, tomorrow.size()), tomorrow);
+    QVERIFY(m_arrivals.isEmpty());
+}
+
+VANTREL_APP_TEST_MAIN(EndToEndTest)
+#include "tst_endtoend.moc"

@@ -1,0 +1,43 @@
+// The application object's engines replaced on a reset, and the main window showing the new ones.
+#include <QPointer>
+#include <QTest>
+
+#include "core/bidding/BidConversation.h"
+#include "core/engines/Engines.h"
+#include "core/scheduler/Scheduler.h"
+#include "core/sync/PriceSync.h"
+#include "platform/ModeTimer.h"
+#include "support/ui/AppTestMain.h"
+
+class EnginesResetTest final : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { m_fixture.start(); }
+    void cleanup() { m_fixture.finish(); }
+
+    void resetGivesNewEngines();
+
+private:
+    AppTestFixture m_fixture;
+};
+
+// Each test case starts from resetState(): nothing of the engines before may run on into it, and a new
+// main window shows the new ones.
+void EnginesResetTest::resetGivesNewEngines()
+{
+    Engines* before = &App().engines();
+    before->scheduler().autobidtimer->setMode(1);
+    before->priceSync().intervalTimer()->setMode(2);
+    QPointer<Engines> watch(before);
+
+    App().resetState();
+    QVERIFY(watch.isNull());
+    QCOMPARE(App().engines().scheduler().autobidtimer->mode(), 0);
+    QCOMPARE(App().engines().priceSync().intervalTimer()->mode(), 0);
+    QCOMPARE(&mainWindow().bidConversation(), &App().engines().conversation());
+    QCOMPARE(mainWindow().priceSync(), &App().engines().priceSync());
+}
+
+VANTREL_APP_TEST_MAIN(EnginesResetTest)
+#include "tst_enginesreset.moc"

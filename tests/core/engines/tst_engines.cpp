@@ -1,0 +1,190 @@
+// The engines wired to each other without any window: the price sync paused and resumed by the bid
+// conversation, a placed bid's item page read for that bid with the tick re-armed, a failed read giving
+// the price sync back, the TurboBid indicator set back by a sync page.
+#include <QSignalSpy>
+#include <QTest>
+
+#include "core/AuctionListModel.h"
+#include "core/engines/Engines.h"
+#include "core/FileFormats.h"
+#include "core/Settings.h"
+#include "core/bidding/BidConversation.h"
+#include "core/scheduler/Scheduler.h"
+#include "core/sync/PostBidReader.h"
+#include "core/sync/PriceSync.h"
+#include "fakesite/FakeSite.h"
+#include "platform/HostTable.h"
+#include "platform/HttpClient.h"
+#include "platform/ModeTimer.h"
+#include "support/TestEnvironment.h"
+#include "support/TestMain.h"
+
+using core::Site;
+
+class EnginesTest final : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QVERIFY(m_site.start()); }
+    void init();
+    void cleanup();
+
+    void priceSyncFollowsTheConversation_data();
+    void priceSyncFollowsTheConversation();
+    void placedBidIsReadForItsBid_data();
+    void placedBidIsReadForItsBid();
+    void failedReadResumesThePriceSync();
+    void failedReadDuringAnotherBidKeepsThePause();
+    void syncPageSetsTurboBack_data();
+    void syncPageSetsTurboBack();
+
+private:
+    ModeTimer& syncTimer() const { return *m_engines->priceSync().intervalTimer(); }
+
+    fakesite::FakeSite m_site;
+    std::unique_ptr<TestEnvironment> m_env;
+    Settings m_settings;
+    std::unique_ptr<AuctionListModel> m_list;
+    std::unique_ptr<Engines> m_engines;
+};
+
+void EnginesTest::init()
+{
+    m_env = std::make_unique<TestEnvironment>(m_site);
+    m_site.clearRoutes();
+    m_site.clearRequests();
+    m_settings = Settings();
+    m_list = std::make_unique<AuctionListModel>();
+    for (const char* item : {"301", "302", "301"})
+        m_list->appendRows({QStringList{QString::fromLatin1(item), QString(), QStringLiteral("1.00"), QString(),
+                                        QStringLiteral("N"), QStringLiteral("9.00"), QStringLiteral("3"),
+                                        QStringLiteral("Bid Placed"), QStringLiteral("false"), QStringLiteral("2")}});
+    m_engines = std::make_unique<Engines>(*m_list, m_settings);
+}
+
+void EnginesTest::cleanup()
+{
+    m_engines.reset();
+    m_list.reset();
+    m_env.reset();
+}
+
+void EnginesTest::priceSyncFollowsTheConversation_data()
+{
+    QTest::addColumn<QString>("syncindex");
+    QTest::addColumn<int>("resumed");
+    QTest::newRow("an interval") << "3" << 2;
+    QTest::newRow("no interval") << "0" << 0;
+}
+
+void EnginesTest::priceSyncFollowsTheConversation()
+{
+    QFETCH(QString, syncindex);
+    QFETCH(int, resumed);
+    m_settings.syncindex = syncindex;
+    syncTimer().setMode(2);
+
+    m_engines->conversation().pausePriceSync();
+    QCOMPARE(syncTimer().mode(), 0);
+    m_engines->conversation().restorePriceSync();
+    QCOMPARE(syncTimer().mode(), resumed);
+}
+
+void EnginesTest::placedBidIsReadForItsBid_data()
+{
+    QTest::addColumn<bool>("autobid");
+    QTest::newRow("automatic bidding on: the tick is re-armed") << true;
+    QTest::newRow("automatic bidding off") << false;
+}
+
+// The item page goes to the placed bid's own site and is read in its currency (Canadian dollars: the high
+// bidder too); its text goes into every row of the item.
+void EnginesTest::placedBidIsReadForItsBid()
+{
+    QFETCH(bool, autobid);
+    m_settings.autobid = autobid;
+    m_site.route(fakesite::Site::Canada, "GET", "/ws/eBayISAPI.dll?ViewItem&item=301",
+                 fakesite::Reply::html("<font>High bidder:</font><a href=\"x?requested=jo&amp;x=1\">jo</a>"
+                                       "<td>Current bid: C $15.00</td>"));
+    QSignalSpy read(&m_engines->postBidReader(), &statussync::PostBidReader::read);
+
+    emit m_engines->conversation().bidPlaced(QStringLiteral("301"), Site::Canada, 2);
+    QCOMPARE(m_engines->postBidReader().order().itemNumber, QStringLiteral("301"));
+    QVERIFY(read.wait());
+
+    const QString text = QStringLiteral(" High Bidder is :jo  Current Bid Price is :15.00");
+    QCOMPARE(read.at(0).at(1).toString(), text);
+    QCOMPARE(m_list->cell(0, BidStatus), text);
+    QCOMPARE(m_list->cell(1, BidStatus), QStringLiteral("Bid Placed"));
+    QCOMPARE(m_list->cell(2, BidStatus), text);
+    QCOMPARE(m_engines->scheduler().autobidtimer->mode(), autobid ? 1 : 0);
+}
+
+void EnginesTest::failedReadResumesThePriceSync()
+{
+    m_settings.syncindex = QStringLiteral("2");
+    m_env->hosts.setHost(0, HostKind::ViewItem, QStringLiteral("127.0.0.1:%1").arg(fakesite::FakeSite::closedPort()));
+    m_engines->conversation().pausePriceSync();
+    QSignalSpy failed(&m_engines->postBidReader(), &statussync::PostBidReader::failed);
+
+    emit m_engines->conversation().bidPlaced(QStringLiteral("301"), Site::US, 0);
+    QVERIFY(failed.wait());
+    QCOMPARE(syncTimer().mode(), 2);
+    QCOMPARE(m_list->cell(0, BidStatus), QStringLiteral("Bid Placed"));
+}
+
+// Bid B starts while the item page of bid A is on its way; A's read fails: the price sync stays paused
+// until B ends, and B's end gives it back.
+void EnginesTest::failedReadDuringAnotherBidKeepsThePause()
+{
+    m_settings.syncindex = QStringLiteral("2");
+    syncTimer().setMode(2);
+    m_env->hosts.setHost(0, HostKind::ViewItem, QStringLiteral("127.0.0.1:%1").arg(fakesite::FakeSite::closedPort()));
+    fakesite::Reply stall;
+    stall.fault = fakesite::Reply::Fault::Stall;
+    m_site.route("GET", "*", stall);
+    bidding::BidConversation& conversation = m_engines->conversation();
+    emit conversation.bidPlaced(QStringLiteral("301"), Site::US, 0);
+
+    bidding::BidRequest order;
+    order.itemNumber = QStringLiteral("302");
+    order.bidLimit = QStringLiteral("9.00");
+    order.password = QStringLiteral("pw");
+    conversation.pausePriceSync();
+    QCOMPARE(conversation.startBid(order), bidding::StartResult::Started);
+    QCOMPARE(syncTimer().mode(), 0);
+
+    QSignalSpy failed(&m_engines->postBidReader(), &statussync::PostBidReader::failed);
+    QVERIFY(failed.wait());
+    QVERIFY(conversation.running());
+    QCOMPARE(syncTimer().mode(), 0);
+
+    conversation.stage1socket->close();
+    conversation.finish(QStringLiteral("Bid ended"), true);
+    QCOMPARE(syncTimer().mode(), 2);
+}
+
+void EnginesTest::syncPageSetsTurboBack_data()
+{
+    QTest::addColumn<bool>("holding");
+    QTest::newRow("nothing held") << false;
+    // The held page's confirm-bid form still has to go out: TurboBid stays armed.
+    QTest::newRow("a page held") << true;
+}
+
+void EnginesTest::syncPageSetsTurboBack()
+{
+    QFETCH(bool, holding);
+    m_settings.tbid = true;
+    m_settings.tbidstatus = true;
+    if (holding)
+        m_engines->conversation().hold(QStringLiteral("<html>confirmation page</html>"));
+    QSignalSpy indicator(&m_engines->conversation(), &bidding::BidConversation::turboIndicator);
+
+    emit m_engines->priceSync().pageArrived();
+    QCOMPARE(indicator.size(), holding ? 0 : 1);
+    QCOMPARE(m_settings.tbidstatus, holding);
+}
+
+VANTREL_TEST_MAIN(EnginesTest)
+#include "tst_engines.moc"

@@ -1,0 +1,325 @@
+#include "core/scheduler/BidMoment.h"
+
+#include "core/FileFormats.h"
+#include "core/SiteClock.h"
+#include "core/TimeTexts.h"
+#include "support/ListRows.h"
+
+#include <QtTest>
+
+using namespace scheduler;
+using testrows::at;
+using testrows::row;
+
+namespace {
+
+// 18:30:20 on 14 March 2012: with lead "2" (15 s) and a delay of 2 the bid moment is 18:30:03.
+const QString endA = QStringLiteral("Mar 14 2012 18:30:20");
+const QString endB = QStringLiteral("Mar 14 2012 18:40:20");
+
+TickInput tickAt(const QDateTime& siteNow, TurboBidState turbo = TurboBidState::TurboOff,
+                 const QString& aimedItem = QString(), bool running = false, const QString& delay = QStringLiteral("2"))
+{
+    TickInput input;
+    input.siteNow = calendarSeconds(siteNow);
+    input.delayText = delay;
+    input.turbo = turbo;
+    input.aimedItem = aimedItem;
+    input.conversationRunning = running;
+    return input;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(TickInput)
+Q_DECLARE_METATYPE(TickAction)
+
+class BidMomentTest final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void endTimes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDateTime>("end"); // invalid: no end
+        QTest::newRow("plain") << endA << at(2012, 3, 14, 18, 30, 20);
+        QTest::newRow("comma after the day, zone word ignored")
+            << "Mar 14, 2012 18:30:20 PDT" << at(2012, 3, 14, 18, 30, 20);
+        QTest::newRow("month in lower case") << "mar 14 2012 18:30:20" << at(2012, 3, 14, 18, 30, 20);
+        QTest::newRow("one-digit day") << "Feb 5 2026 07:00:00" << at(2026, 2, 5, 7, 0, 0);
+        QTest::newRow("leap day") << "Feb 29 2024 23:59:59" << at(2024, 2, 29, 23, 59, 59);
+        QTest::newRow("fraction of a second dropped") << "Mar 14 2012 18:30:20.7" << at(2012, 3, 14, 18, 30, 20);
+        QTest::newRow("full month name") << "March 14 2012 18:30:20" << QDateTime();
+        QTest::newRow("two blanks") << "Mar  14 2012 18:30:20" << QDateTime();
+        QTest::newRow("day no number") << "Mar xx 2012 18:30:20" << QDateTime();
+        QTest::newRow("year no number") << "Mar 14 yyyy 18:30:20" << QDateTime();
+        QTest::newRow("no time") << "Mar 14 2012" << QDateTime();
+        QTest::newRow("time without seconds") << "Mar 14 2012 18:30" << QDateTime();
+        QTest::newRow("time no number") << "Mar 14 2012 ab:cd:ef" << QDateTime();
+        QTest::newRow("no such day") << "Feb 30 2012 10:00:00" << QDateTime();
+        QTest::newRow("hour 24") << "Mar 14 2012 24:00:00" << QDateTime();
+        QTest::newRow("minute 60") << "Mar 14 2012 18:60:00" << QDateTime();
+        QTest::newRow("Completed") << "Completed" << QDateTime();
+        QTest::newRow("empty") << "" << QDateTime();
+    }
+    void endTimes()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDateTime, end);
+        const std::optional<qint64> parsed = parseEndTime(text);
+        QCOMPARE(parsed.has_value(), end.isValid());
+        if (parsed)
+            QCOMPARE(fromCalendarSeconds(*parsed), QDateTime(end.date(), end.time(), Qt::UTC));
+        // The entry window's fetch says an end is unreadable by the core reading: it must be the tick's.
+        QCOMPARE(timetext::parseEndTime(text), parsed);
+    }
+
+    void moments_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("lead");
+        QTest::addColumn<QString>("delay");
+        QTest::addColumn<bool>("aimed");
+        QTest::addColumn<QDateTime>("moment");
+        QTest::newRow("15 s, delay 2") << endA << "2"
+                                       << "2" << false << at(2012, 3, 14, 18, 30, 3);
+        QTest::newRow("300 s, delay 3") << endA << "9"
+                                        << "3" << false << at(2012, 3, 14, 18, 25, 17);
+        QTest::newRow("120 s, delay 2") << endA << "7"
+                                        << "2" << false << at(2012, 3, 14, 18, 28, 18);
+        QTest::newRow("minute boundary") << endA << "4"
+                                         << "0" << false << at(2012, 3, 14, 18, 29, 50);
+        QTest::newRow("hour boundary") << "Mar 14 2012 19:00:10"
+                                       << "4"
+                                       << "0" << false << at(2012, 3, 14, 18, 59, 40);
+        QTest::newRow("day boundary") << "Mar 15 2012 00:00:30"
+                                      << "6"
+                                      << "2" << false << at(2012, 3, 14, 23, 59, 28);
+        QTest::newRow("leap day") << "Mar 1 2012 00:00:05"
+                                  << "1"
+                                  << "0" << false << at(2012, 2, 29, 23, 59, 55);
+        QTest::newRow("year boundary") << "Jan 1 2013 00:00:05"
+                                       << "0"
+                                       << "2" << false << at(2012, 12, 31, 23, 59, 57);
+        QTest::newRow("empty lead counts 0") << endA << ""
+                                             << "2" << false << at(2012, 3, 14, 18, 30, 18);
+        QTest::newRow("lead 10 counts 0") << endA << "10"
+                                          << "2" << false << at(2012, 3, 14, 18, 30, 18);
+        QTest::newRow("lead 07 counts 0") << endA << "07"
+                                          << "2" << false << at(2012, 3, 14, 18, 30, 18);
+        QTest::newRow("delay no number") << endA << "2"
+                                         << "abc" << false << at(2012, 3, 14, 18, 30, 5);
+        QTest::newRow("delay empty") << endA << "2"
+                                     << "" << false << at(2012, 3, 14, 18, 30, 5);
+        QTest::newRow("negative delay bids later") << endA << "2"
+                                                   << "-2" << false << at(2012, 3, 14, 18, 30, 7);
+        QTest::newRow("fraction of delay bids earlier") << endA << "2"
+                                                        << "1.5" << false << at(2012, 3, 14, 18, 30, 3);
+        QTest::newRow("aimed: end less 3") << endA << "9"
+                                           << "3" << true << at(2012, 3, 14, 18, 30, 17);
+        QTest::newRow("unreadable end") << "Foo 14 2012 18:30:20"
+                                        << "2"
+                                        << "2" << false << QDateTime();
+    }
+    void moments()
+    {
+        QFETCH(QString, end);
+        QFETCH(QString, lead);
+        QFETCH(QString, delay);
+        QFETCH(bool, aimed);
+        QFETCH(QDateTime, moment);
+        const std::optional<qint64> computed = bidMoment(end, lead, delaySecondsOf(delay), aimed);
+        QCOMPARE(computed.has_value(), moment.isValid());
+        if (computed)
+            QCOMPARE(*computed, calendarSeconds(moment));
+    }
+
+    void everyLeadTime()
+    {
+        const int seconds[10] = {6, 10, 15, 20, 30, 45, 60, 120, 180, 300};
+        const qint64 end = *parseEndTime(endA);
+        for (int index = 0; index < 10; ++index)
+            QCOMPARE(*bidMoment(endA, QString::number(index), 1), end - seconds[index] - 1);
+    }
+
+    void ticks_data()
+    {
+        QTest::addColumn<QList<QStringList>>("rows");
+        QTest::addColumn<TickInput>("input");
+        QTest::addColumn<TickAction>("action");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("dropAim");
+
+        using enum TickAction;
+        using enum TurboBidState;
+        const QList<QStringList> one = {row("111", endA)};
+        const QList<QStringList> aimedLater = {row("111", endA), row("222", endB)};
+
+        // Normal mode: bid moment 18:30:03, end 18:30:20.
+        QTest::newRow("a second early") << one << tickAt(at(2012, 3, 14, 18, 30, 2)) << None << -1 << false;
+        QTest::newRow("at the moment") << one << tickAt(at(2012, 3, 14, 18, 30, 3)) << Fire << 0 << false;
+        QTest::newRow("last second before the end") << one << tickAt(at(2012, 3, 14, 18, 30, 19)) << Fire << 0 << false;
+        QTest::newRow("first tick at the end") << one << tickAt(at(2012, 3, 14, 18, 30, 20)) << None << -1 << false;
+        QTest::newRow("first tick after the end") << one << tickAt(at(2012, 3, 14, 18, 31, 0)) << None << -1 << false;
+        // 300 s before an end at 18:30:20: moment 18:25:17. A tick that first comes in the next minute
+        // still fires: no snipe is lost to a skipped second.
+        QTest::newRow("skipped into the next minute")
+            << QList<QStringList>{row("111", endA, "9")} << tickAt(at(2012, 3, 14, 18, 26, 5), TurboOff, {}, false, "3")
+            << Fire << 0 << false;
+        QTest::newRow("done row") << QList<QStringList>{row({.item = "111", .end = endA, .done = "Y"})}
+                                  << tickAt(at(2012, 3, 14, 18, 30, 5)) << None << -1 << false;
+        QTest::newRow("completed row") << QList<QStringList>{row("111", "Completed")}
+                                       << tickAt(at(2012, 3, 14, 18, 30, 5)) << None << -1 << false;
+        QTest::newRow("unreadable end") << QList<QStringList>{row("111", "Mar 14 2012 18:30")}
+                                        << tickAt(at(2012, 3, 14, 18, 30, 5)) << None << -1 << false;
+        QTest::newRow("first open row of two")
+            << QList<QStringList>{row({.item = "111", .end = endA, .done = "Y"}), row("222", endA)}
+            << tickAt(at(2012, 3, 14, 18, 30, 5)) << Fire << 1 << false;
+        QTest::newRow("one fire per tick") << QList<QStringList>{row("111", endA), row("222", endA)}
+                                           << tickAt(at(2012, 3, 14, 18, 30, 5)) << Fire << 0 << false;
+        QTest::newRow("due while a conversation runs")
+            << one << tickAt(at(2012, 3, 14, 18, 30, 5), TurboOff, {}, true) << None << -1 << false;
+        QTest::newRow("year turn") << QList<QStringList>{row("111", "Jan 1 2013 00:00:05", "0")}
+                                   << tickAt(at(2012, 12, 31, 23, 59, 57)) << Fire << 0 << false;
+        QTest::newRow("empty list") << QList<QStringList>{} << tickAt(at(2012, 3, 14, 18, 30, 5)) << None << -1
+                                    << false;
+        QTest::newRow("off ignores an old aim")
+            << one << tickAt(at(2012, 3, 14, 18, 30, 3), TurboOff, "111") << Fire << 0 << false;
+
+        // TurboBid, nothing armed: unarmed moment 18:30:03, aim minute 18:29.
+        QTest::newRow("turbo before the aim minute")
+            << one << tickAt(at(2012, 3, 14, 18, 28, 59), TurboEnabled) << None << -1 << false;
+        QTest::newRow("turbo aim minute starts")
+            << one << tickAt(at(2012, 3, 14, 18, 29, 0), TurboEnabled) << Aim << 0 << false;
+        QTest::newRow("turbo aim minute ends")
+            << one << tickAt(at(2012, 3, 14, 18, 29, 59), TurboEnabled) << Aim << 0 << false;
+        QTest::newRow("turbo aim minute missed: wait for the moment")
+            << one << tickAt(at(2012, 3, 14, 18, 30, 0), TurboEnabled) << None << -1 << false;
+        QTest::newRow("turbo aim minute missed: bid normally")
+            << one << tickAt(at(2012, 3, 14, 18, 30, 3), TurboEnabled) << Fire << 0 << false;
+        QTest::newRow("turbo 300 s lead aims in minute 18:24")
+            << QList<QStringList>{row("111", endA, "9")} << tickAt(at(2012, 3, 14, 18, 24, 30), TurboEnabled) << Aim
+            << 0 << false;
+        QTest::newRow("turbo moment 10:00:05 aims at 09:59")
+            << QList<QStringList>{row("111", "Mar 14 2012 10:00:13", "0")}
+            << tickAt(at(2012, 3, 14, 9, 59, 0), TurboEnabled) << Aim << 0 << false;
+        QTest::newRow("turbo moment 10:00:05 not at 09:58:59")
+            << QList<QStringList>{row("111", "Mar 14 2012 10:00:13", "0")}
+            << tickAt(at(2012, 3, 14, 9, 58, 59), TurboEnabled) << None << -1 << false;
+        QTest::newRow("turbo aim over the year turn")
+            << QList<QStringList>{row("111", "Jan 1 2013 00:00:05", "0")}
+            << tickAt(at(2012, 12, 31, 23, 58, 10), TurboEnabled) << Aim << 0 << false;
+        QTest::newRow("turbo no second aim at the same item")
+            << one << tickAt(at(2012, 3, 14, 18, 29, 30), TurboEnabled, "111") << None << -1 << false;
+        QTest::newRow("turbo no aim while a conversation runs")
+            << one << tickAt(at(2012, 3, 14, 18, 29, 30), TurboEnabled, {}, true) << None << -1 << false;
+
+        // Armed for item 111: sent from 18:30:17 (end less 3) once its page is held.
+        QTest::newRow("armed, page not yet held")
+            << one << tickAt(at(2012, 3, 14, 18, 30, 17), TurboReady, "111", true) << None << -1 << false;
+        QTest::newRow("armed, page held, early")
+            << one << tickAt(at(2012, 3, 14, 18, 30, 16), TurboAim, "111") << None << -1 << false;
+        QTest::newRow("armed send") << one << tickAt(at(2012, 3, 14, 18, 30, 17), TurboAim, "111") << Send << 0
+                                    << false;
+        QTest::newRow("armed send, last second")
+            << one << tickAt(at(2012, 3, 14, 18, 30, 19), TurboAim, "111") << Send << 0 << false;
+        QTest::newRow("armed send waits for a running conversation")
+            << one << tickAt(at(2012, 3, 14, 18, 30, 18), TurboAim, "111", true) << None << -1 << false;
+        QTest::newRow("armed, end passed: aim dropped")
+            << one << tickAt(at(2012, 3, 14, 18, 30, 20), TurboAim, "111") << None << -1 << true;
+        // A held page blocks no other row: one due at its own moment lets the page go and fires.
+        QTest::newRow("other row before its moment while a page is held")
+            << aimedLater << tickAt(at(2012, 3, 14, 18, 30, 2), TurboAim, "222") << None << -1 << false;
+        QTest::newRow("other row at its moment lets the held page go")
+            << aimedLater << tickAt(at(2012, 3, 14, 18, 30, 3), TurboAim, "222") << Fire << 0 << true;
+        QTest::newRow("other row due later while a page is held")
+            << aimedLater << tickAt(at(2012, 3, 14, 18, 30, 17), TurboAim, "222") << Fire << 0 << true;
+        QTest::newRow("other row ended while a page is held")
+            << aimedLater << tickAt(at(2012, 3, 14, 18, 30, 20), TurboAim, "222") << None << -1 << false;
+        QTest::newRow("due row waits while the aim's conversation runs")
+            << aimedLater << tickAt(at(2012, 3, 14, 18, 30, 5), TurboReady, "222", true) << None << -1 << false;
+        QTest::newRow("aimed row sent after an earlier row")
+            << aimedLater << tickAt(at(2012, 3, 14, 18, 40, 17), TurboAim, "222") << Send << 1 << false;
+        QTest::newRow("waiting row fires once the send is answered")
+            << aimedLater << tickAt(at(2012, 3, 14, 18, 30, 10), TurboEnabled, "222") << Fire << 0 << false;
+        QTest::newRow("conversation failed before the page: aim dropped, bid normally")
+            << one << tickAt(at(2012, 3, 14, 18, 30, 5), TurboReady, "111") << Fire << 0 << true;
+        QTest::newRow("aimed row removed: aim dropped")
+            << QList<QStringList>{row("222", endA)} << tickAt(at(2012, 3, 14, 18, 30, 5), TurboAim, "111") << Fire << 0
+            << true;
+        QTest::newRow("aimed row completed: aim dropped")
+            << QList<QStringList>{row("111", "Completed")} << tickAt(at(2012, 3, 14, 18, 30, 5), TurboAim, "111")
+            << None << -1 << true;
+        QTest::newRow("fired, reply awaited")
+            << QList<QStringList>{row({.item = "111", .end = endA, .done = "Y"}), row("222", endA)}
+            << tickAt(at(2012, 3, 14, 18, 30, 18), TurboFired, "111", true) << None << -1 << false;
+        QTest::newRow("fired, send failed: aim dropped")
+            << QList<QStringList>{row({.item = "111", .end = endA, .done = "Y"}), row("222", endA)}
+            << tickAt(at(2012, 3, 14, 18, 30, 18), TurboFired, "111") << Fire << 1 << true;
+    }
+    void ticks()
+    {
+        QFETCH(QList<QStringList>, rows);
+        QFETCH(TickInput, input);
+        QFETCH(TickAction, action);
+        QFETCH(int, row);
+        QFETCH(bool, dropAim);
+        const TickPlan plan = planTick(rows, input);
+        QCOMPARE(plan.action, action);
+        QCOMPARE(plan.row, row);
+        QCOMPARE(plan.dropAim, dropAim);
+    }
+
+    void hoursOffsetMovesTheMoment_data()
+    {
+        QTest::addColumn<QString>("hours");
+        QTest::addColumn<QDateTime>("local");
+        QTest::addColumn<bool>("fires");
+        // Bid moment 18:30:03 on the site clock.
+        QTest::newRow("half hour back, early") << "-3.5" << at(2012, 3, 14, 22, 0, 2) << false;
+        QTest::newRow("half hour back, due") << "-3.5" << at(2012, 3, 14, 22, 0, 3) << true;
+        QTest::newRow("half hour ahead, due") << "5.5" << at(2012, 3, 14, 13, 0, 3) << true;
+        QTest::newRow("half hour ahead, early") << "5.5" << at(2012, 3, 14, 13, 0, 2) << false;
+        QTest::newRow("site a day behind") << "-8" << at(2012, 3, 15, 2, 30, 3) << true;
+        QTest::newRow("site a day ahead") << "19" << at(2012, 3, 13, 23, 30, 3) << true;
+        QTest::newRow("site a day ahead, early") << "19" << at(2012, 3, 13, 23, 30, 2) << false;
+    }
+    void hoursOffsetMovesTheMoment()
+    {
+        QFETCH(QString, hours);
+        QFETCH(QDateTime, local);
+        QFETCH(bool, fires);
+        const qint64 siteNow = siteClockSeconds(ReturnSiteClock(hours, DateValue(local)));
+        TickInput input = tickAt(QDateTime());
+        input.siteNow = siteNow;
+        const TickPlan plan = planTick(QList<QStringList>{row("111", endA)}, input);
+        QCOMPARE(plan.action == TickAction::Fire, fires);
+    }
+
+    void rowOrders_data()
+    {
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<int>("whatDollar");
+        QTest::newRow("2") << "2" << 2;
+        QTest::newRow("empty") << "" << 0;
+        QTest::newRow("3 with text") << "3x" << 3;
+    }
+    void rowOrders()
+    {
+        QFETCH(QString, currency);
+        QFETCH(int, whatDollar);
+        QStringList cells = row("123456789", endA);
+        cells[CurrencyIndex] = currency;
+        cells[BidLimit] = QStringLiteral("12.50");
+        cells[IsMotors] = QStringLiteral("true");
+        const RowOrder order = rowOrder([&](int, int c) { return cells.at(c); }, 0);
+        QCOMPARE(order.itemNumber, QStringLiteral("123456789"));
+        QCOMPARE(order.whatType, QStringLiteral("true"));
+        QCOMPARE(order.whatDollar, whatDollar);
+        QCOMPARE(order.bidLimit, QStringLiteral("12.50"));
+    }
+};
+
+QTEST_GUILESS_MAIN(BidMomentTest)
+#include "tst_bidmoment.moc"

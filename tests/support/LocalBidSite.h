@@ -1,0 +1,72 @@
+#pragma once
+// The local site scripted for whole bid conversations, and what the scheduler tests look for on its
+// wire: the first request of a conversation (the bid page), the confirmation page and the
+// confirm-bid form.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include "fakesite/FakeSite.h"
+#include "support/SavedPages.h"
+
+namespace schedtest {
+
+inline const QByteArray PlacedPage = "<html><body><p>congrats - you are the high bidder</p></body></html>";
+
+// Every site answers the conversation to its end with "Bid Placed": the bid page sends the browser to
+// the site's own sign-in page, the confirmation page is a saved one that holds every hidden value a
+// site needs, and the confirm-bid form is answered with a page the reply classifier reads as placed.
+inline void scriptConversation(fakesite::FakeSite& site)
+{
+    using fakesite::Reply;
+    using fakesite::Site;
+    for (const Site s : {Site::US, Site::UK, Site::Canada, Site::Australia}) {
+        const QByteArray signIn = "https://" + site.httpsHost(s).toLatin1() + "/ws/eBayISAPI.dll?SignIn";
+        site.route(s, "GET", "/ws/eBayISAPI.dll?MfcISAPICommand=MakeBid*", Reply::redirect(signIn));
+        site.route(s, "GET", "/ebaymotors/ws/eBayISAPI.dll?MfcISAPICommand=MakeBid*", Reply::redirect(signIn));
+        site.route(s, "GET", "/ws/eBayISAPI.dll?SignIn",
+                   Reply::html(testpages::savedPage(QStringLiteral("bidding/signin_page.html"))));
+        site.route(s, "POST", "/ws*", Reply::html("<html><body>Welcome</body></html>"));
+        site.route(s, "POST", "/ebaymotors/ws2*", Reply::html("<html><body>Welcome</body></html>"));
+        site.route(s, "GET", "/ws/eBayISAPI.dll?MakeBid&item=*",
+                   Reply::html(testpages::savedPage(QStringLiteral("bidding/confirm_motors.html"))));
+        Reply placed = Reply::html(PlacedPage);
+        placed.withHeader("Content-Length", QByteArray::number(PlacedPage.size()));
+        site.route(s, "POST", "/ws/eBayISAPI.dll", placed);
+        site.route(s, "POST", "/ebaymotors/ws/eBayISAPI.dll", placed);
+        // The item page read after the bid never comes, so the result text stays in the cells.
+        Reply stall;
+        stall.fault = Reply::Fault::Stall;
+        site.route(s, "GET", "/ws/eBayISAPI.dll?ViewItem*", stall);
+        site.route(s, "GET", "/ebaymotors/ws/eBayISAPI.dll?ViewItem*", stall);
+    }
+}
+
+// The first request of a conversation: the bid page.
+inline bool isBidPage(const fakesite::Request& request)
+{
+    return request.method == "GET" && request.path.contains("MfcISAPICommand=MakeBid");
+}
+
+// Stage 3: the confirmation page.
+inline bool isConfirmationPage(const fakesite::Request& request)
+{
+    return request.method == "GET" && request.path.startsWith("/ws/eBayISAPI.dll?MakeBid&item=");
+}
+
+// Stage 4: the confirm-bid form.
+inline bool isConfirmBid(const fakesite::Request& request)
+{
+    return request.method == "POST" &&
+           (request.path == "/ws/eBayISAPI.dll" || request.path == "/ebaymotors/ws/eBayISAPI.dll");
+}
+
+template <typename Test> int countOf(const QList<fakesite::Request>& requests, Test test)
+{
+    int count = 0;
+    for (const fakesite::Request& request : requests)
+        count += test(request) ? 1 : 0;
+    return count;
+}
+
+} // namespace schedtest

@@ -1,0 +1,117 @@
+#pragma once
+// VANTREL_APP_TEST_MAIN(TestClass): like VANTREL_UI_TEST_MAIN (UiTestMain.h), but the application object is the
+// program's own (VantrelApp), for tests of the main window and the start-up. Quitting is recorded
+// instead of ending the event loop (apptest::exits()).
+//
+// AppTestFixture gives each test case a fresh start: a TestEnvironment (temporary folders, recording
+// services, in-memory secret store), no windows, and every application field as at construction.
+#include <QTest>
+#include <memory>
+
+#include "app/VantrelApp.h"
+#include "ui/mainwindow/MainWindow.h"
+#include "support/ui/TestApplication.h"
+#include "support/TestEnvironment.h"
+#include "ui/windows/ErrorWindow.h"
+
+namespace apptest {
+
+struct ExitRecord
+{
+    int calls = 0;
+    int lastCode = -1;
+};
+
+inline ExitRecord& exits()
+{
+    static ExitRecord record;
+    return record;
+}
+
+} // namespace apptest
+
+class AppTestFixture final
+{
+public:
+    // Call from init().
+    void start()
+    {
+        destroyOtherWindows();
+        destroyErrorWindow();
+        destroyMainWindow();
+        App().resetState();
+        apptest::exits() = {};
+        env = std::make_unique<TestEnvironment>();
+        m_hooks = {App().openAssistant,   App().openPreferences, App().openAbout,
+                   App().checkForUpdate,  App().openEntryForRow, App().openNewEntry,
+                   App().openTips,        App().showDebugPage};
+    }
+    // Call from cleanup(). Reports a failure that reached the application's guard unexpectedly
+    // (it shows the error window).
+    void finish()
+    {
+        const bool errorShown = existingErrorWindow() != nullptr;
+        destroyOtherWindows();
+        destroyErrorWindow();
+        destroyMainWindow();
+        env.reset();
+        App().openAssistant = m_hooks.openAssistant;
+        App().openPreferences = m_hooks.openPreferences;
+        App().openAbout = m_hooks.openAbout;
+        App().checkForUpdate = m_hooks.checkForUpdate;
+        App().openEntryForRow = m_hooks.openEntryForRow;
+        App().openNewEntry = m_hooks.openNewEntry;
+        App().openTips = m_hooks.openTips;
+        App().showDebugPage = m_hooks.showDebugPage;
+        if (errorShown)
+            QFAIL("an exception reached the application object (the error window was opened)");
+    }
+    // Runs the start-up and waits until its windows are open (they wait for the secret store's answer
+    // when the password is to come from there).
+    void openProgram() const
+    {
+        App().Event_Open();
+        QTRY_VERIFY(!App().isOpening());
+    }
+    // Writes the preferences file the next start reads.
+    void writePrefs(const QString& line) const
+    {
+        QVERIFY(writeWholeFile(env->preferencesPath(QStringLiteral("vantrel.prefs")), line));
+    }
+
+    std::unique_ptr<TestEnvironment> env;
+
+private:
+    // The hooks as installed at start-up; a test that replaces one gets them back at finish().
+    struct Hooks
+    {
+        decltype(VantrelApp::openAssistant) openAssistant;
+        decltype(VantrelApp::openPreferences) openPreferences;
+        decltype(VantrelApp::openAbout) openAbout;
+        decltype(VantrelApp::checkForUpdate) checkForUpdate;
+        decltype(VantrelApp::openEntryForRow) openEntryForRow;
+        decltype(VantrelApp::openNewEntry) openNewEntry;
+        decltype(VantrelApp::openTips) openTips;
+        decltype(VantrelApp::showDebugPage) showDebugPage;
+    } m_hooks;
+};
+
+#define VANTREL_APP_TEST_MAIN(TestObject)                                                                              \
+    int main(int argc, char* argv[])                                                                                   \
+    {                                                                                                                  \
+        testsupport::prepareTestProcess();                                                                             \
+        QTest::Internal::callInitMain<TestObject>();                                                                   \
+        VantrelApp app(argc, argv);                                                                                    \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                                       \
+        app.exitProgram = [](int code) {                                                                               \
+            ++apptest::exits().calls;                                                                                  \
+            apptest::exits().lastCode = code;                                                                          \
+        };                                                                                                             \
+        int result = 0;                                                                                                \
+        {                                                                                                              \
+            TestObject tc;                                                                                             \
+            QTEST_SET_MAIN_SOURCE_PATH                                                                                 \
+            result = QTest::qExec(&tc, argc, argv);                                                                    \
+        }                                                                                                              \
+        return result;                                                                                                 \
+    }

@@ -1,0 +1,381 @@
+// The main window's opening from the settings and the list file, "Save", and the frame.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+
+#include "core/bidding/BidConversation.h"
+#include "core/scheduler/ClockWatch.h"
+#include "core/scheduler/Scheduler.h"
+#include "core/sync/PriceSync.h"
+#include "platform/ModeTimer.h"
+#include "platform/Platform.h"
+#include "support/ui/AppTestMain.h"
+#include "ui/controls/Controls.h"
+
+namespace {
+
+const QString CannotSaveFile = QStringLiteral("Cannot save file.  Try locating program to a read/write directory");
+const QString ListUnreadableNote =
+    QStringLiteral("The auction list file could not be read, so the list starts empty. The file is kept as it is; "
+                   "the first save of a new list sets it aside as vantrel.data.unreadable.");
+const QString ListWithoutRecordsNote =
+    QStringLiteral("The auction list file holds no auction this program can read, so the list starts empty. The "
+                   "file is kept as it is; the first save of a new list sets it aside as vantrel.data.unreadable.");
+// Records as a hand edit leaves them: line feeds where the program writes carriage returns.
+const QByteArray LineFeedRecords = "123,Lamp,1.00,Mar 10 2030 14:05:09,N,50,0,,false,0,\n"
+                                   "456,Car,2.00,Mar 11 2030 10:00:00,N,60,0,,false,0,\n";
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+class OpenCloseTest final : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { m_fixture.start(); }
+    void cleanup() { m_fixture.finish(); }
+
+    void openingRestoresTheSettings_data();
+    void openingRestoresTheSettings();
+    void openingLoadsTheList();
+    void frameOnNoScreenComesBack();
+    void saveWritesBothFiles();
+    void saveWithEmptyListDeletesTheListFile();
+    void listFileThatGivesNoRowsSurvivesQuitting_data();
+    void listFileThatGivesNoRowsSurvivesQuitting();
+    void listFileThatGivesNoRowsIsSetAsideAtTheFirstSave_data();
+    void listFileThatGivesNoRowsIsSetAsideAtTheFirstSave();
+    void saveWhenPrefsCannotBeWritten();
+    void saveWhenListCannotBeWritten();
+    void passwordCaseOnSave_data();
+    void passwordCaseOnSave();
+    void movedAndResizedKeepTheFrame();
+    void clockOffsetOfTheHours_data();
+    void clockOffsetOfTheHours();
+
+private:
+    MainWindow& open(const QString& prefs)
+    {
+        m_fixture.writePrefs(prefs);
+        m_fixture.openProgram();
+        return *existingMainWindow();
+    }
+    QString prefsFile() const { return readWholeFile(m_fixture.env->preferencesPath("vantrel.prefs")); }
+    QString statusText() const { return existingMainWindow()->editfieldreceive->text(); }
+    QString listFile() const { return readWholeFile(m_fixture.env->applicationPath("vantrel.data")); }
+
+    AppTestFixture m_fixture;
+};
+
+void OpenCloseTest::openingRestoresTheSettings_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("autoBid");
+    QTest::addColumn<int>("autobidMode");
+    QTest::addColumn<bool>("audio");
+    QTest::addColumn<QString>("interval");
+    QTest::addColumn<int>("syncMode");
+    QTest::addColumn<int>("syncPeriod");
+    QTest::addColumn<QString>("currency");
+
+    QTest::newRow("auto-bid on") << "me,,,,0,0,1,50,40,641,500,0,0,1,1,1" << true << 1 << false << "Manually" << 0
+                                 << 1000 << "US Dollars";
+    QTest::newRow("auto-bid off") << "me,,,,0,0,0,50,40,641,500,0,0,1,1,1" << false << 0 << false << "Manually" << 0
+                                  << 1000 << "US Dollars";
+    QTest::newRow("auto-bid empty") << "me,,,,0,0,,50,40,641,500,0,0,1,1,1" << false << 0 << false << "Manually" << 0
+                                    << 1000 << "US Dollars";
+    QTest::newRow("30 minutes") << "me,,,,0,2,0,50,40,641,500,0,0,1,1,1" << false << 0 << false << "30 Minutes" << 2
+                                << 1800000 << "US Dollars";
+    QTest::newRow("4 hours, audio") << "me,,,,1,5,0,50,40,641,500,0,0,1,1,1" << false << 0 << true << "4 hours" << 2
+                                    << 14400000 << "US Dollars";
+    QTest::newRow("odd audio and interval")
+        << "me,,,,yes,9,0,50,40,641,500,0,0,1,1,1" << false << 0 << false << "Manually" << 0 << 1000 << "US Dollars";
+    QTest::newRow("Canada") << "me,,,,0,0,0,50,40,641,500,0,2,1,1,1" << false << 0 << false << "Manually" << 0 << 1000
+                            << "Canadian Dollars";
+    QTest::newRow("home site out of range")
+        << "me,,,,0,0,0,50,40,641,500,0,7,1,1,1" << false << 0 << false << "Manually" << 0 << 1000 << "US Dollars";
+}
+
+void OpenCloseTest::openingRestoresTheSettings()
+{
+    QFETCH(QString, line);
+    QFETCH(bool, autoBid);
+    QFETCH(bool, audio);
+    MainWindow& window = open(line);
+    QCOMPARE(window.enableauto->value(), autoBid);
+    QCOMPARE(App().settings().autobid, autoBid);
+    if (autoBid)
+        QCOMPARE(App().settings().autobcheck, QStringLiteral("1"));
+    QTEST(window.bidScheduler().autobidtimer->mode(), "autobidMode");
+    QCOMPARE(window.bidScheduler().autobidtimer->period(), 1000);
+    QCOMPARE(window.audiowarn->value(), audio);
+    QCOMPARE(App().settings().audiowarn, QString(audio ? "1" : "0"));
+    QTEST(window.syncmenu->text(), "interval");
+    QCOMPARE(App().settings().syncindex, QString::number(window.syncmenu->listIndex()));
+    QTEST(window.priceSync()->intervalTimer()->mode(), "syncMode");
+    QTEST(window.priceSync()->intervalTimer()->period(), "syncPeriod");
+    QTEST(window.currencypopup->text(), "currency");
+    QVERIFY(window.ebayradio->value());
+    QCOMPARE(window.bidConversation().cookie.count(), 0);
+    QVERIFY(window.acceptDrops());
+}
+
+void OpenCloseTest::openingLoadsTheList()
+{
+    QVERIFY(writeWholeFile(m_fixture.env->applicationPath("vantrel.data"),
+                           "1,Lamp,12.00,Mar 10 2026 14:05:09,N,12.00,2,,false,0,\r2,Car,,Completed,Y,9,9,Bid "
+                           "Placed,true,0,\rtail"));
+    MainWindow& window = open("me,,5,3,0,0,0,50,40,641,500,0,0,1,1,1");
+    QCOMPARE(window.auctionlist->rowCount(), 2);
+    QCOMPARE(window.auctionlist->rowCells(1),
+             QStringList({"2", "Car", "", "Completed", "Y", "9", "9", "Bid Placed", "true", "0"}));
+    QCOMPARE(window.hours->text(), QStringLiteral("5"));
+    QCOMPARE(window.seconds->text(), QStringLiteral("3"));
+    QCOMPARE(window.login->text(), QStringLiteral("me"));
+}
+
+void OpenCloseTest::frameOnNoScreenComesBack()
+{
+    MainWindow& window = open("me,,,,0,0,0,5000,9000,700,480,0,0,1,1,1");
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY(screen.intersects(window.geometry()));
+    QCOMPARE(window.geometry().size(), QSize(700, 480));
+    QCOMPARE(QPoint(App().settings().winleft, App().settings().wintop), window.geometry().topLeft());
+}
+
+void OpenCloseTest::saveWritesBothFiles()
+{
+    MainWindow& window = open("me,,1,2,1,3,1,60,70,700,480,1,2,1,0,1");
+    window.auctionlist->addRow(QStringList{"1", "Lamp, brass", "1,250.00", "Mar 1 2026 10:00:00", "N", "2,000.00", "2",
+                                           "line\nfeed", "false", "2"});
+    window.auctionlist->addRow(QStringList{"2"});
+    window.login->setText("new,me");
+    window.PushButton9_Action();
+    QCOMPARE(window.editfieldreceive->text(), QStringLiteral("**Save Successful**"));
+    QCOMPARE(prefsFile(), QStringLiteral("new me,,1,2,1,3,1,60,70,700,480,1,2,1,0,1,0"));
+    QCOMPARE(listFile(), QStringLiteral("1,Lamp  brass,1250.00,Mar 1 2026 10:00:00,N,2000.00,2,line feed,false,2,\r"
+                                        "2,,,,,,,,,,\r"));
+    QVERIFY(m_fixture.env->messages.messages.isEmpty());
+}
+
+void OpenCloseTest::saveWithEmptyListDeletesTheListFile()
+{
+    QVERIFY(writeWholeFile(m_fixture.env->applicationPath("vantrel.data"), "1,a,,,N,,,,false,0,\r"));
+    MainWindow& window = open("me,,,,0,0,0,50,40,641,500,0,0,1,1,1");
+    window.auctionlist->removeRow(0);
+    window.PushButton9_Action();
+    QVERIFY(!QFile::exists(m_fixture.env->applicationPath("vantrel.data")));
+    QVERIFY(!prefsFile().isEmpty());
+    QCOMPARE(window.editfieldreceive->text(), QStringLiteral("**Save Successful**"));
+}
+
+void OpenCloseTest::listFileThatGivesNoRowsSurvivesQuitting_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("folder"); // a folder in the file's place: there, but it cannot be read
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<bool>("kept");
+
+    QTest::newRow("line feed records") << LineFeedRecords << false << ListWithoutRecordsNote << true;
+    QTest::newRow("no record end") << QByteArray("123,Lamp,,,N,,,,false,0,") << false << ListWithoutRecordsNote << true;
+    QTest::newRow("cannot be read") << QByteArray() << true << ListUnreadableNote << true;
+    QTest::newRow("empty file is an empty list") << QByteArray() << false << QString() << false;
+}
+
+void OpenCloseTest::listFileThatGivesNoRowsSurvivesQuitting()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, folder);
+    QFETCH(bool, kept);
+    const QString path = m_fixture.env->applicationPath("vantrel.data");
+    if (folder)
+        QVERIFY(QDir().mkpath(path));
+    else
+        QVERIFY(writeBytes(path, content));
+    MainWindow& window = open("me,,,,0,0,0,50,40,641,500,0,0,1,1,1");
+    QCOMPARE(window.auctionlist->rowCount(), 0);
+    QTEST(window.editfieldreceive->text(), "note");
+    App().quitProgram(0);
+    QCOMPARE(apptest::exits().calls, 1);
+    QCOMPARE(QFileInfo::exists(path), kept);
+    if (kept && folder)
+        QVERIFY(QFileInfo(path).isDir());
+    if (kept && !folder)
+        QCOMPARE(bytesOf(path), content);
+    QVERIFY(!QFileInfo::exists(m_fixture.env->applicationPath("vantrel.data.unreadable")));
+    QVERIFY(m_fixture.env->messages.messages.isEmpty());
+}
+
+void OpenCloseTest::listFileThatGivesNoRowsIsSetAsideAtTheFirstSave_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("folder");
+    QTest::addColumn<QByteArray>("earlierAside"); // a copy set aside by an earlier run, empty for none
+    QTest::addColumn<QString>("asideName");
+
+    QTest::newRow("line feed records") << LineFeedRecords << false << QByteArray() << "vantrel.data.unreadable";
+    QTest::newRow("bytes that are not UTF-8")
+        << QByteArray("1,Pound \xA3 sign,,,N,,,,false,0,\n") << false << QByteArray() << "vantrel.data.unreadable";
+    QTest::newRow("cannot be read") << QByteArray() << true << QByteArray() << "vantrel.data.unreadable";
+    QTest::newRow("earlier copy aside") << LineFeedRecords << false << QByteArray("earlier\n")
+                                        << "vantrel.data.unreadable.2";
+}
+
+void OpenCloseTest::listFileThatGivesNoRowsIsSetAsideAtTheFirstSave()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, folder);
+    QFETCH(QByteArray, earlierAside);
+    QFETCH(QString, asideName);
+    const QString path = m_fixture.env->applicationPath("vantrel.data");
+    const QString firstAside = m_fixture.env->applicationPath("vantrel.data.unreadable");
+    const QString aside = m_fixture.env->applicationPath(asideName);
+    if (folder)
+        QVERIFY(QDir().mkpath(path));
+    else
+        QVERIFY(writeBytes(path, content));
+    if (!earlierAside.isEmpty())
+        QVERIFY(writeBytes(firstAside, earlierAside));
+    MainWindow& window = open("me,,,,0,0,0,50,40,641,500,0,0,1,1,1");
+    window.auctionlist->addRow(QStringList{"9", "New"});
+    window.PushButton9_Action();
+    QCOMPARE(window.editfieldreceive->text(), QStringLiteral("**Save Successful**"));
+    QCOMPARE(listFile(), QStringLiteral("9,New,,,,,,,,,\r"));
+    if (folder)
+        QVERIFY(QFileInfo(aside).isDir());
+    else
+        QCOMPARE(bytesOf(aside), content);
+    if (!earlierAside.isEmpty())
+        QCOMPARE(bytesOf(firstAside), earlierAside);
+
+    // From here the list is the user's own: emptied, it is no file; what was set aside stays.
+    window.auctionlist->removeRow(0);
+    window.PushButton9_Action();
+    QVERIFY(!QFileInfo::exists(path));
+    if (folder)
+        QVERIFY(QFileInfo(aside).isDir());
+    else
+        QCOMPARE(bytesOf(aside), content);
+    QVERIFY(m_fixture.env->messages.messages.isEmpty());
+}
+
+void OpenCloseTest::saveWhenPrefsCannotBeWritten()
+{
+    MainWindow& window = open("me,,,,0,0,0,50,40,641,500,0,0,1,1,1");
+    window.auctionlist->addRow(QStringList{"5"});
+    window.editfieldreceive->setText("earlier");
+    // Tests run as root, where permissions stop nothing: a folder below a plain file cannot be made.
+    QVERIFY(writeWholeFile(m_fixture.env->preferencesPath("blocker"), "x"));
+    FixedFolders blocked(m_fixture.env->preferencesPath("blocker") + "/prefs",
+                         m_fixture.env->folders.applicationFolder());
+    platform::setFolders(&blocked);
+    window.PushButton9_Action();
+    platform::setFolders(&m_fixture.env->folders);
+    QCOMPARE(m_fixture.env->messages.messages, QStringList{"Cannot save pref file."});
+    QCOMPARE(listFile(), QStringLiteral("5,,,,,,,,,,\r"));
+    QCOMPARE(window.editfieldreceive->text(), QStringLiteral("earlier"));
+}
+
+void OpenCloseTest::saveWhenListCannotBeWritten()
+{
+    MainWindow& window = open("me,,,,0,0,0,50,40,641,500,0,0,1,1,1");
+    window.auctionlist->addRow(QStringList{"5"});
+    window.editfieldreceive->setText("earlier");
+    window.hours->setText("4");
+    QVERIFY(writeWholeFile(m_fixture.env->applicationPath("blocker"), "x"));
+    FixedFolders blocked(m_fixture.env->folders.preferencesFolder(),
+                         m_fixture.env->applicationPath("blocker") + "/app");
+    platform::setFolders(&blocked);
+    window.PushButton9_Action();
+    platform::setFolders(&m_fixture.env->folders);
+    QCOMPARE(m_fixture.env->messages.messages, QStringList{CannotSaveFile});
+    QCOMPARE(prefsFile(), QStringLiteral("me,,4,,0,0,0,50,40,641,500,0,0,1,1,1,0")); // the other folder still written
+    QCOMPARE(window.editfieldreceive->text(), QStringLiteral("earlier"));
+}
+
+void OpenCloseTest::passwordCaseOnSave_data()
+{
+    QTest::addColumn<QString>("passwordLowercase");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("lower-casing on") << "1"
+                                     << "mixedcase";
+    QTest::newRow("lower-casing off") << "0"
+                                      << "MixedCase";
+}
+
+void OpenCloseTest::passwordCaseOnSave()
+{
+    QFETCH(QString, passwordLowercase);
+    QFETCH(QString, saved);
+    MainWindow& window = open("me,,,,0,0,0,50,40,641,500,0,0,1,1," + passwordLowercase);
+    window.passwd->setText("MixedCase");
+    window.passwd2->setText("MixedCase");
+    window.PushButton9_Action();
+    QCOMPARE(window.passwd->text(), saved);
+    QCOMPARE(window.passwd2->text(), QStringLiteral("MixedCase"));
+    QCOMPARE(App().settings().mainpasswd, saved);
+    QTRY_COMPARE(m_fixture.env->secrets.secrets.value("me"), saved);
+    QVERIFY(!prefsFile().contains("ixed", Qt::CaseInsensitive));
+}
+
+void OpenCloseTest::movedAndResizedKeepTheFrame()
+{
+    MainWindow& window = open("me,,,,0,0,0,50,40,641,500,0,0,1,1,1");
+    QTRY_VERIFY(window.frameTracking());
+    window.setGeometry(120, 90, 700, 520);
+    QTRY_COMPARE(QList<int>({App().settings().wintop, App().settings().winleft, App().settings().winwidth,
+                             App().settings().winheight}),
+                 QList<int>({90, 120, 700, 520}));
+    window.PushButton9_Action();
+    QCOMPARE(prefsFile().section(',', 7, 10), QStringLiteral("90,120,700,520"));
+}
+
+void OpenCloseTest::clockOffsetOfTheHours_data()
+{
+    QTest::addColumn<QString>("storedOffset");
+    QTest::addColumn<bool>("saidAtOpen");
+
+    QTest::newRow("hours set under this offset") << ",3600" << false;
+    QTest::newRow("hours set under another offset") << ",-25200" << true;
+    QTest::newRow("an earlier version's line") << "" << false;
+}
+
+// The status field says at open when the hours offset was set under another clock offset than the one
+// in force, and says it again when the offset changes while the window is open; the hours typed anew
+// are saved with the offset they were set under.
+void OpenCloseTest::clockOffsetOfTheHours()
+{
+    QFETCH(QString, storedOffset);
+    QFETCH(bool, saidAtOpen);
+    m_fixture.env->clock.setUtcOffsetSeconds(3600);
+    MainWindow& window = open("me,,-8,,0,0,0,50,40,641,500,0,0,1,1,1" + storedOffset);
+    QCOMPARE(statusText(), saidAtOpen ? QString(scheduler::ClockChanged) : QString());
+    window.PushButton9_Action();
+    QCOMPARE(prefsFile(), "me,,-8,,0,0,0,50,40,641,500,0,0,1,1,1" + (storedOffset.isEmpty() ? ",3600" : storedOffset));
+
+    window.editfieldreceive->setText(QString());
+    m_fixture.env->clock.setUtcOffsetSeconds(0); // daylight saving ends
+    window.bidScheduler().clockWatch().timer()->fire();
+    QCOMPARE(statusText(), QString(scheduler::ClockChanged));
+
+    window.hours->setText(QStringLiteral("-7"));
+    window.PushButton9_Action();
+    QCOMPARE(prefsFile(), QStringLiteral("me,,-7,,0,0,0,50,40,641,500,0,0,1,1,1,0"));
+}
+
+VANTREL_APP_TEST_MAIN(OpenCloseTest)
+#include "tst_openclose.moc"

@@ -1,0 +1,214 @@
+// The reading of the item page after a placed bid, in the main window against the local site: the text
+// of each reader in the status field and the item's result cells, the scheduler re-armed, the bid the
+// request was sent for, a dropped page and a failed request.
+#include <QSignalSpy>
+#include <QTest>
+
+#include "app/VantrelApp.h"
+#include "core/FileFormats.h"
+#include "core/bidding/BidConversation.h"
+#include "core/scheduler/Scheduler.h"
+#include "core/sync/PostBidReader.h"
+#include "core/sync/PriceSync.h"
+#include "platform/HostTable.h"
+#include "platform/HttpClient.h"
+#include "platform/ModeTimer.h"
+#include "support/SavedPages.h"
+#include "support/ui/AppTestMain.h"
+#include "support/ui/SyncWireSupport.h"
+#include "ui/controls/Controls.h"
+
+using core::Site;
+using fakesite::Reply;
+using syncwire::addRow;
+using syncwire::column;
+using testpages::savedPage;
+
+Q_DECLARE_METATYPE(core::Site)
+
+namespace {
+
+const QByteArray viewItem = "/ws/eBayISAPI.dll?ViewItem&item=";
+const QString bidderText = QStringLiteral(" High Bidder is :bidder1  Current Bid Price is :15.00");
+
+} // namespace
+
+class PostBidWireTest final : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QVERIFY(m_site.start()); }
+    void init();
+    void cleanup() { m_fixture.finish(); }
+
+    void readers_data();
+    void readers();
+    void readsTheBidTheRequestWasSentFor();
+    void resultCellsKeepRecordsWhole();
+    void noReaderDropsThePage();
+    void failedRequest();
+
+private:
+    // A bid on `site` for `item` in `currency` whose result "Bid Placed" is shown; the bid's own stage 1
+    // is dropped at once. Its item page is asked for with postBidReader()->request(), as on a placed bid.
+    void placedBid(Site site, const QString& item, int currency);
+    // `reply` as the item page of `item` on `site`'s item host.
+    void routeItemPage(Site site, const QByteArray& item, const Reply& reply)
+    {
+        const QByteArray prefix = site == Site::Motors ? "/ebaymotors" : "";
+        const auto server = site == Site::Motors ? fakesite::Site::US : static_cast<fakesite::Site>(site);
+        m_site.route(server, "GET", prefix + viewItem + item, reply);
+    }
+
+    fakesite::FakeSite m_site;
+    AppTestFixture m_fixture;
+};
+
+void PostBidWireTest::init()
+{
+    m_fixture.start();
+    m_fixture.env->useSite(m_site);
+    m_site.clearRoutes();
+    m_site.clearRequests();
+}
+
+void PostBidWireTest::placedBid(Site site, const QString& item, int currency)
+{
+    MainWindow& w = mainWindow();
+    w.passwd->setText(QStringLiteral("pw"));
+    bidding::BidConversation& bid = w.bidConversation();
+    bidding::BidRequest order;
+    order.itemNumber = item;
+    order.bidLimit = QStringLiteral("25.00");
+    order.currency = currency;
+    order.site = site;
+    order.password = w.passwd->text();
+    QCOMPARE(bid.startBid(order), bidding::StartResult::Started);
+    w.bidConversation().stage1socket->close();
+    // Ended as a placed bid ends: its result in the status field and the item's cells.
+    bid.finish(QStringLiteral("Bid Placed"), true);
+}
+
+void PostBidWireTest::readers_data()
+{
+    QTest::addColumn<Site>("site");
+    QTest::addColumn<int>("currency");
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<bool>("autobid");
+    QTest::addColumn<QString>("text");
+
+    // The line feed before the price has become a blank.
+    QTest::newRow("US") << Site::US << 0 << savedPage("sync/postbid_us.html") << true
+                        << "  Current Bid Price is :1234.50";
+    QTest::newRow("UK") << Site::UK << 1 << savedPage("sync/postbid_uk.html") << false
+                        << "  Current Bid Price is :7.50";
+    QTest::newRow("Canada") << Site::Canada << 2 << savedPage("sync/postbid_bidder.html") << true << bidderText;
+    // The reader follows the bid's currency, not the site the page came from.
+    QTest::newRow("Canadian dollars on the US site")
+        << Site::US << 2 << savedPage("sync/postbid_bidder.html") << false << bidderText;
+    QTest::newRow("Australia") << Site::Australia << 3 << savedPage("sync/postbid_bidder.html") << false << bidderText;
+    QTest::newRow("Motors") << Site::Motors << 0 << savedPage("sync/postbid_bidder.html") << true << bidderText;
+}
+
+void PostBidWireTest::readers()
+{
+    QFETCH(Site, site);
+    QFETCH(int, currency);
+    QFETCH(QByteArray, page);
+    QFETCH(bool, autobid);
+    QFETCH(QString, text);
+    routeItemPage(site, "301", Reply::html(page));
+    MainWindow& w = mainWindow();
+    addRow(w, QStringLiteral("301"));
+    addRow(w, QStringLiteral("302"), QStringLiteral("false"), QStringLiteral("0"), QStringLiteral("9.00"),
+           QStringLiteral("Bid Placed but you've been outbid."));
+    addRow(w, QStringLiteral("301"));
+    placedBid(site, QStringLiteral("301"), currency);
+    App().settings().autobid = autobid;
+    w.bidScheduler().autobidtimer->setMode(0);
+
+    // What the status field shows while the page is on its way.
+    QString progress;
+    connect(w.postBidReader()->client(), &HttpClient::Connected, this, [&] { progress = w.editfieldreceive->text(); });
+    w.postBidReader()->request(site, QStringLiteral("301"), currency);
+    QTRY_COMPARE(w.editfieldreceive->text(), text);
+
+    QCOMPARE(progress, QStringLiteral("Bid Placed\nUpdating Status of Item:301"));
+    QCOMPARE(column(w, BidStatus), (QStringList{text, "Bid Placed but you've been outbid.", text}));
+    QCOMPARE(w.bidScheduler().autobidtimer->mode(), autobid ? 1 : 0);
+    // The reading leaves the price sync and the rows' other cells alone.
+    QCOMPARE(column(w, CurrentPrice), (QStringList{"1.00", "1.00", "1.00"}));
+}
+
+// The page is read as the page of the bid it was requested for (Canadian dollars: the high bidder too),
+// and only that item's rows get its text.
+void PostBidWireTest::readsTheBidTheRequestWasSentFor()
+{
+    routeItemPage(Site::Canada, "401", Reply::html(savedPage("sync/postbid_bidder.html")));
+    MainWindow& w = mainWindow();
+    addRow(w, QStringLiteral("401"));
+    addRow(w, QStringLiteral("402"));
+    placedBid(Site::Canada, QStringLiteral("401"), 2);
+
+    w.postBidReader()->request(Site::Canada, QStringLiteral("401"), 2);
+    QTRY_COMPARE(w.editfieldreceive->text(), bidderText);
+    QCOMPARE(column(w, BidStatus), (QStringList{bidderText, ""}));
+}
+
+// A high bidder with a "," would split the row's record in the list file; the cell gets a blank.
+void PostBidWireTest::resultCellsKeepRecordsWhole()
+{
+    routeItemPage(Site::Canada, "501",
+                  Reply::html("<font>High bidder:</font><a href=\"x?requested=jo,ann&amp;x=1\">jo</a>"
+                              "<td>Current bid: C $1,015.00</td>"));
+    MainWindow& w = mainWindow();
+    addRow(w, QStringLiteral("501"));
+    placedBid(Site::Canada, QStringLiteral("501"), 2);
+
+    w.postBidReader()->request(Site::Canada, QStringLiteral("501"), 2);
+    QTRY_COMPARE(w.editfieldreceive->text(), QStringLiteral(" High Bidder is :jo,ann  Current Bid Price is :1015.00"));
+    QCOMPARE(w.auctionlist->cell(0, BidStatus),
+             QStringLiteral(" High Bidder is :jo ann  Current Bid Price is :1015.00"));
+}
+
+// A Motors bid in pounds has no reader: the progress line and the engine's result stay.
+void PostBidWireTest::noReaderDropsThePage()
+{
+    routeItemPage(Site::Motors, "601", Reply::html(savedPage("sync/postbid_us.html")));
+    MainWindow& w = mainWindow();
+    addRow(w, QStringLiteral("601"));
+    placedBid(Site::Motors, QStringLiteral("601"), 1);
+    App().settings().autobid = true;
+    w.bidScheduler().autobidtimer->setMode(0);
+
+    QSignalSpy pages(w.postBidReader()->client(), &HttpClient::PageReceived);
+    w.postBidReader()->request(Site::Motors, QStringLiteral("601"), 1);
+    QVERIFY(pages.wait());
+    QCOMPARE(w.editfieldreceive->text(), QStringLiteral("Bid Placed\nUpdating Status of Item:601"));
+    QCOMPARE(w.auctionlist->cell(0, BidStatus), QStringLiteral("Bid Placed"));
+    QCOMPARE(w.bidScheduler().autobidtimer->mode(), 0);
+}
+
+void PostBidWireTest::failedRequest()
+{
+    MainWindow& w = mainWindow();
+    addRow(w, QStringLiteral("701"));
+    w.syncmenu->setListIndex(3);
+    placedBid(Site::US, QStringLiteral("701"), 0);
+    // Still paused by the bid.
+    w.priceSync()->intervalTimer()->setMode(0);
+    App().settings().autobid = true;
+    w.bidScheduler().autobidtimer->setMode(0);
+
+    m_fixture.env->hosts.setHost(0, HostKind::ViewItem,
+                                 QStringLiteral("127.0.0.1:%1").arg(fakesite::FakeSite::closedPort()));
+    w.postBidReader()->request(Site::US, QStringLiteral("701"), 0);
+    QTRY_COMPARE(w.editfieldreceive->text(), QStringLiteral("Error Updating Bid - Please check settings"));
+    QCOMPARE(w.priceSync()->intervalTimer()->mode(), 2);
+    QCOMPARE(w.priceSync()->intervalTimer()->period(), 3600000);
+    QCOMPARE(w.auctionlist->cell(0, BidStatus), QStringLiteral("Bid Placed"));
+    QCOMPARE(w.bidScheduler().autobidtimer->mode(), 0);
+}
+
+VANTREL_APP_TEST_MAIN(PostBidWireTest)
+#include "tst_postbidwire.moc"

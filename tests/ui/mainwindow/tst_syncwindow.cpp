@@ -1,0 +1,221 @@
+// The price sync in the main window against the local site: what a pass shows in the status field and
+// the "Last Price Sync:" field, the selection following the step, the interval menu, and the TurboBid
+// indicator set back when a page arrives.
+#include <QTest>
+
+#include "core/FileFormats.h"
+#include "core/TurboState.h"
+#include "core/bidding/BidConversation.h"
+#include "core/sync/PriceSync.h"
+#include "platform/HttpClient.h"
+#include "platform/ModeTimer.h"
+#include "support/SavedPages.h"
+#include "support/ui/AppTestMain.h"
+#include "support/ui/SyncWireSupport.h"
+#include "ui/controls/Controls.h"
+#include "ui/mainwindow/TurboColour.h"
+
+using fakesite::Reply;
+using fakesite::Site;
+using syncwire::addRow;
+using testpages::savedPage;
+
+namespace {
+
+QByteArray usPage(const QByteArray& price)
+{
+    return "<p>Current bid:\r</p><td>.............. US $" + price + "</td>";
+}
+
+} // namespace
+
+class SyncWindowTest final : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QVERIFY(m_site.start()); }
+    void init();
+    void cleanup() { m_fixture.finish(); }
+
+    void passShowsInTheWindow();
+    void emptyList();
+    void selectionFollowsTheStep();
+    void intervalMenu_data();
+    void intervalMenu();
+    void manuallyLeavesARunningPass();
+    void turboIndicator_data();
+    void turboIndicator();
+
+private:
+    MainWindow& window() { return mainWindow(); }
+    // Fires one step and waits until its page has been handled (or the step sent nothing).
+    void step();
+    // "Sync Prices Now", then every step until the pass is over.
+    void runPass();
+
+    fakesite::FakeSite m_site;
+    AppTestFixture m_fixture;
+};
+
+void SyncWindowTest::init()
+{
+    m_fixture.start();
+    m_fixture.env->useSite(m_site);
+    m_site.clearRoutes();
+    m_site.clearRequests();
+}
+
+void SyncWindowTest::step()
+{
+    MainWindow& w = window();
+    QCOMPARE(w.priceSync()->stepTimer()->mode(), 1);
+    w.priceSync()->stepTimer()->fire();
+    QTRY_VERIFY(!w.priceSync()->pending());
+}
+
+void SyncWindowTest::runPass()
+{
+    MainWindow& w = window();
+    w.BevelButton5_Action();
+    // One shot per row and one that ends the pass; more would mean the pass does not end.
+    for (int shots = 0; w.priceSync()->stepTimer()->mode() == 1; ++shots) {
+        QVERIFY(shots <= w.auctionlist->rowCount());
+        step();
+        if (QTest::currentTestFailed())
+            return;
+    }
+}
+
+void SyncWindowTest::passShowsInTheWindow()
+{
+    m_fixture.env->clock.setNow(QDateTime(QDate(2026, 12, 10), QTime(23, 5, 9)));
+    m_fixture.env->clock.setTwelveHour(true);
+    m_site.route(Site::US, "GET", "/itm/1001", Reply::html(savedPage("sync/us_current.html")));
+    m_site.route(Site::US, "GET", "/itm/1002", Reply::html(savedPage("sync/us_closed.html")));
+    MainWindow& w = window();
+    addRow(w, QStringLiteral("1001"));
+    addRow(w, QStringLiteral("1002"));
+
+    runPass();
+    if (QTest::currentTestFailed())
+        return;
+
+    QCOMPARE(w.auctionlist->cell(0, CurrentPrice), QStringLiteral("1234.50"));
+    QCOMPARE(w.auctionlist->cell(1, EndTime), QStringLiteral("Completed"));
+    QCOMPARE(w.editfieldreceive->text(), QStringLiteral("Updating Item:1002\rItem updated successfully"));
+    QCOMPARE(w.auctionlist->listIndex(), -1);
+    QCOMPARE(w.lastsyncfield->text(), QStringLiteral("Thursday, December 10, 2026  23:05:09"));
+}
+
+void SyncWindowTest::emptyList()
+{
+    MainWindow& w = window();
+    w.BevelButton5_Action();
+    QCOMPARE(w.priceSync()->position(), 1);
+    QCOMPARE(w.priceSync()->stepTimer()->mode(), 0);
+    QCOMPARE(w.lastsyncfield->text(), QStringLiteral("-"));
+}
+
+// The step selects its row in place of the user's choice, and the parse deselects it.
+void SyncWindowTest::selectionFollowsTheStep()
+{
+    m_site.route(Site::US, "GET", "/itm/*", Reply::html(usPage("2.00")));
+    MainWindow& w = window();
+    addRow(w, QStringLiteral("61"));
+    addRow(w, QStringLiteral("62"));
+    w.auctionlist->setListIndex(1);
+
+    w.BevelButton5_Action();
+    w.priceSync()->stepTimer()->fire();
+    QCOMPARE(w.auctionlist->listIndex(), 0);
+    QCOMPARE(w.editfieldreceive->text(), QString());
+    QTRY_VERIFY(!w.priceSync()->pending());
+    QCOMPARE(w.auctionlist->listIndex(), -1);
+
+    w.priceSync()->stepTimer()->fire();
+    QCOMPARE(w.auctionlist->listIndex(), 1);
+    QTRY_VERIFY(!w.priceSync()->pending());
+    QCOMPARE(w.auctionlist->selCount(), 0);
+}
+
+void SyncWindowTest::intervalMenu_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("period");
+
+    // "Manually" leaves the period of the choice before ("4 hours").
+    QTest::newRow("Manually") << 0 << 0 << 14400000;
+    QTest::newRow("15 Minutes") << 1 << 2 << 900000;
+    QTest::newRow("30 Minutes") << 2 << 2 << 1800000;
+    QTest::newRow("1 hour") << 3 << 2 << 3600000;
+    QTest::newRow("2 hours") << 4 << 2 << 7200000;
+    QTest::newRow("4 hours") << 5 << 2 << 14400000;
+}
+
+void SyncWindowTest::intervalMenu()
+{
+    QFETCH(int, index);
+    MainWindow& w = window();
+    // Start from another choice so the menu really changes.
+    w.syncmenu->setListIndex(index == 5 ? 4 : 5);
+    w.syncmenu->setListIndex(index);
+    QTEST(w.priceSync()->intervalTimer()->mode(), "mode");
+    QTEST(w.priceSync()->intervalTimer()->period(), "period");
+    QCOMPARE(App().settings().syncindex, QString::number(index));
+}
+
+void SyncWindowTest::manuallyLeavesARunningPass()
+{
+    MainWindow& w = window();
+    addRow(w, QStringLiteral("51"));
+    w.syncmenu->setListIndex(3);
+    w.BevelButton5_Action();
+    w.syncmenu->setListIndex(0);
+    QCOMPARE(w.priceSync()->intervalTimer()->mode(), 0);
+    QCOMPARE(w.priceSync()->intervalTimer()->period(), 3600000);
+    QCOMPARE(App().settings().syncindex, QStringLiteral("0"));
+    QCOMPARE(w.priceSync()->stepTimer()->mode(), 1);
+}
+
+void SyncWindowTest::turboIndicator_data()
+{
+    QTest::addColumn<bool>("tbid");
+    QTest::addColumn<bool>("held");
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("after");
+    QTest::addColumn<bool>("armed");
+
+    using S = TurboBidState;
+    QTest::newRow("armed, no page held") << true << false << int(S::TurboReady) << int(S::TurboEnabled) << false;
+    QTest::newRow("page held") << true << true << int(S::TurboAim) << int(S::TurboAim) << true;
+    QTest::newRow("TurboBid off") << false << false << int(S::TurboOff) << int(S::TurboOff) << false;
+}
+
+void SyncWindowTest::turboIndicator()
+{
+    QFETCH(bool, tbid);
+    QFETCH(bool, held);
+    QFETCH(int, before);
+    QFETCH(int, after);
+    m_site.route(Site::US, "GET", "/itm/*", Reply::html(usPage("4.00")));
+    MainWindow& w = window();
+    addRow(w, QStringLiteral("95"));
+    const auto beforeState = TurboBidState(before);
+    App().settings().tbid = tbid;
+    App().settings().tbidstatus = turboArmed(beforeState);
+    w.tbid1status->setText(turboText(beforeState));
+    w.tcolor1->setFillColor(turboColour(beforeState));
+    if (held)
+        w.bidConversation().hold(QStringLiteral("<html>confirmation page</html>"));
+
+    runPass();
+    const auto afterState = TurboBidState(after);
+    QTEST(App().settings().tbidstatus, "armed");
+    QCOMPARE(w.tbid1status->text(), turboText(afterState));
+    QCOMPARE(w.tcolor1->fillColor(), turboColour(afterState));
+    QCOMPARE(w.auctionlist->cell(0, CurrentPrice), QStringLiteral("4.00"));
+}
+
+VANTREL_APP_TEST_MAIN(SyncWindowTest)
+#include "tst_syncwindow.moc"

@@ -1,0 +1,219 @@
+// The preferences window: opened from the settings, "OK", the immediate country change, "Re-run Setup
+// Wizard" and the debug-switch question of the bid conversation.
+#include <QTest>
+
+#include "ui/controls/Controls.h"
+#include "support/ui/AppTestMain.h"
+#include "ui/windows/PrefsWindow.h"
+#include "ui/windows/UtilityWindowHooks.h"
+
+class PrefsTest final : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { installUtilityWindowHooks(App()); }
+    void init()
+    {
+        m_fixture.start();
+        m_fixture.writePrefs(QStringLiteral("me,,,,0,0,0,50,40,641,500,0,0,1,1,1"));
+        m_fixture.openProgram();
+    }
+    void cleanup()
+    {
+        destroyUtilityWindows();
+        m_fixture.finish();
+    }
+
+    void opensWithTheSettings_data();
+    void opensWithTheSettings();
+    void okCommitsTheBoxesAndCloses();
+    void engineValueComesFromTheVisibleButton_data();
+    void engineValueComesFromTheVisibleButton();
+    void countryChangesAtOnce();
+    void rerunSetupWizardBringsTheAssistantBackAtTheNextStart();
+    void debugSwitchQueryCreatesTheWindowHidden();
+    void debugSwitchFollowsTheBoxBeforeOk();
+    void preferencesCommandShowsTheOneWindow();
+
+private:
+    AppTestFixture m_fixture;
+};
+
+void PrefsTest::opensWithTheSettings_data()
+{
+    QTest::addColumn<int>("engine");
+    QTest::addColumn<bool>("idLower");
+    QTest::addColumn<bool>("passwordLower");
+    QTest::addColumn<bool>("debug");
+    QTest::addColumn<bool>("web");
+    QTest::addColumn<int>("country");
+    QTest::addColumn<int>("popupIndex");
+
+    QTest::newRow("defaults") << 0 << true << true << false << false << 0 << 0;
+    QTest::newRow("all switched") << 0 << false << false << true << true << 2 << 2;
+    QTest::newRow("other engine") << 1 << true << false << false << true << 3 << 3;
+    QTest::newRow("home site outside the four") << 0 << true << true << false << false << 7 << -1;
+}
+
+void PrefsTest::opensWithTheSettings()
+{
+    QFETCH(int, engine);
+    QFETCH(bool, idLower);
+    QFETCH(bool, passwordLower);
+    QFETCH(bool, debug);
+    QFETCH(bool, web);
+    QFETCH(int, country);
+    VantrelApp& app = App();
+    app.settings().biddingengine = engine;
+    app.settings().idlowercase = idLower;
+    app.settings().passwordlowercase = passwordLower;
+    app.settings().enabledebug = debug;
+    app.settings().webencoded = web;
+    app.settings().country = country;
+
+    app.FilePreferences_Action();
+    PrefsWindow* window = existingPrefs();
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->windowTitle(), QStringLiteral("Prefs"));
+    QCOMPARE(window->bide1->value(), engine == 0);
+    QCOMPARE(window->bide2->value(), engine != 0);
+    QVERIFY(!window->bide2->isVisible());
+    QCOMPARE(window->idbox->value(), idLower);
+    QCOMPARE(window->passwordbox->value(), passwordLower);
+    QCOMPARE(window->enabledebug->value(), debug);
+    QCOMPARE(window->webencode->value(), web);
+    QTEST(window->PopupMenu1->listIndex(), "popupIndex");
+    QVERIFY(!window->CheckBox1->isEnabled());
+    QCOMPARE(app.settings().country, country); // opening writes no setting
+}
+
+void PrefsTest::okCommitsTheBoxesAndCloses()
+{
+    VantrelApp& app = App();
+    const QString prefsPath = m_fixture.env->preferencesPath(QStringLiteral("vantrel.prefs"));
+    const QString fileBefore = readWholeFile(prefsPath);
+    app.FilePreferences_Action();
+    PrefsWindow& window = *existingPrefs();
+    window.idbox->setValue(false);
+    window.passwordbox->setValue(false);
+    window.enabledebug->setValue(true);
+    window.webencode->setValue(true);
+    // Nothing reaches the settings before "OK".
+    QVERIFY(app.settings().idlowercase);
+    QVERIFY(app.settings().passwordlowercase);
+    QVERIFY(!app.settings().enabledebug);
+    QVERIFY(!app.settings().webencoded);
+
+    window.PushButton1->click();
+    QVERIFY(!app.settings().idlowercase);
+    QVERIFY(!app.settings().passwordlowercase);
+    QVERIFY(app.settings().enabledebug);
+    QVERIFY(app.settings().webencoded);
+    QCOMPARE(app.settings().biddingengine, 0);
+    QTRY_VERIFY(!existingPrefs());
+    QCOMPARE(fileBefore, QStringLiteral("me,,,,0,0,0,50,40,641,500,0,0,1,1,1"));
+    // On disk at once, not at the next save: a kill before it must not undo "OK".
+    QCOMPARE(readWholeFile(prefsPath), QStringLiteral("me,,,,0,0,0,50,40,641,500,0,0,1,0,0,0"));
+
+    // The next window opens with what "OK" committed.
+    app.FilePreferences_Action();
+    QVERIFY(existingPrefs()->enabledebug->value());
+    QVERIFY(existingPrefs()->webencode->value());
+}
+
+void PrefsTest::engineValueComesFromTheVisibleButton_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<bool>("checkUniversal");
+    QTest::addColumn<int>("committed");
+    QTest::newRow("stored 3, left alone") << 3 << false << 1;
+    QTest::newRow("stored 3, universal chosen") << 3 << true << 0;
+    QTest::newRow("stored 0") << 0 << false << 0;
+}
+
+void PrefsTest::engineValueComesFromTheVisibleButton()
+{
+    QFETCH(int, stored);
+    QFETCH(bool, checkUniversal);
+    App().settings().biddingengine = stored;
+    PrefsWindow& window = prefs();
+    if (checkUniversal)
+        window.bide1->setValue(true);
+    window.PushButton1_Action();
+    QTEST(App().settings().biddingengine, "committed");
+}
+
+void PrefsTest::countryChangesAtOnce()
+{
+    MainWindow& main = *existingMainWindow();
+    App().settings().country = 0;
+    App().FilePreferences_Action();
+    PrefsWindow& window = *existingPrefs();
+    window.PopupMenu1->setListIndex(3);
+    QCOMPARE(App().settings().country, 3);
+    QCOMPARE(main.currencypopup->listIndex(), 0); // the currency keeps its choice
+    window.PopupMenu1->setListIndex(1);
+    QCOMPARE(App().settings().country, 1);
+    QVERIFY(window.isVisible());
+}
+
+void PrefsTest::rerunSetupWizardBringsTheAssistantBackAtTheNextStart()
+{
+    VantrelApp& app = App();
+    QCOMPARE(app.settings().wizard, 1);
+    app.FilePreferences_Action();
+    PrefsWindow& window = *existingPrefs();
+    window.PushButton2->click();
+    QCOMPARE(app.settings().wizard, 0);
+    QCOMPARE(m_fixture.env->messages.messages,
+             QStringList{QStringLiteral("You must now quit and relaunch the application")});
+    QVERIFY(window.isVisible());
+    QVERIFY(apptest::exits().calls == 0);
+
+    window.PushButton1->click();
+    QCOMPARE(app.settings().wizard, 0);
+    existingMainWindow()->PushButton9_Action(); // "Save"
+    app.settings().wizard = 1;
+    app.loadPreferences();
+    QCOMPARE(app.settings().wizard, 0);
+}
+
+void PrefsTest::debugSwitchQueryCreatesTheWindowHidden()
+{
+    QVERIFY(!existingPrefs());
+    QVERIFY(!debugSwitchOn());
+    PrefsWindow* hidden = existingPrefs();
+    QVERIFY(hidden);
+    QVERIFY(!hidden->isVisible());
+
+    // The hidden window answers from then on and is the one the "Preferences" command shows.
+    App().settings().enabledebug = true;
+    QVERIFY(!debugSwitchOn());
+    App().FilePreferences_Action();
+    QCOMPARE(existingPrefs(), hidden);
+    QVERIFY(hidden->isVisible());
+}
+
+void PrefsTest::debugSwitchFollowsTheBoxBeforeOk()
+{
+    App().settings().enabledebug = true;
+    QVERIFY(debugSwitchOn()); // a new window takes the switch as the last "OK" left it
+    existingPrefs()->enabledebug->setValue(false);
+    QVERIFY(!debugSwitchOn());
+    QVERIFY(App().settings().enabledebug);
+}
+
+void PrefsTest::preferencesCommandShowsTheOneWindow()
+{
+    App().FilePreferences_Action();
+    PrefsWindow* first = existingPrefs();
+    first->idbox->setValue(false);
+    App().settings().idlowercase = true;
+    App().FilePreferences_Action();
+    QCOMPARE(existingPrefs(), first);
+    QVERIFY(!first->idbox->value()); // no second Open handling
+}
+
+VANTREL_APP_TEST_MAIN(PrefsTest)
+#include "tst_prefs.moc"

@@ -8,13 +8,13 @@
 #include "core/AuctionListModel.h"
 #include "core/Settings.h"
 #include "core/SiteClock.h"
-#include "core/engines/Engines.h"
+#include "core/TimeTexts.h"
 #include "core/bidding/BidConversation.h"
+#include "core/engines/Engines.h"
 #include "core/scheduler/BidMoment.h"
 #include "core/scheduler/Scheduler.h"
 #include "platform/ModeTimer.h"
 #include "support/TestEnvironment.h"
-#include "core/TimeTexts.h"
 
 #include <QCoreApplication>
 #include <QList>

@@ -1,11 +1,12 @@
 // The auction list's model: its entries written back as the list file they were read from, the cells
 // by name and by number, entries found again by identity after the rows around them changed, and the
-// signals a view needs.
+// signals a view needs, and the bid times it keeps read for the scheduler.
 #include <QSignalSpy>
 #include <QTest>
 
 #include "core/AuctionListFile.h"
 #include "core/AuctionListModel.h"
+#include "core/SiteClock.h"
 #include "support/TestMain.h"
 
 class AuctionListModelTest final : public QObject
@@ -17,6 +18,7 @@ private slots:
     void cellsByNameAndNumber();
     void typedReaders_data();
     void typedReaders();
+    void keptBidTimesFollowEveryEdit();
     void identitySurvivesRowChanges();
     void identityOfAnotherListFindsNothing();
     void resultGoesToEveryEntryOfTheItem();
@@ -39,6 +41,17 @@ QStringList itemColumn(const AuctionListModel& model)
     for (int row = 0; row < model.rowCount(); ++row)
         items << model.entryAt(row).itemNumber;
     return items;
+}
+
+// The first row whose kept bid times are not what its cells say now, "" when every row's are; reading
+// them keeps them for every row, so that the next edit must let go of what it changes.
+QString staleRow(const AuctionListModel& model)
+{
+    for (int row = 0; row < model.rowCount(); ++row) {
+        if (!(model.bidTimesAt(row) == model.entryAt(row).bidTimes()))
+            return QStringLiteral("row %1 (%2)").arg(row).arg(model.entryAt(row).itemNumber);
+    }
+    return QString();
 }
 
 } // namespace
@@ -123,6 +136,52 @@ void AuctionListModelTest::typedReaders()
     QTEST(entry.leadTimeIndex(), "lead");
     QTEST(entry.priceValue(), "price");
     QTEST(entry.limitValue(), "limit");
+}
+
+void AuctionListModelTest::keptBidTimesFollowEveryEdit()
+{
+    AuctionListModel model;
+    model.append({entryOf("A"), entryOf("B"), entryOf("C")});
+    QCOMPARE(staleRow(model), QString());
+    const BidTimes first = model.bidTimesAt(0);
+    QCOMPARE(first.end, scheduler::calendarSeconds(QDate(2026, 3, 10), 14, 5, 9));
+    QCOMPARE(first.leadSeconds, 20);
+    QVERIFY(first.awaitsBid);
+
+    // Each cell the times come from, through each way of writing it.
+    model.setCell(1, EndTime, QStringLiteral("Completed"));
+    QVERIFY(!model.bidTimesAt(1).end);
+    QCOMPARE(staleRow(model), QString());
+    QVERIFY(model.setData(model.index(0, EndTime), QStringLiteral("Mar 11 2026 09:00:00")));
+    QCOMPARE(model.bidTimesAt(0).end, scheduler::calendarSeconds(QDate(2026, 3, 11), 9, 0, 0));
+    model.setCell(0, SnipeDone, QStringLiteral("Y"));
+    QVERIFY(!model.bidTimesAt(0).awaitsBid);
+    QVERIFY(model.setCell(model.idAt(2), LeadTimeIndex, QStringLiteral("9")));
+    QCOMPARE(model.bidTimesAt(2).leadSeconds, 300);
+    QCOMPARE(staleRow(model), QString());
+    AuctionEntry later = entryOf("C");
+    later.endTime = QStringLiteral("Apr 1 2026 10:00:00");
+    model.setEntryAt(2, later);
+    QCOMPARE(model.bidTimesAt(2).end, scheduler::calendarSeconds(QDate(2026, 4, 1), 10, 0, 0));
+    later.endTime = QStringLiteral("no end");
+    QVERIFY(model.setEntry(model.idAt(2), later));
+    QVERIFY(!model.bidTimesAt(2).end);
+    QCOMPARE(staleRow(model), QString());
+
+    // Rows that come and go take their times along; a new empty row has none.
+    model.removeAt(0);
+    QCOMPARE(staleRow(model), QString());
+    QVERIFY(model.insertRows(1, 1));
+    QCOMPARE(model.bidTimesAt(1), BidTimes{});
+    model.append(entryOf("D"));
+    QCOMPARE(staleRow(model), QString());
+    QCOMPARE(itemColumn(model), (QStringList{"B", "", "C", "D"}));
+
+    // A cell the times do not come from leaves them as they are.
+    const BidTimes kept = model.bidTimesAt(3);
+    model.setCell(3, CurrentPrice, QStringLiteral("2.00"));
+    QCOMPARE(model.bidTimesAt(3), kept);
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, model.bidTimesAt(4));
 }
 
 void AuctionListModelTest::identitySurvivesRowChanges()

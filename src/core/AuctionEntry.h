@@ -75,3 +75,5 @@ struct AuctionEntry
 
     friend bool operator==(const AuctionEntry&, const AuctionEntry&) = default;
 };
+// Texts only: a list of entries grows by moving its memory, not each entry.
+Q_DECLARE_TYPEINFO(AuctionEntry, Q_RELOCATABLE_TYPE);

@@ -177,13 +177,22 @@ AuctionEntryId AuctionListModel::append(const AuctionEntry& entry)
 
 void AuctionListModel::append(const QList<AuctionEntry>& entries)
 {
+    append(QList<AuctionEntry>(entries));
+}
+
+void AuctionListModel::append(QList<AuctionEntry>&& entries)
+{
     if (entries.isEmpty())
         return;
     const int first = rowCount();
-    beginInsertRows(QModelIndex(), first, first + static_cast<int>(entries.size()) - 1);
-    m_entries.append(entries);
+    const qsizetype count = entries.size();
+    beginInsertRows(QModelIndex(), first, first + static_cast<int>(count) - 1);
+    if (m_entries.isEmpty())
+        m_entries = std::move(entries); // a list opened from its file: no entry copied
+    else
+        m_entries.append(std::move(entries));
     m_ids.reserve(m_entries.size());
-    for (qsizetype i = 0; i < entries.size(); ++i)
+    for (qsizetype i = 0; i < count; ++i)
         m_ids.append(newId());
     m_times.resize(m_entries.size());
     endInsertRows();
@@ -219,7 +228,7 @@ void AuctionListModel::appendRows(const QList<QStringList>& rows)
     entries.reserve(rows.size());
     for (const QStringList& cells : rows)
         entries.append(AuctionEntry::fromCells(cells));
-    append(entries);
+    append(std::move(entries));
 }
 
 void AuctionListModel::checkRow(int row) const

@@ -15,6 +15,8 @@ class AuctionListModelTest final : public QObject
 private slots:
     void fileRoundTrip_data();
     void fileRoundTrip();
+    void entriesReadAsTheirCells_data();
+    void entriesReadAsTheirCells();
     void cellsByNameAndNumber();
     void typedReaders_data();
     void typedReaders();
@@ -66,6 +68,9 @@ void AuctionListModelTest::fileRoundTrip_data()
     // Cells the program would never write itself stay as the user left them.
     QTest::newRow("hand edited cells") << QStringLiteral("07, Lampe \u00e9t\u00e9 \u20ac,x, ,y,-1, 2x,\t,TRUE,99,\r");
     QTest::newRow("all empty") << QStringLiteral(",,,,,,,,,,\r");
+    // The texts most records share, and ones that only look like them.
+    QTest::newRow("shared texts") << QStringLiteral("1,t,0,Completed,Y,9,3,,true,0,\r"
+                                                    "2,u,N,completed,n,false ,10,Y,TRUE,y,\r");
 }
 
 void AuctionListModelTest::fileRoundTrip()
@@ -78,6 +83,26 @@ void AuctionListModelTest::fileRoundTrip()
     // The rows the list file writer takes give the same bytes.
     QCOMPARE(writeAuctionList(model.rows()), content);
     QCOMPARE(model.rows(), parseAuctionList(content));
+}
+
+void AuctionListModelTest::entriesReadAsTheirCells_data()
+{
+    QTest::addColumn<QString>("content");
+    QTest::newRow("short record") << QStringLiteral("1,Lamp,N\r");
+    QTest::newRow("cells after the tenth") << QStringLiteral("1,a,b,c,N,e,3,g,false,0,eleventh,twelfth\r2,\r");
+    QTest::newRow("empty records") << QStringLiteral("\r\r,\r");
+    QTest::newRow("text after the last record") << QStringLiteral("1,a,,,N,,,,,,\r2,b,,,N");
+    QTest::newRow("line feeds") << QStringLiteral("1,a\n,\n,,Y\r\n2,\r");
+}
+
+void AuctionListModelTest::entriesReadAsTheirCells()
+{
+    // The list opens as entries; every other reader of the file takes its records' cells.
+    QFETCH(QString, content);
+    QList<QStringList> cells;
+    for (const AuctionEntry& entry : parseAuctionEntries(content))
+        cells.append(entry.cells());
+    QCOMPARE(cells, parseAuctionList(content));
 }
 
 void AuctionListModelTest::cellsByNameAndNumber()

@@ -3,8 +3,8 @@
 #include <QPointer>
 
 #include "core/AuctionListModel.h"
-#include "core/bidding/BidConversation.h"
 #include "core/engines/Engines.h"
+#include "core/bidding/BidConversation.h"
 #include "core/scheduler/Scheduler.h"
 #include "platform/HttpClient.h"
 #include "ui/AppMenuBar.h"

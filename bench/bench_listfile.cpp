@@ -1,28 +1,43 @@
-// Loading and saving an auction list of 10,000 rows (target: under 50 ms each): the list file read into
-// the main window's entries, and the list written back through the record writer with an atomic replace.
+// The auction list file of 50,000 rows opened and saved as the program does it, with the main window
+// made and its list box showing the list: the opening is the list's own open() into an empty list
+// (target: at most 60 ms), the saving the main window's save. The floors are the file alone: its bytes
+// read and decoded into text, and the same text encoded and written with an atomic replace.
+#include "Figures.h"
+
+#include "app/VantrelApp.h"
+#include "core/AuctionList.h"
+#include "core/AuctionListFile.h"
+#include "core/AuctionListModel.h"
+#include "platform/Files.h"
+#include "support/TestEnvironment.h"
+#include "ui/mainwindow/MainWindow.h"
+
 #include <benchmark/benchmark.h>
 
-#include "core/FileFormats.h"
-#include "core/FileHandling.h"
-#include "app/VantrelApp.h"
-#include "ui/mainwindow/MainWindow.h"
-#include "platform/Files.h"
-#include "ui/controls/ListBox.h"
-#include "core/AuctionListModel.h"
-#include "support/TestEnvironment.h"
+#include <malloc.h>
+
+#include <chrono>
+#include <string>
 
 namespace {
 
-constexpr int Rows = 10000;
+using Clock = std::chrono::steady_clock;
 
-QList<QStringList> sampleRows()
+std::string label(const char* what, const benchmark::State& state)
+{
+    return std::string(what) + ", " + std::to_string(state.range(0)) + " rows";
+}
+
+// Cells as the program writes them: most rows open, some done with a result, a few Motors items.
+QList<QStringList> sampleRows(int count)
 {
     QList<QStringList> rows;
-    rows.reserve(Rows);
-    for (int i = 0; i < Rows; ++i) {
+    rows.reserve(count);
+    for (int i = 0; i < count; ++i) {
         rows.append({QString::number(110000000000LL + i),
                      QStringLiteral("Vintage brass desk lamp with green shade %1").arg(i),
-                     QStringLiteral("%1.50").arg(i % 500), QStringLiteral("Mar 10 2026 14:05:09"),
+                     QStringLiteral("%1.50").arg(i % 500),
+                     QStringLiteral("Mar %1 2026 14:%2:09").arg(1 + i % 28).arg(i % 60, 2, 10, QLatin1Char('0')),
                      i % 3 ? QStringLiteral("N") : QStringLiteral("Y"), QStringLiteral("120.00"),
                      QString::number(i % 10), i % 7 ? QString() : QStringLiteral("Bid Placed"),
                      i % 11 ? QStringLiteral("false") : QStringLiteral("true"), QString::number(i % 4)});
@@ -30,49 +45,93 @@ QList<QStringList> sampleRows()
     return rows;
 }
 
-void loadListIntoWindow(benchmark::State& state)
+double msSince(Clock::time_point start)
 {
-    TestEnvironment env;
-    writeWholeFile(env.applicationPath(AuctionListFileName), writeAuctionList(sampleRows()));
-    MainWindow& window = mainWindow();
-    for (auto _ : state) {
-        window.auctionModel()->clear();
-        window.auctionModel()->appendRows(parseAuctionList(LoadLocalFile(AuctionListFileName)));
-        benchmark::DoNotOptimize(window.auctionModel()->rowCount());
-    }
-    destroyMainWindow();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-void saveListFromWindow(benchmark::State& state)
+// What opens first in a run starts on a heap that holds nothing yet: its memory comes new from the
+// system. Both sides are timed so, each run after the memory of the one before went back.
+void freshHeap()
 {
-    TestEnvironment env;
+    malloc_trim(0);
+}
+
+void openFloor(benchmark::State& state)
+{
+    const TestEnvironment environment;
+    const QString path = environment.applicationPath(AuctionListFileName);
+    writeWholeFile(path, writeAuctionList(sampleRows(int(state.range(0)))));
+    double totalMs = 0;
+    for (auto _ : state) {
+        freshHeap();
+        const auto start = Clock::now();
+        benchmark::DoNotOptimize(readWholeFile(path).size());
+        const double ms = msSince(start);
+        state.SetIterationTime(ms / 1000);
+        totalMs += ms;
+    }
+    benchfig::setFloor(label("list open", state), totalMs / double(state.iterations()), "ms");
+}
+
+void openProgram(benchmark::State& state)
+{
+    const TestEnvironment environment;
+    const int count = int(state.range(0));
+    writeWholeFile(environment.applicationPath(AuctionListFileName), writeAuctionList(sampleRows(count)));
+    mainWindow(); // the list box shows the list as it fills
+    AuctionList& list = App().auctionList();
+    double totalMs = 0;
+    for (auto _ : state) {
+        list.reset(); // the program opens into an empty list
+        freshHeap();
+        const auto start = Clock::now();
+        list.open();
+        const double ms = msSince(start);
+        state.SetIterationTime(ms / 1000);
+        totalMs += ms;
+    }
+    const bool whole = list.model().rowCount() == count;
+    list.reset();
+    destroyMainWindow();
+    if (!whole) {
+        state.SkipWithError("the list did not open whole");
+        return;
+    }
+    benchfig::setProgram(state, label("list open", state), totalMs / double(state.iterations()), "ms");
+}
+
+void saveFloor(benchmark::State& state)
+{
+    const TestEnvironment environment;
+    const QString path = environment.applicationPath(AuctionListFileName);
+    const QString text = writeAuctionList(sampleRows(int(state.range(0))));
+    const benchfig::LoopTimer timer(state);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(writeWholeFile(path, text));
+    benchfig::setFloor(label("list save", state), timer.mean(1e-3), "ms");
+}
+
+void saveProgram(benchmark::State& state)
+{
+    const TestEnvironment environment;
     MainWindow& window = mainWindow();
-    window.auctionModel()->appendRows(sampleRows());
+    window.auctionModel()->appendRows(sampleRows(int(state.range(0))));
+    const benchfig::LoopTimer timer(state);
     for (auto _ : state)
         benchmark::DoNotOptimize(window.SaveAuctionList());
+    const double mean = timer.mean(1e-3);
+    App().auctionList().reset();
     destroyMainWindow();
-}
-
-void parseList(benchmark::State& state)
-{
-    const QString text = writeAuctionList(sampleRows());
-    for (auto _ : state)
-        benchmark::DoNotOptimize(parseAuctionList(text).size());
-}
-
-void writeList(benchmark::State& state)
-{
-    const QList<QStringList> rows = sampleRows();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(writeAuctionList(rows).size());
+    benchfig::setProgram(state, label("list save", state), mean, "ms");
 }
 
 } // namespace
 
-BENCHMARK(loadListIntoWindow)->Unit(benchmark::kMillisecond);
-BENCHMARK(saveListFromWindow)->Unit(benchmark::kMillisecond);
-BENCHMARK(parseList)->Unit(benchmark::kMillisecond);
-BENCHMARK(writeList)->Unit(benchmark::kMillisecond);
+BENCHMARK(openFloor)->Name("open/floor_rows")->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(openProgram)->Name("open/program_rows")->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(saveFloor)->Name("save/floor_rows")->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(saveProgram)->Name("save/program_rows")->Arg(50000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -80,7 +139,10 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     VantrelApp app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    benchfig::print();
     return 0;
 }

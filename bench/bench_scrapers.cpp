@@ -1,10 +1,15 @@
 // Each site's item page reader over a 1 MB page: a saved page with half a megabyte of markup that holds
-// none of the readers' markers before its content and half a megabyte after it.
+// none of the readers' markers before its content and half a megabyte after it. The floor of each is one
+// look through its whole page: the search for a text it does not hold.
+#include "Figures.h"
+
 #include "core/entry/ItemPageScrapers.h"
 
 #include <QFile>
 
 #include <benchmark/benchmark.h>
+
+#include <string>
 
 namespace {
 
@@ -28,6 +33,26 @@ QString bigItemPage(const char* name)
     return page;
 }
 
+std::string label(const char* name, int currency)
+{
+    return std::string("item page ") + name + ", currency " + std::to_string(currency);
+}
+
+void searchBigPage(benchmark::State& state, const char* name, int currency)
+{
+    const QString page = bigItemPage(name);
+    if (page.isEmpty()) {
+        state.SkipWithError("item page not found");
+        return;
+    }
+    const QString absent = QStringLiteral("<no-such-marker-on-any-page>");
+    const benchfig::LoopTimer timer(state);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(page.indexOf(absent));
+    benchfig::setFloor(label(name, currency), timer.mean(1e-6), "us");
+    state.SetBytesProcessed(int64_t(state.iterations()) * page.size());
+}
+
 void scrapeBigPage(benchmark::State& state, core::Site site, const char* name, int currency)
 {
     const QString page = bigItemPage(name);
@@ -35,23 +60,37 @@ void scrapeBigPage(benchmark::State& state, core::Site site, const char* name, i
         state.SkipWithError("item page not found");
         return;
     }
+    const benchfig::LoopTimer timer(state);
     for (auto _ : state) {
         entry::ItemInfo info = entry::scrapeItemPage(site, page, currency);
         benchmark::DoNotOptimize(info);
     }
+    benchfig::setProgram(state, label(name, currency), timer.mean(1e-6), "us");
     state.SetBytesProcessed(int64_t(state.iterations()) * page.size());
 }
 
+// Each page's floor, then its reader.
+#define PAGE(tag, site, name, currency)                                                                                \
+    BENCHMARK_CAPTURE(searchBigPage, tag##_floor, name, currency)->Unit(benchmark::kMicrosecond);                      \
+    BENCHMARK_CAPTURE(scrapeBigPage, tag, site, name, currency)->Unit(benchmark::kMicrosecond)
+
+PAGE(usa, core::Site::US, "us_active.html", 0);
+PAGE(uk, core::Site::UK, "uk_active.html", 1);
+PAGE(canada, core::Site::Canada, "canada_active.html", 2);
+PAGE(australia, core::Site::Australia, "australia_aest.html", 3);
+PAGE(motors, core::Site::Motors, "motors_current.html", 0);
+// A page in the wrong currency: the price marker is searched through the whole page in vain.
+PAGE(usa_wrong_currency, core::Site::US, "us_active.html", 3);
+
 } // namespace
 
-BENCHMARK_CAPTURE(scrapeBigPage, usa, core::Site::US, "us_active.html", 0)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(scrapeBigPage, uk, core::Site::UK, "uk_active.html", 1)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(scrapeBigPage, canada, core::Site::Canada, "canada_active.html", 2)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(scrapeBigPage, australia, core::Site::Australia, "australia_aest.html", 3)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(scrapeBigPage, motors, core::Site::Motors, "motors_current.html", 0)->Unit(benchmark::kMicrosecond);
-// A page in the wrong currency: the price marker is searched through the whole page in vain.
-BENCHMARK_CAPTURE(scrapeBigPage, usa_wrong_currency, core::Site::US, "us_active.html", 3)
-    ->Unit(benchmark::kMicrosecond);
-
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    benchfig::print();
+    return 0;
+}

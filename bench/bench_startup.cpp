@@ -1,8 +1,15 @@
-// From a new process to its shown main window: the real program (empty list, 1,000 and 10,000 rows)
-// beside a bare Qt window as the floor, with the resident memory at that moment. "Shown" is the first
-// flush of the window named "main" to the screen, which Qt's own painting log reports on standard
-// error, so the program needs no hook and the measure includes everything up to the first paint.
+// From a new process to its shown main window: the real program (empty list, 1,000, 10,000 and 50,000
+// rows) and, in turns with it, its floor, a bare Qt window of the same size, so that a busy machine
+// weighs on both alike; with the resident memory at that moment. "Shown" is the first flush of the
+// window named "main" to the screen, which Qt's own painting log reports on standard error, so the
+// program needs no hook and the measure includes everything up to the first paint.
+//
+// The program starts as a returning user's does: a user ID in its settings and that ID's password in
+// the desktop's secret store, here a private one (its own D-Bus session and keyring). It must show no
+// other window than the main one: a run in which it does (a message box, say) counts as a failure.
 #include "LocalProcesses.h"
+
+#include "platform/SecretStore.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,13 +21,21 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// A user ID whose password is in the store, the assistant done, the window's frame (see FileFormats).
 const QString PrefsLine = QStringLiteral("me,,,,0,0,0,50,40,641,500,0,0,1,1,1");
+// Without a store to hold the password: no user ID, so that nothing is read from the store.
+const QString PrefsLineWithoutStore = QStringLiteral(",,,,0,0,0,50,40,641,500,0,0,1,1,1");
 const QString PaintingLog = QStringLiteral("qt.widgets.painting=true");
+// After the main window's first flush, how long another window still counts as shown during start.
+constexpr int OtherWindowGraceMs = 300;
+
+SecretServiceFixture* g_store = nullptr; // running, with the password filed; null when it could not be
 
 struct Sample
 {
     double ms = 0;
     double rssMb = 0;
+    QString otherWindow; // the first other window flushed, "" when none
 };
 
 struct Totals
@@ -38,7 +53,7 @@ struct Totals
     double meanRssMb() const { return runs > 0 ? rssMb / runs : 0; }
 };
 
-Totals g_floor;
+std::map<int, Totals> g_floor;
 std::map<int, Totals> g_program;
 
 QList<QStringList> rows(int count)
@@ -53,12 +68,13 @@ QList<QStringList> rows(int count)
     return list;
 }
 
-// Starts `program` and waits for the first flush of its window named "main"; kills it afterwards
-// (a kill, so the program writes nothing back and the next start reads the same files).
+// Starts `program` and waits for the first flush of its window named "main"; kills it afterwards (a
+// kill, so the program writes nothing back and the next start reads the same files), once it has had a
+// moment to show any other window of its start.
 bool timeToShown(const QString& program, const QProcessEnvironment& environment, Sample& sample)
 {
-    static const QRegularExpression shown(
-        QStringLiteral("Flushing QRegion\\([^)]*\\) of \\w+\\(0x[0-9a-f]+, name=\"main\"\\)"));
+    static const QRegularExpression flushed(
+        QStringLiteral("Flushing QRegion\\([^)]*\\) of (\\w+)\\(0x[0-9a-f]+(?:, name=\"([^\"]*)\")?\\)"));
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(QFileInfo(program).path());
@@ -68,12 +84,18 @@ bool timeToShown(const QString& program, const QProcessEnvironment& environment,
     QObject::connect(&process, &QProcess::readyReadStandardError, [&] {
         pending += process.readAllStandardError();
         qsizetype end;
-        while (!seen && (end = pending.indexOf('\n')) >= 0) {
-            if (shown.match(QString::fromUtf8(pending.left(end))).hasMatch()) {
+        while ((end = pending.indexOf('\n')) >= 0) {
+            const QRegularExpressionMatch match = flushed.match(QString::fromUtf8(pending.left(end)));
+            pending.remove(0, end + 1);
+            if (!match.hasMatch())
+                continue;
+            if (match.captured(2) != QLatin1String("main")) {
+                if (sample.otherWindow.isEmpty())
+                    sample.otherWindow = match.captured(1) + QLatin1Char(' ') + match.captured(2);
+            } else if (!seen) {
                 shownAt = Clock::now();
                 seen = true;
             }
-            pending.remove(0, end + 1);
         }
     });
     const auto start = Clock::now();
@@ -82,58 +104,73 @@ bool timeToShown(const QString& program, const QProcessEnvironment& environment,
     if (ok) {
         sample.ms = std::chrono::duration<double, std::milli>(shownAt - start).count();
         sample.rssMb = benchproc::residentMb(process.processId());
+        benchproc::waitUntil([&] { return !sample.otherWindow.isEmpty(); }, OtherWindowGraceMs);
     }
     process.kill();
     process.waitForFinished();
     return ok;
 }
 
-void bareWindow(benchmark::State& state)
-{
-    benchproc::ProgramFolder folder(PrefsLine, {}); // only for its environment
-    for (auto _ : state) {
-        Sample sample;
-        if (!timeToShown(QStringLiteral(BARE_WINDOW_BINARY), folder.environment(PaintingLog), sample)) {
-            state.SkipWithError("the bare window was not shown");
-            return;
-        }
-        state.SetIterationTime(sample.ms / 1000);
-        g_floor.add(sample);
-    }
-    state.counters["rss_MB"] = g_floor.meanRssMb();
-}
-
-void program(benchmark::State& state)
+void startup(benchmark::State& state)
 {
     const int count = int(state.range(0));
-    benchproc::ProgramFolder folder(PrefsLine, rows(count));
+    benchproc::ProgramFolder folder(g_store ? PrefsLine : PrefsLineWithoutStore, rows(count));
     if (!folder.ok()) {
         state.SkipWithError("cannot prepare the program's folder");
         return;
     }
-    Totals& totals = g_program[count];
+    QProcessEnvironment environment = folder.environment(PaintingLog);
+    if (g_store)
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), g_store->busAddress());
+    Totals& floor = g_floor[count];
+    Totals& program = g_program[count];
     for (auto _ : state) {
+        Sample bare;
+        if (!timeToShown(QStringLiteral(BARE_WINDOW_BINARY), environment, bare)) {
+            state.SkipWithError("the bare window was not shown");
+            return;
+        }
         Sample sample;
-        if (!timeToShown(folder.program(), folder.environment(PaintingLog), sample)) {
+        if (!timeToShown(folder.program(), environment, sample)) {
             state.SkipWithError("the program's main window was not shown");
             return;
         }
+        if (!sample.otherWindow.isEmpty()) {
+            const QByteArray which = ("the program showed another window at start: " + sample.otherWindow).toUtf8();
+            state.SkipWithError(which.constData());
+            return;
+        }
         state.SetIterationTime(sample.ms / 1000);
-        totals.add(sample);
+        floor.add(bare);
+        program.add(sample);
     }
-    state.counters["rss_MB"] = totals.meanRssMb();
-    state.counters["floor_ms"] = g_floor.meanMs();
-    state.counters["ratio"] = g_floor.runs > 0 ? totals.meanMs() / g_floor.meanMs() : 0;
+    state.counters["rss_MB"] = program.meanRssMb();
+    state.counters["floor_ms"] = floor.meanMs();
+    state.counters["ratio"] = floor.runs > 0 ? program.meanMs() / floor.meanMs() : 0;
+}
+
+// Files the settings' user's password in the private store, as the program itself would have.
+bool filePassword()
+{
+    KeychainSecretStore store;
+    QObject context;
+    bool done = false;
+    bool stored = false;
+    store.writePassword(QStringLiteral("me"), QStringLiteral("Secret1"), &context, [&](const SecretResult& result) {
+        done = true;
+        stored = result.ok;
+    });
+    return benchproc::waitUntil([&] { return done; }, 20000) && stored;
 }
 
 } // namespace
 
-BENCHMARK(bareWindow)->Name("startup/bare_qt_window")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(program)
+BENCHMARK(startup)
     ->Name("startup/program_rows")
     ->Arg(0)
     ->Arg(1000)
     ->Arg(10000)
+    ->Arg(50000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
@@ -144,12 +181,24 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    SecretServiceFixture store;
+    QString why;
+    if (store.start(&why) && filePassword())
+        g_store = &store;
+    else
+        std::printf("no private secret store (%s): the program starts without a user ID, reading nothing from "
+                    "a store\n",
+                    why.isEmpty() ? "the password could not be filed" : qPrintable(why));
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("start to shown window (mean of every run), floor: bare Qt window %.1f ms, %.1f MB resident\n",
-                g_floor.meanMs(), g_floor.meanRssMb());
-    for (const auto& [count, totals] : g_program)
-        std::printf("  program, %5d rows: %7.1f ms, %6.1f MB resident, %.2fx the floor\n", count, totals.meanMs(),
-                    totals.meanRssMb(), g_floor.runs > 0 ? totals.meanMs() / g_floor.meanMs() : 0.0);
+    std::printf("start to shown window (mean of every run, in turns with the floor, a bare Qt window), %s:\n",
+                g_store ? "password read from the secret store" : "no user ID");
+    for (const auto& [count, totals] : g_program) {
+        const Totals& floor = g_floor[count];
+        std::printf("  %5d rows: floor %6.1f ms, %5.1f MB resident; program %7.1f ms, %6.1f MB resident; ratio "
+                    "%.2fx\n",
+                    count, floor.meanMs(), floor.meanRssMb(), totals.meanMs(), totals.meanRssMb(),
+                    floor.runs > 0 ? totals.meanMs() / floor.meanMs() : 0.0);
+    }
     return 0;
 }

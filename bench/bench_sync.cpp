@@ -1,49 +1,49 @@
-// A price-sync pass against the local site as the program runs it: the window shown, the step timer
-// pacing the rows 100 ms apart. "own_us_per_row" is the program's own time per row (the step handler,
-// the Connected handler and the page handler with its parser); the pass's time per row is set beside
-// its floor, the 100 ms pacing alone, as "ratio". Every repetition builds its own timed handlers and
-// hands the window its own back at the end, so no handler outlives its run.
+// A price-sync pass against the local site as the program runs it: the main window shown (offscreen),
+// the step timer pacing the rows 100 ms apart, each reply read and written into the list, which the
+// list box then repaints. The program's figure is the process's CPU time a row over the whole pass,
+// handlers, repaints and all. Its floor is the same pages fetched alone at the same pace with the same
+// window shown and left alone: the wire and the local site (which runs in this process) without the
+// program. The two passes take turns, so that a busy machine weighs on both alike.
 #include "app/VantrelApp.h"
 #include "core/AuctionListModel.h"
-#include "core/FileFormats.h"
 #include "core/sync/PriceSync.h"
 #include "fakesite/FakeSite.h"
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
 #include "support/ui/TestApplication.h"
 #include "support/TestEnvironment.h"
-#include "ui/controls/Controls.h"
+#include "ui/controls/ListBox.h"
 #include "ui/mainwindow/MainWindow.h"
 
+#include <QEvent>
 #include <QEventLoop>
 #include <QFile>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
+#include <functional>
 
 namespace {
 
 // Enough rows for a steady figure while a pass, paced at 100 ms a row, still takes only seconds.
 constexpr int rowCount = 50;
-constexpr double pacingMs = 100;
+constexpr int pacingMs = 100;
 
 using Clock = std::chrono::steady_clock;
 
 fakesite::FakeSite* g_site = nullptr;
 
-// The recorder keeps every request; each pass starts it empty.
-fakesite::FakeSite& site()
+double cpuMs()
 {
-    return *g_site;
-}
-
-double secondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 QByteArray savedPage(const char* name)
@@ -54,15 +54,19 @@ QByteArray savedPage(const char* name)
     return file.readAll();
 }
 
+QString itemOf(int row)
+{
+    return QString::number(100000 + row);
+}
+
 void fillList(MainWindow& window)
 {
     window.auctionModel()->clear();
     QList<QStringList> rows;
     rows.reserve(rowCount);
     for (int i = 0; i < rowCount; ++i) {
-        const QString item = QString::number(100000 + i);
-        rows << QStringList{item,
-                            QStringLiteral("Title ") + item,
+        rows << QStringList{itemOf(i),
+                            QStringLiteral("Title ") + itemOf(i),
                             QStringLiteral("1.00"),
                             QStringLiteral("Mar 10 2026 14:05:09"),
                             QStringLiteral("N"),
@@ -75,135 +79,145 @@ void fillList(MainWindow& window)
     window.auctionModel()->appendRows(rows);
 }
 
-// The sync's step, Connected and PageReceived handlers run from here, timed, instead of straight from
-// the timer's and the client's signals; the sync gets its own connections back on destruction. What the
-// sync reports still reaches the window, so the figure includes showing it.
-class TimedHandlers final
+// Counts the paintings of a widget.
+class PaintCounter final : public QObject
 {
 public:
-    explicit TimedHandlers(MainWindow& window) : w(window), sync(*window.priceSync())
-    {
-        using statussync::PriceSync;
-        QObject::disconnect(sync.stepTimer(), &ModeTimer::Action, &sync, &PriceSync::step);
-        QObject::disconnect(sync.client(), &HttpClient::Connected, &sync, &PriceSync::httpSyncPrice_Connected);
-        QObject::disconnect(sync.client(), &HttpClient::PageReceived, &sync, &PriceSync::httpSyncPrice_PageReceived);
-        // The connections live with `m_context`, so they end with this object.
-        QObject::connect(sync.stepTimer(), &ModeTimer::Action, &m_context, [this] {
-            const auto start = Clock::now();
-            sync.step();
-            own += secondsSince(start);
-            if (sync.position() > rowCount && sync.stepTimer()->mode() == 0)
-                finished = true;
-        });
-        QObject::connect(sync.client(), &HttpClient::Connected, &m_context, [this] {
-            const auto start = Clock::now();
-            sync.httpSyncPrice_Connected();
-            own += secondsSince(start);
-        });
-        QObject::connect(sync.client(), &HttpClient::PageReceived, &m_context,
-                         [this](const QString& address, int status, const HttpHeaders& headers, const QString& page) {
-                             const auto start = Clock::now();
-                             sync.httpSyncPrice_PageReceived(address, status, headers, page);
-                             own += secondsSince(start);
-                             ++pages;
-                         });
-        QObject::connect(sync.client(), &HttpClient::Error, &m_context, [this] { failed = true; });
-    }
-    ~TimedHandlers()
-    {
-        using statussync::PriceSync;
-        QObject::connect(sync.stepTimer(), &ModeTimer::Action, &sync, &PriceSync::step);
-        QObject::connect(sync.client(), &HttpClient::Connected, &sync, &PriceSync::httpSyncPrice_Connected);
-        QObject::connect(sync.client(), &HttpClient::PageReceived, &sync, &PriceSync::httpSyncPrice_PageReceived);
-    }
-    TimedHandlers(const TimedHandlers&) = delete;
-    TimedHandlers& operator=(const TimedHandlers&) = delete;
+    explicit PaintCounter(QWidget* widget) : m_widget(widget) { widget->installEventFilter(this); }
+    ~PaintCounter() override { m_widget->removeEventFilter(this); }
+    PaintCounter(const PaintCounter&) = delete;
+    PaintCounter& operator=(const PaintCounter&) = delete;
+    int paints = 0;
 
-    MainWindow& w;
-    statussync::PriceSync& sync;
-    double own = 0;
-    int pages = 0;
-    bool finished = false;
-    bool failed = false;
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_widget && event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
 
 private:
-    QObject m_context;
+    QWidget* m_widget;
 };
 
-double g_passMsPerRow = 0;
-double g_ownUsPerRow = 0;
-int g_passes = 0;
+struct Pass
+{
+    double wallMs = 0;
+    double cpuMs = 0;
+    int paints = 0;
+    bool ok = false;
+};
+
+// Runs the event loop from `begin` until `done` holds (or a pass's worth of time is long gone).
+Pass timePass(QWidget* listView, const std::function<void()>& begin, const std::function<bool()>& done)
+{
+    PaintCounter counter(listView);
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QTimer::singleShot(rowCount * pacingMs * 10, &loop, &QEventLoop::quit);
+    Pass pass;
+    const auto wallStart = Clock::now();
+    const double cpuStart = cpuMs();
+    begin();
+    poll.start(5);
+    loop.exec();
+    pass.cpuMs = cpuMs() - cpuStart;
+    pass.wallMs = std::chrono::duration<double, std::milli>(Clock::now() - wallStart).count();
+    pass.paints = counter.paints;
+    pass.ok = done();
+    return pass;
+}
+
+// The floor: a plain client fetches each row's item page from the same site, one every 100 ms.
+Pass fetchAlone(QWidget* listView)
+{
+    HttpClient client(HttpClient::Kind::Plain);
+    ModeTimer pacing;
+    pacing.setPeriod(pacingMs);
+    int sent = 0;
+    int pages = 0;
+    QObject::connect(&pacing, &ModeTimer::Action, &client, [&] {
+        if (sent == rowCount) {
+            pacing.setMode(0);
+            return;
+        }
+        client.get(QStringLiteral("http://%1/itm/%2").arg(g_site->httpHost(), itemOf(sent++)));
+    });
+    QObject::connect(&client, &HttpClient::PageReceived, &client, [&] { ++pages; });
+    return timePass(
+        listView, [&] { pacing.setMode(2); }, [&] { return pages == rowCount && pacing.mode() == 0; });
+}
+
+// The program's pass, started as the sync button starts it.
+Pass syncAsTheProgram(MainWindow& window, QWidget* listView)
+{
+    statussync::PriceSync& sync = *window.priceSync();
+    int pages = 0;
+    QObject counting;
+    QObject::connect(sync.client(), &HttpClient::PageReceived, &counting, [&] { ++pages; });
+    Pass pass = timePass(
+        listView, [&] { window.BevelButton5_Action(); },
+        [&] { return pages == rowCount && sync.position() > rowCount && sync.stepTimer()->mode() == 0; });
+    pass.ok = pass.ok && window.auctionModel()->cell(rowCount - 1, CurrentPrice) == QLatin1String("1234.50") &&
+              g_site->requests().size() == rowCount;
+    return pass;
+}
+
+struct Totals
+{
+    Pass floor;
+    Pass program;
+    int passes = 0;
+};
+Totals g_totals;
 
 void syncPass(benchmark::State& state)
 {
-    MainWindow& w = mainWindow();
-    w.show();
-    if (!QTest::qWaitForWindowExposed(&w)) {
+    MainWindow& window = mainWindow();
+    window.show();
+    auto* const list = window.findChild<ListBox*>(QStringLiteral("auctionlist"));
+    if (!QTest::qWaitForWindowExposed(&window) || !list) {
         state.SkipWithError("the main window was not shown");
         return;
     }
-    double passMsPerRow = 0;
-    double ownUsPerRow = 0;
-    int passes = 0;
+    QWidget* const listView = list->view()->viewport();
     for (auto _ : state) {
-        state.PauseTiming();
-        fillList(w);
-        site().clearRequests();
-        state.ResumeTiming();
-
-        TimedHandlers handlers(w);
-        const auto passStart = Clock::now();
-        w.BevelButton5_Action();
-        QEventLoop loop;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (handlers.finished || handlers.failed)
-                loop.quit();
-        });
-        poll.start(5);
-        QTimer::singleShot(rowCount * 1000, &loop, &QEventLoop::quit);
-        loop.exec();
-        const double passSeconds = secondsSince(passStart);
-
-        state.PauseTiming();
-        if (handlers.failed || !handlers.finished || handlers.pages != rowCount ||
-            w.auctionModel()->cell(rowCount - 1, CurrentPrice) != QLatin1String("1234.50") ||
-            site().requests().size() != rowCount) {
-            state.SkipWithError("the pass did not read every row exactly once");
+        fillList(window);
+        QTest::qWait(50); // the filled list painted before either pass
+        g_site->clearRequests();
+        const Pass floor = fetchAlone(listView);
+        fillList(window);
+        QTest::qWait(50);
+        g_site->clearRequests();
+        const Pass program = syncAsTheProgram(window, listView);
+        if (!floor.ok || !program.ok) {
+            state.SkipWithError("a pass did not read every row exactly once");
             return;
         }
-        state.ResumeTiming();
-        passMsPerRow += passSeconds * 1000 / rowCount;
-        ownUsPerRow += handlers.own * 1e6 / rowCount;
-        ++passes;
+        state.SetIterationTime(program.wallMs / 1000);
+        g_totals.floor.cpuMs += floor.cpuMs;
+        g_totals.floor.wallMs += floor.wallMs;
+        g_totals.floor.paints += floor.paints;
+        g_totals.program.cpuMs += program.cpuMs;
+        g_totals.program.wallMs += program.wallMs;
+        g_totals.program.paints += program.paints;
+        ++g_totals.passes;
     }
-    g_passMsPerRow += passMsPerRow;
-    g_ownUsPerRow += ownUsPerRow;
-    g_passes += passes;
-    state.counters["own_us_per_row"] = ownUsPerRow / passes;
-    state.counters["pass_ms_per_row"] = passMsPerRow / passes;
-    state.counters["floor_ms_per_row"] = pacingMs;
-    state.counters["ratio"] = passMsPerRow / passes / pacingMs;
+    const double passes = g_totals.passes;
+    const double floorCpu = g_totals.floor.cpuMs / passes / rowCount;
+    const double programCpu = g_totals.program.cpuMs / passes / rowCount;
+    state.counters["cpu_ms_per_row"] = programCpu;
+    state.counters["floor_cpu_ms_per_row"] = floorCpu;
+    state.counters["ratio"] = programCpu / floorCpu;
+    state.counters["list_paints_per_pass"] = g_totals.program.paints / passes;
+    state.counters["wall_ms_per_row"] = g_totals.program.wallMs / passes / rowCount;
 }
-BENCHMARK(syncPass)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-// The page handler's reading and writing alone, row after row, without the network.
-void syncParse(benchmark::State& state)
-{
-    MainWindow& w = mainWindow();
-    fillList(w);
-    const QString page = QString::fromUtf8(savedPage("us_current.html"));
-    statussync::PriceSync& sync = *w.priceSync();
-    int row = 0;
-    for (auto _ : state) {
-        sync.setPosition(row + 1);
-        sync.setCurrentItem(w.auctionModel()->cell(row, ItemNumber));
-        sync.readUniversalPage(0, page);
-        row = (row + 1) % rowCount;
-    }
-    sync.stepTimer()->setMode(0);
-}
-BENCHMARK(syncParse)->Unit(benchmark::kMicrosecond);
+BENCHMARK(syncPass)->Name("sync/pass_window_shown")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
@@ -219,13 +233,21 @@ int main(int argc, char** argv)
     {
         TestEnvironment environment(localSite);
         benchmark::Initialize(&argc, argv);
+        if (benchmark::ReportUnrecognizedArguments(argc, argv))
+            return 1;
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
         destroyMainWindow();
     }
-    if (g_passes > 0)
-        std::printf("price sync, window shown: %.2f ms a row against the 100 ms pacing alone (ratio %.3f), "
-                    "program's own time %.1f us a row\n",
-                    g_passMsPerRow / g_passes, g_passMsPerRow / g_passes / pacingMs, g_ownUsPerRow / g_passes);
+    if (g_totals.passes > 0) {
+        const double passes = g_totals.passes;
+        const double floorCpu = g_totals.floor.cpuMs / passes / rowCount;
+        const double programCpu = g_totals.program.cpuMs / passes / rowCount;
+        std::printf("price sync, window shown (%d passes in turns with the floor): floor %.3f ms CPU a row (the "
+                    "pages fetched alone), program %.3f ms CPU a row with %.0f list paints a pass, ratio %.2fx; "
+                    "%.1f ms a row against the 100 ms pacing\n",
+                    g_totals.passes, floorCpu, programCpu, g_totals.program.paints / passes, programCpu / floorCpu,
+                    g_totals.program.wallMs / passes / rowCount);
+    }
     return 0;
 }

@@ -8,9 +8,6 @@
 #include "platform/Platform.h"
 #include "platform/Services.h"
 
-// The window paints well within this after start; the tick's first bid comes a second later at the soonest.
-constexpr int PrepareTlsAfterMs = 300;
-
 int main(int argc, char** argv)
 {
     VantrelApp app(argc, argv);
@@ -28,9 +25,5 @@ int main(int argc, char** argv)
 
     installQuitSignalHandlers();
     QTimer::singleShot(0, &app, [&app] { app.Event_Open(); });
-    // Long before any bid, the first sign-in would otherwise load the TLS library and the trust store at
-    // the very moment of the bid; but once the window has painted, not ahead of it (reading the system's
-    // trust store takes longer than showing the window does).
-    QTimer::singleShot(PrepareTlsAfterMs, &app, [] { platform::prepareTls(); });
     return app.exec();
 }

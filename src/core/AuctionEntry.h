@@ -4,6 +4,9 @@
 // hand-edited one included; the typed readers give what the program acts on.
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+
+#include <optional>
 
 // The ten cells of an auction row, in record order.
 enum AuctionCell {
@@ -19,6 +22,27 @@ enum AuctionCell {
     CurrencyIndex = 9
 };
 inline constexpr int AuctionCellCount = 10;
+
+// The end an EndTime text gives, in calendar seconds of the site clock (scheduler::calendarSeconds):
+// "Mar 10 2026 14:05:09", words split at single blanks (month word, day, year, HH:MM:SS; later words
+// ignored). A month word other than "Jan".."Dec", a day, year or time field that is no number, or a
+// date or time of day that does not exist gives no end: such a row is never bid ("Completed" is none).
+// A fraction of a second is dropped (the bid moment moves earlier, never later).
+std::optional<qint64> endTimeSeconds(QStringView endText);
+
+// SnipeDone "N" (ASCII case ignored): the row's bid has not been started.
+bool awaitsBid(const QString& snipeDone);
+
+// What the scheduler reads of a row to know when it is bid.
+struct BidTimes
+{
+    std::optional<qint64> end; // endTimeSeconds of EndTime
+    int leadSeconds = 0;       // timetext::leadSecondsOf of LeadTimeIndex
+    bool awaitsBid = false;    // awaitsBid of SnipeDone
+
+    friend bool operator==(const BidTimes&, const BidTimes&) = default;
+};
+BidTimes bidTimesOf(const QString& endTime, const QString& snipeDone, const QString& leadTime);
 
 struct AuctionEntry
 {
@@ -47,6 +71,9 @@ struct AuctionEntry
     int leadTimeIndex() const; // leading number of the cell, 0 when none
     double priceValue() const; // leading number of the price, 0 when none
     double limitValue() const; // leading number of the limit, 0 when none
+    BidTimes bidTimes() const;
 
     friend bool operator==(const AuctionEntry&, const AuctionEntry&) = default;
 };
+// Texts only: a list of entries grows by moving its memory, not each entry.
+Q_DECLARE_TYPEINFO(AuctionEntry, Q_RELOCATABLE_TYPE);

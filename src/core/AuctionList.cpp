@@ -7,10 +7,10 @@ AuctionList::AuctionList(QObject* parent) : QObject(parent) {}
 QString AuctionList::open()
 {
     QString note;
-    const QList<QStringList> rows = loadAuctionListFile(&m_listFileUnread, &note);
+    QList<AuctionEntry> entries = loadAuctionListEntries(&m_listFileUnread, &note);
     // Opened again (a new main window), the file's rows are the list, not an addition to it.
     m_model.clear();
-    m_model.appendRows(rows);
+    m_model.append(std::move(entries));
     return note;
 }
 

@@ -1,5 +1,7 @@
 #include "core/AuctionListFile.h"
 
+#include <array>
+
 namespace {
 
 QString lineEndsToBlanks(QString text)
@@ -9,32 +11,70 @@ QString lineEndsToBlanks(QString text)
     return text;
 }
 
-// Calls `take(cells)` for each record of `content`.
+// Calls `take(pieces)` for each record of `content`: its ten cells as views into the content, missing
+// ones empty.
 template <typename Take> void forEachRecord(const QString& content, Take take)
 {
+    const QStringView text(content);
     qsizetype begin = 0;
     for (;;) {
-        const qsizetype end = content.indexOf(QLatin1Char('\r'), begin);
+        const qsizetype end = text.indexOf(QLatin1Char('\r'), begin);
         if (end < 0)
             break;
-        const QStringView record = QStringView(content).mid(begin, end - begin);
-        QStringList cells;
-        cells.reserve(AuctionCellCount);
+        const QStringView record = text.mid(begin, end - begin);
+        std::array<QStringView, AuctionCellCount> pieces{};
         qsizetype pieceBegin = 0;
-        for (int cell = 0; cell < AuctionCellCount; ++cell) {
-            if (pieceBegin > record.size()) {
-                cells.append(QString());
-                continue;
-            }
+        for (int cell = 0; cell < AuctionCellCount && pieceBegin <= record.size(); ++cell) {
             qsizetype comma = record.indexOf(QLatin1Char(','), pieceBegin);
             if (comma < 0)
                 comma = record.size();
-            cells.append(record.mid(pieceBegin, comma - pieceBegin).toString());
+            pieces[std::size_t(cell)] = record.mid(pieceBegin, comma - pieceBegin);
             pieceBegin = comma + 1;
         }
-        take(std::move(cells));
+        take(pieces);
         begin = end + 1;
     }
+}
+
+// A cell's text. The flag and index cells of nearly every record, and an ended auction's end, hold one
+// of a few texts: such a cell shares the one constant copy instead of a small text of its own, which
+// would be a third of the time a long list takes to open.
+QString cellText(QStringView piece)
+{
+    static const std::array<QString, 12> oneLetter = {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),
+                                                      QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"),
+                                                      QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8"),
+                                                      QStringLiteral("9"), QStringLiteral("N"), QStringLiteral("Y")};
+    static const QString isTrue = QStringLiteral("true");
+    static const QString isFalse = QStringLiteral("false");
+    static const QString completed = QStringLiteral("Completed");
+    switch (piece.size()) {
+    case 1: {
+        const char16_t c = piece.front().unicode();
+        if (c >= u'0' && c <= u'9')
+            return oneLetter[std::size_t(c - u'0')];
+        if (c == u'N')
+            return oneLetter[10];
+        if (c == u'Y')
+            return oneLetter[11];
+        break;
+    }
+    case 4:
+        if (piece == isTrue)
+            return isTrue;
+        break;
+    case 5:
+        if (piece == isFalse)
+            return isFalse;
+        break;
+    case 9:
+        if (piece == completed)
+            return completed;
+        break;
+    default:
+        break;
+    }
+    return piece.toString();
 }
 
 } // namespace
@@ -87,13 +127,22 @@ QString writeAuctionEntries(const QList<AuctionEntry>& entries)
 QList<QStringList> parseAuctionList(const QString& content)
 {
     QList<QStringList> rows;
-    forEachRecord(content, [&rows](QStringList cells) { rows.append(std::move(cells)); });
+    forEachRecord(content, [&rows](const std::array<QStringView, AuctionCellCount>& pieces) {
+        QStringList cells;
+        cells.reserve(AuctionCellCount);
+        for (const QStringView piece : pieces)
+            cells.append(piece.toString());
+        rows.append(std::move(cells));
+    });
     return rows;
 }
 
 QList<AuctionEntry> parseAuctionEntries(const QString& content)
 {
     QList<AuctionEntry> entries;
-    forEachRecord(content, [&entries](const QStringList& cells) { entries.append(AuctionEntry::fromCells(cells)); });
+    forEachRecord(content, [&entries](const std::array<QStringView, AuctionCellCount>& p) {
+        entries.append(AuctionEntry{cellText(p[0]), cellText(p[1]), cellText(p[2]), cellText(p[3]), cellText(p[4]),
+                                    cellText(p[5]), cellText(p[6]), cellText(p[7]), cellText(p[8]), cellText(p[9])});
+    });
     return entries;
 }

@@ -60,6 +60,7 @@ bool AuctionListModel::insertRows(int row, int count, const QModelIndex& parent)
     for (int i = 0; i < count; ++i) {
         m_entries.insert(row + i, AuctionEntry{});
         m_ids.insert(row + i, newId());
+        m_times.insert(row + i, KeptTimes{});
     }
     endInsertRows();
     return true;
@@ -72,6 +73,7 @@ bool AuctionListModel::removeRows(int row, int count, const QModelIndex& parent)
     beginRemoveRows(QModelIndex(), row, row + count - 1);
     m_entries.remove(row, count);
     m_ids.remove(row, count);
+    m_times.remove(row, count);
     endRemoveRows();
     return true;
 }
@@ -94,12 +96,25 @@ QString AuctionListModel::cell(int row, int column) const
     return m_entries.at(row).cell(column);
 }
 
+BidTimes AuctionListModel::bidTimesAt(int row) const
+{
+    checkRow(row);
+    KeptTimes& kept = m_times[row];
+    if (!kept.read) {
+        const BidTimes times = m_entries.at(row).bidTimes();
+        kept = KeptTimes{times.end.value_or(0), times.leadSeconds, true, times.end.has_value(), times.awaitsBid};
+    }
+    return BidTimes{kept.hasEnd ? std::optional<qint64>(kept.end) : std::nullopt, kept.leadSeconds, kept.awaitsBid};
+}
+
 void AuctionListModel::setCell(int row, int column, const QString& text)
 {
     checkRow(row);
     if (column < 0 || column >= AuctionCellCount)
         return;
     m_entries[row].setCell(column, text);
+    if (column == EndTime || column == SnipeDone || column == LeadTimeIndex)
+        m_times[row] = KeptTimes{};
     cellChanged(row, column);
 }
 
@@ -107,6 +122,7 @@ void AuctionListModel::setEntryAt(int row, const AuctionEntry& entry)
 {
     checkRow(row);
     m_entries[row] = entry;
+    m_times[row] = KeptTimes{};
     emit dataChanged(index(row, 0), index(row, AuctionCellCount - 1), {Qt::DisplayRole, Qt::EditRole});
 }
 
@@ -161,14 +177,24 @@ AuctionEntryId AuctionListModel::append(const AuctionEntry& entry)
 
 void AuctionListModel::append(const QList<AuctionEntry>& entries)
 {
+    append(QList<AuctionEntry>(entries));
+}
+
+void AuctionListModel::append(QList<AuctionEntry>&& entries)
+{
     if (entries.isEmpty())
         return;
     const int first = rowCount();
-    beginInsertRows(QModelIndex(), first, first + static_cast<int>(entries.size()) - 1);
-    m_entries.append(entries);
+    const qsizetype count = entries.size();
+    beginInsertRows(QModelIndex(), first, first + static_cast<int>(count) - 1);
+    if (m_entries.isEmpty())
+        m_entries = std::move(entries); // a list opened from its file: no entry copied
+    else
+        m_entries.append(std::move(entries));
     m_ids.reserve(m_entries.size());
-    for (qsizetype i = 0; i < entries.size(); ++i)
+    for (qsizetype i = 0; i < count; ++i)
         m_ids.append(newId());
+    m_times.resize(m_entries.size());
     endInsertRows();
 }
 
@@ -202,7 +228,7 @@ void AuctionListModel::appendRows(const QList<QStringList>& rows)
     entries.reserve(rows.size());
     for (const QStringList& cells : rows)
         entries.append(AuctionEntry::fromCells(cells));
-    append(entries);
+    append(std::move(entries));
 }
 
 void AuctionListModel::checkRow(int row) const

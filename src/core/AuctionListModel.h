@@ -38,6 +38,9 @@ public:
     const AuctionEntry& entryAt(int row) const;
     AuctionEntryId idAt(int row) const;
     QString cell(int row, int column) const;
+    // The row's bid times (AuctionEntry::bidTimes), read once after each change of the cells they come
+    // from and kept: the scheduler's tick asks for every row's each second.
+    BidTimes bidTimesAt(int row) const;
     void setCell(int row, int column, const QString& text);
     void setEntryAt(int row, const AuctionEntry& entry);
     void removeAt(int row);
@@ -52,6 +55,7 @@ public:
     // Adding (at the end) and emptying.
     AuctionEntryId append(const AuctionEntry& entry);
     void append(const QList<AuctionEntry>& entries); // one insertion for all
+    void append(QList<AuctionEntry>&& entries);      // the same, taking the entries over
     void clear();
 
     // Writes `text` into the result cell of every entry of `itemNumber`.
@@ -66,6 +70,18 @@ private:
     void checkRow(int row) const;
     void cellChanged(int row, int column);
 
+    // A row's bid times as last read, small so that a walk over a long list stays in few cache lines;
+    // not `read` after a change of the cells they come from, until they are asked for.
+    struct KeptTimes
+    {
+        qint64 end = 0;
+        qint32 leadSeconds = 0;
+        bool read = false;
+        bool hasEnd = false;
+        bool awaitsBid = false;
+    };
+
     QList<AuctionEntry> m_entries;
-    QList<AuctionEntryId> m_ids; // parallel to m_entries
+    QList<AuctionEntryId> m_ids;      // parallel to m_entries
+    mutable QList<KeptTimes> m_times; // parallel to m_entries
 };

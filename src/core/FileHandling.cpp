@@ -90,8 +90,7 @@ void removeLeftoversOf(const QString& folder, const QString& name)
     const QDir dir(folder);
     for (const QFileInfo& entry : dir.entryInfoList({name + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden)) {
         // A link is never a temporary; what it points at is not ours to delete.
-        if (!entry.isSymLink() && temporary.match(entry.fileName()).hasMatch() &&
-            !wordCased(entry.fileName().right(6)))
+        if (!entry.isSymLink() && temporary.match(entry.fileName()).hasMatch() && !wordCased(entry.fileName().right(6)))
             QFile::remove(entry.filePath());
     }
 }
@@ -140,21 +139,29 @@ void DeletePrefFile(const QString& name)
     deleteFile(inFolder(platform::folders().preferencesFolder(), name));
 }
 
-QList<QStringList> loadAuctionListFile(bool* unread, QString* note)
+QList<AuctionEntry> loadAuctionListEntries(bool* unread, QString* note)
 {
     const QString path = localPath(AuctionListFileName);
     bool readable = false;
     const QString content = readWholeFile(path, &readable);
-    QList<QStringList> rows = parseAuctionList(content);
+    QList<AuctionEntry> entries = parseAuctionEntries(content);
     QString found;
     if (!readable && somethingAt(path))
         found = ListUnreadableNote;
-    else if (rows.isEmpty() && !content.isEmpty())
+    else if (entries.isEmpty() && !content.isEmpty())
         found = ListWithoutRecordsNote; // line feeds after a hand edit, say
     if (unread)
         *unread = !found.isEmpty();
     if (note)
         *note = found;
+    return entries;
+}
+
+QList<QStringList> loadAuctionListFile(bool* unread, QString* note)
+{
+    QList<QStringList> rows;
+    for (const AuctionEntry& entry : loadAuctionListEntries(unread, note))
+        rows.append(entry.cells());
     return rows;
 }
 

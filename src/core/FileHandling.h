@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/AuctionEntry.h"
+
 bool SaveLocalFile(const QString& name, const QString& text);
 QString LoadLocalFile(const QString& name); // "" when missing or unreadable
 void DeleteLocalFile(const QString& name);
@@ -21,8 +23,11 @@ void removeSaveLeftovers();
 // list (the next free "vantrel.data.unreadable.N" when an earlier copy is there already).
 inline const QString UnreadAuctionListFileName = QStringLiteral("vantrel.data.unreadable");
 
-// The rows of "vantrel.data". When the file is there but cannot be read, or holds text that gives no
-// rows, `unread` is set and `note` gets the sentence the status field shows; otherwise both are cleared.
+// The entries of "vantrel.data". When the file is there but cannot be read, or holds text that gives no
+// entries, `unread` is set and `note` gets the sentence the status field shows; otherwise both are
+// cleared.
+QList<AuctionEntry> loadAuctionListEntries(bool* unread, QString* note);
+// The same as the records' cells.
 QList<QStringList> loadAuctionListFile(bool* unread, QString* note);
 
 // The one writer of "vantrel.data" (the main window and the entry window both use it): rows become

@@ -1,11 +1,12 @@
 // The auction list's model: its entries written back as the list file they were read from, the cells
 // by name and by number, entries found again by identity after the rows around them changed, and the
-// signals a view needs.
+// signals a view needs, and the bid times it keeps read for the scheduler.
 #include <QSignalSpy>
 #include <QTest>
 
 #include "core/AuctionListFile.h"
 #include "core/AuctionListModel.h"
+#include "core/SiteClock.h"
 #include "support/TestMain.h"
 
 class AuctionListModelTest final : public QObject
@@ -14,9 +15,12 @@ class AuctionListModelTest final : public QObject
 private slots:
     void fileRoundTrip_data();
     void fileRoundTrip();
+    void entriesReadAsTheirCells_data();
+    void entriesReadAsTheirCells();
     void cellsByNameAndNumber();
     void typedReaders_data();
     void typedReaders();
+    void keptBidTimesFollowEveryEdit();
     void identitySurvivesRowChanges();
     void identityOfAnotherListFindsNothing();
     void resultGoesToEveryEntryOfTheItem();
@@ -41,6 +45,17 @@ QStringList itemColumn(const AuctionListModel& model)
     return items;
 }
 
+// The first row whose kept bid times are not what its cells say now, "" when every row's are; reading
+// them keeps them for every row, so that the next edit must let go of what it changes.
+QString staleRow(const AuctionListModel& model)
+{
+    for (int row = 0; row < model.rowCount(); ++row) {
+        if (!(model.bidTimesAt(row) == model.entryAt(row).bidTimes()))
+            return QStringLiteral("row %1 (%2)").arg(row).arg(model.entryAt(row).itemNumber);
+    }
+    return QString();
+}
+
 } // namespace
 
 void AuctionListModelTest::fileRoundTrip_data()
@@ -53,6 +68,9 @@ void AuctionListModelTest::fileRoundTrip_data()
     // Cells the program would never write itself stay as the user left them.
     QTest::newRow("hand edited cells") << QStringLiteral("07, Lampe \u00e9t\u00e9 \u20ac,x, ,y,-1, 2x,\t,TRUE,99,\r");
     QTest::newRow("all empty") << QStringLiteral(",,,,,,,,,,\r");
+    // The texts most records share, and ones that only look like them.
+    QTest::newRow("shared texts") << QStringLiteral("1,t,0,Completed,Y,9,3,,true,0,\r"
+                                                    "2,u,N,completed,n,false ,10,Y,TRUE,y,\r");
 }
 
 void AuctionListModelTest::fileRoundTrip()
@@ -65,6 +83,26 @@ void AuctionListModelTest::fileRoundTrip()
     // The rows the list file writer takes give the same bytes.
     QCOMPARE(writeAuctionList(model.rows()), content);
     QCOMPARE(model.rows(), parseAuctionList(content));
+}
+
+void AuctionListModelTest::entriesReadAsTheirCells_data()
+{
+    QTest::addColumn<QString>("content");
+    QTest::newRow("short record") << QStringLiteral("1,Lamp,N\r");
+    QTest::newRow("cells after the tenth") << QStringLiteral("1,a,b,c,N,e,3,g,false,0,eleventh,twelfth\r2,\r");
+    QTest::newRow("empty records") << QStringLiteral("\r\r,\r");
+    QTest::newRow("text after the last record") << QStringLiteral("1,a,,,N,,,,,,\r2,b,,,N");
+    QTest::newRow("line feeds") << QStringLiteral("1,a\n,\n,,Y\r\n2,\r");
+}
+
+void AuctionListModelTest::entriesReadAsTheirCells()
+{
+    // The list opens as entries; every other reader of the file takes its records' cells.
+    QFETCH(QString, content);
+    QList<QStringList> cells;
+    for (const AuctionEntry& entry : parseAuctionEntries(content))
+        cells.append(entry.cells());
+    QCOMPARE(cells, parseAuctionList(content));
 }
 
 void AuctionListModelTest::cellsByNameAndNumber()
@@ -123,6 +161,52 @@ void AuctionListModelTest::typedReaders()
     QTEST(entry.leadTimeIndex(), "lead");
     QTEST(entry.priceValue(), "price");
     QTEST(entry.limitValue(), "limit");
+}
+
+void AuctionListModelTest::keptBidTimesFollowEveryEdit()
+{
+    AuctionListModel model;
+    model.append({entryOf("A"), entryOf("B"), entryOf("C")});
+    QCOMPARE(staleRow(model), QString());
+    const BidTimes first = model.bidTimesAt(0);
+    QCOMPARE(first.end, scheduler::calendarSeconds(QDate(2026, 3, 10), 14, 5, 9));
+    QCOMPARE(first.leadSeconds, 20);
+    QVERIFY(first.awaitsBid);
+
+    // Each cell the times come from, through each way of writing it.
+    model.setCell(1, EndTime, QStringLiteral("Completed"));
+    QVERIFY(!model.bidTimesAt(1).end);
+    QCOMPARE(staleRow(model), QString());
+    QVERIFY(model.setData(model.index(0, EndTime), QStringLiteral("Mar 11 2026 09:00:00")));
+    QCOMPARE(model.bidTimesAt(0).end, scheduler::calendarSeconds(QDate(2026, 3, 11), 9, 0, 0));
+    model.setCell(0, SnipeDone, QStringLiteral("Y"));
+    QVERIFY(!model.bidTimesAt(0).awaitsBid);
+    QVERIFY(model.setCell(model.idAt(2), LeadTimeIndex, QStringLiteral("9")));
+    QCOMPARE(model.bidTimesAt(2).leadSeconds, 300);
+    QCOMPARE(staleRow(model), QString());
+    AuctionEntry later = entryOf("C");
+    later.endTime = QStringLiteral("Apr 1 2026 10:00:00");
+    model.setEntryAt(2, later);
+    QCOMPARE(model.bidTimesAt(2).end, scheduler::calendarSeconds(QDate(2026, 4, 1), 10, 0, 0));
+    later.endTime = QStringLiteral("no end");
+    QVERIFY(model.setEntry(model.idAt(2), later));
+    QVERIFY(!model.bidTimesAt(2).end);
+    QCOMPARE(staleRow(model), QString());
+
+    // Rows that come and go take their times along; a new empty row has none.
+    model.removeAt(0);
+    QCOMPARE(staleRow(model), QString());
+    QVERIFY(model.insertRows(1, 1));
+    QCOMPARE(model.bidTimesAt(1), BidTimes{});
+    model.append(entryOf("D"));
+    QCOMPARE(staleRow(model), QString());
+    QCOMPARE(itemColumn(model), (QStringList{"B", "", "C", "D"}));
+
+    // A cell the times do not come from leaves them as they are.
+    const BidTimes kept = model.bidTimesAt(3);
+    model.setCell(3, CurrentPrice, QStringLiteral("2.00"));
+    QCOMPARE(model.bidTimesAt(3), kept);
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, model.bidTimesAt(4));
 }
 
 void AuctionListModelTest::identitySurvivesRowChanges()

@@ -1,14 +1,11 @@
 #include "core/scheduler/BidMoment.h"
 
+#include "core/AuctionListModel.h"
 #include "core/FileFormats.h"
-#include "platform/Text.h"
-#include "core/SiteClock.h"
 #include "core/TimeTexts.h"
-
-#include <QDate>
+#include "platform/Text.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace scheduler {
@@ -25,171 +22,126 @@ qint64 floorDiv(qint64 a, qint64 b)
     return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
-// The whole part of a word's leading number (blanks and tabs skipped, a sign, digits with an optional
-// fraction) within [low, high]; none for a word that holds no number or one outside the range. Scans in
-// place: every tick reads every open row's end anew.
-std::optional<int> wholeIn(QStringView word, int low, int high)
+// Rows of the auction list: their bid times as the list keeps them read.
+struct ListRows
 {
-    const char16_t* c = word.utf16();
-    const char16_t* const end = c + word.size();
-    while (c != end && (*c == u' ' || *c == u'\t'))
-        ++c;
-    bool negative = false;
-    if (c != end && (*c == u'+' || *c == u'-')) {
-        negative = *c == u'-';
-        ++c;
-    }
-    bool any = false;
-    qint64 value = 0;
-    for (; c != end && *c >= u'0' && *c <= u'9'; ++c) {
-        any = true;
-        value = std::min<qint64>(value * 10 + (*c - u'0'), qint64(1) << 40);
-    }
-    if (c != end && *c == u'.' && c + 1 != end && c[1] >= u'0' && c[1] <= u'9')
-        any = true; // ".5" is a number whose whole part is 0
-    if (!any)
-        return std::nullopt;
-    if (negative)
-        value = -value;
-    if (value < low || value > high)
-        return std::nullopt;
-    return int(value);
-}
-
-// Splits `text` at `separator` into at most `count` pieces; missing pieces stay empty.
-template <std::size_t count> std::array<QStringView, count> split(QStringView text, char16_t separator)
-{
-    std::array<QStringView, count> pieces{};
-    const char16_t* const data = text.utf16();
-    const qsizetype size = text.size();
-    qsizetype begin = 0;
-    std::size_t k = 0;
-    for (qsizetype i = 0; i <= size && k < count; ++i) {
-        if (i == size || data[i] == separator) {
-            pieces[k++] = QStringView(data + begin, i - begin);
-            begin = i + 1;
-        }
-    }
-    return pieces;
-}
-
-struct RowTimes
-{
-    qint64 end = 0;
-    qint64 moment = 0; // unarmed bid moment
+    const AuctionListModel& list;
+    int count() const { return list.rowCount(); }
+    BidTimes times(int row) const { return list.bidTimesAt(row); }
+    const QString& item(int row) const { return list.entryAt(row).itemNumber; }
 };
 
-template <typename Cells> std::optional<RowTimes> openRowTimes(const Cells& cell, int row, qint64 delay)
+// Rows held as cells in record order: each row's times read as it is walked.
+struct CellRows
 {
-    const QString& endText = cell(row, EndTime);
-    if (!isOpenRow(cell(row, SnipeDone), endText))
-        return std::nullopt;
-    const std::optional<qint64> end = parseEndTime(endText);
-    if (!end)
-        return std::nullopt;
-    return RowTimes{*end, *end - timetext::leadSecondsOf(cell(row, LeadTimeIndex)) - delay};
-}
+    const QList<QStringList>& rows;
+    int count() const { return int(rows.size()); }
+    const QString& cell(int row, int column) const
+    {
+        static const QString none;
+        const QStringList& cells = rows.at(row);
+        return column < cells.size() ? cells.at(column) : none;
+    }
+    BidTimes times(int row) const
+    {
+        return bidTimesOf(cell(row, EndTime), cell(row, SnipeDone), cell(row, LeadTimeIndex));
+    }
+    const QString& item(int row) const { return cell(row, ItemNumber); }
+};
 
-// One walk for any way of reading cells: by value through a CellReader, or by reference into rows held
-// in memory, which spares a tick over a long list a copy of every cell it reads.
-template <typename Cells> TickPlan planWalk(int rowCount, const Cells& cell, const TickInput& input)
+// The whole tick in one walk over every row: what the watch gathers, and for the plan the first row of
+// each kind a rule of planTick looks for; the plan is then decided from those rows alone.
+template <typename Rows> TickWalk walkRows(const Rows& rows, const TickInput& input)
 {
-    TickPlan plan;
+    TickWalk walk;
+    TickPlan& plan = walk.plan;
     const qint64 now = input.siteNow;
     const bool turbo = turboOn(input.turbo);
+    const bool armed = turbo && turboArmed(input.turbo);
+    const qint64 delay = delaySecondsOf(input.delayText);
+    const QString& aimed = input.aimedItem;
 
-    if (turbo && turboArmed(input.turbo)) {
+    int aimedRow = -1; // the first open row of the aimed item
+    qint64 aimedEnd = 0;
+    int dueOtherRow = -1; // the first due row of another item: it lets a held page go
+    int startRow = -1;    // the first row to aim at or to fire
+    TickAction startAction = TickAction::None;
+
+    const int count = rows.count();
+    for (int row = 0; row < count; ++row) {
+        // Open (isOpenRow: "Completed" is no end) and with a readable end.
+        const BidTimes times = rows.times(row);
+        if (!times.end || !times.awaitsBid)
+            continue;
+        const qint64 end = *times.end;
+        const qint64 moment = end - times.leadSeconds - delay;
+        const bool before = now < end;
+        const bool due = before && now >= moment;
+        // The row's item is read only where a rule asks for it: most rows of a long list are far from
+        // their moment.
+        const auto ofAimedItem = [&] { return rows.item(row) == aimed; };
+
+        if (!before)
+            walk.watch.ended.append(row);
+        else if (due && !(armed && ofAimedItem()))
+            walk.watch.due.append(row);
+
+        if (aimedRow < 0 && !aimed.isEmpty() && ofAimedItem()) {
+            aimedRow = row;
+            aimedEnd = end;
+        }
+        if (dueOtherRow < 0 && due && !ofAimedItem())
+            dueOtherRow = row;
+        if (startRow < 0 && before) {
+            const qint64 bidMinute = floorDiv(moment, 60) * 60;
+            if (turbo && now >= bidMinute - 60 && now < bidMinute && (aimed.isEmpty() || !ofAimedItem()))
+                startAction = TickAction::Aim;
+            else if (now >= moment)
+                startAction = TickAction::Fire;
+            if (startAction != TickAction::None)
+                startRow = row;
+        }
+    }
+
+    if (armed) {
         bool holds = false;
         if (input.turbo == TurboBidState::TurboFired) {
             holds = input.conversationRunning; // the send's reply is awaited
-        } else {
-            for (int row = 0; row < rowCount; ++row) {
-                if (input.aimedItem.isEmpty() || cell(row, ItemNumber) != input.aimedItem)
-                    continue;
-                const std::optional<RowTimes> times = openRowTimes(cell, row, 0);
-                if (!times)
-                    continue;
-                // Before its page is held the aim lasts only while its conversation runs.
-                holds = now < times->end && (input.turbo == TurboBidState::TurboAim || input.conversationRunning);
-                if (holds && input.turbo == TurboBidState::TurboAim && !input.conversationRunning &&
-                    now >= times->end - TurboSendSeconds) {
-                    plan.action = TickAction::Send;
-                    plan.row = row;
-                }
-                break;
+        } else if (aimedRow >= 0) {
+            // Before its page is held the aim lasts only while its conversation runs.
+            holds = now < aimedEnd && (input.turbo == TurboBidState::TurboAim || input.conversationRunning);
+            if (holds && input.turbo == TurboBidState::TurboAim && !input.conversationRunning &&
+                now >= aimedEnd - TurboSendSeconds) {
+                plan.action = TickAction::Send;
+                plan.row = aimedRow;
             }
         }
         // A held page blocks no other row: one that falls due lets it go and is bid at its own moment;
         // the aimed row, still open, is then bid the normal way.
         if (holds && plan.action == TickAction::None && input.turbo == TurboBidState::TurboAim &&
-            !input.conversationRunning) {
-            const qint64 delay = delaySecondsOf(input.delayText);
-            for (int row = 0; row < rowCount; ++row) {
-                if (cell(row, ItemNumber) == input.aimedItem)
-                    continue;
-                const std::optional<RowTimes> times = openRowTimes(cell, row, delay);
-                if (times && now >= times->moment && now < times->end) {
-                    plan.dropAim = true;
-                    plan.action = TickAction::Fire;
-                    plan.row = row;
-                    return plan;
-                }
-            }
+            !input.conversationRunning && dueOtherRow >= 0) {
+            plan.dropAim = true;
+            plan.action = TickAction::Fire;
+            plan.row = dueOtherRow;
+            return walk;
         }
         if (holds)
-            return plan;
+            return walk;
         plan.dropAim = true;
     }
 
     if (input.conversationRunning)
-        return plan;
-
-    const qint64 delay = delaySecondsOf(input.delayText);
-    for (int row = 0; row < rowCount; ++row) {
-        const std::optional<RowTimes> times = openRowTimes(cell, row, delay);
-        if (!times || now >= times->end)
-            continue;
-        if (turbo) {
-            const qint64 bidMinute = floorDiv(times->moment, 60) * 60;
-            if (now >= bidMinute - 60 && now < bidMinute &&
-                (input.aimedItem.isEmpty() || cell(row, ItemNumber) != input.aimedItem)) {
-                plan.action = TickAction::Aim;
-                plan.row = row;
-                return plan;
-            }
-        }
-        if (now >= times->moment) {
-            plan.action = TickAction::Fire;
-            plan.row = row;
-            return plan;
-        }
-    }
-    return plan;
+        return walk;
+    plan.action = startAction;
+    plan.row = startRow;
+    return walk;
 }
 
 } // namespace
 
 std::optional<qint64> parseEndTime(QStringView endText)
 {
-    const auto words = split<4>(endText, u' ');
-    const int month = timetext::monthOfWord(words[0]);
-    if (month == 0)
-        return std::nullopt;
-    const std::optional<int> day = wholeIn(words[1], 1, 31);
-    const std::optional<int> year = wholeIn(words[2], 1, 9999);
-    if (!day || !year)
-        return std::nullopt;
-    const QDate date(*year, month, *day);
-    if (!date.isValid())
-        return std::nullopt;
-
-    const auto fields = split<3>(words[3], u':');
-    const std::optional<int> hour = wholeIn(fields[0], 0, 23);
-    const std::optional<int> minute = wholeIn(fields[1], 0, 59);
-    const std::optional<int> second = wholeIn(fields[2], 0, 59);
-    if (!hour || !minute || !second)
-        return std::nullopt;
-    return calendarSeconds(date, *hour, *minute, *second);
+    return endTimeSeconds(endText);
 }
 
 qint64 delaySecondsOf(const QString& delayText)
@@ -209,39 +161,17 @@ std::optional<qint64> bidMoment(const QString& endText, const QString& leadIndex
 
 bool isOpenRow(const QString& snipeDone, const QString& endTime)
 {
-    return sameText(snipeDone, QStringLiteral("N")) && !sameText(endTime, QStringLiteral("Completed"));
-}
-
-TickPlan planTick(int rowCount, const CellReader& cell, const TickInput& input)
-{
-    return planWalk(rowCount, cell, input);
+    return awaitsBid(snipeDone) && !sameText(endTime, QStringLiteral("Completed"));
 }
 
 TickPlan planTick(const QList<QStringList>& rows, const TickInput& input)
 {
-    static const QString none;
-    const auto cell = [&rows](int row, int column) -> const QString& {
-        const QStringList& cells = rows.at(row);
-        return column < cells.size() ? cells.at(column) : none;
-    };
-    return planWalk(int(rows.size()), cell, input);
+    return walkRows(CellRows{rows}, input).plan;
 }
 
-RowWatch watchRows(int rowCount, const CellReader& cell, const TickInput& input)
+TickWalk walkTick(const AuctionListModel& list, const TickInput& input)
 {
-    RowWatch watch;
-    const qint64 delay = delaySecondsOf(input.delayText);
-    const bool armed = turboOn(input.turbo) && turboArmed(input.turbo);
-    for (int row = 0; row < rowCount; ++row) {
-        const std::optional<RowTimes> times = openRowTimes(cell, row, delay);
-        if (!times)
-            continue;
-        if (input.siteNow >= times->end)
-            watch.ended.append(row);
-        else if (input.siteNow >= times->moment && !(armed && cell(row, ItemNumber) == input.aimedItem))
-            watch.due.append(row);
-    }
-    return watch;
+    return walkRows(ListRows{list}, input);
 }
 
 RowOrder rowOrder(const CellReader& cell, int row)

@@ -4,6 +4,7 @@
 // decision of one scheduler tick over the whole list. Pure: the tick's handler only acts on the plan.
 //
 // Times are calendar seconds of the site clock (scheduler::calendarSeconds).
+#include "core/AuctionEntry.h"
 #include "core/TurboState.h"
 
 #include <QList>
@@ -14,15 +15,14 @@
 #include <functional>
 #include <optional>
 
+class AuctionListModel;
+
 namespace scheduler {
 
 // Seconds before the end at which an armed TurboBid sends the held confirm-bid form.
 inline constexpr int TurboSendSeconds = 3;
 
-// "Mar 10 2026 14:05:09": words split at single blanks (month word, day, year, HH:MM:SS; later words
-// ignored). A month word other than "Jan".."Dec", a day, year or time field that is no number, or a
-// date or time of day that does not exist gives no end: such a row is never bid.
-// A fraction of a second is dropped (the moment moves earlier, never later).
+// The end of an EndTime text: endTimeSeconds (AuctionEntry.h), which holds the rules of the text.
 std::optional<qint64> parseEndTime(QStringView endText);
 
 // The connection delay of the `seconds` text: its leading number, a fraction rounded up so the bid
@@ -76,7 +76,6 @@ struct TickPlan
 // - armed: the aimed row is sent from its end less 3 seconds (and before its end) once its page is
 //   held; until then another row that is due (its own moment, before its end) while the page is held
 //   lets the page go (dropAim) and fires.
-TickPlan planTick(int rowCount, const CellReader& cell, const TickInput& input);
 TickPlan planTick(const QList<QStringList>& rows, const TickInput& input);
 
 // The open rows with a readable end that are due now (at or past their unarmed moment, before their
@@ -88,7 +87,15 @@ struct RowWatch
     QList<int> due;
     QList<int> ended;
 };
-RowWatch watchRows(int rowCount, const CellReader& cell, const TickInput& input);
+
+// The tick over the auction list: its plan (planTick) and its watch, made in one walk with the ends as
+// the list keeps them read.
+struct TickWalk
+{
+    TickPlan plan;
+    RowWatch watch;
+};
+TickWalk walkTick(const AuctionListModel& list, const TickInput& input);
 
 // What a fired or aimed row puts into the bid order.
 struct RowOrder

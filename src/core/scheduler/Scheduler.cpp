@@ -175,9 +175,8 @@ bool Scheduler::heldPageOutdated(const CellReader& cell) const
 
 // Remembers the due rows this walk could not start, and says why in the result cell of each such row
 // that has ended since, still open.
-void Scheduler::noteWaitingRows(const CellReader& cell, const TickInput& input, int startedRow)
+void Scheduler::noteWaitingRows(const RowWatch& watch, const CellReader& cell, int startedRow)
 {
-    const RowWatch watch = watchRows(m_list.rowCount(), cell, input);
     for (const int row : watch.ended) {
         const QString key = waitingKey(cell(row, ItemNumber), cell(row, EndTime));
         if (waiting.remove(key))
@@ -217,7 +216,8 @@ void Scheduler::runTick()
     input.aimedItem = aimedItem;
     input.conversationRunning = m_conversation.running();
 
-    const TickPlan plan = planTick(m_list.rowCount(), cell, input);
+    const TickWalk walk = walkTick(m_list, input);
+    const TickPlan& plan = walk.plan;
     if (plan.dropAim) {
         m_conversation.discardHeld();
         sent = false;
@@ -293,7 +293,7 @@ void Scheduler::runTick()
     }
     }
     if (m_list.rowCount() > 0)
-        noteWaitingRows(cell, input, startedRow);
+        noteWaitingRows(walk.watch, cell, startedRow);
 }
 
 } // namespace scheduler

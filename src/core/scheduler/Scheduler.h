@@ -111,7 +111,7 @@ signals:
 private:
     void runTick();
     void conversationHeld();
-    void noteWaitingRows(const CellReader& cell, const TickInput& input, int startedRow);
+    void noteWaitingRows(const RowWatch& watch, const CellReader& cell, int startedRow);
     bool heldPageOutdated(const CellReader& cell) const;
     Fields fields() const { return m_fields ? m_fields() : Fields{}; }
 

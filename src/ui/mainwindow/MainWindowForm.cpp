@@ -6,9 +6,11 @@
 #include "core/engines/Engines.h"
 #include "core/bidding/BidConversation.h"
 #include "core/scheduler/Scheduler.h"
+#include "platform/HttpClient.h"
 #include "ui/AppMenuBar.h"
 #include "ui/Shell.h"
 #include "ui/controls/ListBox.h"
+#include "ui/mainwindow/FirstPaint.h"
 
 namespace {
 
@@ -26,6 +28,10 @@ MainWindow::MainWindow(AuctionListModel& model, Engines& engines)
     auctionlist->setModel(m_auctionModel);
     showSync(engines);
     showBidding(engines);
+    // Long before any bid, so that the first sign-in does not load the TLS library and read the trust
+    // store at the moment of the bid; but only once the window is on the screen, since reading the
+    // system's trust store takes longer than showing a long list does.
+    runAfterFirstPaint(*this, [] { platform::prepareTls(); });
 }
 
 MainWindow::~MainWindow()

@@ -1,0 +1,91 @@
+#pragma once
+// Each bench's closing lines: every figure of the program beside its floor (the least the same work
+// can cost) and their ratio. The benchmark library runs a function several times to settle on a count
+// of iterations; the last run's figure is the one kept. Header only: each benchmark is one translation
+// unit.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace benchfig {
+
+struct Figure
+{
+    std::string unit;
+    double floor = -1;   // below 0: not measured
+    double program = -1; // below 0: not measured
+};
+
+struct Figures
+{
+    std::vector<std::string> order;
+    std::map<std::string, Figure> byLabel;
+    Figure& at(const std::string& label)
+    {
+        if (byLabel.find(label) == byLabel.end())
+            order.push_back(label);
+        return byLabel[label];
+    }
+};
+
+inline Figures& figures()
+{
+    static Figures all;
+    return all;
+}
+
+inline void setFloor(const std::string& label, double value, const std::string& unit)
+{
+    Figure& figure = figures().at(label);
+    figure.floor = value;
+    figure.unit = unit;
+}
+
+// Also puts the floor and the ratio beside the program's figure in the benchmark's own line.
+inline void setProgram(benchmark::State& state, const std::string& label, double value, const std::string& unit)
+{
+    Figure& figure = figures().at(label);
+    figure.program = value;
+    figure.unit = unit;
+    if (figure.floor > 0) {
+        state.counters["floor_" + unit] = figure.floor;
+        state.counters["ratio"] = value / figure.floor;
+    }
+}
+
+inline void print()
+{
+    for (const std::string& label : figures().order) {
+        const Figure& figure = figures().byLabel[label];
+        if (figure.floor > 0 && figure.program >= 0)
+            std::printf("%s: floor %.3f %s, program %.3f %s, ratio %.2fx\n", label.c_str(), figure.floor,
+                        figure.unit.c_str(), figure.program, figure.unit.c_str(), figure.program / figure.floor);
+        else
+            std::printf("%s: floor %s, program %s (incomplete run)\n", label.c_str(),
+                        figure.floor > 0 ? std::to_string(figure.floor).c_str() : "-",
+                        figure.program >= 0 ? std::to_string(figure.program).c_str() : "-");
+    }
+}
+
+// The mean wall time of one iteration of the loop it is made before and read after, in `unit`s of a
+// second (1e-6 for microseconds).
+class LoopTimer final
+{
+public:
+    explicit LoopTimer(const benchmark::State& state) : m_state(state), m_start(std::chrono::steady_clock::now()) {}
+    double mean(double unit) const
+    {
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
+        return m_state.iterations() > 0 ? seconds / double(m_state.iterations()) / unit : 0;
+    }
+
+private:
+    const benchmark::State& m_state;
+    std::chrono::steady_clock::time_point m_start;
+};
+
+} // namespace benchfig

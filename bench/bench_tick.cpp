@@ -68,7 +68,7 @@ void floorTick(benchmark::State& state)
     std::vector<qint64> ends;
     std::vector<qint64> moments;
     for (const AuctionEntry& entry : entries) {
-        ends.push_back(scheduler::parseEndTime(entry.endTime).value_or(0));
+        ends.push_back(timetext::parseEndTime(entry.endTime).value_or(0));
         moments.push_back(ends.back() - timetext::leadSecondsOf(entry.leadTime) - 2);
     }
     const qint64 now = scheduler::calendarSeconds(environment.clock.now());

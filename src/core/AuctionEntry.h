@@ -23,20 +23,13 @@ enum AuctionCell {
 };
 inline constexpr int AuctionCellCount = 10;
 
-// The end an EndTime text gives, in calendar seconds of the site clock (scheduler::calendarSeconds):
-// "Mar 10 2026 14:05:09", words split at single blanks (month word, day, year, HH:MM:SS; later words
-// ignored). A month word other than "Jan".."Dec", a day, year or time field that is no number, or a
-// date or time of day that does not exist gives no end: such a row is never bid ("Completed" is none).
-// A fraction of a second is dropped (the bid moment moves earlier, never later).
-std::optional<qint64> endTimeSeconds(QStringView endText);
-
 // SnipeDone "N" (ASCII case ignored): the row's bid has not been started.
 bool awaitsBid(const QString& snipeDone);
 
 // What the scheduler reads of a row to know when it is bid.
 struct BidTimes
 {
-    std::optional<qint64> end; // endTimeSeconds of EndTime
+    std::optional<qint64> end; // timetext::parseEndTime of EndTime
     int leadSeconds = 0;       // timetext::leadSecondsOf of LeadTimeIndex
     bool awaitsBid = false;    // awaitsBid of SnipeDone
 

@@ -139,11 +139,6 @@ template <typename Rows> TickWalk walkRows(const Rows& rows, const TickInput& in
 
 } // namespace
 
-std::optional<qint64> parseEndTime(QStringView endText)
-{
-    return endTimeSeconds(endText);
-}
-
 qint64 delaySecondsOf(const QString& delayText)
 {
     return qint64(std::clamp(std::ceil(leadingNumber(delayText)), -delayLimit, delayLimit));
@@ -151,7 +146,7 @@ qint64 delaySecondsOf(const QString& delayText)
 
 std::optional<qint64> bidMoment(const QString& endText, const QString& leadIndex, qint64 delaySeconds, bool turboAimed)
 {
-    const std::optional<qint64> end = parseEndTime(endText);
+    const std::optional<qint64> end = timetext::parseEndTime(endText);
     if (!end)
         return std::nullopt;
     if (turboAimed)
@@ -161,7 +156,7 @@ std::optional<qint64> bidMoment(const QString& endText, const QString& leadIndex
 
 bool isOpenRow(const QString& snipeDone, const QString& endTime)
 {
-    return awaitsBid(snipeDone) && !sameText(endTime, QStringLiteral("Completed"));
+    return awaitsBid(snipeDone) && !timetext::isCompletedEnd(endTime);
 }
 
 TickPlan planTick(const QList<QStringList>& rows, const TickInput& input)

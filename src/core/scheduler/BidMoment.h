@@ -22,9 +22,6 @@ namespace scheduler {
 // Seconds before the end at which an armed TurboBid sends the held confirm-bid form.
 inline constexpr int TurboSendSeconds = 3;
 
-// The end of an EndTime text: endTimeSeconds (AuctionEntry.h), which holds the rules of the text.
-std::optional<qint64> parseEndTime(QStringView endText);
-
 // The connection delay of the `seconds` text: its leading number, a fraction rounded up so the bid
 // goes out earlier ("1.5" -> 2, "-1.5" -> -1); a text that is no number gives 0.
 qint64 delaySecondsOf(const QString& delayText);

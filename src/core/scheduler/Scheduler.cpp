@@ -7,6 +7,7 @@
 #include "core/bidding/BidConversation.h"
 #include "core/scheduler/ClockWatch.h"
 #include "core/SiteClock.h"
+#include "core/TimeTexts.h"
 #include "platform/Clock.h"
 #include "platform/ModeTimer.h"
 #include "platform/Platform.h"
@@ -164,7 +165,7 @@ bool Scheduler::heldPageOutdated(const CellReader& cell) const
         if (cell(row, ItemNumber) != held->itemNumber)
             continue;
         const QString endTime = cell(row, EndTime);
-        if (!isOpenRow(cell(row, SnipeDone), endTime) || !parseEndTime(endTime))
+        if (!isOpenRow(cell(row, SnipeDone), endTime) || !timetext::parseEndTime(endTime))
             continue;
         const RowOrder order = rowOrder(cell, row);
         return order.bidLimit != held->bidLimit || order.whatDollar != held->currency ||
@@ -243,7 +244,7 @@ void Scheduler::runTick()
         request.site = *site;
         request.login = entries.login;
         request.password = entries.password;
-        request.auctionEnd = parseEndTime(endTime);
+        request.auctionEnd = timetext::parseEndTime(endTime);
         request.holdForTurbo = holdForTurbo;
         m_conversation.startBid(request);
     };

@@ -2,6 +2,7 @@
 
 #include "core/FileFormats.h"
 #include "core/SiteClock.h"
+#include "core/AuctionEntry.h"
 #include "core/TimeTexts.h"
 #include "support/ListRows.h"
 
@@ -67,12 +68,12 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QDateTime, end);
-        const std::optional<qint64> parsed = parseEndTime(text);
+        const std::optional<qint64> parsed = timetext::parseEndTime(text);
         QCOMPARE(parsed.has_value(), end.isValid());
         if (parsed)
             QCOMPARE(fromCalendarSeconds(*parsed), QDateTime(end.date(), end.time(), Qt::UTC));
-        // The entry window's fetch says an end is unreadable by the core reading: it must be the tick's.
-        QCOMPARE(timetext::parseEndTime(text), parsed);
+        // The tick reads it from the kept bid times of the list's entries.
+        QCOMPARE(bidTimesOf(text, QStringLiteral("N"), QStringLiteral("2")).end, parsed);
     }
 
     void moments_data()
@@ -138,7 +139,7 @@ private slots:
     void everyLeadTime()
     {
         const int seconds[10] = {6, 10, 15, 20, 30, 45, 60, 120, 180, 300};
-        const qint64 end = *parseEndTime(endA);
+        const qint64 end = *timetext::parseEndTime(endA);
         for (int index = 0; index < 10; ++index)
             QCOMPARE(*bidMoment(endA, QString::number(index), 1), end - seconds[index] - 1);
     }

@@ -68,6 +68,21 @@ BidConversation::BidConversation(AuctionListModel& list, Settings& settings, QOb
     connect(stage15socket, &HttpClient::PageReceived, this, &BidConversation::stage15socket_PageReceived);
 }
 
+std::optional<BidRequest> bidOrder(const QString& itemNumber, const QString& bidLimit, int currency,
+                                   std::optional<Site> site, const QString& login, const QString& password)
+{
+    if (!site)
+        return std::nullopt;
+    BidRequest order;
+    order.itemNumber = itemNumber;
+    order.bidLimit = bidLimit;
+    order.currency = currency;
+    order.site = *site;
+    order.login = login;
+    order.password = password;
+    return order;
+}
+
 StartResult BidConversation::startBid(const BidRequest& order)
 {
     if (busy())

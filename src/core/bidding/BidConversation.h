@@ -54,6 +54,12 @@ struct BidRequest
     bool holdForTurbo = false;
 };
 
+// A bid order as "Place Bid Now" and the tick both make one: the item, the limit as it goes on the wire,
+// the currency, the site and the account as typed. None when there is no site for it (an eBay Motors item
+// while the home site is not the United States), which the caller refuses with texts::NoSiteChoice.
+std::optional<BidRequest> bidOrder(const QString& itemNumber, const QString& bidLimit, int currency,
+                                   std::optional<core::Site> site, const QString& login, const QString& password);
+
 enum class StartResult {
     Started,
     Busy,   // a conversation runs or a page is held: nothing was touched
@@ -72,7 +78,10 @@ public:
     HttpClient* Stage2Socket = nullptr;
     HttpClient* Stage3Socket = nullptr;
     HttpClient* Stage4Socket = nullptr;
-    OrderedTextMap cookie;
+    // The cookie jar: what the site has set in this run's conversations.
+    const OrderedTextMap& cookies() const { return cookie; }
+    // A new main window starts without the cookies of an earlier one.
+    void clearCookies() { cookie.clear(); }
 
     // The hours offset as the user has it now; the site clock for the auction's end is read with it.
     void setHoursReader(std::function<QString()> reader) { m_hoursText = std::move(reader); }
@@ -189,6 +198,7 @@ private:
     bool endPassed() const;
     void stopAllStages() const;
 
+    OrderedTextMap cookie;
     AuctionListModel& m_list;
     Settings& m_settings;
     std::function<QString()> m_hoursText;

@@ -128,6 +128,15 @@ void Scheduler::setAutomatic(bool on)
     }
 }
 
+bool Scheduler::letGoHeldPage()
+{
+    if (!m_conversation.holding())
+        return false;
+    m_conversation.discardHeld();
+    sent = false;
+    return true;
+}
+
 void Scheduler::turboSwitchedOff()
 {
     m_conversation.discardHeld();
@@ -232,21 +241,16 @@ void Scheduler::runTick()
     const auto startRowBid = [&](const RowOrder& order, const QString& endTime, bool holdForTurbo) {
         m_conversation.pausePriceSync();
         emit statusText(QString());
-        const std::optional<core::Site> site = core::siteForRow(order.whatType, m_settings.country);
-        if (!site) {
+        std::optional<bidding::BidRequest> request =
+            bidding::bidOrder(order.itemNumber, order.bidLimit, order.whatDollar,
+                              core::siteForRow(order.whatType, m_settings.country), entries.login, entries.password);
+        if (!request) {
             m_conversation.refuse(order.itemNumber, bidding::texts::NoSiteChoice);
             return;
         }
-        bidding::BidRequest request;
-        request.itemNumber = order.itemNumber;
-        request.bidLimit = order.bidLimit;
-        request.currency = order.whatDollar;
-        request.site = *site;
-        request.login = entries.login;
-        request.password = entries.password;
-        request.auctionEnd = timetext::parseEndTime(endTime);
-        request.holdForTurbo = holdForTurbo;
-        m_conversation.startBid(request);
+        request->auctionEnd = timetext::parseEndTime(endTime);
+        request->holdForTurbo = holdForTurbo;
+        m_conversation.startBid(*request);
     };
 
     int startedRow = -1;

@@ -72,13 +72,6 @@ public:
 
     void setFieldsReader(std::function<Fields()> reader) { m_fields = std::move(reader); }
 
-    QString aimedItem; // ItemNumber of the last aim made; rows of that item are not aimed again
-    bool sent = false; // the page held for the aim has been sent and its reply is awaited
-    // Rows (waitingKey) found due while automatic bidding was on that no tick could start yet: when
-    // one of them ends still open, its result cell says why, once. Every other open row that a tick finds
-    // ended with an empty result cell is told NotBidEnded; it stays "N" and nothing is sent.
-    QSet<QString> waiting;
-
     // The tick: one walk over the list, then the timer again for just after the next whole second.
     void autobidtimer_Action();
     // The tick's walk without its timer, run as soon as the bid conversation is free again (or a page is
@@ -96,6 +89,9 @@ public:
     // TurboBid switched off: a page held for the aim is let go and the indicator set back, so that the
     // aimed row, still open, is bid the normal way instead of twice.
     void turboSwitchedOff();
+    // "Place Bid Now" over a held TurboBid page: the page is let go (its row, still open, is bid at its own
+    // moment). False when nothing was held.
+    bool letGoHeldPage();
 
     // The TurboBid state as the settings, the bid conversation and the state above show it. A held page
     // counts as armed whatever else says so: only its send or its release ends it.
@@ -114,6 +110,13 @@ private:
     void noteWaitingRows(const RowWatch& watch, const CellReader& cell, int startedRow);
     bool heldPageOutdated(const CellReader& cell) const;
     Fields fields() const { return m_fields ? m_fields() : Fields{}; }
+
+    QString aimedItem; // ItemNumber of the last aim made; rows of that item are not aimed again
+    bool sent = false; // the page held for the aim has been sent and its reply is awaited
+    // Rows (waitingKey) found due while automatic bidding was on that no tick could start yet: when
+    // one of them ends still open, its result cell says why, once. Every other open row that a tick finds
+    // ended with an empty result cell is told NotBidEnded; it stays "N" and nothing is sent.
+    QSet<QString> waiting;
 
     AuctionListModel& m_list;
     Settings& m_settings;

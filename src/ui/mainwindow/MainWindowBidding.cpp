@@ -94,24 +94,17 @@ void MainWindow::BevelButton1_Action()
         return;
     }
     editfieldreceive->setText(QString());
-    bidding::BidRequest order;
-    order.itemNumber = item->text();
-    order.bidLimit = bidLimitText(leadingNumber(bid->text()));
-    order.currency = currencypopup->listIndex();
     app.settings().biddingengine = 0;
-    const auto site = core::siteFromButtons(ebayradio->value(), autoradio->value(), app.settings().country);
-    if (!site) {
-        conversation.refuse(order.itemNumber, texts::NoSiteChoice);
+    // "Place Bid Now" is never held for TurboBid; the scheduler starts its own.
+    const std::optional<bidding::BidRequest> order = bidding::bidOrder(
+        item->text(), bidLimitText(leadingNumber(bid->text())), currencypopup->listIndex(),
+        core::siteFromButtons(ebayradio->value(), autoradio->value(), app.settings().country), login->text(),
+        passwd->text());
+    if (!order) {
+        conversation.refuse(item->text(), texts::NoSiteChoice);
         return;
     }
-    if (conversation.holding()) {
-        conversation.discardHeld();
-        m_scheduler->sent = false;
+    if (m_scheduler->letGoHeldPage())
         editfieldreceive->setText(QString());
-    }
-    // "Place Bid Now" is never held for TurboBid; the scheduler starts its own.
-    order.site = *site;
-    order.login = login->text();
-    order.password = passwd->text();
-    conversation.startBid(order);
+    conversation.startBid(*order);
 }

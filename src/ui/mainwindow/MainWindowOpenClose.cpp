@@ -26,7 +26,7 @@
 void MainWindow::Event_Open()
 {
     Shell& app = AppShell();
-    m_conversation->cookie.clear();
+    m_conversation->clearCookies();
     restoreFrame();
     setAcceptDrops(true);
     if (app.settings().autobcheck == QLatin1String("1")) {

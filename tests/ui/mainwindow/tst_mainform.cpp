@@ -50,7 +50,7 @@ void MainFormTest::accessorMakesOneHiddenWindow()
     MainWindow& first = mainWindow();
     QCOMPARE(&mainWindow(), &first);
     QVERIFY(!first.isVisible());
-    QCOMPARE(first.bidConversation().cookie.count(), 0);
+    QCOMPARE(first.bidConversation().cookies().count(), 0);
     QCOMPARE(first.priceSync()->position(), 0);
     QVERIFY(first.priceSync()->currentItem().isEmpty() && !first.priceSync()->pending());
     QVERIFY(first.bidConversation().heldPage().isEmpty());

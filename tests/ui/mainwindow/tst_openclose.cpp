@@ -130,7 +130,7 @@ void OpenCloseTest::openingRestoresTheSettings()
     QTEST(window.priceSync()->intervalTimer()->period(), "syncPeriod");
     QTEST(window.currencypopup->text(), "currency");
     QVERIFY(window.ebayradio->value());
-    QCOMPARE(window.bidConversation().cookie.count(), 0);
+    QCOMPARE(window.bidConversation().cookies().count(), 0);
     QVERIFY(window.acceptDrops());
 }
 

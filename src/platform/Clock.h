@@ -37,7 +37,6 @@ public:
     // UTC unless the test sets another offset; the local time itself is what setNow gave.
     int utcOffsetSeconds() const override { return m_utcOffset; }
     void setNow(const QDateTime& now) { m_now = now; }
-    void advanceSeconds(qint64 seconds) { m_now = m_now.addSecs(seconds); }
     void setTwelveHour(bool on) { m_twelveHour = on; }
     void setUtcOffsetSeconds(int seconds) { m_utcOffset = seconds; }
 

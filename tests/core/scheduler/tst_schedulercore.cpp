@@ -8,6 +8,7 @@
 #include "fakesite/FakeSite.h"
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
+#include "support/ListRows.h"
 #include "support/TestEnvironment.h"
 #include "support/TestMain.h"
 
@@ -26,18 +27,10 @@ namespace {
 const QString ItemA = QStringLiteral("330000000001");
 const QString ItemB = QStringLiteral("330000000002");
 
+// Item A's row, bid up to 12.50, with its Motors flag and currency.
 QStringList row(const QString& motors, const QString& currency)
 {
-    return {ItemA,
-            QStringLiteral("Title"),
-            QStringLiteral("10.00"),
-            QStringLiteral("Mar 14 2012 18:30:20"),
-            QStringLiteral("N"),
-            QStringLiteral("12.50"),
-            QStringLiteral("2"),
-            QString(),
-            motors,
-            currency};
+    return testrows::row({.item = ItemA, .limit = QStringLiteral("12.50"), .motors = motors, .currency = currency});
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "fakesite/FakeSite.h"
 #include "platform/HttpClient.h"
 #include "ui/controls/Controls.h"
+#include "support/SavedPages.h"
 #include "support/ui/AppTestMain.h"
 
 using fakesite::Site;
@@ -22,10 +23,7 @@ namespace {
 
 QByteArray itemPage(const QString& name)
 {
-    QFile file(QStringLiteral(VANTREL_TEST_DATA_DIR "/items/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("cannot read item page %s", qPrintable(name));
-    return file.readAll();
+    return testpages::savedPage(QStringLiteral("items/") + name);
 }
 
 QString record(const QStringList& cells)

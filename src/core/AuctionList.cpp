@@ -1,8 +1,22 @@
 #include "core/AuctionList.h"
 
+#include <QMetaObject>
+
 #include "core/FileHandling.h"
 
-AuctionList::AuctionList(QObject* parent) : QObject(parent) {}
+AuctionList::AuctionList(QObject* parent) : QObject(parent)
+{
+    // A write asked for with nothing changed since the last one (a result text for an item no longer
+    // in the list, say) writes nothing.
+    const auto changed = [this] { m_changed = true; };
+    connect(&m_model, &QAbstractItemModel::dataChanged, this, changed);
+    connect(&m_model, &QAbstractItemModel::rowsInserted, this, changed);
+    connect(&m_model, &QAbstractItemModel::rowsRemoved, this, changed);
+    connect(&m_model, &QAbstractItemModel::rowsMoved, this, changed);
+    connect(&m_model, &QAbstractItemModel::layoutChanged, this, changed);
+    connect(&m_model, &QAbstractItemModel::modelReset, this, changed);
+    connect(&m_model, &AuctionListModel::keeping, this, &AuctionList::keeping);
+}
 
 QString AuctionList::open()
 {
@@ -11,16 +25,94 @@ QString AuctionList::open()
     // Opened again (a new main window), the file's rows are the list, not an addition to it.
     m_model.clear();
     m_model.appendRows(rows);
+    m_changed = false;
     return note;
 }
 
 bool AuctionList::save()
 {
-    return saveAuctionListFile(m_model.rows(), &m_listFileUnread);
+    if (!saveAuctionListFile(m_model.rows(), &m_listFileUnread))
+        return false;
+    m_changed = false;
+    m_waiting = false;
+    m_failureTold = false;
+    return true;
 }
 
 void AuctionList::reset()
 {
     m_model.clear();
     m_listFileUnread = false;
+    m_changed = false;
+    m_waiting = false;
+    m_held = false;
+    m_failureTold = false;
+    m_failureUntold = false;
+}
+
+QString AuctionList::writeFailedText()
+{
+    return QStringLiteral("Cannot save the auction list - bidding goes on, but its results are not kept until Save "
+                          "succeeds");
+}
+
+void AuctionList::keeping(AuctionListModel::Keeping what)
+{
+    switch (what) {
+    case AuctionListModel::Keeping::Changed:
+        m_waiting = true;
+        if (!m_held)
+            writeInNextTurn();
+        return;
+    case AuctionListModel::Keeping::Hold:
+        m_held = true;
+        return;
+    case AuctionListModel::Keeping::Release:
+        m_held = false;
+        // Queued behind whatever this turn has queued already (the start of the next due row's bid,
+        // which holds the write again until its first request has gone out).
+        if (m_waiting || m_failureUntold)
+            writeInNextTurn();
+        return;
+    case AuctionListModel::Keeping::WriteNow:
+        writeWhatWaits();
+        return;
+    }
+}
+
+void AuctionList::writeInNextTurn()
+{
+    if (m_turnQueued)
+        return;
+    m_turnQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_turnQueued = false;
+            if (!m_held)
+                writeWhatWaits();
+        },
+        Qt::QueuedConnection);
+}
+
+void AuctionList::writeWhatWaits()
+{
+    if (m_waiting) {
+        m_waiting = false;
+        if (m_changed) {
+            if (writeAuctionListFile(m_model.rows(), &m_listFileUnread)) {
+                m_changed = false;
+                m_failureTold = false;
+                m_failureUntold = false;
+            } else if (!m_failureTold) {
+                m_failureTold = true;
+                m_failureUntold = true;
+            }
+        }
+    }
+    // Told once the bid's texts of this moment are out, so that none of them covers it at once.
+    if (m_failureUntold && !m_held) {
+        m_failureUntold = false;
+        emit writeFailed(writeFailedText());
+    }
 }

@@ -62,6 +62,19 @@ public:
     QList<QStringList> rows() const;
     void appendRows(const QList<QStringList>& rows);
 
+    // What the engines change on their own (an entry marked done, a result text) must reach the list file
+    // before it matters; the list's keeper (AuctionList) writes the file, as Save does:
+    //   Changed   once for all the changes of an event-loop turn, in the next one;
+    //   Hold      a bid's request is on its way out: writes wait, so that none holds it back;
+    //   Release   the wait is over; what waited is written in the next turn;
+    //   WriteNow  what waits is written before this returns (while the bid waits for the site, or
+    //             before the confirm-bid form handed to its client can leave).
+    enum class Keeping { Changed, Hold, Release, WriteNow };
+    void keep(Keeping what = Keeping::Changed) { emit keeping(what); }
+
+signals:
+    void keeping(AuctionListModel::Keeping what);
+
 private:
     void checkRow(int row) const;
     void cellChanged(int row, int column);

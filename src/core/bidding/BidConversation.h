@@ -36,6 +36,9 @@ inline constexpr QLatin1String TurboSwitchedOff("TurboBid switched off - bid not
 inline constexpr QLatin1String HoldReleased("TurboBid hold released - bid not sent");
 inline constexpr QLatin1String EndPassed("Not bid - the auction ended before the bid went out");
 inline constexpr QLatin1String NoPassword("Bid not placed - the password is empty");
+// A quit during a bid: the entry stays open to be bid after a restart, or stays done with its reply unread.
+inline constexpr QLatin1String QuitBeforeBid("Not bid - the program quit before the bid went out");
+inline constexpr QLatin1String QuitBeforeReply("Bid sent - the program quit before the reply was read");
 } // namespace texts
 
 // A bid as it is started and kept from its start on.
@@ -52,6 +55,13 @@ struct BidRequest
     std::optional<qint64> auctionEnd;
     // Hold the confirmation page for the TurboBid send instead of sending the form (the scheduler's aim).
     bool holdForTurbo = false;
+};
+
+// What a quit found the conversation doing (stopForQuit).
+enum class QuitStop {
+    Idle,       // no bid under way, no page held
+    BeforeForm, // stages 1 to 3, the confirm-bid form not sent yet, or a page held for TurboBid
+    AfterForm   // the confirm-bid form sent, its reply not read
 };
 
 enum class StartResult {
@@ -134,6 +144,11 @@ public:
     // TurboBid on: back to its enabled state ("-", green, not armed); off: left alone.
     void resetTurboIndicator() const;
 
+    // The program quits: every stage is dropped at once and a held page let go, and the item's result
+    // cells say what became of the bid (QuitBeforeBid or QuitBeforeReply). Nothing starts afterwards.
+    // Emits nothing: what listens is going too.
+    QuitStop stopForQuit();
+
 signals:
     // The status field's text.
     void statusText(const QString& text) const;
@@ -180,6 +195,7 @@ private:
     void Stage4Socket_PageReceived(const QString& address, int status, const HttpHeaders& headers,
                                    const QString& content);
     void finished();
+    void releaseKeeping();
     void noteConfirmSent();
     bool stopIfEnded();
     void endTimer_Action();
@@ -193,6 +209,8 @@ private:
     std::function<QString()> m_hoursText;
     ModeTimer* m_endTimer = nullptr;
     bool m_confirmSent = false;
+    bool m_formSent = false; // every byte of the confirm-bid form has left
+    bool m_stopped = false;  // stopped for a quit
     BidRequest m_order;
     bool m_running = false;
     bool m_holding = false;

@@ -46,6 +46,7 @@ void AuctionList::reset()
     m_changed = false;
     m_waiting = false;
     m_held = false;
+    m_bidding = false;
     m_failureTold = false;
     m_failureUntold = false;
 }
@@ -64,18 +65,24 @@ void AuctionList::keeping(AuctionListModel::Keeping what)
         if (!m_held)
             writeInNextTurn();
         return;
-    case AuctionListModel::Keeping::Hold:
+    case AuctionListModel::Keeping::RequestGoing:
         m_held = true;
+        m_bidding = true;
         return;
-    case AuctionListModel::Keeping::Release:
+    case AuctionListModel::Keeping::RequestGone:
         m_held = false;
-        // Queued behind whatever this turn has queued already (the start of the next due row's bid,
-        // which holds the write again until its first request has gone out).
-        if (m_waiting || m_failureUntold)
-            writeInNextTurn();
+        writeWhatWaits();
         return;
     case AuctionListModel::Keeping::WriteNow:
         writeWhatWaits();
+        return;
+    case AuctionListModel::Keeping::BidEnded:
+        m_held = false;
+        m_bidding = false;
+        // Queued behind whatever this turn has queued already: the start of the next due row's bid,
+        // whose first request the write must not hold back, goes first.
+        if (m_waiting || m_failureUntold)
+            writeInNextTurn();
         return;
     }
 }
@@ -110,8 +117,8 @@ void AuctionList::writeWhatWaits()
             }
         }
     }
-    // Told once the bid's texts of this moment are out, so that none of them covers it at once.
-    if (m_failureUntold && !m_held) {
+    // Told once the bid under way has ended, after its result: its next status text would cover it.
+    if (m_failureUntold && !m_bidding) {
         m_failureUntold = false;
         emit writeFailed(writeFailedText());
     }

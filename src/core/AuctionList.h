@@ -52,7 +52,8 @@ private:
     bool m_listFileUnread = false;
     bool m_changed = false; // the entries differ from what the file was last read or written with
     bool m_waiting = false; // a write was asked for and has not been made
-    bool m_held = false;
+    bool m_held = false;    // a bid's request is on its way out
+    bool m_bidding = false; // a bid is under way: a failure is told at its end, after its texts
     bool m_turnQueued = false;
     bool m_failureTold = false;
     bool m_failureUntold = false;

@@ -64,12 +64,13 @@ public:
 
     // What the engines change on their own (an entry marked done, a result text) must reach the list file
     // before it matters; the list's keeper (AuctionList) writes the file, as Save does:
-    //   Changed   once for all the changes of an event-loop turn, in the next one;
-    //   Hold      a bid's request is on its way out: writes wait, so that none holds it back;
-    //   Release   the wait is over; what waited is written in the next turn;
-    //   WriteNow  what waits is written before this returns (while the bid waits for the site, or
-    //             before the confirm-bid form handed to its client can leave).
-    enum class Keeping { Changed, Hold, Release, WriteNow };
+    //   Changed       once for all the changes of an event-loop turn, in the next one;
+    //   RequestGoing  a bid's request has been handed to its client: writes wait, so none holds it back;
+    //   RequestGone   it has left: what waits is written now, while the site's reply is awaited;
+    //   WriteNow      what waits is written before this returns (the confirm-bid form, handed to its
+    //                 client, leaves only after it);
+    //   BidEnded      no bid is under way any more (or a TurboBid page is held).
+    enum class Keeping { Changed, RequestGoing, RequestGone, WriteNow, BidEnded };
     void keep(Keeping what = Keeping::Changed) { emit keeping(what); }
 
 signals:

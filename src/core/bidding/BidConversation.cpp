@@ -68,9 +68,15 @@ BidConversation::BidConversation(AuctionListModel& list, Settings& settings, QOb
     connect(stage15socket, &HttpClient::PageReceived, this, &BidConversation::stage15socket_PageReceived);
 
     // What the list must keep on disk (the entry marked done, results) is written while a request waits
-    // for the site's reply: the write then holds nothing back.
-    for (HttpClient* stage : {stage1socket, stage15socket, Stage2Socket, Stage3Socket, Stage4Socket})
-        connect(stage, &HttpClient::RequestSent, this, [this] { m_list.keep(AuctionListModel::Keeping::WriteNow); });
+    // for the site's reply, never between a request's hand-over and its leaving: it holds nothing back.
+    for (HttpClient* stage : {stage1socket, stage15socket, Stage2Socket, Stage3Socket, Stage4Socket}) {
+        connect(stage, &HttpClient::RequestSent, this, [this] { m_list.keep(AuctionListModel::Keeping::RequestGone); });
+        // After the stage's own handler, which has handed the next stage's request over if the bid goes on.
+        connect(stage, &HttpClient::PageReceived, this, [this] {
+            if (m_running)
+                m_list.keep(AuctionListModel::Keeping::RequestGoing);
+        });
+    }
     connect(Stage4Socket, &HttpClient::RequestSent, this, [this] { m_formSent = true; });
 }
 
@@ -97,7 +103,7 @@ StartResult BidConversation::startBid(const BidRequest& order)
     m_running = true;
     m_settings.biddingengine = 0;
     armEndTimer();
-    m_list.keep(AuctionListModel::Keeping::Hold);
+    m_list.keep(AuctionListModel::Keeping::RequestGoing);
     stage1socket->get(stage1Address(order.site, hosts(), order.itemNumber, order.bidLimit));
     return StartResult::Started;
 }
@@ -109,7 +115,7 @@ bool BidConversation::sendHeld(const QString& item)
     m_holding = false;
     m_running = true;
     m_endTimer->setMode(0);
-    m_list.keep(AuctionListModel::Keeping::Hold);
+    m_list.keep(AuctionListModel::Keeping::RequestGoing);
     const QString page = m_heldPage;
     m_heldPage.clear();
     Stage4(m_order.site, page);
@@ -372,9 +378,9 @@ void BidConversation::finished()
 
 void BidConversation::releaseKeeping()
 {
-    // After ended() and held(): the next due row's start, queued by them, holds the writes again first.
+    // After ended() and held(), which queue the start of the next due row.
     if (!m_running)
-        m_list.keep(AuctionListModel::Keeping::Release);
+        m_list.keep(AuctionListModel::Keeping::BidEnded);
 }
 
 QuitStop BidConversation::stopForQuit()
@@ -391,7 +397,7 @@ QuitStop BidConversation::stopForQuit()
     stopAllStages();
     Stage4Socket->close();
     writeResultCells(m_order.itemNumber, formOut ? texts::QuitBeforeReply : texts::QuitBeforeBid);
-    m_list.keep(AuctionListModel::Keeping::Release);
+    m_list.keep(AuctionListModel::Keeping::BidEnded);
     return formOut ? QuitStop::AfterForm : QuitStop::BeforeForm;
 }
 

@@ -2,20 +2,73 @@
 
 #include <QMetaObject>
 
+#include <utility>
+
+#include "core/AuctionListFile.h"
 #include "core/FileHandling.h"
 
 AuctionList::AuctionList(QObject* parent) : QObject(parent)
 {
     // A write asked for with nothing changed since the last one (a result text for an item no longer
     // in the list, say) writes nothing.
-    const auto changed = [this] { m_changed = true; };
-    connect(&m_model, &QAbstractItemModel::dataChanged, this, changed);
-    connect(&m_model, &QAbstractItemModel::rowsInserted, this, changed);
-    connect(&m_model, &QAbstractItemModel::rowsRemoved, this, changed);
-    connect(&m_model, &QAbstractItemModel::rowsMoved, this, changed);
-    connect(&m_model, &QAbstractItemModel::layoutChanged, this, changed);
-    connect(&m_model, &QAbstractItemModel::modelReset, this, changed);
+    connect(&m_model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
+        m_changed = true;
+        keepRecords(from.row(), to.row());
+    });
+    connect(&m_model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
+        m_changed = true;
+        if (!m_recordsKept || first < 0 || first > m_records.size() || last < first) {
+            m_recordsKept = false;
+            return;
+        }
+        m_records.insert(first, last - first + 1, QString());
+        keepRecords(first, last);
+    });
+    connect(&m_model, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex&, int first, int last) {
+        m_changed = true;
+        if (!m_recordsKept || first < 0 || last >= m_records.size() || last < first) {
+            m_recordsKept = false;
+            return;
+        }
+        m_records.remove(first, last - first + 1);
+    });
+    const auto rearranged = [this] {
+        m_changed = true;
+        m_recordsKept = false;
+    };
+    connect(&m_model, &QAbstractItemModel::rowsMoved, this, rearranged);
+    connect(&m_model, &QAbstractItemModel::layoutChanged, this, rearranged);
+    connect(&m_model, &QAbstractItemModel::modelReset, this, rearranged);
     connect(&m_model, &AuctionListModel::keeping, this, &AuctionList::keeping);
+}
+
+void AuctionList::keepRecords(int first, int last)
+{
+    if (!m_recordsKept)
+        return;
+    if (first < 0 || last >= m_records.size() || m_records.size() != m_model.rowCount()) {
+        m_recordsKept = false;
+        return;
+    }
+    for (int row = first; row <= last; ++row)
+        m_records[row] = auctionRecord(m_model.entryAt(row).cells());
+}
+
+QString AuctionList::fileText()
+{
+    if (!m_recordsKept || m_records.size() != m_model.rowCount()) {
+        m_records.resize(m_model.rowCount());
+        m_recordsKept = true;
+        keepRecords(0, m_model.rowCount() - 1);
+    }
+    qsizetype size = 0;
+    for (const QString& record : std::as_const(m_records))
+        size += record.size();
+    QString text;
+    text.reserve(size);
+    for (const QString& record : std::as_const(m_records))
+        text += record;
+    return text;
 }
 
 QString AuctionList::open()
@@ -107,7 +160,7 @@ void AuctionList::writeWhatWaits()
     if (m_waiting) {
         m_waiting = false;
         if (m_changed) {
-            if (writeAuctionListFile(m_model.rows(), &m_listFileUnread)) {
+            if (writeAuctionListText(fileText(), &m_listFileUnread)) {
                 m_changed = false;
                 m_failureTold = false;
                 m_failureUntold = false;

@@ -7,6 +7,7 @@
 // entry marked done before its confirm-bid form goes out, a result as it arrives. Those writes are made
 // as Save makes them, once for all the changes of an event-loop turn, never while a bid's request is
 // on its way out, and nothing is shown when one fails: writeFailed says it once.
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -45,8 +46,10 @@ private:
     void keeping(AuctionListModel::Keeping what);
     void writeInNextTurn();
     // Writes what waits (when the list has changed since the file was last written) and tells a failure
-    // once no bid's request is on its way out.
+    // once no bid is under way.
     void writeWhatWaits();
+    void keepRecords(int first, int last);
+    QString fileText();
 
     AuctionListModel m_model;
     bool m_listFileUnread = false;
@@ -57,4 +60,8 @@ private:
     bool m_turnQueued = false;
     bool m_failureTold = false;
     bool m_failureUntold = false;
+    // The file's record of every entry, kept as the entries change: a write during a bid then costs
+    // the disk's work and little more, also for a long list.
+    QList<QString> m_records;
+    bool m_recordsKept = true;
 };

@@ -160,8 +160,13 @@ QList<QStringList> loadAuctionListFile(bool* unread, QString* note)
 
 bool writeAuctionListFile(const QList<QStringList>& rows, bool* unread)
 {
+    return writeAuctionListText(rows.isEmpty() ? QString() : writeAuctionList(rows), unread);
+}
+
+bool writeAuctionListText(const QString& text, bool* unread)
+{
     const bool holdsUnread = unread && *unread;
-    if (rows.isEmpty()) {
+    if (text.isEmpty()) {
         if (!holdsUnread)
             DeleteLocalFile(AuctionListFileName);
         return true;
@@ -172,7 +177,7 @@ bool writeAuctionListFile(const QList<QStringList>& rows, bool* unread)
         *unread = false;
     }
     // No delete first: the atomic replace keeps the old list whole when the write fails.
-    return saveInFolder(platform::folders().applicationFolder(), AuctionListFileName, writeAuctionList(rows));
+    return saveInFolder(platform::folders().applicationFolder(), AuctionListFileName, text);
 }
 
 bool saveAuctionListFile(const QList<QStringList>& rows, bool* unread)

@@ -33,3 +33,5 @@ QList<QStringList> loadAuctionListFile(bool* unread, QString* note);
 bool saveAuctionListFile(const QList<QStringList>& rows, bool* unread = nullptr);
 // The same write with nothing shown: false when it failed.
 bool writeAuctionListFile(const QList<QStringList>& rows, bool* unread = nullptr);
+// The same with the file's text as writeAuctionList gives it ("" for a list without rows).
+bool writeAuctionListText(const QString& text, bool* unread = nullptr);

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "core/AuctionList.h"
+#include "core/AuctionListFile.h"
 #include "core/FileFormats.h"
 #include "core/bidding/BidConversation.h"
 #include "core/scheduler/Scheduler.h"
@@ -70,6 +71,7 @@ private slots:
     void textsAreOnDiskAsTheyArrive();
     void notBidTextIsOnDiskWhileTheOtherBidWaits();
     void failedWriteIsSaidOnceAndBiddingGoesOn();
+    void keptFileIsTheListAsSaveWritesIt();
 
 private:
     WiredEngines& engines() { return *m_engines; }
@@ -227,6 +229,49 @@ void ListKeepingTest::failedWriteIsSaidOnceAndBiddingGoesOn()
     QTRY_COMPARE(engines().writeFailures.size(), 2);
     QCOMPARE(count(isConfirmBid), 3);
     QVERIFY(QDir(listFile()).removeRecursively());
+}
+
+// The list keeps the file's records as the entries change; whatever was done to the list, what it
+// writes is byte for byte what Save writes.
+void ListKeepingTest::keptFileIsTheListAsSaveWritesIt()
+{
+    AuctionList& auctions = engines().auctions();
+    AuctionListModel& list = engines().list();
+    const auto keptIsSaved = [&] {
+        list.keep(AuctionListModel::Keeping::WriteNow);
+        return readWholeFile(listFile()) == writeAuctionList(list.rows());
+    };
+    list.appendRows({row(ItemA, EndA), row(ItemB, EndA), row(QStringLiteral("3"), EndA)});
+    list.keep();
+    QVERIFY(keptIsSaved());
+
+    list.setCell(1, ItemTitle, QStringLiteral("Lampe \u00e0 poser, laiton \U0001F4A1"));
+    list.setCell(2, CurrentPrice, QStringLiteral("1,250.00"));
+    list.keep();
+    QVERIFY(keptIsSaved());
+    QCOMPARE(savedCell(1, ItemTitle), QStringLiteral("Lampe \u00e0 poser  laiton \U0001F4A1"));
+    QCOMPARE(savedCell(2, CurrentPrice), QStringLiteral("1250.00"));
+
+    QVERIFY(list.insertRows(1, 2));
+    list.setCell(2, ItemNumber, QStringLiteral("44"));
+    list.keep();
+    QVERIFY(keptIsSaved());
+    list.removeAt(0);
+    list.setEntryAt(0, AuctionEntry::fromCells(row(QStringLiteral("55"), EndA)));
+    list.keep();
+    QVERIFY(keptIsSaved());
+    QCOMPARE(engines().savedRows().size(), 4);
+
+    // Read back from the file, then emptied: a list without rows is no file at all.
+    QVERIFY(auctions.save());
+    auctions.open();
+    list.setResultOf(QStringLiteral("55"), QStringLiteral("read back"));
+    list.keep();
+    QVERIFY(keptIsSaved());
+    list.clear();
+    list.keep();
+    list.keep(AuctionListModel::Keeping::WriteNow);
+    QVERIFY(!QFile::exists(listFile()));
 }
 
 VANTREL_TEST_MAIN(ListKeepingTest)

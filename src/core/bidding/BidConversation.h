@@ -4,7 +4,9 @@
 // the site and with the order of the start, so that nothing a later click or another start does can
 // change a bid in flight. It writes the result cells through the auction list and says everything else
 // through signals: the status text, the TurboBid indicator, the price sync's pause and resume, the
-// page to show when a confirmation page cannot be sent, and the placed bid for the post-bid read.
+// page to show when a confirmation page cannot be sent, and the placed bid for the post-bid read. The
+// auction list learns when each request is handed over and when it has left, so that the list's own
+// writes wait for the site's replies and the confirm-bid form leaves only once they are on disk.
 //
 //   startBid(order)  -> Started, Busy (another runs or a page is held) or Refused (the reason is shown)
 //   sendHeld(item)   the TurboBid send of the page held for `item`

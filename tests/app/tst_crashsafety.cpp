@@ -2,7 +2,7 @@
 // auction's end. Killed (SIGKILL) once its confirm-bid form has reached the site, its list file already
 // marks the entry done, and the restarted program sends nothing more for it. Stopped by SIGTERM or
 // SIGHUP while the sign-in page is held back, it saves the entry open with a text saying why, never done
-// with an empty result, and the restarted program bids it. Each case waits for real time (about 10 s).
+// with an empty result, and the restarted program bids it. Each case waits for real time (10 to 15 s).
 #include <QDateTime>
 #include <QFile>
 #include <QProcess>
@@ -189,7 +189,8 @@ void CrashSafetyTest::stoppedWhileTheSignInPageIsHeld_data()
 void CrashSafetyTest::stoppedWhileTheSignInPageIsHeld()
 {
     QFETCH(int, signal);
-    const QDateTime end = wholeSecond(QDateTime::currentDateTime().addSecs(10));
+    // Time for the quit and a fresh start between the moment and the end, on a busy machine too.
+    const QDateTime end = wholeSecond(QDateTime::currentDateTime().addSecs(14));
     QVERIFY(writeWholeFile(m_appDir->filePath(AuctionListFileName), record(ItemA, end)));
     holdStage(m_site, BidStage::SignInPage);
     QVERIFY(startProgram());

@@ -2,6 +2,12 @@
 // The auction list as the program holds it: the entries the windows show and the engines work on, and
 // the list file "vantrel.data" they are read from and written to. The application object owns the one
 // list; it outlives the windows that show it.
+//
+// Besides Save, the list keeps on disk what the engines change on their own (the model's keep()): an
+// entry marked done before its confirm-bid form goes out, a result as it arrives. Those writes are made
+// as Save makes them, once for all the changes of an event-loop turn, never while a bid's request is
+// on its way out, and nothing is shown when one fails: writeFailed says it once.
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -28,7 +34,34 @@ public:
     // No entries and nothing unread, as the list is made (tests start each case here).
     void reset();
 
+    // What the status field says when a write of the engines' changes fails.
+    static QString writeFailedText();
+
+signals:
+    // A write of the engines' changes failed. Said once; said again only after a write has succeeded
+    // since (Save included), so a folder that stays read-only is not told at every bid.
+    void writeFailed(const QString& text);
+
 private:
+    void keeping(AuctionListModel::Keeping what);
+    void writeInNextTurn();
+    // Writes what waits (when the list has changed since the file was last written) and tells a failure
+    // once no bid is under way.
+    void writeWhatWaits();
+    void keepRecords(int first, int last);
+    QString fileText();
+
     AuctionListModel m_model;
     bool m_listFileUnread = false;
+    bool m_changed = false; // the entries differ from what the file was last read or written with
+    bool m_waiting = false; // a write was asked for and has not been made
+    bool m_held = false;    // a bid's request is on its way out
+    bool m_bidding = false; // a bid is under way: a failure is told at its end, after its texts
+    bool m_turnQueued = false;
+    bool m_failureTold = false;
+    bool m_failureUntold = false;
+    // The file's record of every entry, kept as the entries change: a write during a bid then costs
+    // the disk's work and little more, also for a long list.
+    QList<QString> m_records;
+    bool m_recordsKept = true;
 };

@@ -66,6 +66,20 @@ public:
     QList<QStringList> rows() const;
     void appendRows(const QList<QStringList>& rows);
 
+    // What the engines change on their own (an entry marked done, a result text) must reach the list file
+    // before it matters; the list's keeper (AuctionList) writes the file, as Save does:
+    //   Changed       once for all the changes of an event-loop turn, in the next one;
+    //   RequestGoing  a bid's request has been handed to its client: writes wait, so none holds it back;
+    //   RequestGone   it has left: what waits is written now, while the site's reply is awaited;
+    //   WriteNow      what waits is written before this returns (the confirm-bid form, handed to its
+    //                 client, leaves only after it);
+    //   BidEnded      no bid is under way any more (or a TurboBid page is held).
+    enum class Keeping { Changed, RequestGoing, RequestGone, WriteNow, BidEnded };
+    void keep(Keeping what = Keeping::Changed) { emit keeping(what); }
+
+signals:
+    void keeping(AuctionListModel::Keeping what);
+
 private:
     void checkRow(int row) const;
     void cellChanged(int row, int column);

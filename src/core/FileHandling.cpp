@@ -165,21 +165,32 @@ QList<QStringList> loadAuctionListFile(bool* unread, QString* note)
     return rows;
 }
 
-bool saveAuctionListFile(const QList<QStringList>& rows, bool* unread)
+bool writeAuctionListFile(const QList<QStringList>& rows, bool* unread)
+{
+    return writeAuctionListText(rows.isEmpty() ? QString() : writeAuctionList(rows), unread);
+}
+
+bool writeAuctionListText(const QString& text, bool* unread)
 {
     const bool holdsUnread = unread && *unread;
-    if (rows.isEmpty()) {
+    if (text.isEmpty()) {
         if (!holdsUnread)
             DeleteLocalFile(AuctionListFileName);
         return true;
     }
     if (holdsUnread) {
-        if (!setUnreadListAside()) {
-            platform::messages().showMessage(CannotSaveFile);
+        if (!setUnreadListAside())
             return false;
-        }
         *unread = false;
     }
-    // No delete first: the atomic replace keeps the old list whole when the save fails.
-    return SaveLocalFile(AuctionListFileName, writeAuctionList(rows));
+    // No delete first: the atomic replace keeps the old list whole when the write fails.
+    return saveInFolder(platform::folders().applicationFolder(), AuctionListFileName, text);
+}
+
+bool saveAuctionListFile(const QList<QStringList>& rows, bool* unread)
+{
+    if (writeAuctionListFile(rows, unread))
+        return true;
+    platform::messages().showMessage(CannotSaveFile);
+    return false;
 }

@@ -36,3 +36,7 @@ QList<QStringList> loadAuctionListFile(bool* unread, QString* note);
 // first save of rows sets its old content aside first (and then clears `unread`); when it cannot be set
 // aside, it is not replaced. Returns false when the save failed (already shown).
 bool saveAuctionListFile(const QList<QStringList>& rows, bool* unread = nullptr);
+// The same write with nothing shown: false when it failed.
+bool writeAuctionListFile(const QList<QStringList>& rows, bool* unread = nullptr);
+// The same with the file's text as writeAuctionList gives it ("" for a list without rows).
+bool writeAuctionListText(const QString& text, bool* unread = nullptr);

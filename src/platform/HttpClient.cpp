@@ -468,9 +468,24 @@ void HttpClient::onConnected()
     // The handler may have dropped this request, started another one or deleted the object.
     if (!self || generation != m_generation || !m_socket)
         return;
+    // A TLS request has gone once its encrypted bytes have, not when it has merely been encrypted.
+    if (auto* tls = qobject_cast<QSslSocket*>(m_socket.data()))
+        connect(tls, &QSslSocket::encryptedBytesWritten, this, &HttpClient::noteBytesWritten);
+    else
+        connect(m_socket, &QTcpSocket::bytesWritten, this, &HttpClient::noteBytesWritten);
     m_socket->write(m_requestBytes);
     m_sinceInput.start();
     m_stallTimer->start(m_stallTimeoutMs);
+}
+
+void HttpClient::noteBytesWritten()
+{
+    if (!m_socket || m_requestSent || m_socket->bytesToWrite() > 0)
+        return;
+    if (const auto* tls = qobject_cast<QSslSocket*>(m_socket.data()); tls && tls->encryptedBytesToWrite() > 0)
+        return;
+    m_requestSent = true;
+    emit RequestSent();
 }
 
 // Reads what the socket holds; true when the content has gone past the cap (the reply ends there).
@@ -620,6 +635,7 @@ void HttpClient::dropSocket()
     m_errorQueued = false;
     m_connected = false;
     m_tcpConnected = false;
+    m_requestSent = false;
     m_contentStart = -1;
     if (m_connectTimer)
         m_connectTimer->stop();

@@ -122,6 +122,8 @@ public:
 
 signals:
     void Connected();
+    // Every byte of the request has been handed to the system: the reply is being waited for.
+    void RequestSent();
     void Error(int code);
     // content is the raw body decoded by the charset the reply or the page names, else as UTF-8 when it
     // is valid UTF-8, else as Windows-1252.
@@ -142,6 +144,7 @@ private:
     void dropSocket();
     void queueError(int code);
     bool takeInput();
+    void noteBytesWritten();
 
     Kind m_kind;
     HttpRequestHeaders m_requestHeaders;
@@ -160,6 +163,7 @@ private:
     bool m_connected = false;
     bool m_errorQueued = false;
     bool m_tcpConnected = false; // TLS: the TCP connection stands, the handshake is under way
+    bool m_requestSent = false;
     quint64 m_generation = 0;
     int m_connectTimeoutMs = 20000;
     int m_stallTimeoutMs = 60000;

@@ -107,6 +107,8 @@ private slots:
     void newRequestFromConnectedHandler_data();
     void newRequestFromConnectedHandler();
     void requestWrittenOnceAfterConnected();
+    void requestSentOnceBeforeTheReply_data();
+    void requestSentOnceBeforeTheReply();
     void deletedInHandler_data();
     void deletedInHandler();
     void invalidAddressErrorIsQueued_data();
@@ -720,6 +722,44 @@ void TestHttpClient::requestWrittenOnceAfterConnected()
     QCOMPARE(watch.status, 0);
     QCOMPARE(received, "GET /second HTTP/1.0\r\nAccept: */*\r\nAccept-Language: en\r\nHost: 127.0.0.1:" +
                            QByteArray::number(recorder.serverPort()) + "\r\n\r\n");
+}
+
+void TestHttpClient::requestSentOnceBeforeTheReply_data()
+{
+    addTlsColumn();
+    QTest::addColumn<int>("bodyBytes"); // a POST's; 0 for a GET
+    QTest::newRow("GET") << false << 0;
+    QTest::newRow("GET over TLS") << true << 0;
+    // More than the system takes in one write: sent only once the last byte is.
+    QTest::newRow("large POST") << false << 4 * 1024 * 1024;
+    QTest::newRow("large POST over TLS") << true << 4 * 1024 * 1024;
+}
+
+void TestHttpClient::requestSentOnceBeforeTheReply()
+{
+    QFETCH(bool, tls);
+    QFETCH(int, bodyBytes);
+    m_site.route("", "/sent", Reply::html("<p>ok</p>"));
+    HttpClient client(kindOf(tls));
+    Watch watch(&client);
+    qsizetype arrivedWhenSent = -1;
+    connect(&client, &HttpClient::RequestSent, this, [&] {
+        watch.events << QStringLiteral("RequestSent");
+        arrivedWhenSent = m_site.requests().size();
+    });
+    if (bodyBytes > 0) {
+        OrderedTextMap form;
+        form.setValue(QStringLiteral("data"), QString(bodyBytes, QLatin1Char('x')));
+        client.setFormData(form);
+        client.post(url(tls, "/sent"));
+    } else {
+        client.get(url(tls, "/sent"));
+    }
+    QTRY_VERIFY(watch.ended());
+    QCOMPARE(watch.events, (QStringList{"Connected", "RequestSent", "PageReceived"}));
+    QCOMPARE(arrivedWhenSent, 0); // the site answers only what has reached it
+    QCOMPARE(m_site.requests().size(), 1);
+    QCOMPARE(m_site.requests().first().body.size(), bodyBytes > 0 ? bodyBytes + 5 : 0);
 }
 
 void TestHttpClient::deletedInHandler_data()

@@ -1,7 +1,7 @@
 #pragma once
 // The local site scripted for whole bid conversations, and what the scheduler tests look for on its
 // wire: the first request of a conversation (the bid page), the confirmation page and the
-// confirm-bid form.
+// confirm-bid form, and each stage's reply held back.
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -67,6 +67,68 @@ template <typename Test> int countOf(const QList<fakesite::Request>& requests, T
     for (const fakesite::Request& request : requests)
         count += test(request) ? 1 : 0;
     return count;
+}
+
+// The five requests of a conversation, in order.
+enum class BidStage { BidPage, SignInPage, SignInForm, Confirmation, ConfirmBid };
+
+// The sign-in page (stage 1.5) and the sign-in form (stage 2), both on the sign-in host.
+inline bool isSignInPage(const fakesite::Request& request)
+{
+    return request.tls && request.method == "GET";
+}
+inline bool isSignInForm(const fakesite::Request& request)
+{
+    return request.tls && request.method == "POST";
+}
+
+inline bool isStage(const fakesite::Request& request, BidStage stage)
+{
+    switch (stage) {
+    case BidStage::BidPage:
+        return isBidPage(request);
+    case BidStage::SignInPage:
+        return isSignInPage(request);
+    case BidStage::SignInForm:
+        return isSignInForm(request);
+    case BidStage::Confirmation:
+        return isConfirmationPage(request);
+    case BidStage::ConfirmBid:
+        return isConfirmBid(request);
+    }
+    return false;
+}
+
+// Over scriptConversation: the reply to `stage` is held back on every site (its request is recorded,
+// nothing comes back), so that a conversation stands at that stage. scriptConversation again answers it.
+inline void holdStage(fakesite::FakeSite& site, BidStage stage)
+{
+    using fakesite::Reply;
+    Reply stall;
+    stall.fault = Reply::Fault::Stall;
+    for (const fakesite::Site s :
+         {fakesite::Site::US, fakesite::Site::UK, fakesite::Site::Canada, fakesite::Site::Australia}) {
+        switch (stage) {
+        case BidStage::BidPage:
+            site.route(s, "GET", "/ws/eBayISAPI.dll?MfcISAPICommand=MakeBid*", stall);
+            site.route(s, "GET", "/ebaymotors/ws/eBayISAPI.dll?MfcISAPICommand=MakeBid*", stall);
+            break;
+        case BidStage::SignInPage:
+            site.route(s, "GET", "/ws/eBayISAPI.dll?SignIn", stall);
+            break;
+        case BidStage::SignInForm: // the confirm-bid form is not reached
+            site.route(s, "POST", "/ws*", stall);
+            site.route(s, "POST", "/ebaymotors/ws2*", stall);
+            break;
+        case BidStage::Confirmation:
+            site.route(s, "GET", "/ws/eBayISAPI.dll?MakeBid&item=*", stall);
+            break;
+        case BidStage::ConfirmBid:
+            site.route(s, "POST", "/ws/eBayISAPI.dll", stall);
+            site.route(s, "POST", "/ebaymotors/ws/eBayISAPI.dll", stall);
+            break;
+        }
+    }
 }
 
 } // namespace schedtest

@@ -66,6 +66,18 @@ BidConversation::BidConversation(AuctionListModel& list, Settings& settings, QOb
     connect(stage15socket, &HttpClient::Error, this, &BidConversation::stage15socket_Error);
     connect(stage15socket, &HttpClient::Connected, this, &BidConversation::stage15socket_Connected);
     connect(stage15socket, &HttpClient::PageReceived, this, &BidConversation::stage15socket_PageReceived);
+
+    // What the list must keep on disk (the entry marked done, results) is written while a request waits
+    // for the site's reply, never between a request's hand-over and its leaving: it holds nothing back.
+    for (HttpClient* stage : {stage1socket, stage15socket, Stage2Socket, Stage3Socket, Stage4Socket}) {
+        connect(stage, &HttpClient::RequestSent, this, [this] { m_list.keep(AuctionListModel::Keeping::RequestGone); });
+        // After the stage's own handler, which has handed the next stage's request over if the bid goes on.
+        connect(stage, &HttpClient::PageReceived, this, [this] {
+            if (m_running)
+                m_list.keep(AuctionListModel::Keeping::RequestGoing);
+        });
+    }
+    connect(Stage4Socket, &HttpClient::RequestSent, this, [this] { m_formSent = true; });
 }
 
 std::optional<BidRequest> bidOrder(const QString& itemNumber, const QString& bidLimit, int currency,
@@ -85,7 +97,7 @@ std::optional<BidRequest> bidOrder(const QString& itemNumber, const QString& bid
 
 StartResult BidConversation::startBid(const BidRequest& order)
 {
-    if (busy())
+    if (busy() || m_stopped)
         return StartResult::Busy;
     QString why;
     if (!validBidOrder(order.itemNumber, order.bidLimit, &why)) {
@@ -106,6 +118,7 @@ StartResult BidConversation::startBid(const BidRequest& order)
     m_running = true;
     m_settings.biddingengine = 0;
     armEndTimer();
+    m_list.keep(AuctionListModel::Keeping::RequestGoing);
     stage1socket->get(stage1Address(order.site, hosts(), order.itemNumber, order.bidLimit));
     return StartResult::Started;
 }
@@ -117,6 +130,7 @@ bool BidConversation::sendHeld(const QString& item)
     m_holding = false;
     m_running = true;
     m_endTimer->setMode(0);
+    m_list.keep(AuctionListModel::Keeping::RequestGoing);
     const QString page = m_heldPage;
     m_heldPage.clear();
     Stage4(m_order.site, page);
@@ -311,7 +325,11 @@ void BidConversation::Stage4(Site site, const QString& page)
     Stage4Socket->setRequestHeader(CookieHeader, BuildCookieToSend(cookie));
     Stage4Socket->setFormData(plan.form);
     noteConfirmSent();
+    m_formSent = false;
     Stage4Socket->post(plan.address);
+    // The entry marked done reaches the disk before the form can leave: the form goes out from the
+    // connection's event, after this returns, so the write overlaps the connection's set-up.
+    m_list.keep(AuctionListModel::Keeping::WriteNow);
 }
 
 void BidConversation::Stage4Socket_Connected()
@@ -349,6 +367,7 @@ void BidConversation::hold(const QString& page)
     // The tick lets a held page go once its row has ended; the send itself is never cut short.
     m_endTimer->setMode(0);
     emit held();
+    releaseKeeping();
 }
 
 void BidConversation::finish(const QString& text, bool resultCells)
@@ -363,6 +382,7 @@ void BidConversation::finish(const QString& text, bool resultCells)
     }
     restorePriceSync();
     emit ended();
+    releaseKeeping();
 }
 
 void BidConversation::finished()
@@ -370,6 +390,32 @@ void BidConversation::finished()
     m_running = false;
     m_endTimer->setMode(0);
     emit ended();
+    releaseKeeping();
+}
+
+void BidConversation::releaseKeeping()
+{
+    // After ended() and held(), which queue the start of the next due row.
+    if (!m_running)
+        m_list.keep(AuctionListModel::Keeping::BidEnded);
+}
+
+QuitStop BidConversation::stopForQuit()
+{
+    m_stopped = true;
+    const bool running = m_running;
+    if (!running && !m_holding)
+        return QuitStop::Idle;
+    const bool formOut = running && m_formSent;
+    m_running = false;
+    m_holding = false;
+    m_heldPage.clear();
+    m_endTimer->setMode(0);
+    stopAllStages();
+    Stage4Socket->close();
+    writeResultCells(m_order.itemNumber, formOut ? texts::QuitBeforeReply : texts::QuitBeforeBid);
+    m_list.keep(AuctionListModel::Keeping::BidEnded);
+    return formOut ? QuitStop::AfterForm : QuitStop::BeforeForm;
 }
 
 void BidConversation::noteConfirmSent()
@@ -429,6 +475,7 @@ void BidConversation::stopAllStages() const
 void BidConversation::writeResultCells(const QString& item, const QString& text) const
 {
     m_list.setResultOf(item, sanitiseCell(BidStatus, text));
+    m_list.keep();
 }
 
 void BidConversation::resetTurboIndicator() const

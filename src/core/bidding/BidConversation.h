@@ -4,7 +4,9 @@
 // the site and with the order of the start, so that nothing a later click or another start does can
 // change a bid in flight. It writes the result cells through the auction list and says everything else
 // through signals: the status text, the TurboBid indicator, the price sync's pause and resume, the
-// page to show when a confirmation page cannot be sent, and the placed bid for the post-bid read.
+// page to show when a confirmation page cannot be sent, and the placed bid for the post-bid read. The
+// auction list learns when each request is handed over and when it has left, so that the list's own
+// writes wait for the site's replies and the confirm-bid form leaves only once they are on disk.
 //
 //   startBid(order)  -> Started, Busy (another runs or a page is held) or Refused (the reason is shown)
 //   sendHeld(item)   the TurboBid send of the page held for `item`
@@ -36,6 +38,9 @@ inline constexpr QLatin1String TurboSwitchedOff("TurboBid switched off - bid not
 inline constexpr QLatin1String HoldReleased("TurboBid hold released - bid not sent");
 inline constexpr QLatin1String EndPassed("Not bid - the auction ended before the bid went out");
 inline constexpr QLatin1String NoPassword("Bid not placed - the password is empty");
+// A quit during a bid: the entry stays open to be bid after a restart, or stays done with its reply unread.
+inline constexpr QLatin1String QuitBeforeBid("Not bid - the program quit before the bid went out");
+inline constexpr QLatin1String QuitBeforeReply("Bid sent - the program quit before the reply was read");
 } // namespace texts
 
 // A bid as it is started and kept from its start on.
@@ -59,6 +64,13 @@ struct BidRequest
 // while the home site is not the United States), which the caller refuses with texts::NoSiteChoice.
 std::optional<BidRequest> bidOrder(const QString& itemNumber, const QString& bidLimit, int currency,
                                    std::optional<core::Site> site, const QString& login, const QString& password);
+
+// What a quit found the conversation doing (stopForQuit).
+enum class QuitStop {
+    Idle,       // no bid under way, no page held
+    BeforeForm, // stages 1 to 3, the confirm-bid form not sent yet, or a page held for TurboBid
+    AfterForm   // the confirm-bid form sent, its reply not read
+};
 
 enum class StartResult {
     Started,
@@ -143,6 +155,11 @@ public:
     // TurboBid on: back to its enabled state ("-", green, not armed); off: left alone.
     void resetTurboIndicator() const;
 
+    // The program quits: every stage is dropped at once and a held page let go, and the item's result
+    // cells say what became of the bid (QuitBeforeBid or QuitBeforeReply). Nothing starts afterwards.
+    // Emits nothing: what listens is going too.
+    QuitStop stopForQuit();
+
 signals:
     // The status field's text.
     void statusText(const QString& text) const;
@@ -190,6 +207,7 @@ private:
     void Stage4Socket_PageReceived(const QString& address, int status, const HttpHeaders& headers,
                                    const QString& content);
     void finished();
+    void releaseKeeping();
     void noteConfirmSent();
     bool stopIfEnded();
     void endTimer_Action();
@@ -204,6 +222,8 @@ private:
     std::function<QString()> m_hoursText;
     ModeTimer* m_endTimer = nullptr;
     bool m_confirmSent = false;
+    bool m_formSent = false; // every byte of the confirm-bid form has left
+    bool m_stopped = false;  // stopped for a quit
     BidRequest m_order;
     bool m_running = false;
     bool m_holding = false;

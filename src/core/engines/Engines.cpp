@@ -6,6 +6,8 @@
 #include "core/sync/LoginCheck.h"
 #include "core/sync/PostBidReader.h"
 #include "core/sync/PriceSync.h"
+#include "platform/HttpClient.h"
+#include "platform/ModeTimer.h"
 
 Engines::Engines(AuctionListModel& list, Settings& settings, QObject* parent)
     : QObject(parent), m_priceSync(new statussync::PriceSync(list, settings, this)),
@@ -41,4 +43,14 @@ Engines::Engines(AuctionListModel& list, Settings& settings, QObject* parent)
         if (settings.autobid)
             m_scheduler->rearmTick();
     });
+}
+
+void Engines::stopForQuit()
+{
+    m_priceSync->pause();
+    m_priceSync->stepTimer()->setMode(0);
+    m_priceSync->client()->close();
+    m_postBidReader->client()->close();
+    m_loginCheck->client()->close();
+    m_scheduler->stopForQuit(m_conversation->stopForQuit());
 }

@@ -33,6 +33,13 @@ public:
     statussync::PostBidReader& postBidReader() const { return *m_postBidReader; }
     statussync::LoginCheck& loginCheck() const { return *m_loginCheck; }
 
+    // The first step of every quit, before the list is saved: no tick, price sync or page read runs any
+    // more, and a bid under way is stopped with its entry's cells saying what became of it (see
+    // BidConversation::stopForQuit and Scheduler::stopForQuit): open with a text when its confirm-bid
+    // form had not gone out, so that a restart before the auction's end bids it; done with a text when
+    // it had, its reply unread.
+    void stopForQuit();
+
 private:
     statussync::PriceSync* m_priceSync = nullptr;
     statussync::PostBidReader* m_postBidReader = nullptr;

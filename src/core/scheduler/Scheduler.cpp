@@ -73,10 +73,13 @@ Scheduler::Scheduler(AuctionListModel& list, Settings& settings, bidding::BidCon
 
     m_clockWatch = new ClockWatch(settings, this);
     connect(m_clockWatch, &ClockWatch::statusText, this, &Scheduler::statusText);
+    connect(&conversation, &bidding::BidConversation::ended, this, [this] { m_bidEntry = AuctionEntryId::None; });
 }
 
 void Scheduler::autobidtimer_Action()
 {
+    if (m_stopped)
+        return;
     autobidtimer->setMode(0);
     const TickRearm rearm(*autobidtimer);
     m_settings.autobid = true;
@@ -85,13 +88,13 @@ void Scheduler::autobidtimer_Action()
 
 void Scheduler::lookForDueRow()
 {
-    if (m_settings.autobid)
+    if (m_settings.autobid && !m_stopped)
         runTick();
 }
 
 void Scheduler::rearmTick()
 {
-    if (autobidtimer->mode() != 0 && autobidtimer->isActive())
+    if (m_stopped || (autobidtimer->mode() != 0 && autobidtimer->isActive()))
         return;
     autobidtimer->setPeriod(nextTickWait());
     autobidtimer->setMode(1);
@@ -189,8 +192,10 @@ void Scheduler::noteWaitingRows(const RowWatch& watch, const CellReader& cell, i
 {
     for (const int row : watch.ended) {
         const QString key = waitingKey(cell(row, ItemNumber), cell(row, EndTime));
-        if (waiting.remove(key))
+        if (waiting.remove(key)) {
             m_list.setCell(row, BidStatus, sanitiseCell(BidStatus, NotBidBusy));
+            m_list.keep();
+        }
     }
     for (const int row : watch.due) {
         if (row != startedRow)
@@ -265,8 +270,12 @@ void Scheduler::runTick()
         startedRow = plan.row;
         waiting.remove(waitingKey(order.itemNumber, endTime));
         m_list.setCell(plan.row, SnipeDone, QStringLiteral("Y"));
+        // On disk before the confirm-bid form goes out: a crash after it must not make a restart bid again.
+        m_list.keep();
+        const AuctionEntryId entry = m_list.idAt(plan.row);
         m_settings.biddingengine = 0;
         startRowBid(order, endTime, false);
+        m_bidEntry = m_conversation.running() ? entry : AuctionEntryId::None;
         break;
     }
     case TickAction::Aim: {
@@ -289,16 +298,30 @@ void Scheduler::runTick()
             break;
         startedRow = plan.row;
         m_list.setCell(plan.row, SnipeDone, QStringLiteral("Y"));
+        m_list.keep();
+        const AuctionEntryId entry = m_list.idAt(plan.row);
         sent = true;
         // Shown before the send: a held page that stops short of the confirm-bid form sets the indicator
         // back itself, and that must be what stays.
         showTurboState(TurboBidState::TurboFired);
         m_conversation.sendHeld(item);
+        m_bidEntry = m_conversation.running() ? entry : AuctionEntryId::None;
         break;
     }
     }
     if (m_list.rowCount() > 0)
         noteWaitingRows(walk.watch, cell, startedRow);
+}
+
+void Scheduler::stopForQuit(bidding::QuitStop stop)
+{
+    m_stopped = true;
+    autobidtimer->setMode(0);
+    if (stop == bidding::QuitStop::BeforeForm && m_bidEntry != AuctionEntryId::None) {
+        m_list.setCell(m_bidEntry, SnipeDone, QStringLiteral("N"));
+        m_list.keep();
+    }
+    m_bidEntry = AuctionEntryId::None;
 }
 
 } // namespace scheduler

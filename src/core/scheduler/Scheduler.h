@@ -10,16 +10,17 @@
 
 #include <functional>
 
+#include "core/AuctionListModel.h"
 #include "core/scheduler/BidMoment.h"
 #include "core/TurboState.h"
 
-class AuctionListModel;
 class ModeTimer;
 struct Settings;
 
 namespace bidding {
 class BidConversation;
-}
+enum class QuitStop;
+} // namespace bidding
 
 namespace scheduler {
 
@@ -99,6 +100,10 @@ public:
     // Shows `state` on the indicator and sets `tbidstatus` to match.
     void showTurboState(TurboBidState state);
 
+    // The program quits, its conversation stopped as `stop` says: no tick runs any more, and an entry
+    // this scheduler marked done for a bid that did not go out is open again, to be bid after a restart.
+    void stopForQuit(bidding::QuitStop stop);
+
 signals:
     void statusText(const QString& text);
     // The TurboBid indicator: text and colour of `state` (the conversation's signal has the same form).
@@ -124,6 +129,9 @@ private:
     std::function<Fields()> m_fields;
     bool m_automatic = false;
     ClockWatch* m_clockWatch = nullptr;
+    // The entry marked done for the conversation under way, until it ends.
+    AuctionEntryId m_bidEntry = AuctionEntryId::None;
+    bool m_stopped = false;
 };
 
 } // namespace scheduler

@@ -53,6 +53,7 @@ void PostBidReader::readPage(const QString& page, const PostBidOrder& bid)
     emit statusChanged(*text);
     // The cells are written through the list file's rule: no "," or line end can split a record.
     m_list.setResultOf(bid.itemNumber, sanitiseCell(BidStatus, *text));
+    m_list.keep();
     emit read(bid.itemNumber, *text);
 }
 

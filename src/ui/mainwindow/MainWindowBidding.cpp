@@ -2,6 +2,7 @@
 // status texts go into the status field, their TurboBid states onto the indicator.
 #include "ui/mainwindow/MainWindow.h"
 
+#include "core/AuctionList.h"
 #include "core/AuctionListModel.h"
 #include "core/engines/Engines.h"
 #include "core/Settings.h"
@@ -51,6 +52,13 @@ void MainWindow::showBidding(Engines& engines)
     connect(m_scheduler, &scheduler::Scheduler::statusText, this, showStatus);
     connect(m_conversation, &bidding::BidConversation::turboIndicator, this, &MainWindow::showTurboIndicator);
     connect(m_scheduler, &scheduler::Scheduler::turboIndicator, this, &MainWindow::showTurboIndicator);
+    // A failed write of what the bids change is said once, after what the status field holds.
+    connect(&AppShell().auctionList(), &AuctionList::writeFailed, this, [this](const QString& text) {
+        if (editfieldreceive->text().isEmpty())
+            editfieldreceive->setText(text);
+        else
+            editfieldreceive->appendText(QStringLiteral("\r") + text);
+    });
     connect(m_conversation, &bidding::BidConversation::failedPage, this, [](const QString& page) {
         if (const auto& show = AppShell().showDebugPage)
             show(page);

@@ -16,6 +16,7 @@
 #include "core/FileHandling.h"
 #include "core/Settings.h"
 #include "core/bidding/BidConversation.h"
+#include "core/engines/Engines.h"
 #include "core/scheduler/ClockWatch.h"
 #include "core/scheduler/Scheduler.h"
 #include "platform/ModeTimer.h"
@@ -135,6 +136,9 @@ void MainWindow::Event_Close()
     if (m_closed)
         return;
     m_closed = true;
+    // Every way of quitting comes here: a bid under way is stopped first, so that the save below holds
+    // what became of it rather than an entry marked done with nothing said.
+    AppShell().engines().stopForQuit();
     bool prefsWritten = false;
     bool listWritten = false;
     saveSettingsAndList(&prefsWritten, &listWritten);

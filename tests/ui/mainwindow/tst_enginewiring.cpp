@@ -2,18 +2,21 @@
 // them (automatic bidding, TurboBid and its warning, "Place Bid Now" over a held page), what it shows of
 // them (the site clock, the indicator's colours). That no reply puts off a pending tick is tested on the
 // engines themselves (core/scheduler/tst_tick).
+#include <QScopeGuard>
 #include <QTest>
 
 #include <memory>
 
+#include "core/AuctionList.h"
 #include "core/FileFormats.h"
+#include "core/bidding/BidConversation.h"
 #include "core/scheduler/Scheduler.h"
 #include "platform/ModeTimer.h"
+#include "platform/Platform.h"
 #include "support/ListRows.h"
 #include "support/LocalBidSite.h"
 #include "support/ui/AppTestMain.h"
 #include "ui/controls/Controls.h"
-#include "core/bidding/BidConversation.h"
 
 using namespace schedtest;
 using testrows::at;
@@ -48,6 +51,8 @@ private slots:
     void siteClockDisplay();
     void switchShowsTheWarningAndTheColour();
     void placeBidNowLetsTheHeldPageGo();
+    void quitDuringABidSavesItOpen();
+    void failedListWriteIsSaidInTheStatusField();
 
 private:
     MainWindow& window() { return mainWindow(); }
@@ -214,6 +219,45 @@ void EngineWiringTest::placeBidNowLetsTheHeldPageGo()
     QTRY_COMPARE(cell(0, BidStatus), QStringLiteral("Bid Placed"));
     QCOMPARE(count(isConfirmBid), 2);
     QCOMPARE(count(isBidPage), 3);
+}
+
+// Quit while the bid waits for its sign-in page: the window stops the bid before it saves the list, so
+// the entry is saved open with a text, not done with nothing said.
+void EngineWiringTest::quitDuringABidSavesItOpen()
+{
+    holdStage(*m_site, BidStage::SignInPage);
+    window().auctionlist->addRow(row(itemA, endA));
+    window().seconds->setText(QStringLiteral("2"));
+    tickAt(at(18, 30, 3));
+    QTRY_COMPARE(count(isSignInPage), 1);
+    QCOMPARE(cell(0, SnipeDone), QStringLiteral("Y"));
+
+    window().PushButton8_Action();
+    QCOMPARE(apptest::exits().calls, 1);
+    QVERIFY(!conversation().busy());
+    const QStringList saved =
+        parseAuctionList(readWholeFile(m_fixture.env->applicationPath(AuctionListFileName))).value(0);
+    QCOMPARE(saved.value(SnipeDone), QStringLiteral("N"));
+    QCOMPARE(saved.value(BidStatus), QString(bidding::texts::QuitBeforeBid));
+}
+
+// A list file that cannot be written while bidding (its folder cannot be made): the status field says
+// so once, after the bid's result, and no message box comes.
+void EngineWiringTest::failedListWriteIsSaidInTheStatusField()
+{
+    window().auctionlist->addRow(row(itemA, endA));
+    window().seconds->setText(QStringLiteral("2"));
+    QVERIFY(writeWholeFile(m_fixture.env->applicationPath(QStringLiteral("blocker")), QStringLiteral("x")));
+    FixedFolders blocked(m_fixture.env->folders.preferencesFolder(),
+                         m_fixture.env->applicationPath(QStringLiteral("blocker")) + QStringLiteral("/app"));
+    platform::setFolders(&blocked);
+    const auto restore = qScopeGuard([this] { platform::setFolders(&m_fixture.env->folders); });
+    tickAt(at(18, 30, 3));
+    QTRY_VERIFY(window().editfieldreceive->text().contains(AuctionList::writeFailedText()));
+    const QString status = window().editfieldreceive->text();
+    QVERIFY2(status.startsWith(QStringLiteral("Bid Placed\r") + AuctionList::writeFailedText()), qPrintable(status));
+    QCOMPARE(status.count(AuctionList::writeFailedText()), 1);
+    QCOMPARE(m_fixture.env->messages.messages, QStringList());
 }
 
 VANTREL_APP_TEST_MAIN(EngineWiringTest)

@@ -1,0 +1,375 @@
+// What keeping the list on disk costs a bid. The tick and the bid conversation, as the program wires
+// them, bid the last entry of a list of 100 and of 10,000 entries against the local site program (a
+// process of its own, so its work is not added to ours), once on the auction list that writes its file
+// (the entry marked done before its confirm-bid form goes out, the result as it arrives) and once on a
+// bare list that writes nothing, taking turns. Reported for each request: the time from the tick's start
+// to the request leaving (all its bytes handed to the system), the median of each side, and their
+// ratio. A tick that fires a due entry, and the TurboBid send of a held page (the form goes out in the
+// tick that marks the entry), each with the site answering at once and after 100 ms (a distant site);
+// and what one write of the list costs by itself.
+#include "LocalProcesses.h"
+
+#include "core/AuctionList.h"
+#include "core/AuctionListModel.h"
+#include "core/Settings.h"
+#include "core/bidding/BidConversation.h"
+#include "core/scheduler/Scheduler.h"
+#include "fakesite/DemoSet.h"
+#include "platform/HostTable.h"
+#include "platform/HttpClient.h"
+#include "platform/ModeTimer.h"
+#include "platform/Platform.h"
+#include "support/TestEnvironment.h"
+
+#include <QEventLoop>
+#include <QSslSocket>
+#include <QTcpSocket>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int Stages = 5;
+const char* const StageNames[Stages] = {"bid page", "sign-in page", "sign-in form", "confirmation page",
+                                        "confirm-bid form"};
+const QString DueItem = QStringLiteral("110000000001");
+constexpr int DistantDelayMs = 100;
+
+QDateTime at(int hour, int minute, int second)
+{
+    return QDateTime(QDate(2012, 3, 14), QTime(hour, minute, second));
+}
+
+// Every entry but the last is done; the last, ending 18:30:20 with 15 s before the end and the delay
+// "2", is due from 18:30:03, aimed at by TurboBid at 18:29 and sent from 18:30:17.
+QList<QStringList> listOf(int rows)
+{
+    QList<QStringList> list;
+    list.reserve(rows);
+    for (int i = 0; i < rows; ++i) {
+        const bool last = i == rows - 1;
+        list.append({last ? DueItem : QString::number(120000000000LL + i),
+                     QStringLiteral("Vintage brass desk lamp with green shade %1").arg(i),
+                     QStringLiteral("%1.50").arg(i % 500), QStringLiteral("Mar 14 2012 18:30:20"),
+                     last ? QStringLiteral("N") : QStringLiteral("Y"), QStringLiteral("25.00"), QStringLiteral("2"),
+                     last ? QString() : QStringLiteral("Bid Placed"), QStringLiteral("false"), QStringLiteral("0")});
+    }
+    return list;
+}
+
+// The bid conversation and the scheduler on a list of `rows` entries: the auction list that keeps its
+// file, or a bare list that writes nothing.
+class Rig final
+{
+public:
+    Rig(int rows, bool writes)
+    {
+        if (writes) {
+            m_auctions = std::make_unique<AuctionList>();
+            m_list = &m_auctions->model();
+        } else {
+            m_bare = std::make_unique<AuctionListModel>();
+            m_list = m_bare.get();
+        }
+        m_list->appendRows(listOf(rows));
+        m_settings.syncindex = QStringLiteral("0");
+        conversation = std::make_unique<bidding::BidConversation>(*m_list, m_settings);
+        conversation->setHoursReader([] { return QString(); });
+        newScheduler();
+    }
+    ~Rig()
+    {
+        scheduler.reset();
+        conversation.reset();
+    }
+
+    // The due entry open again, TurboBid as `turbo` says and nothing aimed.
+    void reset(bool turbo)
+    {
+        const int last = m_list->rowCount() - 1;
+        m_list->setCell(last, SnipeDone, QStringLiteral("N"));
+        m_list->setCell(last, BidStatus, QString());
+        m_settings.tbid = turbo;
+        m_settings.tbidstatus = false;
+        newScheduler(); // nothing aimed
+    }
+    void tick(const QDateTime& local)
+    {
+        m_clock->setNow(local);
+        ModeTimer& timer = *scheduler->autobidtimer;
+        timer.setMode(1);
+        timer.fire();
+        timer.setMode(0);
+        m_settings.autobid = false;
+    }
+    void useClock(FixedClock& clock) { m_clock = &clock; }
+
+    std::unique_ptr<bidding::BidConversation> conversation;
+    std::unique_ptr<scheduler::Scheduler> scheduler;
+
+private:
+    void newScheduler()
+    {
+        scheduler.reset();
+        scheduler = std::make_unique<scheduler::Scheduler>(*m_list, m_settings, *conversation);
+        scheduler->setFieldsReader([] {
+            return scheduler::Scheduler::Fields{QString(), QStringLiteral("2"), QStringLiteral("jo"),
+                                                QStringLiteral("pw")};
+        });
+    }
+
+    std::unique_ptr<AuctionList> m_auctions;
+    std::unique_ptr<AuctionListModel> m_bare;
+    AuctionListModel* m_list = nullptr;
+    Settings m_settings;
+    FixedClock* m_clock = nullptr;
+};
+
+// Runs the loop until the conversation ends or holds a page (or ten seconds pass).
+bool waitForEnd(bidding::BidConversation& conversation)
+{
+    QEventLoop loop;
+    QObject::connect(&conversation, &bidding::BidConversation::ended, &loop, &QEventLoop::quit);
+    QObject::connect(&conversation, &bidding::BidConversation::held, &loop, &QEventLoop::quit);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    loop.exec();
+    // What the end queued (the result's write) is done before anything is measured again.
+    QCoreApplication::sendPostedEvents();
+    return !conversation.running();
+}
+
+using Times = std::array<double, Stages>; // ms from the tick's start; -1: the request did not leave
+
+// One bid: a tick at the due entry's moment, or (TurboBid) the aim, then the tick that sends the held
+// page. Times are taken from the tick that marks the entry done.
+bool runBid(Rig& rig, bool turbo, Times& times)
+{
+    times.fill(-1);
+    rig.reset(turbo);
+    bidding::BidConversation& bid = *rig.conversation;
+    if (turbo) {
+        rig.tick(at(18, 29, 0));
+        if (!waitForEnd(bid) || !bid.holding())
+            return false;
+    }
+    QObject context;
+    Clock::time_point start;
+    HttpClient* const clients[Stages] = {bid.stage1socket, bid.stage15socket, bid.Stage2Socket, bid.Stage3Socket,
+                                         bid.Stage4Socket};
+    // The moment the last byte of each request is handed to the system, taken on its socket ahead of
+    // the client's own handlers (which write what the list keeps right then).
+    for (int stage = 0; stage < Stages; ++stage) {
+        HttpClient* const client = clients[stage];
+        QObject::connect(client, &HttpClient::Connected, &context, [&times, &start, &context, client, stage] {
+            QTcpSocket* const socket = client->findChild<QTcpSocket*>();
+            if (!socket)
+                return;
+            const auto note = [&times, &start, socket, stage] {
+                const auto* tls = qobject_cast<QSslSocket*>(socket);
+                if (times[size_t(stage)] < 0 && socket->bytesToWrite() == 0 &&
+                    (!tls || tls->encryptedBytesToWrite() == 0))
+                    times[size_t(stage)] = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            };
+            if (auto* tls = qobject_cast<QSslSocket*>(socket))
+                QObject::connect(tls, &QSslSocket::encryptedBytesWritten, &context, note);
+            else
+                QObject::connect(socket, &QTcpSocket::bytesWritten, &context, note);
+        });
+    }
+    start = Clock::now();
+    rig.tick(turbo ? at(18, 30, 17) : at(18, 30, 3));
+    return waitForEnd(bid) && times[Stages - 1] >= 0;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+struct Side
+{
+    std::array<std::vector<double>, Stages> times;
+    void add(const Times& run)
+    {
+        for (int stage = 0; stage < Stages; ++stage) {
+            if (run[size_t(stage)] >= 0)
+                times[size_t(stage)].push_back(run[size_t(stage)]);
+        }
+    }
+};
+
+struct Case
+{
+    int rows = 0;
+    int delayMs = 0;
+    bool turbo = false;
+    Side withWrites;
+    Side without;
+};
+std::vector<std::unique_ptr<Case>> g_cases;
+
+// The local site programs, by their reply delay, and the environment the engines run in.
+std::map<int, std::unique_ptr<benchproc::SiteProcess>> g_sites;
+TestEnvironment* g_environment = nullptr;
+
+bool useSite(int delayMs)
+{
+    g_environment->hosts = HostTable();
+    g_environment->hosts.loadFile(g_sites.at(delayMs)->hostsFile());
+    return !g_environment->hosts.extraCaCertificates().isEmpty();
+}
+
+void listWrites(benchmark::State& state, Case* c)
+{
+    if (!useSite(c->delayMs)) {
+        state.SkipWithError("the local site's hosts file cannot be read");
+        return;
+    }
+    Rig writing(c->rows, true);
+    Rig bare(c->rows, false);
+    writing.useClock(g_environment->clock);
+    bare.useClock(g_environment->clock);
+    bool writingFirst = true;
+    for (auto _ : state) {
+        Times withTimes;
+        Times withoutTimes;
+        // The two sides take turns, so that a change of load on the machine falls on both alike.
+        const bool ok = writingFirst ? runBid(writing, c->turbo, withTimes) && runBid(bare, c->turbo, withoutTimes)
+                                     : runBid(bare, c->turbo, withoutTimes) && runBid(writing, c->turbo, withTimes);
+        if (!ok) {
+            state.SkipWithError("a bid did not go through");
+            return;
+        }
+        writingFirst = !writingFirst;
+        c->withWrites.add(withTimes);
+        c->without.add(withoutTimes);
+        state.SetIterationTime(withTimes[Stages - 1] / 1000);
+    }
+    const double with = median(c->withWrites.times[Stages - 1]);
+    const double base = median(c->without.times[Stages - 1]);
+    state.counters["form_ms"] = with;
+    state.counters["baseline_ms"] = base;
+    state.counters["ratio"] = base > 0 ? with / base : 0;
+}
+
+// One write of the list as a bid makes it (an entry's cell changed, then written): what a request can be
+// held back by where nothing hides it.
+void oneWrite(benchmark::State& state)
+{
+    AuctionList auctions;
+    auctions.model().appendRows(listOf(int(state.range(0))));
+    const int last = auctions.model().rowCount() - 1;
+    bool done = false;
+    for (auto _ : state) {
+        done = !done;
+        auctions.model().setCell(last, SnipeDone, done ? QStringLiteral("Y") : QStringLiteral("N"));
+        auctions.model().keep(AuctionListModel::Keeping::Changed);
+        auctions.model().keep(AuctionListModel::Keeping::WriteNow);
+    }
+    QCoreApplication::sendPostedEvents();
+}
+
+void report()
+{
+    for (const auto& c : g_cases) {
+        if (c->without.times[Stages - 1].empty())
+            continue;
+        std::printf("\n%d entries, %s, the site answering %s:\n", c->rows,
+                    c->turbo ? "TurboBid send of the held page" : "tick firing the due entry",
+                    c->delayMs > 0 ? "after 100 ms" : "at once");
+        std::printf("  %-18s %14s %14s %7s   (median ms from the tick's start, %zu runs each)\n", "request",
+                    "without writes", "with writes", "ratio", c->without.times[Stages - 1].size());
+        for (int stage = c->turbo ? Stages - 1 : 0; stage < Stages; ++stage) {
+            const double base = median(c->without.times[size_t(stage)]);
+            const double with = median(c->withWrites.times[size_t(stage)]);
+            std::printf("  %-18s %14.3f %14.3f %7.2f\n", StageNames[stage], base, with, base > 0 ? with / base : 0);
+        }
+    }
+}
+
+// The demo set with a confirm-bid reply that is no placed bid, so no post-bid page is read.
+bool writeDemoSet(const QString& folder)
+{
+    const QDir demo(fakesite::demoFolder());
+    for (const QString& name : demo.entryList(QDir::Files)) {
+        if (!QFile::copy(demo.filePath(name), QDir(folder).filePath(name)))
+            return false;
+    }
+    const QString routesPath = QDir(folder).filePath(QStringLiteral("routes.ini"));
+    QString routes = readWholeFile(routesPath);
+    routes.replace(QStringLiteral("= bid-placed.http"), QStringLiteral("= processing.http"));
+    return writeWholeFile(routesPath, routes) &&
+           writeWholeFile(QDir(folder).filePath(QStringLiteral("processing.http")),
+                          QStringLiteral("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: 34\r\n\r\n"
+                                         "<p>Your bid is being processed</p>"));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+
+    QTemporaryDir work;
+    const QString demoDir = work.filePath(QStringLiteral("demo"));
+    if (!QDir().mkpath(demoDir) || !writeDemoSet(demoDir)) {
+        std::fprintf(stderr, "the demo set cannot be written\n");
+        return 1;
+    }
+    for (const int delay : {0, DistantDelayMs}) {
+        auto site = std::make_unique<benchproc::SiteProcess>();
+        if (!site->start(delay, demoDir)) {
+            std::fprintf(stderr, "the local site program does not start\n");
+            return 1;
+        }
+        g_sites[delay] = std::move(site);
+    }
+    TestEnvironment environment;
+    g_environment = &environment;
+    platform::prepareTls(); // as the program does at start, long before its first bid
+
+    benchmark::RegisterBenchmark("list_writes/one_write", oneWrite)
+        ->Arg(100)
+        ->Arg(10000)
+        ->Unit(benchmark::kMillisecond);
+    for (const bool turbo : {false, true}) {
+        for (const int delay : {0, DistantDelayMs}) {
+            for (const int rows : {100, 10000}) {
+                auto c = std::make_unique<Case>();
+                c->rows = rows;
+                c->delayMs = delay;
+                c->turbo = turbo;
+                const QString name = QStringLiteral("list_writes/%1/rows:%2/site_delay_ms:%3")
+                                         .arg(turbo ? QStringLiteral("turbo_send") : QStringLiteral("tick"))
+                                         .arg(rows)
+                                         .arg(delay);
+                benchmark::RegisterBenchmark(name.toStdString().c_str(), listWrites, c.get())
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMillisecond)
+                    ->Iterations(delay > 0 ? 20 : 30);
+                g_cases.push_back(std::move(c));
+            }
+        }
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    report();
+    benchmark::Shutdown();
+    g_environment = nullptr;
+    return 0;
+}

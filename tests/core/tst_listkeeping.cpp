@@ -1,0 +1,278 @@
+// What the engines change on their own reaches the list file before it matters, with no Save: the entry
+// the tick marks done is on disk when its confirm-bid form reaches the site, and results, post-bid texts
+// and "Not bid" texts are on disk as they reach a result cell. A write that fails is said once in the
+// status field, no message box, and bidding goes on.
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <memory>
+
+#include "core/AuctionList.h"
+#include "core/AuctionListFile.h"
+#include "core/FileFormats.h"
+#include "core/bidding/BidConversation.h"
+#include "core/scheduler/Scheduler.h"
+#include "platform/HttpClient.h"
+#include "support/LocalBidSite.h"
+#include "support/TestMain.h"
+#include "support/WiredEngines.h"
+
+using namespace schedtest;
+
+namespace {
+
+QDateTime at(int hour, int minute, int second)
+{
+    return QDateTime(QDate(2012, 3, 14), QTime(hour, minute, second));
+}
+
+const QString ItemA = QStringLiteral("120000000001");
+const QString ItemB = QStringLiteral("120000000002");
+// With the delay "2": lead "2" (15 s) puts the moment of an end at 18:30:20 at 18:30:03, lead "0"
+// (6 s) 8 s before the end. TurboBid aims at 18:29 and sends from 18:30:17.
+const QString EndA = QStringLiteral("Mar 14 2012 18:30:20");
+
+QStringList row(const QString& item, const QString& end, const QString& lead = QStringLiteral("2"))
+{
+    return {item,
+            QStringLiteral("Title"),
+            QStringLiteral("10.00"),
+            end,
+            QStringLiteral("N"),
+            QStringLiteral("25.00"),
+            lead,
+            QString(),
+            QStringLiteral("false"),
+            QStringLiteral("0")};
+}
+
+QByteArray savedPage(const QString& name)
+{
+    QFile file(QStringLiteral(VANTREL_TEST_DATA_DIR "/sync/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing test page %s", qPrintable(name));
+    return file.readAll();
+}
+
+} // namespace
+
+class ListKeepingTest final : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QVERIFY(m_site.start()); }
+    void init();
+    void cleanup();
+
+    void doneMarkIsOnDiskBeforeTheFormArrives_data();
+    void doneMarkIsOnDiskBeforeTheFormArrives();
+    void textsAreOnDiskAsTheyArrive_data();
+    void textsAreOnDiskAsTheyArrive();
+    void notBidTextIsOnDiskWhileTheOtherBidWaits();
+    void failedWriteIsSaidOnceAndBiddingGoesOn();
+    void keptFileIsTheListAsSaveWritesIt();
+
+private:
+    WiredEngines& engines() { return *m_engines; }
+    QString savedCell(int row, int column) const { return m_engines->savedRows().value(row).value(column); }
+    QString listFile() const { return m_engines->env.applicationPath(AuctionListFileName); }
+    int count(bool (*test)(const fakesite::Request&)) const { return countOf(m_site.requests(), test); }
+
+    fakesite::FakeSite m_site;
+    std::unique_ptr<WiredEngines> m_engines;
+};
+
+void ListKeepingTest::init()
+{
+    m_site.clearRoutes();
+    scriptConversation(m_site);
+    m_site.clearRequests();
+    m_engines = std::make_unique<WiredEngines>(m_site);
+    engines().env.clock.setNow(at(18, 0, 0));
+}
+
+void ListKeepingTest::cleanup()
+{
+    engines().engines().stopForQuit(); // nothing of a held stage outlives the case
+    m_engines.reset();
+}
+
+void ListKeepingTest::doneMarkIsOnDiskBeforeTheFormArrives_data()
+{
+    QTest::addColumn<bool>("turbo");
+    QTest::newRow("tick") << false;
+    // The form goes out in the very tick that marks the entry.
+    QTest::newRow("TurboBid send") << true;
+}
+
+void ListKeepingTest::doneMarkIsOnDiskBeforeTheFormArrives()
+{
+    QFETCH(bool, turbo);
+    engines().list().appendRows({row(ItemA, EndA)});
+    QVERIFY(!QFile::exists(listFile()));
+    // What the file says as the form is handed to its connection (the last moment before it leaves),
+    // and as the site has it.
+    QStringList atHandOver;
+    QStringList atSite;
+    const QObject watch;
+    connect(engines().conversation().Stage4Socket, &HttpClient::Connected, &watch,
+            [&] { atHandOver = engines().savedRows().value(0); });
+    connect(&m_site, &fakesite::FakeSite::requestReceived, &watch, [&](const fakesite::Request& request) {
+        if (isConfirmBid(request))
+            atSite = engines().savedRows().value(0);
+    });
+
+    if (turbo) {
+        engines().settings.tbid = true;
+        engines().tickAt(at(18, 29, 0));
+        QTRY_VERIFY(engines().conversation().holding());
+        QCOMPARE(engines().list().cell(0, SnipeDone), QStringLiteral("N"));
+        engines().tickAt(at(18, 30, 17));
+    } else {
+        engines().tickAt(at(18, 30, 3));
+    }
+    QCOMPARE(engines().list().cell(0, SnipeDone), QStringLiteral("Y"));
+    QTRY_COMPARE(count(isConfirmBid), 1);
+    for (const QStringList& onDisk : {atHandOver, atSite}) {
+        QCOMPARE(onDisk.value(ItemNumber), ItemA);
+        QCOMPARE(onDisk.value(SnipeDone), QStringLiteral("Y"));
+    }
+    QTRY_VERIFY(!engines().conversation().running());
+    QCOMPARE(engines().env.messages.messages.size(), 0);
+}
+
+void ListKeepingTest::textsAreOnDiskAsTheyArrive_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QByteArray>("itemPage"); // the page read after a placed bid; none: it never comes
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("bid result") << "pw" << QByteArray() << "Bid Placed";
+    QTest::newRow("post-bid text") << "pw" << savedPage(QStringLiteral("postbid_us.html"))
+                                   << "  Current Bid Price is :1234.50";
+    QTest::newRow("bid refused") << "" << QByteArray() << QString(bidding::texts::NoPassword);
+}
+
+void ListKeepingTest::textsAreOnDiskAsTheyArrive()
+{
+    QFETCH(QString, password);
+    QFETCH(QByteArray, itemPage);
+    QFETCH(QString, text);
+    if (!itemPage.isNull())
+        m_site.route(fakesite::Site::US, "GET", "/ws/eBayISAPI.dll?ViewItem*", fakesite::Reply::html(itemPage));
+    engines().password = password;
+    engines().list().appendRows({row(ItemA, EndA), row(ItemB, QStringLiteral("Mar 14 2012 19:00:00"))});
+
+    engines().tickAt(at(18, 30, 3));
+    QTRY_COMPARE(engines().list().cell(0, BidStatus), text);
+    QTRY_COMPARE(savedCell(0, BidStatus), text);
+    QCOMPARE(savedCell(0, SnipeDone), QStringLiteral("Y"));
+    // The whole list, as Save writes it.
+    QCOMPARE(engines().savedRows(), engines().list().rows());
+}
+
+// The "Not bid" text of a row that ended while another row's bid held the one conversation is on disk at
+// once, while that bid still waits for the site.
+void ListKeepingTest::notBidTextIsOnDiskWhileTheOtherBidWaits()
+{
+    holdStage(m_site, BidStage::SignInForm);
+    // Due at 18:30:23 (row 0) and 18:30:22 (row 1, ending 18:30:30): row 0 comes first in the list.
+    engines().list().appendRows(
+        {row(ItemA, QStringLiteral("Mar 14 2012 18:30:40")), row(ItemB, QStringLiteral("Mar 14 2012 18:30:30"), "0")});
+    engines().tickAt(at(18, 30, 23));
+    QTRY_COMPARE(count(isSignInForm), 1);
+    QCOMPARE(engines().list().cell(1, SnipeDone), QStringLiteral("N"));
+
+    engines().tickAt(at(18, 30, 31));
+    QCOMPARE(engines().list().cell(1, BidStatus), QString(scheduler::NotBidBusy));
+    QTRY_COMPARE(savedCell(1, BidStatus), QString(scheduler::NotBidBusy));
+    QCOMPARE(savedCell(1, SnipeDone), QStringLiteral("N"));
+    QCOMPARE(savedCell(0, SnipeDone), QStringLiteral("Y"));
+    QVERIFY(engines().conversation().running());
+}
+
+// A list file that cannot be written (here a folder stands in its place): said once, after the first
+// bid's result, and not again at the next bid; the bids go on. Said again only after a write has
+// succeeded in between.
+void ListKeepingTest::failedWriteIsSaidOnceAndBiddingGoesOn()
+{
+    QVERIFY(QDir().mkpath(listFile()));
+    engines().list().appendRows({row(ItemA, EndA), row(ItemB, QStringLiteral("Mar 14 2012 18:31:20")),
+                                 row(QStringLiteral("120000000003"), QStringLiteral("Mar 14 2012 18:32:20"))});
+
+    engines().tickAt(at(18, 30, 3));
+    QTRY_COMPARE(engines().list().cell(0, BidStatus), QStringLiteral("Bid Placed"));
+    QTRY_COMPARE(engines().writeFailures.size(), 1);
+    QCOMPARE(engines().writeFailures.first(), AuctionList::writeFailedText());
+    // After the result, which it would otherwise replace.
+    QCOMPARE(engines().statusTexts.mid(engines().statusTexts.size() - 2),
+             (QStringList{QStringLiteral("Bid Placed"), AuctionList::writeFailedText()}));
+
+    engines().tickAt(at(18, 31, 3));
+    QTRY_COMPARE(engines().list().cell(1, BidStatus), QStringLiteral("Bid Placed"));
+    QCOMPARE(count(isConfirmBid), 2);
+    QCoreApplication::sendPostedEvents(); // the queued write of the result, which must stay silent
+    QCOMPARE(engines().writeFailures.size(), 1);
+    QCOMPARE(engines().env.messages.messages.size(), 0);
+
+    // Writable again: the next write puts the whole list on disk; failing after that is said again.
+    QVERIFY(QDir(listFile()).removeRecursively());
+    engines().list().setResultOf(ItemB, QStringLiteral("edited"));
+    engines().list().keep();
+    QTRY_COMPARE(savedCell(1, BidStatus), QStringLiteral("edited"));
+    QCOMPARE(savedCell(0, BidStatus), QStringLiteral("Bid Placed"));
+    QVERIFY(QFile::remove(listFile()));
+    QVERIFY(QDir().mkpath(listFile()));
+    engines().tickAt(at(18, 32, 3));
+    QTRY_COMPARE(engines().list().cell(2, BidStatus), QStringLiteral("Bid Placed"));
+    QTRY_COMPARE(engines().writeFailures.size(), 2);
+    QCOMPARE(count(isConfirmBid), 3);
+    QVERIFY(QDir(listFile()).removeRecursively());
+}
+
+// The list keeps the file's records as the entries change; whatever was done to the list, what it
+// writes is byte for byte what Save writes.
+void ListKeepingTest::keptFileIsTheListAsSaveWritesIt()
+{
+    AuctionList& auctions = engines().auctions();
+    AuctionListModel& list = engines().list();
+    const auto keptIsSaved = [&] {
+        list.keep(AuctionListModel::Keeping::WriteNow);
+        return readWholeFile(listFile()) == writeAuctionList(list.rows());
+    };
+    list.appendRows({row(ItemA, EndA), row(ItemB, EndA), row(QStringLiteral("3"), EndA)});
+    list.keep();
+    QVERIFY(keptIsSaved());
+
+    list.setCell(1, ItemTitle, QStringLiteral("Lampe \u00e0 poser, laiton \U0001F4A1"));
+    list.setCell(2, CurrentPrice, QStringLiteral("1,250.00"));
+    list.keep();
+    QVERIFY(keptIsSaved());
+    QCOMPARE(savedCell(1, ItemTitle), QStringLiteral("Lampe \u00e0 poser  laiton \U0001F4A1"));
+    QCOMPARE(savedCell(2, CurrentPrice), QStringLiteral("1250.00"));
+
+    QVERIFY(list.insertRows(1, 2));
+    list.setCell(2, ItemNumber, QStringLiteral("44"));
+    list.keep();
+    QVERIFY(keptIsSaved());
+    list.removeAt(0);
+    list.setEntryAt(0, AuctionEntry::fromCells(row(QStringLiteral("55"), EndA)));
+    list.keep();
+    QVERIFY(keptIsSaved());
+    QCOMPARE(engines().savedRows().size(), 4);
+
+    // Read back from the file, then emptied: a list without rows is no file at all.
+    QVERIFY(auctions.save());
+    auctions.open();
+    list.setResultOf(QStringLiteral("55"), QStringLiteral("read back"));
+    list.keep();
+    QVERIFY(keptIsSaved());
+    list.clear();
+    list.keep();
+    list.keep(AuctionListModel::Keeping::WriteNow);
+    QVERIFY(!QFile::exists(listFile()));
+}
+
+VANTREL_TEST_MAIN(ListKeepingTest)
+#include "tst_listkeeping.moc"

@@ -71,6 +71,18 @@ inline void print()
     }
 }
 
+// The benchmarks of the program, then their figures: a bench's whole main after its setup.
+inline int run(int& argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    print();
+    return 0;
+}
+
 // The mean wall time of one iteration of the loop it is made before and read after, in `unit`s of a
 // second (1e-6 for microseconds).
 class LoopTimer final

@@ -86,11 +86,5 @@ PAGE(usa_wrong_currency, core::Site::US, "us_active.html", 3);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    benchfig::print();
-    return 0;
+    return benchfig::run(argc, argv);
 }

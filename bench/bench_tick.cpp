@@ -114,11 +114,5 @@ BENCHMARK(programTick)->Name("tick/program_rows")->Arg(10000)->Arg(50000)->Unit(
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    benchfig::print();
-    return 0;
+    return benchfig::run(argc, argv);
 }

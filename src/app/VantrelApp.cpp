@@ -53,6 +53,9 @@ VantrelApp::VantrelApp(int& argc, char** argv) : GuardedApplication(argc, argv)
     // The event loop ends only through quitProgram, after the secret store has answered: closing the
     // last window would end it under the save's job, and the password would never reach the store.
     setQuitOnLastWindowClosed(false);
+    // A bid under way is stopped before any window closes or file is written, so that every save of the
+    // quit has the entry as the stop leaves it (open with a text, or done with one).
+    connect(this, &VantrelApp::quitting, this, [this] { m_engines->stopForQuit(); });
     connect(this, &QGuiApplication::commitDataRequest, this, [this] { quitProgram(0, QuitOrigin::System); });
     // Last resort for a loop ended behind quitProgram's back: save both files and give the store its
     // bounded wait here, since there is no event loop to come back to.

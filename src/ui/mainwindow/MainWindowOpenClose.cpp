@@ -136,8 +136,9 @@ void MainWindow::Event_Close()
     if (m_closed)
         return;
     m_closed = true;
-    // Every way of quitting comes here: a bid under way is stopped first, so that the save below holds
-    // what became of it rather than an entry marked done with nothing said.
+    // Every way of quitting comes here, having stopped the engines already; a close that comes by itself
+    // stops them here: the save below must hold what became of a bid under way, never an entry marked done
+    // with nothing said.
     AppShell().engines().stopForQuit();
     bool prefsWritten = false;
     bool listWritten = false;

@@ -54,13 +54,18 @@ void AuctionList::keepRecords(int first, int last)
         m_records[row] = auctionRecord(m_model.entryAt(row).cells());
 }
 
+void AuctionList::prepareRecords()
+{
+    if (m_recordsKept && m_records.size() == m_model.rowCount())
+        return;
+    m_records.resize(m_model.rowCount());
+    m_recordsKept = true;
+    keepRecords(0, m_model.rowCount() - 1);
+}
+
 QString AuctionList::fileText()
 {
-    if (!m_recordsKept || m_records.size() != m_model.rowCount()) {
-        m_records.resize(m_model.rowCount());
-        m_recordsKept = true;
-        keepRecords(0, m_model.rowCount() - 1);
-    }
+    prepareRecords();
     qsizetype size = 0;
     for (const QString& record : std::as_const(m_records))
         size += record.size();
@@ -76,6 +81,8 @@ QString AuctionList::open()
     QString note;
     QList<AuctionEntry> entries = loadAuctionListEntries(&m_listFileUnread, &note);
     // Opened again (a new main window), the file's rows are the list, not an addition to it.
+    m_recordsKept = false; // prepareRecords() builds them
+    m_records.clear();
     m_model.clear();
     m_model.append(std::move(entries));
     m_changed = false;

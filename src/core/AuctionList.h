@@ -25,6 +25,10 @@ public:
     // The entries become the rows of the list file. Returns the sentence the status field shows when
     // the file is there but could not be read, else "".
     QString open();
+    // The file's records of every entry, kept from here on as the entries change, so that a write
+    // during a bid costs little more than the disk's own work. The opening leaves them to this (or to
+    // the first write): at 50,000 entries they take longer than reading the file does.
+    void prepareRecords();
     // The one writer of the list file (saveAuctionListFile): false when the save failed (already shown).
     bool save();
     // The list file held something the opening could not read as rows: until a save has set it aside,

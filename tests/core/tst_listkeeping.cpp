@@ -262,12 +262,19 @@ void ListKeepingTest::keptFileIsTheListAsSaveWritesIt()
     QVERIFY(keptIsSaved());
     QCOMPARE(engines().savedRows().size(), 4);
 
-    // Read back from the file, then emptied: a list without rows is no file at all.
+    // Read back from the file (its records built by the first write, or ahead of it as the window does
+    // once it has painted), then emptied: a list without rows is no file at all.
     QVERIFY(auctions.save());
     auctions.open();
     list.setResultOf(QStringLiteral("55"), QStringLiteral("read back"));
     list.keep();
     QVERIFY(keptIsSaved());
+    auctions.open();
+    auctions.prepareRecords();
+    list.setResultOf(QStringLiteral("44"), QStringLiteral("read back and prepared"));
+    list.keep();
+    QVERIFY(keptIsSaved());
+    QCOMPARE(savedCell(1, BidStatus), QStringLiteral("read back and prepared"));
     list.clear();
     list.keep();
     list.keep(AuctionListModel::Keeping::WriteNow);

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "core/AuctionList.h"
 #include "core/AuctionListModel.h"
 #include "core/engines/Engines.h"
 #include "core/bidding/BidConversation.h"
@@ -30,8 +31,12 @@ MainWindow::MainWindow(AuctionListModel& model, Engines& engines)
     showBidding(engines);
     // Long before any bid, so that the first sign-in does not load the TLS library and read the trust
     // store at the moment of the bid; but only once the window is on the screen, since reading the
-    // system's trust store takes longer than showing a long list does.
-    runAfterFirstPaint(*this, [] { platform::prepareTls(); });
+    // system's trust store takes longer than showing a long list does. The list's file records, which
+    // make a bid's writes cheap, wait for the same moment.
+    runAfterFirstPaint(*this, [] {
+        platform::prepareTls();
+        AppShell().auctionList().prepareRecords();
+    });
 }
 
 MainWindow::~MainWindow()

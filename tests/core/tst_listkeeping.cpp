@@ -14,9 +14,9 @@
 #include "core/bidding/BidConversation.h"
 #include "core/scheduler/Scheduler.h"
 #include "platform/HttpClient.h"
+#include "support/EngineFixture.h"
 #include "support/LocalBidSite.h"
 #include "support/TestMain.h"
-#include "support/WiredEngines.h"
 
 using namespace schedtest;
 
@@ -74,13 +74,13 @@ private slots:
     void keptFileIsTheListAsSaveWritesIt();
 
 private:
-    WiredEngines& engines() { return *m_engines; }
+    EngineFixture& engines() { return *m_engines; }
     QString savedCell(int row, int column) const { return m_engines->savedRows().value(row).value(column); }
     QString listFile() const { return m_engines->env.applicationPath(AuctionListFileName); }
     int count(bool (*test)(const fakesite::Request&)) const { return countOf(m_site.requests(), test); }
 
     fakesite::FakeSite m_site;
-    std::unique_ptr<WiredEngines> m_engines;
+    std::unique_ptr<EngineFixture> m_engines;
 };
 
 void ListKeepingTest::init()
@@ -88,7 +88,8 @@ void ListKeepingTest::init()
     m_site.clearRoutes();
     scriptConversation(m_site);
     m_site.clearRequests();
-    m_engines = std::make_unique<WiredEngines>(m_site);
+    m_engines = std::make_unique<EngineFixture>(m_site);
+    engines().delay = QStringLiteral("2");
     engines().env.clock.setNow(at(18, 0, 0));
 }
 

@@ -1,9 +1,29 @@
 #include "support/EngineFixture.h"
 
+#include "core/FileFormats.h"
+#include "core/sync/PostBidReader.h"
+#include "platform/Files.h"
+
 EngineFixture::EngineFixture(const fakesite::FakeSite& site) : env(site)
 {
-    conversation.setHoursReader([this] { return hours; });
-    scheduler.setFieldsReader([this] { return scheduler::Scheduler::Fields{hours, delay, login, password}; });
+    settings.syncindex = QStringLiteral("0"); // "Manually", as a new preferences file has it
+    build();
+}
+
+EngineFixture::~EngineFixture()
+{
+    // The engines go before the list they write.
+    m_engines.reset();
+    m_auctions.reset();
+}
+
+void EngineFixture::build()
+{
+    m_auctions = std::make_unique<AuctionList>();
+    m_engines = std::make_unique<Engines>(m_auctions->model(), settings);
+    Engines* const engines = m_engines.get();
+    conversation().setHoursReader([this] { return hours; });
+    scheduler().setFieldsReader([this] { return scheduler::Scheduler::Fields{hours, delay, login, password}; });
 
     const auto noteStatus = [this](const QString& text) { statusTexts.append(text); };
     const auto noteTurbo = [this](TurboBidState state, bool withColour) {
@@ -11,22 +31,27 @@ EngineFixture::EngineFixture(const fakesite::FakeSite& site) : env(site)
         if (withColour)
             turboColour = state;
     };
-    QObject::connect(&conversation, &bidding::BidConversation::statusText, &conversation, noteStatus);
-    QObject::connect(&scheduler, &scheduler::Scheduler::statusText, &scheduler, noteStatus);
-    QObject::connect(&conversation, &bidding::BidConversation::turboIndicator, &conversation, noteTurbo);
-    QObject::connect(&scheduler, &scheduler::Scheduler::turboIndicator, &scheduler, noteTurbo);
-    QObject::connect(&conversation, &bidding::BidConversation::bidPlaced, &conversation,
+    QObject::connect(&conversation(), &bidding::BidConversation::statusText, engines, noteStatus);
+    QObject::connect(&scheduler(), &scheduler::Scheduler::statusText, engines, noteStatus);
+    QObject::connect(&engines->postBidReader(), &statussync::PostBidReader::statusChanged, engines, noteStatus);
+    QObject::connect(m_auctions.get(), &AuctionList::writeFailed, engines, [this](const QString& text) {
+        statusTexts.append(text);
+        writeFailures.append(text);
+    });
+    QObject::connect(&conversation(), &bidding::BidConversation::turboIndicator, engines, noteTurbo);
+    QObject::connect(&scheduler(), &scheduler::Scheduler::turboIndicator, engines, noteTurbo);
+    QObject::connect(&conversation(), &bidding::BidConversation::bidPlaced, engines,
                      [this](const QString& item, core::Site site, int currency) {
                          placed.append({item, site, currency});
                      });
-    QObject::connect(&conversation, &bidding::BidConversation::failedPage, &conversation,
+    QObject::connect(&conversation(), &bidding::BidConversation::failedPage, engines,
                      [this](const QString& page) { failedPages.append(page); });
 }
 
 void EngineFixture::chooseSyncInterval(int index)
 {
     settings.syncindex = QString::number(index);
-    priceSync.setInterval(index);
+    priceSync().setInterval(index);
 }
 
 void EngineFixture::switchTurbo(bool on)
@@ -36,7 +61,7 @@ void EngineFixture::switchTurbo(bool on)
         turboColour = TurboBidState::TurboEnabled;
         return;
     }
-    scheduler.turboSwitchedOff();
+    scheduler().turboSwitchedOff();
     settings.tbid = false;
 }
 
@@ -44,4 +69,37 @@ void EngineFixture::showTurbo(TurboBidState state)
 {
     turboText = ::turboText(state);
     turboColour = state;
+}
+
+void EngineFixture::tickAt(const QDateTime& local)
+{
+    env.clock.setNow(local);
+    ModeTimer& timer = *scheduler().autobidtimer;
+    timer.setMode(1);
+    timer.fire();
+    timer.setMode(0);
+    settings.autobid = false;
+}
+
+bool EngineFixture::quit()
+{
+    m_engines->stopForQuit();
+    return m_auctions->save();
+}
+
+QList<QStringList> EngineFixture::savedRows() const
+{
+    return parseAuctionList(readWholeFile(env.applicationPath(AuctionListFileName)));
+}
+
+void EngineFixture::restart()
+{
+    // What a start sets afresh; the rest of the settings stay as the run left them.
+    settings.autobid = false;
+    settings.tbid = false;
+    settings.tbidstatus = false;
+    m_engines.reset();
+    m_auctions.reset();
+    build();
+    m_auctions->open();
 }

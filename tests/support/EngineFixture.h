@@ -1,9 +1,12 @@
 #pragma once
-// The engines as the program makes and wires them (its own Engines object), with no window: the auction
-// list and its file, the settings, the user's fields they read (hours offset, delay, account), the local
-// site behind every host and a clock that stands still. What the engines say goes into a record where the
-// window would show it: the status text, the TurboBid indicator, the placed bids and the pages the debug
-// window would get. The price sync's own interval timer shows whether it runs.
+// The engines as the program makes and wires them (its own Engines: the bid conversation, the scheduler,
+// the price sync, the reading of the item page after a placed bid, the login check), with no window: the
+// auction list and its file in the environment's application folder, the settings, the user's fields
+// they read (hours offset, delay, account), the local site behind every host and a clock that stands
+// still. What the engines say goes into a record where the window would show it: the status texts, the
+// TurboBid indicator, the placed bids and the pages the debug window would get. The price sync's own
+// interval timer shows whether it runs. A restart is a new run on the same folders: the list read back
+// from its file, new engines.
 #include "core/AuctionList.h"
 #include "core/AuctionListModel.h"
 #include "core/Settings.h"
@@ -16,9 +19,12 @@
 #include "platform/ModeTimer.h"
 #include "support/TestEnvironment.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 namespace fakesite {
 class FakeSite;
@@ -28,12 +34,11 @@ class EngineFixture final
 {
 public:
     explicit EngineFixture(const fakesite::FakeSite& site);
+    ~EngineFixture();
     EngineFixture(const EngineFixture&) = delete;
     EngineFixture& operator=(const EngineFixture&) = delete;
 
     TestEnvironment env;
-    AuctionList auctions; // the list and its file in the environment's application folder
-    AuctionListModel& list = auctions.model();
     Settings settings;
 
     // The fields as the user has typed them.
@@ -42,16 +47,22 @@ public:
     QString login = QStringLiteral("jo");
     QString password = QStringLiteral("pw");
 
-    // The program's own engines, wired to each other as in the program.
-    Engines wired{list, settings};
-    bidding::BidConversation& conversation = wired.conversation();
-    scheduler::Scheduler& scheduler = wired.scheduler();
-    statussync::PriceSync& priceSync = wired.priceSync();
+    // The list and its file, and the program's own engines wired to each other as in the program; a
+    // restart replaces them.
+    AuctionList& auctions() const { return *m_auctions; }
+    AuctionListModel& list() const { return m_auctions->model(); }
+    Engines& engines() const { return *m_engines; }
+    bidding::BidConversation& conversation() const { return m_engines->conversation(); }
+    scheduler::Scheduler& scheduler() const { return m_engines->scheduler(); }
+    statussync::PriceSync& priceSync() const { return m_engines->priceSync(); }
     // syncropricetimer: mode 0 while the price sync is off or paused, 2 while it repeats.
-    ModeTimer& syncTimer() const { return *priceSync.intervalTimer(); }
+    ModeTimer& syncTimer() const { return *priceSync().intervalTimer(); }
 
     // ---- the record
-    QStringList statusTexts; // every status text, in order, from either engine
+    // Every text of the status field, in order: from the engines, the reading after a placed bid and the
+    // list's failed writes.
+    QStringList statusTexts;
+    QStringList writeFailures; // the list's failed writes alone
     // The status text now: the last one said, "" before any.
     QString status() const { return statusTexts.isEmpty() ? QString() : statusTexts.last(); }
     // The indicator: its text, and the state of its colour (set only by a state said with its colour).
@@ -73,4 +84,21 @@ public:
     void switchTurbo(bool on);
     // The indicator shown as TurboBid itself sets it before a send ("Bid!!!", red).
     void showTurbo(TurboBidState state);
+
+    // ---- a run
+    // One tick at `local`, automatic bidding on; no real tick follows behind the test's back, nor does
+    // the end of a bid start another row.
+    void tickAt(const QDateTime& local);
+    // A quit as every way of quitting runs it in the main window: the engines stopped, the list saved.
+    bool quit();
+    // The rows of the list file on disk now.
+    QList<QStringList> savedRows() const;
+    // A new run on the same folders and settings: the list read from its file and new engines.
+    void restart();
+
+private:
+    void build();
+
+    std::unique_ptr<AuctionList> m_auctions;
+    std::unique_ptr<Engines> m_engines;
 };

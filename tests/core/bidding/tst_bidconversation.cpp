@@ -63,9 +63,9 @@ private slots:
 
 private:
     EngineFixture& engines() { return *m_engines; }
-    bidding::BidConversation& conversation() { return m_engines->conversation; }
-    QString cell(int row, int column) const { return m_engines->list.cell(row, column); }
-    void addRow(const QStringList& cells) { m_engines->list.appendRows({cells}); }
+    bidding::BidConversation& conversation() { return m_engines->conversation(); }
+    QString cell(int row, int column) const { return m_engines->list().cell(row, column); }
+    void addRow(const QStringList& cells) { m_engines->list().appendRows({cells}); }
     // The home site of `site` in the settings, as its choice leaves it.
     void chooseSite(Site site);
     // The order "Place Bid Now" gives for Item at 25.50 on `site`, in the home site's currency.
@@ -165,7 +165,7 @@ void BidConversationTest::connectionErrors()
     conversation().stage1socket->setStallTimeout(300);
     addRow(row(Item));
     engines().chooseSyncInterval(syncIndex);
-    engines().priceSync.pause(); // already paused when the bid starts
+    engines().priceSync().pause(); // already paused when the bid starts
     QCOMPARE(conversation().startBid(pressOrder(site)), StartResult::Started);
     QVERIFY(waitForStatus(text));
     QCOMPARE(engines().syncTimer().mode(), syncMode);
@@ -260,7 +260,7 @@ void BidConversationTest::stopsBeforeTheForm()
     QVERIFY(waitForStatus(text));
     QCOMPARE(cell(0, BidStatus), text);
     QCOMPARE(engines().syncTimer().mode(), 2);
-    QCOMPARE(engines().scheduler.autobidtimer->mode(), missingValue ? 0 : 1);
+    QCOMPARE(engines().scheduler().autobidtimer->mode(), missingValue ? 0 : 1);
     QVERIFY(!engines().settings.tbidstatus);
     QCOMPARE(engines().turboText, QStringLiteral("-"));
     QCOMPARE(engines().turboColour, TurboBidState::TurboEnabled);
@@ -294,12 +294,12 @@ void BidConversationTest::turboBidHoldsForTheScheduler()
     engines().settings.tbid = true;
     engines().settings.tbidstatus = true;
     chooseSite(Site::US);
-    engines().scheduler.setAutomatic(true);
-    engines().scheduler.autobidtimer->setMode(0);
+    engines().scheduler().setAutomatic(true);
+    engines().scheduler().autobidtimer->setMode(0);
     engines().settings.autobid = false;
     addRow(row(Item));
     engines().chooseSyncInterval(1);
-    engines().priceSync.pause(); // the scheduler pauses the sync itself
+    engines().priceSync().pause(); // the scheduler pauses the sync itself
     bidding::BidConversation& bid = conversation();
     QCOMPARE(bid.startBid(orderFor(Site::US, true)), StartResult::Started);
 
@@ -309,7 +309,7 @@ void BidConversationTest::turboBidHoldsForTheScheduler()
     QCOMPARE(bid.heldItem(), Item);
     QCOMPARE(conversation().heldPage(), QString::fromUtf8(page));
     QCOMPARE(engines().turboText, QStringLiteral("Aim"));
-    QCOMPARE(engines().scheduler.autobidtimer->mode(), 1);
+    QCOMPARE(engines().scheduler().autobidtimer->mode(), 1);
     QVERIFY(engines().settings.autobid);
     QCOMPARE(engines().syncTimer().mode(), 0);
     QCOMPARE(m_site.requests().size(), 4);

@@ -33,9 +33,9 @@ private slots:
 
 private:
     EngineFixture& engines() { return *m_engines; }
-    bidding::BidConversation& conversation() { return m_engines->conversation; }
-    QString cell(int row, int column) const { return m_engines->list.cell(row, column); }
-    void addRow(const QStringList& cells) { m_engines->list.appendRows({cells}); }
+    bidding::BidConversation& conversation() { return m_engines->conversation(); }
+    QString cell(int row, int column) const { return m_engines->list().cell(row, column); }
+    void addRow(const QStringList& cells) { m_engines->list().appendRows({cells}); }
     // The order "Place Bid Now" gives for `item` at 25.50 on `site`, in the home site's currency, with the
     // home site set in the settings as the site's choice leaves it.
     StartResult press(Site site, const QString& item = Item);
@@ -107,7 +107,7 @@ void BidResultTest::result()
     scriptConversation(m_site, Site::US, confirmationPageFor(Site::US), replyingWith(reply));
 
     engines().chooseSyncInterval(1);
-    engines().priceSync.pause(); // paused while the bid is on the wire
+    engines().priceSync().pause(); // paused while the bid is on the wire
     engines().settings.autobid = autobid;
     engines().settings.tbid = turbo;
     engines().settings.tbidstatus = true;
@@ -126,7 +126,7 @@ void BidResultTest::result()
     QCOMPARE(cell(2, BidStatus), text);
     QCOMPARE(cell(1, BidStatus), QStringLiteral("old"));
     QCOMPARE(cell(3, BidStatus), QStringLiteral("old"));
-    QCOMPARE(engines().scheduler.autobidtimer->mode(), autobid ? 1 : 0);
+    QCOMPARE(engines().scheduler().autobidtimer->mode(), autobid ? 1 : 0);
     QCOMPARE(engines().syncTimer().mode(), 2);
     if (turbo) {
         QVERIFY(!engines().settings.tbidstatus);

@@ -16,9 +16,9 @@
 
 #include "core/FileFormats.h"
 #include "core/bidding/BidConversation.h"
+#include "support/EngineFixture.h"
 #include "support/LocalBidSite.h"
 #include "support/TestMain.h"
-#include "support/WiredEngines.h"
 
 using namespace schedtest;
 
@@ -84,13 +84,13 @@ private slots:
     void quitLeavesTheEntryHonest();
 
 private:
-    WiredEngines& engines() { return *m_engines; }
+    EngineFixture& engines() { return *m_engines; }
     int count(bool (*test)(const fakesite::Request&)) const { return countOf(m_site.requests(), test); }
     // Brings the bid to `standing` and waits there.
     void bringTo(Standing standing);
 
     fakesite::FakeSite m_site;
-    std::unique_ptr<WiredEngines> m_engines;
+    std::unique_ptr<EngineFixture> m_engines;
     std::function<void()> m_onSignal;
     QSocketNotifier* m_notifier = nullptr;
     struct sigaction m_previous[2] = {};
@@ -129,7 +129,8 @@ void QuitDuringBidTest::init()
     m_site.clearRoutes();
     scriptConversation(m_site);
     m_site.clearRequests();
-    m_engines = std::make_unique<WiredEngines>(m_site);
+    m_engines = std::make_unique<EngineFixture>(m_site);
+    engines().delay = QStringLiteral("2");
     engines().env.clock.setNow(at(18, 0, 0));
 }
 

@@ -78,9 +78,9 @@ private slots:
 
 private:
     EngineFixture& engines() { return *m_engines; }
-    bidding::BidConversation& conversation() { return m_engines->conversation; }
-    QString cell(int row, int column) { return m_engines->list.cell(row, column); }
-    void addRow(const QStringList& cells) { m_engines->list.appendRows({cells}); }
+    bidding::BidConversation& conversation() { return m_engines->conversation(); }
+    QString cell(int row, int column) { return m_engines->list().cell(row, column); }
+    void addRow(const QStringList& cells) { m_engines->list().appendRows({cells}); }
     // The first tick, through the timer; afterwards the timer stays off and automatic bidding on.
     void firstTick();
 
@@ -107,10 +107,10 @@ void BackToBackTest::init()
     EngineFixture& e = engines();
     e.delay = QStringLiteral("0");
     e.chooseSyncInterval(1);
-    connect(e.scheduler.autobidtimer, &ModeTimer::Action, this, [this] { ++m_ticks; });
+    connect(e.scheduler().autobidtimer, &ModeTimer::Action, this, [this] { ++m_ticks; });
     // The replies of a bid switch the tick on again; no real tick may come behind the test's back.
-    connect(e.conversation.Stage4Socket, &HttpClient::PageReceived, this,
-            [&e] { e.scheduler.autobidtimer->setMode(0); });
+    connect(e.conversation().Stage4Socket, &HttpClient::PageReceived, this,
+            [&e] { e.scheduler().autobidtimer->setMode(0); });
 }
 
 void BackToBackTest::cleanup()
@@ -123,7 +123,7 @@ void BackToBackTest::cleanup()
 
 void BackToBackTest::firstTick()
 {
-    ModeTimer& timer = *engines().scheduler.autobidtimer;
+    ModeTimer& timer = *engines().scheduler().autobidtimer;
     timer.setMode(1);
     timer.fire();
     timer.setMode(0);
@@ -161,7 +161,7 @@ void BackToBackTest::sameSecondRowsAreBidBackToBack()
         QCOMPARE(pages, 1);
     }
 
-    QVERIFY(engines().auctions.save());
+    QVERIFY(engines().auctions().save());
     const QList<QStringList> saved =
         parseAuctionList(readWholeFile(m_engines->env.applicationPath(AuctionListFileName)));
     QCOMPARE(saved.size(), 6);

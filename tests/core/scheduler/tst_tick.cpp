@@ -67,8 +67,8 @@ private slots:
 
 private:
     EngineFixture& engines() { return *m_engines; }
-    bidding::BidConversation& conversation() { return m_engines->conversation; }
-    QString cell(int row, int column) const { return m_engines->list.cell(row, column); }
+    bidding::BidConversation& conversation() { return m_engines->conversation(); }
+    QString cell(int row, int column) const { return m_engines->list().cell(row, column); }
     void setList(const QList<QStringList>& rows);
     void setClock(const QDateTime& local) { m_engines->env.clock.setNow(local); }
     // One tick through the timer, as it fires; afterwards the timer must be on again. Real ticks are
@@ -103,13 +103,13 @@ void TickTest::cleanup()
 
 void TickTest::setList(const QList<QStringList>& rows)
 {
-    m_engines->list.clear();
-    m_engines->list.appendRows(rows);
+    m_engines->list().clear();
+    m_engines->list().appendRows(rows);
 }
 
 void TickTest::tick()
 {
-    ModeTimer& timer = *engines().scheduler.autobidtimer;
+    ModeTimer& timer = *engines().scheduler().autobidtimer;
     timer.setMode(1);
     timer.fire();
     QCOMPARE(timer.mode(), 1);
@@ -382,7 +382,7 @@ void TickTest::endedRowsSaySoOnce()
     setList(rows);
     engines().hours = QStringLiteral("-1"); // the site clock reads 17:00:00
     setClock(at(18, 0, 0));
-    QSignalSpy changes(&engines().list, &QAbstractItemModel::dataChanged);
+    QSignalSpy changes(&engines().list(), &QAbstractItemModel::dataChanged);
     tick();
 
     const QString notBid(scheduler::NotBidEnded);
@@ -405,14 +405,14 @@ void TickTest::endedRowsSaySoOnce()
 
 void TickTest::timerIsPreciseAndSwitchedOnAgain()
 {
-    ModeTimer& timer = *engines().scheduler.autobidtimer;
+    ModeTimer& timer = *engines().scheduler().autobidtimer;
     QVERIFY(timer.isPrecise());
     QCOMPARE(timer.period(), 1000);
 
     // An empty list: the timer goes off and on again, and the clock is not read.
     FailingClock failing;
     Clock* previous = platform::setClock(&failing);
-    engines().scheduler.setAutomatic(true);
+    engines().scheduler().setAutomatic(true);
     engines().settings.autobid = false;
     timer.fire();
     platform::setClock(previous);
@@ -433,14 +433,14 @@ void TickTest::timerIsPreciseAndSwitchedOnAgain()
     setClock(at(18, 30, 7));
     timer.fire();
     QCOMPARE(timer.period(), 1005);
-    engines().scheduler.setAutomatic(false);
+    engines().scheduler().setAutomatic(false);
     QCOMPARE(timer.mode(), 0);
 }
 
 void TickTest::failingTickSwitchesItsTimerOnAgain()
 {
     setList({row(QStringLiteral("770000000001"), endA)});
-    ModeTimer& timer = *engines().scheduler.autobidtimer;
+    ModeTimer& timer = *engines().scheduler().autobidtimer;
     timer.setMode(1);
     FailingClock failing;
     Clock* previous = platform::setClock(&failing);
@@ -468,8 +468,8 @@ void TickTest::pendingTickIsNotPostponedByAReply_data()
 void TickTest::pendingTickIsNotPostponedByAReply()
 {
     QFETCH(QString, reply);
-    ModeTimer& timer = *engines().scheduler.autobidtimer;
-    engines().scheduler.setAutomatic(true);
+    ModeTimer& timer = *engines().scheduler().autobidtimer;
+    engines().scheduler().setAutomatic(true);
     if (reply == QLatin1String("held page")) {
         // The aim's confirmation page never comes from the site: the test hands it over when it chooses.
         fakesite::Reply stall;
@@ -503,8 +503,8 @@ void TickTest::pendingTickIsNotPostponedByAReply()
             QString::fromLatin1(savedPage(QStringLiteral("bidding/confirm_motors.html"))));
         QVERIFY(conversation().holding());
     } else {
-        engines().wired.postBidReader().readPage(QStringLiteral("<html></html>"),
-                                                 {QStringLiteral("990000000001"), QStringLiteral("false"), 0});
+        engines().engines().postBidReader().readPage(QStringLiteral("<html></html>"),
+                                                     {QStringLiteral("990000000001"), QStringLiteral("false"), 0});
     }
     events << QStringLiteral("reply");
     QCoreApplication::processEvents(); // what the reply queued: a look for the next due row

@@ -61,9 +61,9 @@ private slots:
 
 private:
     EngineFixture& engines() { return *m_engines; }
-    bidding::BidConversation& conversation() { return m_engines->conversation; }
-    QString cell(int row, int column) { return m_engines->list.cell(row, column); }
-    void addRow(const QStringList& cells) { m_engines->list.appendRows({cells}); }
+    bidding::BidConversation& conversation() { return m_engines->conversation(); }
+    QString cell(int row, int column) { return m_engines->list().cell(row, column); }
+    void addRow(const QStringList& cells) { m_engines->list().appendRows({cells}); }
     void tickAt(const QDateTime& local);
     void turboOn();
     // Aims row 0 at 18:29:00 and waits until its confirmation page is held.
@@ -99,7 +99,7 @@ void TurboBidTest::cleanup()
 void TurboBidTest::tickAt(const QDateTime& local)
 {
     m_engines->env.clock.setNow(local);
-    ModeTimer& timer = *engines().scheduler.autobidtimer;
+    ModeTimer& timer = *engines().scheduler().autobidtimer;
     timer.setMode(1);
     timer.fire();
     QCOMPARE(timer.mode(), 1);
@@ -292,18 +292,18 @@ void TurboBidTest::holdLetGoWhenItsRowCannotBeSent()
     turboOn();
     aimAndHold();
     if (change == QLatin1String("remove"))
-        m_engines->list.removeRows(0, 1);
+        m_engines->list().removeRows(0, 1);
     else if (change == QLatin1String("complete"))
-        m_engines->list.setCell(0, EndTime, QStringLiteral("Completed"));
+        m_engines->list().setCell(0, EndTime, QStringLiteral("Completed"));
     else if (change == QLatin1String("done"))
-        m_engines->list.setCell(0, SnipeDone, QStringLiteral("Y"));
+        m_engines->list().setCell(0, SnipeDone, QStringLiteral("Y"));
 
     tickAt(nextTick);
     QVERIFY(!conversation().holding());
     checkIndicator(QStringLiteral("-"), Green, false);
     QCOMPARE(engines().status(), QString(bidding::texts::HoldReleased));
     QCOMPARE(count(isConfirmBid), 0);
-    if (m_engines->list.rowCount() > 0 && change.isEmpty())
+    if (m_engines->list().rowCount() > 0 && change.isEmpty())
         QCOMPARE(cell(0, SnipeDone), QStringLiteral("N"));
 }
 
@@ -382,7 +382,7 @@ void TurboBidTest::rowEditedWhileHeldIsBidWithItsNewOrder()
     addRow(row(itemA, endA));
     turboOn();
     aimAndHold();
-    m_engines->list.setCell(0, column, value);
+    m_engines->list().setCell(0, column, value);
 
     tickAt(firstTick);
     if (pathStart.isEmpty()) {
@@ -427,19 +427,19 @@ void TurboBidTest::switchingAutomaticBiddingOffReleasesTheHold()
     addRow(row(itemA, endA));
     engines().chooseSyncInterval(1);
     turboOn();
-    engines().scheduler.setAutomatic(true);
+    engines().scheduler().setAutomatic(true);
     aimAndHold();
     QCOMPARE(engines().syncTimer().mode(), 0); // paused for the bid
 
     // No tick comes any more to send or release the page: switching off lets it go.
-    engines().scheduler.setAutomatic(false);
+    engines().scheduler().setAutomatic(false);
     QVERIFY(!conversation().busy());
     checkIndicator(QStringLiteral("-"), Green, false);
     QCOMPARE(engines().status(), QString(bidding::texts::HoldReleased));
     QCOMPARE(cell(0, BidStatus), QString(bidding::texts::HoldReleased));
     QCOMPARE(cell(0, SnipeDone), QStringLiteral("N"));
     QCOMPARE(engines().syncTimer().mode(), 2);
-    QCOMPARE(engines().scheduler.autobidtimer->mode(), 0);
+    QCOMPARE(engines().scheduler().autobidtimer->mode(), 0);
     QVERIFY(!engines().settings.autobid);
     QCOMPARE(engines().settings.autobcheck, QStringLiteral("0"));
     QCOMPARE(count(isConfirmBid), 0);
@@ -459,10 +459,10 @@ void TurboBidTest::switchingAutomaticBiddingOffDuringTheAim()
     // held, since no tick would come to send it or let it go.
     addRow(row(itemA, endA));
     turboOn();
-    engines().scheduler.setAutomatic(true);
+    engines().scheduler().setAutomatic(true);
     tickAt(at(18, 29, 0));
     QVERIFY(conversation().running());
-    engines().scheduler.setAutomatic(false);
+    engines().scheduler().setAutomatic(false);
 
     QTRY_VERIFY(!conversation().running());
     QVERIFY(!conversation().busy());

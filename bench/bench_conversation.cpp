@@ -7,15 +7,15 @@
 #include "LocalProcesses.h"
 
 #include "app/VantrelApp.h"
+#include "core/bidding/BidConversation.h"
 #include "fakesite/DemoSet.h"
 #include "fakesite/FakeSite.h"
 #include "platform/HostTable.h"
 #include "platform/HttpClient.h"
 #include "platform/Platform.h"
-#include "support/ui/TestApplication.h"
 #include "support/TestEnvironment.h"
+#include "support/ui/TestApplication.h"
 #include "ui/controls/Controls.h"
-#include "core/bidding/BidConversation.h"
 #include "ui/mainwindow/MainWindow.h"
 
 #include <QDataStream>

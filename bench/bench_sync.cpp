@@ -10,8 +10,8 @@
 #include "fakesite/FakeSite.h"
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
-#include "support/ui/TestApplication.h"
 #include "support/TestEnvironment.h"
+#include "support/ui/TestApplication.h"
 #include "ui/controls/ListBox.h"
 #include "ui/mainwindow/MainWindow.h"
 

@@ -1,6 +1,5 @@
 #include "core/AuctionEntry.h"
 
-
 #include <algorithm>
 
 #include "core/TimeTexts.h"
@@ -14,7 +13,6 @@ constexpr QString AuctionEntry::*CellMembers[AuctionCellCount] = {
     &AuctionEntry::done,       &AuctionEntry::limit,    &AuctionEntry::leadTime, &AuctionEntry::result,
     &AuctionEntry::motors,     &AuctionEntry::currency,
 };
-
 
 } // namespace
 

@@ -30,8 +30,7 @@ class FixedClock final : public Clock
 public:
     explicit FixedClock(QDateTime now = QDateTime(QDate(2026, 1, 1), QTime(12, 0, 0)), bool twelveHour = false)
         : m_now(std::move(now)), m_twelveHour(twelveHour)
-    {
-    }
+    {}
     QDateTime now() const override { return m_now; }
     bool twelveHour() const override { return m_twelveHour; }
     // UTC unless the test sets another offset; the local time itself is what setNow gave.

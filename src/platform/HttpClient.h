@@ -21,8 +21,8 @@ class HttpHeaders final
 {
 public:
     int count() const { return static_cast<int>(m_headers.size()); }
-    QString name(int index) const;  // 0-based; throws std::out_of_range outside 0..count-1
-    QString value(int index) const; // 0-based; throws std::out_of_range outside 0..count-1
+    QString name(int index) const;            // 0-based; throws std::out_of_range outside 0..count-1
+    QString value(int index) const;           // 0-based; throws std::out_of_range outside 0..count-1
     QString value(const QString& name) const; // the first header of that name, "" when none
     void append(const QString& name, const QString& value) { m_headers.append({name, value}); }
 
@@ -75,8 +75,7 @@ class HttpClient : public QObject
 {
     Q_OBJECT
 public:
-    enum class Kind
-    {
+    enum class Kind {
         Plain, // default port 80
         Tls    // default port 443, certificate always verified
     };
@@ -109,8 +108,7 @@ public:
     QByteArray lastRawContent() const { return m_lastRaw; }
 
     // Error codes (not shown to the user).
-    enum ErrorCode
-    {
+    enum ErrorCode {
         InvalidAddress = 1,
         ConnectionRefused = 2,
         HostNotFound = 3,

@@ -347,8 +347,10 @@ void EndToEndTest::programTellsEndedRowsNotBid()
     recordArrivals([] { return QDateTime::currentDateTime(); });
 
     const QDateTime now = wholeSecond(QDateTime::currentDateTime());
-    const QStringList minutesAgo = row(QStringLiteral("130000000021"), endTimeText(now.addSecs(-5 * 60)), QStringLiteral("2"));
-    const QStringList hoursAgo = row(QStringLiteral("130000000022"), endTimeText(now.addSecs(-3 * 3600)), QStringLiteral("5"));
+    const QStringList minutesAgo =
+        row(QStringLiteral("130000000021"), endTimeText(now.addSecs(-5 * 60)), QStringLiteral("2"));
+    const QStringList hoursAgo =
+        row(QStringLiteral("130000000022"), endTimeText(now.addSecs(-3 * 3600)), QStringLiteral("5"));
     const QStringList tomorrow = row(QStringLiteral("130000000023"), endTimeText(now.addDays(1)), QStringLiteral("2"));
     QTemporaryDir appDir;
     QTemporaryDir configDir;

@@ -5,10 +5,10 @@
 
 #include "core/PasswordKeeper.h"
 #include "platform/Platform.h"
-#include "ui/controls/Controls.h"
-#include "support/ui/AppTestMain.h"
 #include "support/SecretJobs.h"
 #include "support/SecretServiceFixture.h"
+#include "support/ui/AppTestMain.h"
+#include "ui/controls/Controls.h"
 
 class PasswordStoreTest final : public QObject
 {

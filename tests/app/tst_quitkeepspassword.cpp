@@ -17,9 +17,9 @@
 #include "core/FileFormats.h"
 #include "core/PasswordKeeper.h"
 #include "platform/Platform.h"
-#include "support/ui/AppTestMain.h"
 #include "support/SecretJobs.h"
 #include "support/SecretServiceFixture.h"
+#include "support/ui/AppTestMain.h"
 #include "ui/AppMenuBar.h"
 #include "ui/controls/Controls.h"
 

@@ -15,9 +15,9 @@
 #include "core/PasswordKeeper.h"
 #include "platform/ModeTimer.h"
 #include "platform/Platform.h"
-#include "ui/controls/Controls.h"
-#include "support/ui/AppTestMain.h"
 #include "support/SecretServiceFixture.h"
+#include "support/ui/AppTestMain.h"
+#include "ui/controls/Controls.h"
 #include "ui/windows/AssistantWindow.h"
 
 namespace {
@@ -140,7 +140,8 @@ void StartupTest::firstStartOpensTheAssistant()
     QCOMPARE(App().settings().audiowarn, QStringLiteral("0"));
     QCOMPARE(App().settings().syncindex, QStringLiteral("0"));
     QCOMPARE(App().settings().autobcheck, QStringLiteral("0"));
-    QCOMPARE(QList<int>({App().settings().wintop, App().settings().winleft, App().settings().winwidth, App().settings().winheight}),
+    QCOMPARE(QList<int>({App().settings().wintop, App().settings().winleft, App().settings().winwidth,
+                         App().settings().winheight}),
              QList<int>({50, 40, 641, 500}));
     QVERIFY(App().settings().idlowercase);
     QVERIFY(!App().settings().passwordlowercase); // a new install sends the password as typed
@@ -193,7 +194,8 @@ void StartupTest::storedLineIsRead()
 
 void StartupTest::runTimeSwitchesAreOffAfterEveryStart()
 {
-    App().settings().enabledebug = App().settings().webencoded = App().settings().tbid = App().settings().tbidstatus = App().settings().autobid = true;
+    App().settings().enabledebug = App().settings().webencoded = App().settings().tbid = App().settings().tbidstatus =
+        App().settings().autobid = true;
     App().settings().idlowercase = App().settings().passwordlowercase = false;
     startWithMainWindow("me,,,,0,0,0,50,40,641,500,0,0,1");
     QVERIFY(!App().settings().enabledebug);
@@ -213,7 +215,8 @@ void StartupTest::widthBelowOneIsResetAfterOpening()
     QTRY_VERIFY(window.frameTracking());
     QCoreApplication::processEvents();
     // The placement made while showing does not undo the reset.
-    QCOMPARE(QList<int>({App().settings().wintop, App().settings().winleft, App().settings().winwidth, App().settings().winheight, App().settings().biddingengine}),
+    QCOMPARE(QList<int>({App().settings().wintop, App().settings().winleft, App().settings().winwidth,
+                         App().settings().winheight, App().settings().biddingengine}),
              QList<int>({50, 40, 641, 500, 0}));
     window.PushButton9_Action();
     QCOMPARE(prefsFile(), QStringLiteral("me,,,,0,0,0,50,40,641,500,0,0,1,1,1,0"));

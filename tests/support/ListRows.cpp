@@ -25,8 +25,8 @@ QString endTimeText(const QDateTime& end)
 
 QStringList row(const Row& cells)
 {
-    return {cells.item, cells.title, cells.price,  cells.end,    cells.done,
-            cells.limit, cells.lead, cells.status, cells.motors, cells.currency};
+    return {cells.item,  cells.title, cells.price,  cells.end,    cells.done,
+            cells.limit, cells.lead,  cells.status, cells.motors, cells.currency};
 }
 
 QStringList row(const QString& item, const QString& end, const QString& lead)

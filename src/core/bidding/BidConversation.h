@@ -18,8 +18,8 @@
 #include <functional>
 #include <optional>
 
-#include "core/bidding/BidOrder.h"
 #include "core/TurboState.h"
+#include "core/bidding/BidOrder.h"
 #include "platform/OrderedTextMap.h"
 
 class AuctionListModel;

@@ -1,8 +1,8 @@
 #include "core/entry/ItemPageScrapers.h"
 
 #include "core/TextUtilities.h"
-#include "platform/Text.h"
 #include "core/TimeTexts.h"
+#include "platform/Text.h"
 
 #include <QByteArray>
 #include <QVarLengthArray>

@@ -11,8 +11,8 @@
 #include <functional>
 
 #include "core/AuctionListModel.h"
-#include "core/scheduler/BidMoment.h"
 #include "core/TurboState.h"
+#include "core/scheduler/BidMoment.h"
 
 class ModeTimer;
 struct Settings;

@@ -2,11 +2,11 @@
 
 #include <QDateTime>
 
+#include "core/scheduler/TimeOffset.h"
 #include "platform/Clock.h"
 #include "platform/HostTable.h"
 #include "platform/HttpClient.h"
 #include "platform/Platform.h"
-#include "core/scheduler/TimeOffset.h"
 
 namespace scheduler {
 

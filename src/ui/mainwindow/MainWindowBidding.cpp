@@ -4,11 +4,11 @@
 
 #include "core/AuctionList.h"
 #include "core/AuctionListModel.h"
-#include "core/engines/Engines.h"
 #include "core/Settings.h"
 #include "core/TextUtilities.h"
 #include "core/bidding/BidConversation.h"
 #include "core/bidding/ReplyClassifier.h"
+#include "core/engines/Engines.h"
 #include "core/scheduler/ClockWatch.h"
 #include "core/scheduler/Scheduler.h"
 #include "platform/Text.h"
@@ -104,10 +104,10 @@ void MainWindow::BevelButton1_Action()
     editfieldreceive->setText(QString());
     app.settings().biddingengine = 0;
     // "Place Bid Now" is never held for TurboBid; the scheduler starts its own.
-    const std::optional<bidding::BidRequest> order = bidding::bidOrder(
-        item->text(), bidLimitText(leadingNumber(bid->text())), currencypopup->listIndex(),
-        core::siteFromButtons(ebayradio->value(), autoradio->value(), app.settings().country), login->text(),
-        passwd->text());
+    const std::optional<bidding::BidRequest> order =
+        bidding::bidOrder(item->text(), bidLimitText(leadingNumber(bid->text())), currencypopup->listIndex(),
+                          core::siteFromButtons(ebayradio->value(), autoradio->value(), app.settings().country),
+                          login->text(), passwd->text());
     if (!order) {
         conversation.refuse(item->text(), texts::NoSiteChoice);
         return;

@@ -4,8 +4,8 @@
 
 #include "core/AuctionList.h"
 #include "core/AuctionListModel.h"
-#include "core/engines/Engines.h"
 #include "core/bidding/BidConversation.h"
+#include "core/engines/Engines.h"
 #include "core/scheduler/Scheduler.h"
 #include "platform/HttpClient.h"
 #include "ui/AppMenuBar.h"

@@ -127,8 +127,8 @@ void TestCookieJar::extractUrl()
 
 void TestCookieJar::jarBounded_data()
 {
-    QTest::addColumn<int>("held");      // cookies in the jar before the reply: h0..
-    QTest::addColumn<int>("arriving");  // new names in the reply: n0..
+    QTest::addColumn<int>("held");        // cookies in the jar before the reply: h0..
+    QTest::addColumn<int>("arriving");    // new names in the reply: n0..
     QTest::addColumn<QString>("lastKey"); // the last name the jar holds afterwards
 
     QTest::newRow("reply fills the jar to the bound") << 0 << MaxCookies << QStringLiteral("n299");

@@ -5,10 +5,10 @@
 #include <QTest>
 
 #include "core/AuctionListModel.h"
-#include "core/engines/Engines.h"
 #include "core/FileFormats.h"
 #include "core/Settings.h"
 #include "core/bidding/BidConversation.h"
+#include "core/engines/Engines.h"
 #include "core/scheduler/Scheduler.h"
 #include "core/sync/PostBidReader.h"
 #include "core/sync/PriceSync.h"

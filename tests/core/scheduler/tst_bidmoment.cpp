@@ -1,8 +1,8 @@
 #include "core/scheduler/BidMoment.h"
 
+#include "core/AuctionEntry.h"
 #include "core/FileFormats.h"
 #include "core/SiteClock.h"
-#include "core/AuctionEntry.h"
 #include "core/TimeTexts.h"
 #include "support/ListRows.h"
 

@@ -371,7 +371,8 @@ void TickTest::endedRowsSaySoOnce()
         row(QStringLiteral("660000000002"), QStringLiteral("Mar 14 2012 11:00:00")), // hours ago
         row(QStringLiteral("660000000003"), QStringLiteral("Mar 13 2012 17:00:00")), // a day ago
         row(QStringLiteral("660000000004"), QStringLiteral("Mar 14 2012 16:00:00")), // answered by a manual bid
-        row({.item = QStringLiteral("660000000005"), .end = QStringLiteral("Mar 14 2012 16:00:00"),
+        row({.item = QStringLiteral("660000000005"),
+             .end = QStringLiteral("Mar 14 2012 16:00:00"),
              .done = QStringLiteral("Y")}),
         row(QStringLiteral("660000000006"), QStringLiteral("Completed")),
         row(QStringLiteral("660000000007"), QStringLiteral("Mar 15 2012 17:00:00")), // tomorrow

@@ -9,9 +9,9 @@
 #include <memory>
 
 #include "app/VantrelApp.h"
-#include "ui/mainwindow/MainWindow.h"
-#include "support/ui/TestApplication.h"
 #include "support/TestEnvironment.h"
+#include "support/ui/TestApplication.h"
+#include "ui/mainwindow/MainWindow.h"
 #include "ui/windows/ErrorWindow.h"
 
 namespace apptest {
@@ -42,9 +42,8 @@ public:
         App().resetState();
         apptest::exits() = {};
         env = std::make_unique<TestEnvironment>();
-        m_hooks = {App().openAssistant,   App().openPreferences, App().openAbout,
-                   App().checkForUpdate,  App().openEntryForRow, App().openNewEntry,
-                   App().openTips,        App().showDebugPage};
+        m_hooks = {App().openAssistant,   App().openPreferences, App().openAbout, App().checkForUpdate,
+                   App().openEntryForRow, App().openNewEntry,    App().openTips,  App().showDebugPage};
     }
     // Call from cleanup(). Reports a failure that reached the application's guard unexpectedly
     // (it shows the error window).

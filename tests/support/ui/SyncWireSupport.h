@@ -6,8 +6,8 @@
 
 #include "fakesite/FakeSite.h"
 #include "support/ListRows.h"
-#include "ui/mainwindow/MainWindow.h"
 #include "ui/controls/ListBox.h"
+#include "ui/mainwindow/MainWindow.h"
 
 namespace syncwire {
 

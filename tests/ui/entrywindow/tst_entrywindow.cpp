@@ -9,13 +9,13 @@
 
 #include "core/FileFormats.h"
 #include "core/entry/ItemAddresses.h"
-#include "ui/entrywindow/SnipeWindow.h"
 #include "fakesite/DemoSet.h"
 #include "fakesite/FakeSite.h"
 #include "platform/HttpClient.h"
-#include "ui/controls/Controls.h"
 #include "support/SavedPages.h"
 #include "support/ui/AppTestMain.h"
+#include "ui/controls/Controls.h"
+#include "ui/entrywindow/SnipeWindow.h"
 
 using fakesite::Site;
 

@@ -4,9 +4,9 @@
 #include <QTest>
 #include <QTreeView>
 
-#include "ui/controls/Controls.h"
 #include "support/ListRows.h"
 #include "support/ui/AppTestMain.h"
+#include "ui/controls/Controls.h"
 
 using testrows::row;
 

@@ -5,10 +5,10 @@
 #include <QTest>
 
 #include "core/entry/ItemAddresses.h"
-#include "ui/entrywindow/SnipeWindow.h"
-#include "ui/controls/Controls.h"
 #include "support/ListRows.h"
 #include "support/ui/AppTestMain.h"
+#include "ui/controls/Controls.h"
+#include "ui/entrywindow/SnipeWindow.h"
 #include "ui/windows/TipsWindow.h"
 
 using testrows::row;

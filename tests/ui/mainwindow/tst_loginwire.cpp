@@ -8,9 +8,9 @@
 #include "core/sync/LoginCheck.h"
 #include "platform/HttpClient.h"
 #include "support/LoginForm.h"
-#include "ui/controls/Controls.h"
 #include "support/ui/AppTestMain.h"
 #include "support/ui/SyncWireSupport.h"
+#include "ui/controls/Controls.h"
 
 using fakesite::Reply;
 using fakesite::Site;

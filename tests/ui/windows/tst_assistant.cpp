@@ -6,8 +6,8 @@
 
 #include "platform/HttpClient.h"
 #include "platform/Text.h"
-#include "ui/controls/Controls.h"
 #include "support/ui/AppTestMain.h"
+#include "ui/controls/Controls.h"
 #include "ui/windows/AssistantWindow.h"
 #include "ui/windows/Pictures.h"
 #include "ui/windows/UtilityWindowHooks.h"

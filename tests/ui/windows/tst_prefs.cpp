@@ -2,8 +2,8 @@
 // Wizard" and the debug-switch question of the bid conversation.
 #include <QTest>
 
-#include "ui/controls/Controls.h"
 #include "support/ui/AppTestMain.h"
+#include "ui/controls/Controls.h"
 #include "ui/windows/PrefsWindow.h"
 #include "ui/windows/UtilityWindowHooks.h"
 

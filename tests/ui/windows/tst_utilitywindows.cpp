@@ -6,8 +6,8 @@
 
 #include "platform/HttpClient.h"
 #include "platform/Text.h"
-#include "ui/controls/Controls.h"
 #include "support/ui/AppTestMain.h"
+#include "ui/controls/Controls.h"
 #include "ui/windows/AboutWindow.h"
 #include "ui/windows/DebugWindow.h"
 #include "ui/windows/PrefsWindow.h"

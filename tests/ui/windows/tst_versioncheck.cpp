@@ -4,8 +4,8 @@
 
 #include "fakesite/FakeSite.h"
 #include "platform/HttpClient.h"
-#include "ui/controls/Controls.h"
 #include "support/ui/AppTestMain.h"
+#include "ui/controls/Controls.h"
 #include "ui/windows/UtilityWindowHooks.h"
 #include "ui/windows/VersionWindow.h"
 

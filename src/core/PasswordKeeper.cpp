@@ -10,6 +10,9 @@ namespace {
 
 // How long a quit waits for the store to answer: a service that hangs must not hold the quit for good.
 constexpr int QuitWaitMs = 10000;
+// How long the start waits for the store to read the password: the windows open only after it, and a
+// service that hangs must not keep them shut. The read then counts as failed.
+constexpr int ReadWaitMs = 10000;
 
 const QString PasswordUnreadNote = QStringLiteral("The password could not be read from the secret store and must be "
                                                   "typed again in both password fields. The stored password is left "
@@ -53,6 +56,16 @@ PasswordKeeper::PasswordKeeper(QObject* parent) : QObject(parent), m_quitWait(ne
     m_quitWait->setObjectName(QStringLiteral("QuitWait"));
     m_quitWait->setPeriod(QuitWaitMs);
     connect(m_quitWait, &ModeTimer::Action, this, &PasswordKeeper::waitRanOut);
+    m_readWait = new ModeTimer(this);
+    m_readWait->setObjectName(QStringLiteral("ReadWait"));
+    m_readWait->setPeriod(ReadWaitMs);
+    connect(m_readWait, &ModeTimer::Action, this, [this] {
+        m_readWait->setMode(0);
+        if (!m_reading)
+            return;
+        ++m_readRound; // a late answer is no longer awaited
+        finishReading(m_unreadUser, false, QString());
+    });
 }
 
 QString PasswordKeeper::keyOf(const QString& login)
@@ -74,6 +87,7 @@ bool PasswordKeeper::startReading(const QString& login, const QString& filePassw
     // Until the store answers, what it holds for this ID is unknown: a save leaves it alone.
     m_unreadUser = key;
     m_reading = true;
+    m_readWait->setMode(1);
     platform::secrets().readPassword(key, this, [this, key, round](const SecretResult& result) {
         if (round != m_readRound)
             return;
@@ -124,6 +138,7 @@ void PasswordKeeper::moveOlderPassword(const QString& key, const QString& older,
 void PasswordKeeper::finishReading(const QString& key, bool read, const QString& password)
 {
     m_reading = false;
+    m_readWait->setMode(0);
     if (read) {
         if (!m_known) {
             m_known = true;
@@ -267,4 +282,5 @@ void PasswordKeeper::reset()
     m_unsaved = false;
     m_waiting = false;
     m_quitWait->setMode(0);
+    m_readWait->setMode(0);
 }

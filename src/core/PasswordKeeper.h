@@ -26,7 +26,8 @@ public:
 
     // The start: `login` and `filePassword` as the settings file gave them. A password in the file (an
     // older version kept it there) is not asked of the store: the next store() moves it there. Returns
-    // whether a read has started; readFinished() follows it.
+    // whether a read has started; readFinished() follows it, at the latest when the "ReadWait" timer
+    // (10 s) runs out on a store that hangs: that read counts as failed.
     bool startReading(const QString& login, const QString& filePassword);
     bool isReading() const { return m_reading; }
     // Said once, as a message box, when the start could not read the password (the notes say it too).
@@ -73,6 +74,7 @@ private:
     void addNote(const QString& sentence);
 
     ModeTimer* m_quitWait = nullptr;
+    ModeTimer* m_readWait = nullptr; // "ReadWait": the bound of the start's read
     // What the store holds for us as far as this run knows, to skip rewriting the same secret.
     bool m_known = false;
     QString m_knownUser;

@@ -51,6 +51,7 @@ private slots:
     void quitWaitsForTheStore_data();
     void quitWaitsForTheStore();
     void answersFromBeforeAResetAreDropped();
+    void hangingReadAtStartRunsOut();
 
     void unreachableRealStoreIsToldAtQuit();
     void realStoreKeepsThePassword_data();
@@ -334,6 +335,40 @@ void PasswordKeeperTest::quitWaitsForTheStore()
     m_env->secrets.answerHeldJobs();
     QTRY_VERIFY(!m_keeper->isBusy());
     QCOMPARE(settled, 1);
+}
+
+// A store that never answers the start's read must not keep the windows shut: the read runs out as a
+// failed one (the note, the box, the stored password left alone), and its late answer changes nothing.
+void PasswordKeeperTest::hangingReadAtStartRunsOut()
+{
+    m_env->secrets.secrets.insert("me", "pw");
+    m_env->secrets.setHolding(true);
+    QSignalSpy finished(m_keeper.get(), &PasswordKeeper::readFinished);
+    QVERIFY(m_keeper->startReading("me", QString()));
+    auto* wait = m_keeper->findChild<ModeTimer*>("ReadWait");
+    QVERIFY(wait);
+    QCOMPARE(wait->period(), 10000);
+    QCOMPARE(wait->mode(), 1);
+    QTest::qWait(0);
+    QCOMPARE(finished.size(), 0);
+
+    wait->fire();
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(finished.first().first().toString(), QString());
+    QVERIFY(!m_keeper->isReading());
+    QCOMPARE(wait->mode(), 0);
+    QCOMPARE(m_keeper->takeNote(), UnreadNote);
+    m_keeper->tellPasswordUnread();
+    QCOMPARE(m_env->messages.messages, QStringList{UnreadNote});
+
+    m_env->secrets.answerHeldJobs();
+    QTest::qWait(0);
+    QCOMPARE(finished.size(), 1);
+    // Still unread: an empty password at the next save leaves the stored one alone.
+    m_env->secrets.setHolding(false);
+    m_keeper->store("me", QString());
+    QTRY_VERIFY(!m_keeper->isBusy());
+    QCOMPARE(m_env->secrets.secrets.value("me"), QStringLiteral("pw"));
 }
 
 void PasswordKeeperTest::answersFromBeforeAResetAreDropped()

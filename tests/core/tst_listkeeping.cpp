@@ -70,6 +70,7 @@ private slots:
     void textsAreOnDiskAsTheyArrive_data();
     void textsAreOnDiskAsTheyArrive();
     void notBidTextIsOnDiskWhileTheOtherBidWaits();
+    void endedRowTextIsOnDiskWithNoBid();
     void failedWriteIsSaidOnceAndBiddingGoesOn();
     void keptFileIsTheListAsSaveWritesIt();
 
@@ -191,6 +192,18 @@ void ListKeepingTest::notBidTextIsOnDiskWhileTheOtherBidWaits()
     QCOMPARE(savedCell(1, SnipeDone), QStringLiteral("N"));
     QCOMPARE(savedCell(0, SnipeDone), QStringLiteral("Y"));
     QVERIFY(engines().conversation().running());
+}
+
+// A row that had ended before any tick saw it gets its "Not bid" text on disk, though no bid starts
+// whose writes would carry it.
+void ListKeepingTest::endedRowTextIsOnDiskWithNoBid()
+{
+    engines().list().appendRows({row(ItemA, QStringLiteral("Mar 14 2012 17:30:00")), row(ItemB, EndA)});
+    engines().tickAt(at(18, 0, 0));
+    QTRY_COMPARE(savedCell(0, BidStatus), QString(scheduler::NotBidEnded));
+    QCOMPARE(savedCell(0, SnipeDone), QStringLiteral("N"));
+    QCOMPARE(savedCell(1, BidStatus), QString());
+    QCOMPARE(m_site.requests().size(), 0);
 }
 
 // A list file that cannot be written (here a folder stands in its place): said once, after the first

@@ -204,8 +204,10 @@ void Scheduler::noteWaitingRows(const RowWatch& watch, const CellReader& cell, i
     // An ended row that nothing has spoken for would otherwise stay open and silent for good. A row whose
     // result cell holds a text already has its answer (the busy text above, a manual bid's result).
     for (const int row : watch.ended) {
-        if (cell(row, BidStatus).isEmpty())
+        if (cell(row, BidStatus).isEmpty()) {
             m_list.setCell(row, BidStatus, QString(NotBidEnded));
+            m_list.keep();
+        }
     }
 }
 

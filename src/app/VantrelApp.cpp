@@ -4,7 +4,6 @@
 #include <QAction>
 #include <QEventLoop>
 #include <QWidget>
-#include <optional>
 #include <utility>
 
 #include "core/FileFormats.h"
@@ -22,16 +21,26 @@ namespace {
 
 const QString RunningVersion = QStringLiteral("2.02");
 
-// Message boxes go to standard error for the life of this object.
-class MessagesToStandardError final
+// On a quit the system asked for (nobody may be at the screen), message boxes go to standard error for
+// the life of this object; on the user's own quit they stay boxes.
+class MessagesForQuit final
 {
 public:
-    MessagesToStandardError() : m_previous(platform::setMessages(&m_service)) {}
-    ~MessagesToStandardError() { platform::setMessages(m_previous); }
-    MessagesToStandardError(const MessagesToStandardError&) = delete;
-    MessagesToStandardError& operator=(const MessagesToStandardError&) = delete;
+    explicit MessagesForQuit(Shell::QuitOrigin origin) : m_unattended(origin == Shell::QuitOrigin::System)
+    {
+        if (m_unattended)
+            m_previous = platform::setMessages(&m_service);
+    }
+    ~MessagesForQuit()
+    {
+        if (m_unattended)
+            platform::setMessages(m_previous);
+    }
+    MessagesForQuit(const MessagesForQuit&) = delete;
+    MessagesForQuit& operator=(const MessagesForQuit&) = delete;
 
 private:
+    const bool m_unattended;
     StandardErrorMessageService m_service;
     MessageService* m_previous = nullptr;
 };
@@ -210,9 +219,7 @@ void VantrelApp::quitProgram(int code, QuitOrigin origin)
     m_quitCode = code;
     m_quitOrigin = origin;
     {
-        std::optional<MessagesToStandardError> unattended;
-        if (origin == QuitOrigin::System)
-            unattended.emplace();
+        const MessagesForQuit messages(origin);
         // Whatever runs is stopped first, so that the list is saved as the stop leaves it.
         emit quitting();
         const MainWindow* before = existingMainWindow();
@@ -237,9 +244,7 @@ void VantrelApp::finishQuit()
     if (!std::exchange(m_exitPending, false))
         return;
     {
-        std::optional<MessagesToStandardError> unattended;
-        if (m_quitOrigin == QuitOrigin::System)
-            unattended.emplace();
+        const MessagesForQuit messages(m_quitOrigin);
         // Said while the program is still there: the note of a status field would close with its window.
         m_keeper->tellUnsavedAtQuit();
     }

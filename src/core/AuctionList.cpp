@@ -91,7 +91,7 @@ QString AuctionList::open()
 
 bool AuctionList::save()
 {
-    if (!saveAuctionListFile(m_model.rows(), &m_listFileUnread))
+    if (!saveAuctionListText(fileText(), &m_listFileUnread))
         return false;
     m_changed = false;
     m_waiting = false;

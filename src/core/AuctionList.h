@@ -29,7 +29,7 @@ public:
     // during a bid costs little more than the disk's own work. The opening leaves them to this (or to
     // the first write): at 50,000 entries they take longer than reading the file does.
     void prepareRecords();
-    // The one writer of the list file (saveAuctionListFile): false when the save failed (already shown).
+    // Writes the list file (saveAuctionListText): false when the save failed (already shown).
     bool save();
     // The list file held something the opening could not read as rows: until a save has set it aside,
     // it is neither deleted nor replaced.

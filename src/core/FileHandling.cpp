@@ -157,19 +157,6 @@ QList<AuctionEntry> loadAuctionListEntries(bool* unread, QString* note)
     return entries;
 }
 
-QList<QStringList> loadAuctionListFile(bool* unread, QString* note)
-{
-    QList<QStringList> rows;
-    for (const AuctionEntry& entry : loadAuctionListEntries(unread, note))
-        rows.append(entry.cells());
-    return rows;
-}
-
-bool writeAuctionListFile(const QList<QStringList>& rows, bool* unread)
-{
-    return writeAuctionListText(rows.isEmpty() ? QString() : writeAuctionList(rows), unread);
-}
-
 bool writeAuctionListText(const QString& text, bool* unread)
 {
     const bool holdsUnread = unread && *unread;
@@ -187,9 +174,9 @@ bool writeAuctionListText(const QString& text, bool* unread)
     return saveInFolder(platform::folders().applicationFolder(), AuctionListFileName, text);
 }
 
-bool saveAuctionListFile(const QList<QStringList>& rows, bool* unread)
+bool saveAuctionListText(const QString& text, bool* unread)
 {
-    if (writeAuctionListFile(rows, unread))
+    if (writeAuctionListText(text, unread))
         return true;
     platform::messages().showMessage(CannotSaveFile);
     return false;

@@ -27,16 +27,13 @@ inline const QString UnreadAuctionListFileName = QStringLiteral("vantrel.data.un
 // entries, `unread` is set and `note` gets the sentence the status field shows; otherwise both are
 // cleared.
 QList<AuctionEntry> loadAuctionListEntries(bool* unread, QString* note);
-// The same as the records' cells.
-QList<QStringList> loadAuctionListFile(bool* unread, QString* note);
 
-// The one writer of "vantrel.data" (the main window and the entry window both use it): rows become
-// records; a list without rows is no file at all. While `unread` is set, the file still holds what the
-// opening could not read, which is not a list the user emptied: an empty list leaves it alone, and the
-// first save of rows sets its old content aside first (and then clears `unread`); when it cannot be set
-// aside, it is not replaced. Returns false when the save failed (already shown).
-bool saveAuctionListFile(const QList<QStringList>& rows, bool* unread = nullptr);
+// The one writer of "vantrel.data" (the auction list's Save and its writes during bids): `text` is the
+// file's records as writeAuctionList gives them, and "" (a list without rows) is no file at all. While
+// `unread` is set, the file still holds what the opening could not read, which is not a list the user
+// emptied: an empty list leaves it alone, and the first save of rows sets its old content aside first
+// (and then clears `unread`); when it cannot be set aside, it is not replaced. Returns false when the
+// save failed (already shown).
+bool saveAuctionListText(const QString& text, bool* unread = nullptr);
 // The same write with nothing shown: false when it failed.
-bool writeAuctionListFile(const QList<QStringList>& rows, bool* unread = nullptr);
-// The same with the file's text as writeAuctionList gives it ("" for a list without rows).
 bool writeAuctionListText(const QString& text, bool* unread = nullptr);

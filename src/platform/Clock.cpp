@@ -61,11 +61,6 @@ QDateTime SystemClock::now() const
     return QDateTime::currentDateTime();
 }
 
-int SystemClock::utcOffsetSeconds() const
-{
-    return QDateTime::currentDateTime().offsetFromUtc();
-}
-
 bool SystemClock::twelveHour() const
 {
     // Qt's time formats mark AM/PM with "a"/"A" ("ap", "AP", "a", "A"); quoted text is literal.

@@ -21,7 +21,6 @@ class SystemClock final : public Clock
 public:
     QDateTime now() const override;
     bool twelveHour() const override; // from the system locale's long time format
-    int utcOffsetSeconds() const override;
 };
 
 // Clock for tests: stands still at the time the test sets.

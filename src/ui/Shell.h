@@ -69,7 +69,7 @@ public:
     std::function<void(const QString& page)> showDebugPage; // a failed page, shown while debugging is on
 
     // The main window's, for the windows around it; each makes the main window if there is none yet.
-    // Its status field's text replaced, or a line added to it after a carriage return.
+    // Its status field's text replaced, or a line added to it (after a carriage return when it holds text).
     std::function<void(const QString& text)> showStatus;
     std::function<void(const QString& line)> addStatusLine;
     // The setup assistant's answers, already in the settings, shown in the main window's fields (the

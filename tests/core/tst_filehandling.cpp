@@ -114,9 +114,9 @@ void FileHandlingTest::failedSaveKeepsTheOldFile()
 
 void FileHandlingTest::emptyListMeansNoFile()
 {
-    QVERIFY(saveAuctionListFile({{"1", "t"}}));
+    QVERIFY(saveAuctionListText(writeAuctionList({{"1", "t"}})));
     QCOMPARE(LoadLocalFile("vantrel.data"), QStringLiteral("1,t,,,,,,,,,\r"));
-    QVERIFY(saveAuctionListFile({}));
+    QVERIFY(saveAuctionListText(QString()));
     QVERIFY(!QFile::exists(m_env->applicationPath("vantrel.data")));
 }
 
@@ -126,17 +126,17 @@ void FileHandlingTest::listThatCannotBeReadIsMovedAsideWhole()
     QVERIFY(SaveLocalFile("vantrel.data", old));
     bool unread = false;
     QString note;
-    QList<QStringList> rows{{"x"}};
+    QList<AuctionEntry> entries{AuctionEntry{}};
     {
         NoMoreFiles limit; // a regular file that cannot be read, as an I/O or permission failure leaves it
-        rows = loadAuctionListFile(&unread, &note);
+        entries = loadAuctionListEntries(&unread, &note);
     }
-    QVERIFY(rows.isEmpty());
+    QVERIFY(entries.isEmpty());
     QVERIFY(unread);
     QVERIFY(note.startsWith("The auction list file could not be read"));
 
     // The empty list the failed read left is not the user's: the file stays.
-    QVERIFY(saveAuctionListFile({}, &unread));
+    QVERIFY(saveAuctionListText(QString(), &unread));
     QCOMPARE(LoadLocalFile("vantrel.data"), old);
     QVERIFY(unread);
 
@@ -144,13 +144,13 @@ void FileHandlingTest::listThatCannotBeReadIsMovedAsideWhole()
     bool saved = true;
     {
         NoMoreFiles limit;
-        saved = saveAuctionListFile({{"2", "new"}}, &unread);
+        saved = saveAuctionListText(writeAuctionList({{"2", "new"}}), &unread);
     }
     QVERIFY(!saved);
     QCOMPARE(m_env->messages.messages, QStringList{CannotSaveFile});
     QCOMPARE(LoadLocalFile(UnreadAuctionListFileName), old);
 
-    QVERIFY(saveAuctionListFile({{"2", "new"}}, &unread));
+    QVERIFY(saveAuctionListText(writeAuctionList({{"2", "new"}}), &unread));
     QCOMPARE(LoadLocalFile("vantrel.data"), QStringLiteral("2,new,,,,,,,,,\r"));
     QCOMPARE(LoadLocalFile(UnreadAuctionListFileName), old);
     QVERIFY(!unread);

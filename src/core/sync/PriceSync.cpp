@@ -23,14 +23,6 @@
 
 namespace statussync {
 
-std::optional<SyncInterval> syncInterval(int index)
-{
-    const std::optional<core::SyncChoice> choice = core::syncChoice(index);
-    if (!choice)
-        return std::nullopt;
-    return SyncInterval{core::syncTimerMode(index), choice->periodMs};
-}
-
 std::optional<QString> syncAddress(const QString& itemNumber, const QString& isMotors, int country,
                                    const HostTable& hosts)
 {
@@ -99,15 +91,15 @@ PriceSync::PriceSync(AuctionListModel& list, Settings& settings, QObject* parent
 
 void PriceSync::setInterval(int index)
 {
-    const std::optional<SyncInterval> choice = syncInterval(index);
+    const std::optional<core::SyncChoice> choice = core::syncChoice(index);
     if (!choice)
         return;
     m_syncropricetimer->setMode(0);
     m_heldDue.reset(); // a new choice starts its own countdown
-    if (choice->mode == 0)
+    if (!choice->repeats)
         return;
     m_syncropricetimer->setPeriod(choice->periodMs);
-    m_syncropricetimer->setMode(choice->mode);
+    m_syncropricetimer->setMode(core::syncTimerMode(index));
 }
 
 int PriceSync::pause()

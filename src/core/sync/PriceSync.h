@@ -21,16 +21,6 @@ namespace statussync {
 
 struct PriceReading;
 
-// What a syncmenu choice (core/SyncIntervals.h) does to syncropricetimer: "Manually" switches it off
-// with the period unchanged (periodMs 0), the intervals set the period and repeat. No value for an
-// index outside the menu (the timer is not touched).
-struct SyncInterval
-{
-    int mode = 0;
-    int periodMs = 0; // 0: leave the period as it is
-};
-std::optional<SyncInterval> syncInterval(int index);
-
 // The item page of a row: "/itm/" on the home site's web host, or for a Motors row (United States home
 // site only) the Motors "ViewItem" page on the United States item-page host. `isMotors` is the row's
 // IsMotors cell ("true"/"false", ASCII case ignored). No address for a Motors row on another home site,
@@ -72,7 +62,9 @@ public:
     // A step's request is on its way.
     bool pending() const { return m_pending; }
 
-    // The interval of the sync menu's choice `index` (see syncInterval); other indexes change nothing.
+    // The interval of the sync menu's choice `index` (core/SyncIntervals.h): "Manually" switches the
+    // timer off with its period unchanged, the intervals set the period and repeat; an index outside the
+    // menu changes nothing.
     void setInterval(int index);
 
     // Reads a page as the reply for the current row (the page of a step's request, or one handed over

@@ -182,7 +182,8 @@ public:
     void BevelButton5_Action();
     void verifyloginbutton_Action();
 
-    // What the other windows have shown here, through the shell's hooks (MainWindowHooks.cpp).
+    // What the other windows have shown here, through the shell's hooks, and the list's failed writes
+    // (MainWindowHooks.cpp).
     void showStatus(const QString& text);
     void addStatusLine(const QString& line);
     void showAssistantAnswers(int site);

@@ -15,7 +15,8 @@ void MainWindow::showStatus(const QString& text)
 
 void MainWindow::addStatusLine(const QString& line)
 {
-    editfieldreceive->setText(editfieldreceive->text() + QLatin1Char('\r') + line);
+    const QString shown = editfieldreceive->text();
+    editfieldreceive->setText(shown.isEmpty() ? line : shown + QLatin1Char('\r') + line);
 }
 
 void MainWindow::showAssistantAnswers(int site)

@@ -3,14 +3,13 @@
 #include "core/sync/PriceSync.h"
 
 #include "core/Settings.h"
+#include "core/SyncIntervals.h"
 #include "platform/Clock.h"
 #include "platform/HostTable.h"
 #include "platform/ModeTimer.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
-
-using statussync::SyncInterval;
 
 Q_DECLARE_METATYPE(std::optional<QString>)
 
@@ -52,11 +51,11 @@ void TestPriceSync::interval()
 {
     QFETCH(int, index);
     QFETCH(bool, touched);
-    const std::optional<SyncInterval> choice = statussync::syncInterval(index);
+    const std::optional<core::SyncChoice> choice = core::syncChoice(index);
     QCOMPARE(choice.has_value(), touched);
     if (!choice)
         return;
-    QTEST(choice->mode, "mode");
+    QTEST(core::syncTimerMode(index), "mode");
     QTEST(choice->periodMs, "periodMs");
 }
 

@@ -113,9 +113,7 @@ MainWindow& QuitKeepsPasswordTest::startAgain(const QString& prefs)
     destroyOtherWindows();
     destroyMainWindow();
     App().resetState();
-    m_fixture.writePrefs(prefs);
-    m_fixture.openProgram();
-    return mainWindow();
+    return m_fixture.openMainWindow(prefs);
 }
 
 void QuitKeepsPasswordTest::forget(const QString& login)
@@ -148,10 +146,7 @@ void QuitKeepsPasswordTest::everyQuitOfTheProgramKeepsThePassword()
     // No "," in it: an older settings file could not have held one in its field.
     const QString password = QStringLiteral("Pw ") + QString::fromLatin1(QTest::currentDataTag()).remove(',');
 
-    m_fixture.writePrefs(prefsLine(login, typed ? QString() : password, false));
-    m_fixture.openProgram();
-    QVERIFY(existingMainWindow());
-    MainWindow& window = *existingMainWindow();
+    MainWindow& window = m_fixture.openMainWindow(prefsLine(login, typed ? QString() : password, false));
     if (typed) {
         QTest::keyClicks(window.passwd->lineEdit(), password);
         QTest::keyClicks(window.passwd2->lineEdit(), password);
@@ -190,7 +185,7 @@ void QuitKeepsPasswordTest::everyQuitOfTheProgramKeepsThePassword()
     SecretResult stored = secretjobs::read(m_store, login);
     QVERIFY2(stored.ok, qPrintable(stored.error));
     QCOMPARE(stored.password, password);
-    const QString saved = readWholeFile(m_fixture.env->preferencesPath(PrefsFileName));
+    const QString saved = m_fixture.prefsFile();
     QCOMPARE(savedFields(saved), prefsLine(login, QString(), false));
     QCOMPARE(m_fixture.env->messages.messages, QStringList());
 
@@ -242,9 +237,7 @@ void QuitKeepsPasswordTest::refusedPasswordIsSaidByAQuitFromTheWindow()
 {
     // The recording store, up at start but refusing by the quit: the box is shown before the loop ends.
     platform::setSecrets(&m_fixture.env->secrets);
-    m_fixture.writePrefs(prefsLine(QStringLiteral("refused"), QString(), true));
-    m_fixture.openProgram();
-    MainWindow& window = *existingMainWindow();
+    MainWindow& window = m_fixture.openMainWindow(prefsLine(QStringLiteral("refused"), QString(), true));
     QCOMPARE(window.editfieldreceive->text(), NoPasswordNote);
     m_fixture.env->secrets.available = false;
     QTest::keyClicks(window.passwd->lineEdit(), QStringLiteral("pw"));

@@ -77,12 +77,8 @@ private slots:
 private:
     MainWindow& startWithMainWindow(const QString& prefs = QStringLiteral("me,,,,0,0,0,50,40,641,500,0,0,1,1,1"))
     {
-        m_fixture.writePrefs(prefs);
-        m_fixture.openProgram();
-        return *existingMainWindow();
+        return m_fixture.openMainWindow(prefs);
     }
-    QString prefsFile() const { return readWholeFile(m_fixture.env->preferencesPath("vantrel.prefs")); }
-    QString listFile() const { return readWholeFile(m_fixture.env->applicationPath("vantrel.data")); }
 
     AppTestFixture m_fixture;
 };
@@ -177,7 +173,7 @@ void StartupTest::widthBelowOneIsResetAfterOpening()
                          App().settings().winheight, App().settings().biddingengine}),
              QList<int>({50, 40, 641, 500, 0}));
     window.PushButton9_Action();
-    QCOMPARE(prefsFile(), QStringLiteral("me,,,,0,0,0,50,40,641,500,0,0,1,1,1,0"));
+    QCOMPARE(m_fixture.prefsFile(), QStringLiteral("me,,,,0,0,0,50,40,641,500,0,0,1,1,1,0"));
 }
 
 void StartupTest::passwordComesFromTheSecretStore()
@@ -195,7 +191,7 @@ void StartupTest::passwordOfAnOlderFileMovesToTheSecretStore()
     QCOMPARE(window.passwd->text(), QStringLiteral("oldpass"));
     window.PushButton9_Action();
     QTRY_COMPARE(m_fixture.env->secrets.secrets.value("me"), QStringLiteral("oldpass"));
-    QCOMPARE(prefsFile(), QStringLiteral("me,,,,0,0,0,50,40,641,500,0,0,1,1,1,0"));
+    QCOMPARE(m_fixture.prefsFile(), QStringLiteral("me,,,,0,0,0,50,40,641,500,0,0,1,1,1,0"));
     QCOMPARE(window.editfieldreceive->text(), QStringLiteral("**Save Successful**"));
 }
 
@@ -205,7 +201,7 @@ void StartupTest::withoutSecretStoreThePasswordLivesForTheSession()
     MainWindow& window = startWithMainWindow();
     window.passwd->setText("pw");
     window.PushButton9_Action();
-    QVERIFY(!prefsFile().contains("pw"));
+    QVERIFY(!m_fixture.prefsFile().contains("pw"));
     const QString note = QStringLiteral("No secret store available - the password is kept for this session only");
     QTRY_COMPARE(window.editfieldreceive->text(), QStringLiteral("**Save Successful**\r") + note);
     QCOMPARE(App().settings().mainpasswd, QStringLiteral("pw"));
@@ -337,7 +333,7 @@ void StartupTest::failedSecretReadLeavesTheStoredPassword()
         window.PushButton9_Action();
     QTRY_VERIFY(!App().passwordKeeper().isBusy());
     QTEST(m_fixture.env->secrets.secrets, "stored");
-    QVERIFY(!prefsFile().contains("Secret1"));
+    QVERIFY(!m_fixture.prefsFile().contains("Secret1"));
 }
 
 void StartupTest::missingPasswordIsSaidAtOpening_data()
@@ -445,8 +441,8 @@ void StartupTest::errorWindowQuitSaves()
     ErrorWindow().PushButton1->click();
     QCOMPARE(apptest::exits().calls, 1);
     QCOMPARE(apptest::exits().lastCode, 0);
-    QCOMPARE(listFile(), QStringLiteral("1234,Lamp,,,,,,,,,\r"));
-    QVERIFY(!prefsFile().isEmpty());
+    QCOMPARE(m_fixture.listFile(), QStringLiteral("1234,Lamp,,,,,,,,,\r"));
+    QVERIFY(!m_fixture.prefsFile().isEmpty());
     destroyErrorWindow();
 }
 
@@ -459,13 +455,13 @@ void StartupTest::quitSavesBothFiles()
     // What runs is told to stop before the list is written.
     QString listWhenTold = "not told";
     const QObject listener;
-    connect(&App(), &VantrelApp::quitting, &listener, [&] { listWhenTold = listFile(); });
+    connect(&App(), &VantrelApp::quitting, &listener, [&] { listWhenTold = m_fixture.listFile(); });
     window.PushButton8->click();
     QCOMPARE(listWhenTold, QString());
     QCOMPARE(apptest::exits().calls, 1);
     QCOMPARE(apptest::exits().lastCode, 0);
-    QCOMPARE(listFile(), QStringLiteral("1,A,2.00,Completed,Y,3.00,2,,false,0,\r"));
-    QCOMPARE(prefsFile(), QStringLiteral("me,,-8,,0,0,0,50,40,641,500,0,0,1,1,1,0"));
+    QCOMPARE(m_fixture.listFile(), QStringLiteral("1,A,2.00,Completed,Y,3.00,2,,false,0,\r"));
+    QCOMPARE(m_fixture.prefsFile(), QStringLiteral("me,,-8,,0,0,0,50,40,641,500,0,0,1,1,1,0"));
     QCOMPARE(window.editfieldreceive->text(), QStringLiteral("before")); // no status text on quitting
     QVERIFY(!window.isVisible());
     App().quitProgram(0); // a second quit does nothing more
@@ -519,7 +515,7 @@ void StartupTest::windowManagerCloseQuits()
     window.auctionlist->addRow(QStringList{"77"});
     QVERIFY(window.close());
     QCOMPARE(apptest::exits().calls, 1);
-    QCOMPARE(listFile(), QStringLiteral("77,,,,,,,,,,\r"));
+    QCOMPARE(m_fixture.listFile(), QStringLiteral("77,,,,,,,,,,\r"));
 }
 
 void StartupTest::quitShortcutQuits()
@@ -530,7 +526,7 @@ void StartupTest::quitShortcutQuits()
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
     QCOMPARE(apptest::exits().calls, 1);
-    QCOMPARE(listFile(), QStringLiteral("66,,,,,,,,,,\r"));
+    QCOMPARE(m_fixture.listFile(), QStringLiteral("66,,,,,,,,,,\r"));
 }
 
 void StartupTest::terminationSignalQuits()
@@ -540,7 +536,7 @@ void StartupTest::terminationSignalQuits()
     installQuitSignalHandlers();
     std::raise(SIGTERM);
     QTRY_COMPARE(apptest::exits().calls, 1);
-    QCOMPARE(listFile(), QStringLiteral("88,,,,,,,,,,\r"));
+    QCOMPARE(m_fixture.listFile(), QStringLiteral("88,,,,,,,,,,\r"));
 }
 
 void StartupTest::failedSaveOnASystemQuitGoesToStandardError_data()

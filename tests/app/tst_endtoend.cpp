@@ -2,14 +2,10 @@
 // itself with a saved list and automatic bidding on and lets it bid an auction of the local site by
 // itself; the second does the same in TurboBid mode inside the test process. Both wait for real time
 // (about 20 seconds) by design.
-#include <QDeadlineTimer>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <memory>
 
 #include "core/FileFormats.h"
@@ -18,11 +14,13 @@
 #include "platform/Platform.h"
 #include "support/ListRows.h"
 #include "support/LocalBidSite.h"
-#include "support/SecretServiceFixture.h"
 #include "support/ui/AppTestMain.h"
+#include "support/ui/RealProgram.h"
 #include "ui/controls/Controls.h"
 
 using namespace schedtest;
+using apptest::RealProgram;
+using apptest::wholeSecond;
 using testrows::endTimeText;
 using testrows::row;
 
@@ -32,11 +30,6 @@ constexpr int WaitMs = 30000;
 // How late the confirm-bid form may reach the site after its moment: the tick comes about once a
 // second, and the conversation needs a little on the local site.
 constexpr qint64 AllowedLatenessMs = 1500;
-
-QDateTime wholeSecond(const QDateTime& time)
-{
-    return QDateTime(time.date(), QTime(time.time().hour(), time.time().minute(), time.time().second()));
-}
 
 // The local clock moved by a fixed amount: real time that runs, with a start the test chooses.
 class ShiftedClock final : public Clock
@@ -72,10 +65,9 @@ private slots:
     void programTellsEndedRowsNotBid();
 
 private:
-    // Starts a copy of the program in a folder of its own, with the settings line and hosts file the
-    // snipes need and `list` as its saved list. Returns the list file's path ("" on failure).
-    QString startProgram(QProcess& process, const QTemporaryDir& appDir, const QTemporaryDir& configDir,
-                         const QString& list);
+    // Starts the program with the settings line and hosts file the snipes need and `list` as its saved
+    // list, once its start-up has run.
+    bool startProgram(RealProgram& program, const QString& list);
     void recordArrivals(const std::function<QDateTime()>& now);
     const Arrival* first(bool (*test)(const fakesite::Request&)) const;
     int count(bool (*test)(const fakesite::Request&)) const;
@@ -130,44 +122,20 @@ int EndToEndTest::count(bool (*test)(const fakesite::Request&)) const
     return found;
 }
 
-QString EndToEndTest::startProgram(QProcess& process, const QTemporaryDir& appDir, const QTemporaryDir& configDir,
-                                   const QString& list)
+bool EndToEndTest::startProgram(RealProgram& program, const QString& list)
 {
-    const QString binary = qEnvironmentVariable("VANTREL_BINARY");
-    if (!appDir.isValid() || !configDir.isValid() || binary.isEmpty())
-        return QString();
-    // The list file lives beside the program, so the program runs from a folder of its own.
-    const QString program = appDir.filePath(QStringLiteral("vantrel"));
-    if (!QFile::copy(binary, program) || !QFile::setPermissions(program, QFile::permissions(binary)))
-        return QString();
     // Settings: assistant done, automatic bidding on, no hours offset (site time = local time), no delay.
-    if (!writeWholeFile(configDir.filePath(PrefsFileName),
-                        QStringLiteral("bidder,secret,,0,0,0,1,50,40,641,500,0,0,1,1,1")))
-        return QString();
-    m_site->writeHostsFile(configDir.path());
-    const QString listFile = appDir.filePath(AuctionListFileName);
-    if (!writeWholeFile(listFile, list))
-        return QString();
-
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configDir.path());
     // No secret store: the password of the settings line is used as it stands.
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), SecretServiceFixture::deadBusAddress());
-    process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, QStringList());
-    if (!process.waitForStarted()) {
-        qWarning("%s", qPrintable(process.errorString()));
-        return QString();
-    }
-    return listFile;
+    if (!program.prepare() || !program.writePrefs(QStringLiteral("bidder,secret,,0,0,0,1,50,40,641,500,0,0,1,1,1")) ||
+        !program.writeList(list.toUtf8()))
+        return false;
+    program.useSite(*m_site);
+    return program.startAndWaitForOpening();
 }
 
 void EndToEndTest::programSnipesBySelf()
 {
-    const QString binary = qEnvironmentVariable("VANTREL_BINARY");
-    if (binary.isEmpty())
+    if (!RealProgram::isAvailable())
         QSKIP("VANTREL_BINARY is not set (ctest sets it)");
     recordArrivals([] { return QDateTime::currentDateTime(); });
 
@@ -175,12 +143,9 @@ void EndToEndTest::programSnipesBySelf()
     const QDateTime end = wholeSecond(QDateTime::currentDateTime().addSecs(20));
     const QDateTime moment = end.addSecs(-6);
     const QString item = QStringLiteral("130000000001");
-    QTemporaryDir appDir;
-    QTemporaryDir configDir;
-    QProcess process;
-    const QString listFile =
-        startProgram(process, appDir, configDir, auctionRecord(row(item, endTimeText(end), QStringLiteral("0"))));
-    QVERIFY(!listFile.isEmpty());
+    RealProgram program;
+    QVERIFY2(startProgram(program, auctionRecord(row(item, endTimeText(end), QStringLiteral("0")))),
+             program.errors().constData());
 
     QTRY_COMPARE_WITH_TIMEOUT(count(isConfirmBid), 1, WaitMs);
     const Arrival* stage1 = first(isBidPage);
@@ -197,12 +162,11 @@ void EndToEndTest::programSnipesBySelf()
     // The post-bid item page is asked for once the result is in the list.
     QTRY_VERIFY_WITH_TIMEOUT(count([](const fakesite::Request& r) { return r.path.contains("ViewItem"); }) == 1,
                              WaitMs);
-    process.terminate(); // SIGTERM: the program quits the normal way and saves its files
-    QVERIFY2(process.waitForFinished(WaitMs), process.readAll().constData());
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), 0);
+    QVERIFY2(program.quitBy(SIGTERM), program.errors().constData()); // the normal quit, which saves the files
+    QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.process.exitCode(), 0);
 
-    const QList<QStringList> rows = parseAuctionList(readWholeFile(listFile));
+    const QList<QStringList> rows = program.savedRows();
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows.first().at(ItemNumber), item);
     QCOMPARE(rows.first().at(SnipeDone), QStringLiteral("Y"));
@@ -257,7 +221,7 @@ void EndToEndTest::turboBidSnipe()
 // them), each row bid once, none before its moment, and each result kept in the saved list.
 void EndToEndTest::programBidsSameSecondRowsBackToBack()
 {
-    if (qEnvironmentVariable("VANTREL_BINARY").isEmpty())
+    if (!RealProgram::isAvailable())
         QSKIP("VANTREL_BINARY is not set (ctest sets it)");
     constexpr int ReplyDelayMs = 30;
     // From one confirm-bid form to the next bid page: its reply's delay and the program's own work. The
@@ -273,19 +237,15 @@ void EndToEndTest::programBidsSameSecondRowsBackToBack()
     QString list;
     for (const QString& item : items)
         list += auctionRecord(row(item, endTimeText(end), QStringLiteral("0")));
-    QTemporaryDir appDir;
-    QTemporaryDir configDir;
-    QProcess process;
-    const QString listFile = startProgram(process, appDir, configDir, list);
-    QVERIFY(!listFile.isEmpty());
+    RealProgram program;
+    QVERIFY2(startProgram(program, list), program.errors().constData());
 
     // Each placed bid is followed by a read of its item page.
     const auto itemPage = [](const fakesite::Request& r) { return r.path.contains("ViewItem"); };
     QTRY_VERIFY_WITH_TIMEOUT(count(itemPage) == 3, WaitMs);
-    process.terminate(); // SIGTERM: the program quits the normal way and saves its files
-    QVERIFY2(process.waitForFinished(WaitMs), process.readAll().constData());
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), 0);
+    QVERIFY2(program.quitBy(SIGTERM), program.errors().constData()); // the normal quit, which saves the files
+    QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.process.exitCode(), 0);
 
     QByteArray kinds;
     QList<const Arrival*> bidPages;
@@ -326,7 +286,7 @@ void EndToEndTest::programBidsSameSecondRowsBackToBack()
     for (const QString& item : items)
         QCOMPARE(bidFor.filter(QStringLiteral("item=") + item + u'&').size(), 1);
 
-    const QList<QStringList> rows = parseAuctionList(readWholeFile(listFile));
+    const QList<QStringList> rows = program.savedRows();
     QCOMPARE(rows.size(), 3);
     for (int n = 0; n < 3; ++n) {
         QCOMPARE(rows.at(n).at(ItemNumber), items.at(n));
@@ -340,7 +300,7 @@ void EndToEndTest::programBidsSameSecondRowsBackToBack()
 // was not bid, leave the other row as it was, and send nothing.
 void EndToEndTest::programTellsEndedRowsNotBid()
 {
-    if (qEnvironmentVariable("VANTREL_BINARY").isEmpty())
+    if (!RealProgram::isAvailable())
         QSKIP("VANTREL_BINARY is not set (ctest sets it)");
     // The first tick comes a second after the window opens; these hold a few of them.
     constexpr int TicksMs = 4000;
@@ -352,29 +312,19 @@ void EndToEndTest::programTellsEndedRowsNotBid()
     const QStringList hoursAgo =
         row(QStringLiteral("130000000022"), endTimeText(now.addSecs(-3 * 3600)), QStringLiteral("5"));
     const QStringList tomorrow = row(QStringLiteral("130000000023"), endTimeText(now.addDays(1)), QStringLiteral("2"));
-    QTemporaryDir appDir;
-    QTemporaryDir configDir;
-    // The program sets its save leftovers aside as it starts, just before its window opens.
-    const QString leftover = appDir.filePath(AuctionListFileName + QStringLiteral(".KilLed"));
-    QVERIFY(writeWholeFile(leftover, QStringLiteral("1,half,")));
-    QProcess process;
-    const QString listFile = startProgram(
-        process, appDir, configDir, auctionRecord(minutesAgo) + auctionRecord(hoursAgo) + auctionRecord(tomorrow));
-    QVERIFY(!listFile.isEmpty());
-    QDeadlineTimer opening(WaitMs);
-    while (QFileInfo::exists(leftover) && !opening.hasExpired() && process.state() == QProcess::Running)
-        process.waitForFinished(20);
-    QVERIFY(!QFileInfo::exists(leftover));
-    QDeadlineTimer ticks(TicksMs);
-    while (!ticks.hasExpired() && process.state() == QProcess::Running)
-        process.waitForFinished(50);
+    RealProgram program;
+    QVERIFY2(startProgram(program, auctionRecord(minutesAgo) + auctionRecord(hoursAgo) + auctionRecord(tomorrow)),
+             program.errors().constData());
+    // The texts stay in the program's memory until it quits: a few ticks run first, the local site (in
+    // this process) taking whatever the program sends meanwhile.
+    QTest::qWait(TicksMs);
+    QCOMPARE(program.process.state(), QProcess::Running);
 
-    process.terminate(); // SIGTERM: the program quits the normal way and saves its files
-    QVERIFY2(process.waitForFinished(WaitMs), process.readAll().constData());
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), 0);
+    QVERIFY2(program.quitBy(SIGTERM), program.errors().constData()); // the normal quit, which saves the files
+    QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.process.exitCode(), 0);
 
-    const QList<QStringList> rows = parseAuctionList(readWholeFile(listFile));
+    const QList<QStringList> rows = program.savedRows();
     QCOMPARE(rows.size(), 3);
     for (const int n : {0, 1}) {
         QCOMPARE(rows.at(n).at(BidStatus), QString(scheduler::NotBidEnded));

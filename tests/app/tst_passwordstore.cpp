@@ -34,20 +34,18 @@ void PasswordStoreTest::passwordRoundTripsThroughTheSecretStore()
     platform::setSecrets(&store);
 
     const QString password = QStringLiteral("Pass,word \u00E9");
-    m_fixture.writePrefs("someone,,1,2,0,0,0,50,40,641,500,0,0,1,1,0");
-    m_fixture.openProgram();
-    existingMainWindow()->passwd->setText(password);
-    existingMainWindow()->passwd2->setText(password);
-    existingMainWindow()->PushButton9_Action();
-    QCOMPARE(existingMainWindow()->editfieldreceive->text(), QStringLiteral("**Save Successful**"));
+    MainWindow& window = m_fixture.openMainWindow("someone,,1,2,0,0,0,50,40,641,500,0,0,1,1,0");
+    window.passwd->setText(password);
+    window.passwd2->setText(password);
+    window.PushButton9_Action();
+    QCOMPARE(window.editfieldreceive->text(), QStringLiteral("**Save Successful**"));
 
-    const QString prefs = readWholeFile(m_fixture.env->preferencesPath("vantrel.prefs"));
-    QCOMPARE(prefs, QStringLiteral("someone,,1,2,0,0,0,50,40,641,500,0,0,1,1,0,0"));
+    QCOMPARE(m_fixture.prefsFile(), QStringLiteral("someone,,1,2,0,0,0,50,40,641,500,0,0,1,1,0,0"));
     QTRY_VERIFY(!App().passwordKeeper().isBusy());
     SecretResult stored = secretjobs::read(store, QStringLiteral("someone"));
     QVERIFY2(stored.ok, qPrintable(stored.error));
     QCOMPARE(stored.password, password);
-    QCOMPARE(existingMainWindow()->editfieldreceive->text(), QStringLiteral("**Save Successful**"));
+    QCOMPARE(window.editfieldreceive->text(), QStringLiteral("**Save Successful**"));
 
     // The next start reads it back.
     destroyMainWindow();
@@ -70,9 +68,7 @@ void PasswordStoreTest::saveRunsNothingElseUntilTheStoreAnswers()
         QVERIFY2(m_service.start(&error), qPrintable(error));
     KeychainSecretStore store(QStringLiteral("VantrelTest"));
     platform::setSecrets(&store);
-    m_fixture.writePrefs("waiter,,1,2,0,0,0,50,40,641,500,0,0,1,1,0");
-    m_fixture.openProgram();
-    MainWindow& window = *existingMainWindow();
+    MainWindow& window = m_fixture.openMainWindow("waiter,,1,2,0,0,0,50,40,641,500,0,0,1,1,0");
     window.passwd->setText(QStringLiteral("Pw-waiter"));
     window.passwd2->setText(QStringLiteral("Pw-waiter"));
 

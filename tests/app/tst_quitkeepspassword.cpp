@@ -3,11 +3,8 @@
 // the real program quit by signals. A store that refuses is told before the program is gone, and the
 // next start with automatic bidding on says that the password is missing.
 #include <QAction>
-#include <QDeadlineTimer>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -20,8 +17,11 @@
 #include "support/SecretJobs.h"
 #include "support/SecretServiceFixture.h"
 #include "support/ui/AppTestMain.h"
+#include "support/ui/RealProgram.h"
 #include "ui/AppMenuBar.h"
 #include "ui/controls/Controls.h"
+
+using apptest::RealProgram;
 
 namespace {
 
@@ -29,8 +29,6 @@ const QString UnsavedAtQuit =
     QStringLiteral("The password could not be saved in the secret store: type it again at the next start");
 const QString NoPasswordNote =
     QStringLiteral("No password - automatic bids will be refused until it is typed in both password fields");
-
-constexpr int ProgramWaitMs = 30000;
 
 // A settings line for `login` with `password` in field 2 (only an older version wrote one there) and
 // automatic bidding on or off; the assistant is done and passwords are sent as typed.
@@ -47,53 +45,6 @@ QString savedFields(const QString& saved)
 }
 
 enum class Way { QuitButton, MenuQuit, CloseBox, SessionEnd, Sigterm, LoopEnded };
-
-// The real program, run from a folder of its own with its settings in another and the secret store at
-// `bus`. Without VANTREL_BINARY (set by ctest) prepare() fails.
-struct RealProgram
-{
-    QTemporaryDir appDir;
-    QTemporaryDir configDir;
-    QProcess process;
-
-    bool prepare(const QString& prefs)
-    {
-        const QString binary = qEnvironmentVariable("VANTREL_BINARY");
-        if (binary.isEmpty() || !appDir.isValid() || !configDir.isValid())
-            return false;
-        const QString program = appDir.filePath(QStringLiteral("vantrel"));
-        return QFile::copy(binary, program) && QFile::setPermissions(program, QFile::permissions(binary)) &&
-               writeWholeFile(configDir.filePath(PrefsFileName), prefs);
-    }
-    // Starts it and waits until its start-up has run (it removes the leftover of a killed save first).
-    bool startAndWaitForOpening(const QString& bus)
-    {
-        const QString leftover = appDir.filePath(QStringLiteral("vantrel.data.KilLed"));
-        if (!writeWholeFile(leftover, QStringLiteral("1,half,")))
-            return false;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configDir.path());
-        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus);
-        process.setProcessEnvironment(environment);
-        process.start(appDir.filePath(QStringLiteral("vantrel")), QStringList());
-        if (!process.waitForStarted())
-            return false;
-        QDeadlineTimer deadline(ProgramWaitMs);
-        while (QFileInfo::exists(leftover) && !deadline.hasExpired() && process.state() == QProcess::Running)
-            process.waitForFinished(20); // also keeps the pipes drained
-        return !QFileInfo::exists(leftover);
-    }
-    // Sends `signal` and waits for the end; its standard error.
-    QByteArray quitBy(int signal)
-    {
-        ::kill(static_cast<pid_t>(process.processId()), signal);
-        const bool ended = process.waitForFinished(ProgramWaitMs);
-        const QByteArray errors = process.readAllStandardError();
-        return ended ? errors : "did not end: " + errors;
-    }
-    QString prefs() const { return readWholeFile(configDir.filePath(PrefsFileName)); }
-};
 
 } // namespace
 
@@ -152,7 +103,7 @@ int QuitKeepsPasswordTest::runUntilQuit(const std::function<void()>& quit)
     QTimer guard;
     guard.setSingleShot(true);
     connect(&guard, &QTimer::timeout, &guard, [] { QCoreApplication::exit(99); });
-    guard.start(ProgramWaitMs);
+    guard.start(RealProgram::WaitMs);
     QTimer::singleShot(0, &App(), quit);
     return App().exec();
 }
@@ -162,9 +113,7 @@ MainWindow& QuitKeepsPasswordTest::startAgain(const QString& prefs)
     destroyOtherWindows();
     destroyMainWindow();
     App().resetState();
-    m_fixture.writePrefs(prefs);
-    m_fixture.openProgram();
-    return mainWindow();
+    return m_fixture.openMainWindow(prefs);
 }
 
 void QuitKeepsPasswordTest::forget(const QString& login)
@@ -197,10 +146,7 @@ void QuitKeepsPasswordTest::everyQuitOfTheProgramKeepsThePassword()
     // No "," in it: an older settings file could not have held one in its field.
     const QString password = QStringLiteral("Pw ") + QString::fromLatin1(QTest::currentDataTag()).remove(',');
 
-    m_fixture.writePrefs(prefsLine(login, typed ? QString() : password, false));
-    m_fixture.openProgram();
-    QVERIFY(existingMainWindow());
-    MainWindow& window = *existingMainWindow();
+    MainWindow& window = m_fixture.openMainWindow(prefsLine(login, typed ? QString() : password, false));
     if (typed) {
         QTest::keyClicks(window.passwd->lineEdit(), password);
         QTest::keyClicks(window.passwd2->lineEdit(), password);
@@ -239,7 +185,7 @@ void QuitKeepsPasswordTest::everyQuitOfTheProgramKeepsThePassword()
     SecretResult stored = secretjobs::read(m_store, login);
     QVERIFY2(stored.ok, qPrintable(stored.error));
     QCOMPARE(stored.password, password);
-    const QString saved = readWholeFile(m_fixture.env->preferencesPath(PrefsFileName));
+    const QString saved = m_fixture.prefsFile();
     QCOMPARE(savedFields(saved), prefsLine(login, QString(), false));
     QCOMPARE(m_fixture.env->messages.messages, QStringList());
 
@@ -265,10 +211,12 @@ void QuitKeepsPasswordTest::signalsToTheRealProgramKeepThePassword()
     const QString login = QStringLiteral("signalled%1").arg(signal);
     const QString password = QStringLiteral("Older file's pw %1").arg(signal);
     RealProgram real;
-    if (!real.prepare(prefsLine(login, password, true)))
+    if (!real.prepare())
         QSKIP("VANTREL_BINARY is not set (ctest sets it)");
-    QVERIFY2(real.startAndWaitForOpening(m_service.busAddress()), real.process.readAllStandardError().constData());
-    const QByteArray errors = real.quitBy(signal);
+    QVERIFY(real.writePrefs(prefsLine(login, password, true)));
+    QVERIFY2(real.startAndWaitForOpening(m_service.busAddress()), real.errors().constData());
+    QVERIFY2(real.quitBy(signal), real.errors().constData());
+    const QByteArray errors = real.errors();
     QCOMPARE(real.process.exitStatus(), QProcess::NormalExit);
     QVERIFY2(real.process.exitCode() == 0, errors.constData());
     QVERIFY2(!errors.contains("password"), errors.constData());
@@ -289,9 +237,7 @@ void QuitKeepsPasswordTest::refusedPasswordIsSaidByAQuitFromTheWindow()
 {
     // The recording store, up at start but refusing by the quit: the box is shown before the loop ends.
     platform::setSecrets(&m_fixture.env->secrets);
-    m_fixture.writePrefs(prefsLine(QStringLiteral("refused"), QString(), true));
-    m_fixture.openProgram();
-    MainWindow& window = *existingMainWindow();
+    MainWindow& window = m_fixture.openMainWindow(prefsLine(QStringLiteral("refused"), QString(), true));
     QCOMPARE(window.editfieldreceive->text(), NoPasswordNote);
     m_fixture.env->secrets.available = false;
     QTest::keyClicks(window.passwd->lineEdit(), QStringLiteral("pw"));
@@ -320,12 +266,13 @@ void QuitKeepsPasswordTest::refusedPasswordIsSaidBySignalAndAtTheNextStart()
     QFETCH(int, signal);
     const QString login = QStringLiteral("unreachable%1").arg(signal);
     RealProgram real;
-    if (!real.prepare(prefsLine(login, QStringLiteral("older pw"), true)))
+    if (!real.prepare())
         QSKIP("VANTREL_BINARY is not set (ctest sets it)");
+    QVERIFY(real.writePrefs(prefsLine(login, QStringLiteral("older pw"), true)));
     // No secret service at this address: every job of the store fails.
-    QVERIFY2(real.startAndWaitForOpening(SecretServiceFixture::deadBusAddress()),
-             real.process.readAllStandardError().constData());
-    const QByteArray errors = real.quitBy(signal);
+    QVERIFY2(real.startAndWaitForOpening(SecretServiceFixture::deadBusAddress()), real.errors().constData());
+    QVERIFY2(real.quitBy(signal), real.errors().constData());
+    const QByteArray errors = real.errors();
     QCOMPARE(real.process.exitStatus(), QProcess::NormalExit);
     QVERIFY2(real.process.exitCode() == 0, errors.constData());
     QVERIFY2(errors.contains(UnsavedAtQuit.toLocal8Bit()), errors.constData());

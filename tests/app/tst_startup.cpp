@@ -1,9 +1,7 @@
-#include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -15,10 +13,12 @@
 #include "core/PasswordKeeper.h"
 #include "platform/ModeTimer.h"
 #include "platform/Platform.h"
-#include "support/SecretServiceFixture.h"
 #include "support/ui/AppTestMain.h"
+#include "support/ui/RealProgram.h"
 #include "ui/controls/Controls.h"
 #include "ui/windows/AssistantWindow.h"
+
+using apptest::RealProgram;
 
 namespace {
 
@@ -29,48 +29,6 @@ const QString NoPasswordNote =
     QStringLiteral("No password - automatic bids will be refused until it is typed in both password fields");
 const QString CannotSaveFile = QStringLiteral("Cannot save file.  Try locating program to a read/write directory");
 const QString CannotSavePrefs = QStringLiteral("Cannot save pref file.");
-
-// Time for the real program to start, and to quit after a signal.
-constexpr int ProgramWaitMs = 20000;
-
-// The real program, run from a folder of its own (the list file lives beside it) with its settings in
-// another, no secret store and no screen. Without VANTREL_BINARY (set by ctest) `program` stays empty.
-struct RealProgram
-{
-    QTemporaryDir appDir;
-    QTemporaryDir configDir;
-    QString program;
-    QProcess process;
-
-    bool prepare()
-    {
-        const QString binary = qEnvironmentVariable("VANTREL_BINARY");
-        if (binary.isEmpty() || !appDir.isValid() || !configDir.isValid())
-            return false;
-        program = appDir.filePath(QStringLiteral("vantrel"));
-        return QFile::copy(binary, program) && QFile::setPermissions(program, QFile::permissions(binary));
-    }
-    // Starts it and waits until its start-up has run: a leftover of a killed save, put there first, is
-    // gone once the start is through, and the quit signal is handled after the opening.
-    bool startAndWaitForOpening()
-    {
-        const QString leftover = appDir.filePath(QStringLiteral("vantrel.data.KilLed"));
-        if (!writeWholeFile(leftover, QStringLiteral("1,half,")))
-            return false;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configDir.path());
-        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), SecretServiceFixture::deadBusAddress());
-        process.setProcessEnvironment(environment);
-        process.start(program, QStringList());
-        if (!process.waitForStarted())
-            return false;
-        QDeadlineTimer deadline(ProgramWaitMs);
-        while (QFileInfo::exists(leftover) && !deadline.hasExpired() && process.state() == QProcess::Running)
-            process.waitForFinished(20); // also keeps the pipes drained
-        return !QFileInfo::exists(leftover);
-    }
-};
 
 } // namespace
 
@@ -119,12 +77,8 @@ private slots:
 private:
     MainWindow& startWithMainWindow(const QString& prefs = QStringLiteral("me,,,,0,0,0,50,40,641,500,0,0,1,1,1"))
     {
-        m_fixture.writePrefs(prefs);
-        m_fixture.openProgram();
-        return *existingMainWindow();
+        return m_fixture.openMainWindow(prefs);
     }
-    QString prefsFile() const { return readWholeFile(m_fixture.env->preferencesPath("vantrel.prefs")); }
-    QString listFile() const { return readWholeFile(m_fixture.env->applicationPath("vantrel.data")); }
 
     AppTestFixture m_fixture;
 };
@@ -219,7 +173,7 @@ void StartupTest::widthBelowOneIsResetAfterOpening()
                          App().settings().winheight, App().settings().biddingengine}),
              QList<int>({50, 40, 641, 500, 0}));
     window.PushButton9_Action();
-    QCOMPARE(prefsFile(), QStringLiteral("me,,,,0,0,0,50,40,641,500,0,0,1,1,1,0"));
+    QCOMPARE(m_fixture.prefsFile(), QStringLiteral("me,,,,0,0,0,50,40,641,500,0,0,1,1,1,0"));
 }
 
 void StartupTest::passwordComesFromTheSecretStore()
@@ -237,7 +191,7 @@ void StartupTest::passwordOfAnOlderFileMovesToTheSecretStore()
     QCOMPARE(window.passwd->text(), QStringLiteral("oldpass"));
     window.PushButton9_Action();
     QTRY_COMPARE(m_fixture.env->secrets.secrets.value("me"), QStringLiteral("oldpass"));
-    QCOMPARE(prefsFile(), QStringLiteral("me,,,,0,0,0,50,40,641,500,0,0,1,1,1,0"));
+    QCOMPARE(m_fixture.prefsFile(), QStringLiteral("me,,,,0,0,0,50,40,641,500,0,0,1,1,1,0"));
     QCOMPARE(window.editfieldreceive->text(), QStringLiteral("**Save Successful**"));
 }
 
@@ -247,7 +201,7 @@ void StartupTest::withoutSecretStoreThePasswordLivesForTheSession()
     MainWindow& window = startWithMainWindow();
     window.passwd->setText("pw");
     window.PushButton9_Action();
-    QVERIFY(!prefsFile().contains("pw"));
+    QVERIFY(!m_fixture.prefsFile().contains("pw"));
     const QString note = QStringLiteral("No secret store available - the password is kept for this session only");
     QTRY_COMPARE(window.editfieldreceive->text(), QStringLiteral("**Save Successful**\r") + note);
     QCOMPARE(App().settings().mainpasswd, QStringLiteral("pw"));
@@ -379,7 +333,7 @@ void StartupTest::failedSecretReadLeavesTheStoredPassword()
         window.PushButton9_Action();
     QTRY_VERIFY(!App().passwordKeeper().isBusy());
     QTEST(m_fixture.env->secrets.secrets, "stored");
-    QVERIFY(!prefsFile().contains("Secret1"));
+    QVERIFY(!m_fixture.prefsFile().contains("Secret1"));
 }
 
 void StartupTest::missingPasswordIsSaidAtOpening_data()
@@ -487,8 +441,8 @@ void StartupTest::errorWindowQuitSaves()
     ErrorWindow().PushButton1->click();
     QCOMPARE(apptest::exits().calls, 1);
     QCOMPARE(apptest::exits().lastCode, 0);
-    QCOMPARE(listFile(), QStringLiteral("1234,Lamp,,,,,,,,,\r"));
-    QVERIFY(!prefsFile().isEmpty());
+    QCOMPARE(m_fixture.listFile(), QStringLiteral("1234,Lamp,,,,,,,,,\r"));
+    QVERIFY(!m_fixture.prefsFile().isEmpty());
     destroyErrorWindow();
 }
 
@@ -501,13 +455,13 @@ void StartupTest::quitSavesBothFiles()
     // What runs is told to stop before the list is written.
     QString listWhenTold = "not told";
     const QObject listener;
-    connect(&App(), &VantrelApp::quitting, &listener, [&] { listWhenTold = listFile(); });
+    connect(&App(), &VantrelApp::quitting, &listener, [&] { listWhenTold = m_fixture.listFile(); });
     window.PushButton8->click();
     QCOMPARE(listWhenTold, QString());
     QCOMPARE(apptest::exits().calls, 1);
     QCOMPARE(apptest::exits().lastCode, 0);
-    QCOMPARE(listFile(), QStringLiteral("1,A,2.00,Completed,Y,3.00,2,,false,0,\r"));
-    QCOMPARE(prefsFile(), QStringLiteral("me,,-8,,0,0,0,50,40,641,500,0,0,1,1,1,0"));
+    QCOMPARE(m_fixture.listFile(), QStringLiteral("1,A,2.00,Completed,Y,3.00,2,,false,0,\r"));
+    QCOMPARE(m_fixture.prefsFile(), QStringLiteral("me,,-8,,0,0,0,50,40,641,500,0,0,1,1,1,0"));
     QCOMPARE(window.editfieldreceive->text(), QStringLiteral("before")); // no status text on quitting
     QVERIFY(!window.isVisible());
     App().quitProgram(0); // a second quit does nothing more
@@ -561,7 +515,7 @@ void StartupTest::windowManagerCloseQuits()
     window.auctionlist->addRow(QStringList{"77"});
     QVERIFY(window.close());
     QCOMPARE(apptest::exits().calls, 1);
-    QCOMPARE(listFile(), QStringLiteral("77,,,,,,,,,,\r"));
+    QCOMPARE(m_fixture.listFile(), QStringLiteral("77,,,,,,,,,,\r"));
 }
 
 void StartupTest::quitShortcutQuits()
@@ -572,7 +526,7 @@ void StartupTest::quitShortcutQuits()
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
     QCOMPARE(apptest::exits().calls, 1);
-    QCOMPARE(listFile(), QStringLiteral("66,,,,,,,,,,\r"));
+    QCOMPARE(m_fixture.listFile(), QStringLiteral("66,,,,,,,,,,\r"));
 }
 
 void StartupTest::terminationSignalQuits()
@@ -582,7 +536,7 @@ void StartupTest::terminationSignalQuits()
     installQuitSignalHandlers();
     std::raise(SIGTERM);
     QTRY_COMPARE(apptest::exits().calls, 1);
-    QCOMPARE(listFile(), QStringLiteral("88,,,,,,,,,,\r"));
+    QCOMPARE(m_fixture.listFile(), QStringLiteral("88,,,,,,,,,,\r"));
 }
 
 void StartupTest::failedSaveOnASystemQuitGoesToStandardError_data()
@@ -627,26 +581,20 @@ void StartupTest::realProgramKeepsASingleByteListAsUtf8()
                                "5,5.00,Mar-10-26 14:05:09 PDT,N,7.50,2,,false,1,\r";
     const QByteArray record2 = "110000000002,\x93Na\xefve\x94 print \x80"
                                "3,3.00,,N,,0,,false,0,\r";
-    QFile list(real.appDir.filePath(AuctionListFileName));
-    QVERIFY(list.open(QIODevice::WriteOnly));
-    list.write(record1 + record2);
-    list.close();
-    QVERIFY(writeWholeFile(real.configDir.filePath(PrefsFileName), "me,pw,,,0,0,0,50,40,641,500,0,1,1,1,0"));
+    QVERIFY(real.writeList(record1 + record2));
+    QVERIFY(real.writePrefs("me,pw,,,0,0,0,50,40,641,500,0,1,1,1,0"));
 
-    QVERIFY2(real.startAndWaitForOpening(), real.process.readAllStandardError().constData());
-    real.process.terminate();
-    QVERIFY2(real.process.waitForFinished(ProgramWaitMs), real.process.readAllStandardError().constData());
+    QVERIFY2(real.startAndWaitForOpening(), real.errors().constData());
+    QVERIFY2(real.quitBy(SIGTERM), real.errors().constData());
     QCOMPARE(real.process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(real.process.exitCode(), 0);
 
-    QFile saved(real.appDir.filePath(AuctionListFileName));
-    QVERIFY(saved.open(QIODevice::ReadOnly));
-    QCOMPARE(saved.readAll(), QString::fromUtf8("110000000001,Caf\xc3\xa9 lamp \xc2\xa3"
-                                                "5,5.00,Mar-10-26 14:05:09 PDT,N,7.50,"
-                                                "2,,false,1,\r110000000002,\xe2\x80\x9cNa\xc3\xafve\xe2\x80\x9d print "
-                                                "\xe2\x82\xac"
-                                                "3,3.00,,N,,0,,false,0,\r")
-                                  .toUtf8());
+    QCOMPARE(real.listBytes(), QString::fromUtf8("110000000001,Caf\xc3\xa9 lamp \xc2\xa3"
+                                                 "5,5.00,Mar-10-26 14:05:09 PDT,N,7.50,"
+                                                 "2,,false,1,\r110000000002,\xe2\x80\x9cNa\xc3\xafve\xe2\x80\x9d print "
+                                                 "\xe2\x82\xac"
+                                                 "3,3.00,,N,,0,,false,0,\r")
+                                   .toUtf8());
 }
 
 void StartupTest::realProgramQuitsOnASignalWhenTheSaveFails_data()
@@ -665,40 +613,31 @@ void StartupTest::realProgramQuitsOnASignalWhenTheSaveFails()
     if (!real.prepare())
         QSKIP("VANTREL_BINARY is not set (ctest sets it)");
     const QByteArray old = "120000000001,Old list,1.00,,N,2.00,0,,false,0,\r";
-    const QString listPath = real.appDir.filePath(AuctionListFileName);
-    QFile list(listPath);
-    QVERIFY(list.open(QIODevice::WriteOnly));
-    list.write(old);
-    list.close();
+    QVERIFY(real.writeList(old));
     // An empty user ID: no secret store is asked.
-    QVERIFY(writeWholeFile(real.configDir.filePath(PrefsFileName), ",pw,,,0,0,0,50,40,641,500,0,0,1,1,0"));
+    QVERIFY(real.writePrefs(",pw,,,0,0,0,50,40,641,500,0,0,1,1,0"));
     QVERIFY(real.startAndWaitForOpening());
     if (readOnlyFolder) {
-        QVERIFY(QFile::setPermissions(real.appDir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-        if (QFile probe(real.appDir.filePath("probe")); probe.open(QIODevice::WriteOnly)) {
+        QVERIFY(QFile::setPermissions(real.appFolder(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        if (QFile probe(real.appPath("probe")); probe.open(QIODevice::WriteOnly)) {
             probe.remove();
-            QFile::setPermissions(real.appDir.path(),
+            QFile::setPermissions(real.appFolder(),
                                   QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-            real.process.kill();
-            real.process.waitForFinished();
             QSKIP("permissions do not stop this user's writes");
         }
     } else {
-        QVERIFY(QFile::remove(real.configDir.filePath(PrefsFileName)));
-        QVERIFY(QDir(real.configDir.path()).mkdir(PrefsFileName));
+        QVERIFY(QFile::remove(real.configPath(PrefsFileName)));
+        QVERIFY(QDir().mkdir(real.configPath(PrefsFileName)));
     }
 
-    real.process.terminate();
-    const bool ended = real.process.waitForFinished(ProgramWaitMs);
-    QFile::setPermissions(real.appDir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    const QByteArray errors = real.process.readAllStandardError();
+    const bool ended = real.quitBy(SIGTERM);
+    QFile::setPermissions(real.appFolder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QByteArray errors = real.errors();
     QVERIFY2(ended, errors.constData()); // a box would hold the quit for good
     QCOMPARE(real.process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(real.process.exitCode(), 0);
     QVERIFY2(errors.contains(said.toLocal8Bit()), errors.constData());
-    QFile after(listPath);
-    QVERIFY(after.open(QIODevice::ReadOnly));
-    QCOMPARE(after.readAll(), old); // the old list stays whole
+    QCOMPARE(real.listBytes(), old); // the old list stays whole
 }
 
 VANTREL_APP_TEST_MAIN(StartupTest)

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/VantrelApp.h"
+#include "core/FileFormats.h"
 #include "support/TestEnvironment.h"
 #include "support/ui/TestApplication.h"
 #include "ui/mainwindow/MainWindow.h"
@@ -73,10 +74,21 @@ public:
         QTRY_VERIFY(!App().isOpening());
     }
     // Writes the preferences file the next start reads.
-    void writePrefs(const QString& line) const
+    void writePrefs(const QString& line) const { QVERIFY(writeWholeFile(env->preferencesPath(PrefsFileName), line)); }
+    // Starts with the settings line `prefs` and gives the main window the start opened. A start that opens
+    // none ends the test program: every check after it would read a window that is not there.
+    MainWindow& openMainWindow(const QString& prefs) const
     {
-        QVERIFY(writeWholeFile(env->preferencesPath(QStringLiteral("vantrel.prefs")), line));
+        writePrefs(prefs);
+        openProgram();
+        MainWindow* window = existingMainWindow();
+        if (!window)
+            qFatal("the start with the settings line \"%s\" opened no main window", qPrintable(prefs));
+        return *window;
     }
+    // The two files as saved now ("" when there is none).
+    QString prefsFile() const { return readWholeFile(env->preferencesPath(PrefsFileName)); }
+    QString listFile() const { return readWholeFile(env->applicationPath(AuctionListFileName)); }
 
     std::unique_ptr<TestEnvironment> env;
 

@@ -1,10 +1,8 @@
 #pragma once
-// Small helpers shared by the main-window tests of the price sync, the post-bid status and the login
-// check: list rows and the local site's requests.
+// Small helpers shared by the main-window tests of the price sync and the post-bid status: the rows of
+// the list in the window and a column of it.
 #include <QStringList>
-#include <QTest>
 
-#include "fakesite/FakeSite.h"
 #include "support/ListRows.h"
 #include "ui/controls/ListBox.h"
 #include "ui/mainwindow/MainWindow.h"
@@ -27,21 +25,13 @@ inline void addRow(MainWindow& window, const QString& item, const QString& isMot
                                               .currency = currency}));
 }
 
+// The cells `cell` of every row, first row first.
 inline QStringList column(const MainWindow& window, int cell)
 {
     QStringList texts;
     for (int row = 0; row < window.auctionlist->rowCount(); ++row)
         texts << window.auctionlist->cell(row, cell);
     return texts;
-}
-
-// Paths the site saw, in order.
-inline QStringList requestedPaths(const fakesite::FakeSite& site)
-{
-    QStringList paths;
-    for (const fakesite::Request& request : site.requests())
-        paths << QString::fromLatin1(request.path);
-    return paths;
 }
 
 } // namespace syncwire

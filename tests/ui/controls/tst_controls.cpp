@@ -2,6 +2,8 @@
 // range checks, hooks and selection, and edge locking on resize.
 #include "ui/controls/Controls.h"
 
+#include "support/ui/UiTestMain.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -52,16 +54,24 @@ private slots:
     void listBoxMouseClickAndDoubleClick();
     void listBoxPaintHookPerShownCell();
     void listBoxSelectionHighlightOverHookColour();
+    void listBoxCellWriteRedrawsRow_data();
     void listBoxCellWriteRedrawsRow();
     void listBoxColumnWidthsShareTheWidth();
     void listBoxShowsAnOutsideModel();
     void listBoxFollowsRowsTheOutsideModelChanges();
-    void listBoxOutsideCellWriteRedrawsRow();
 
     void anchoringFollowsResize_data();
     void anchoringFollowsResize();
     void anchoringInsideTabPage();
 };
+
+// Shows `window` as the active window, as a click on it makes it; false when it did not become active.
+static bool showActive(QWidget& window)
+{
+    window.show();
+    QApplication::setActiveWindow(&window);
+    return QTest::qWaitForWindowActive(&window);
+}
 
 static QString shown(const EditField& field)
 {
@@ -170,9 +180,7 @@ void TestControls::editFieldFocusEvents()
     EditField first(QStringLiteral("passwd"), &window);
     EditField second(QStringLiteral("passwd2"), &window);
     second.move(0, 40);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(showActive(window));
     // Showing the window may already have put the focus into the first field.
     second.setFocus();
     QTRY_VERIFY(second.lineEdit()->hasFocus());
@@ -193,21 +201,16 @@ void TestControls::editFieldLostFocusOnlyWithinItsWindow()
     EditField field(QStringLiteral("passwd2"), &window);
     EditField next(QStringLiteral("item"), &window);
     next.move(0, 40);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(showActive(window));
     field.setFocus();
     QTRY_VERIFY(field.lineEdit()->hasFocus());
     QSignalSpy lost(&field, &EditField::LostFocus);
 
     QWidget other;
-    other.show();
-    QApplication::setActiveWindow(&other);
-    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QVERIFY(showActive(other));
     QCOMPARE(lost.count(), 0);
 
-    QApplication::setActiveWindow(&window);
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(showActive(window));
     next.setFocus();
     QTRY_COMPARE(lost.count(), 1);
 }
@@ -228,9 +231,7 @@ void TestControls::editFieldTakesClicksAndTyping()
     EditField before(QStringLiteral("login"), &window);
     EditField field(QStringLiteral("item"), &window, multi ? EditField::Lines::Multi : EditField::Lines::Single);
     field.move(0, 40);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(showActive(window));
     QWidget* inner = multi ? static_cast<QWidget*>(field.textEdit()) : static_cast<QWidget*>(field.lineEdit());
     QVERIFY(inner->focusPolicy() & Qt::ClickFocus);
     QVERIFY(inner->focusPolicy() & Qt::TabFocus);
@@ -701,13 +702,24 @@ void TestControls::listBoxSelectionHighlightOverHookColour()
     QCOMPARE(colourAt(1), limit);
 }
 
+void TestControls::listBoxCellWriteRedrawsRow_data()
+{
+    QTest::addColumn<bool>("pastTheList");
+    QTest::newRow("through the list") << false;
+    QTest::newRow("into the model, past the list") << true;
+}
+
 void TestControls::listBoxCellWriteRedrawsRow()
 {
+    QFETCH(bool, pastTheList);
     QWidget window;
     window.resize(500, 300);
     ListBox list(QStringLiteral("auctionlist"), &window);
     list.setGeometry(0, 0, 500, 300);
-    fill(list, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    list.setHeadings(kHeadings);
+    QStandardItemModel* model =
+        tenColumnModel(&window, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    list.setModel(model);
     QSet<int> paintedRows;
     list.setCellBackgroundPaint([&](QPainter&, int row, int, const QRect&) {
         paintedRows.insert(row);
@@ -718,7 +730,11 @@ void TestControls::listBoxCellWriteRedrawsRow()
     QTRY_VERIFY(paintedRows.contains(2));
     QCoreApplication::processEvents(); // let the first paint settle before watching for the next one
     paintedRows.clear();
-    list.setCell(1, 7, QStringLiteral("Bid Placed")); // a hidden cell: the row may colour by any cell
+    // A hidden cell: the row may colour by any cell.
+    if (pastTheList)
+        model->item(1, 7)->setText(QStringLiteral("Bid Placed"));
+    else
+        list.setCell(1, 7, QStringLiteral("Bid Placed"));
     QTRY_VERIFY(paintedRows.contains(1));
 }
 
@@ -884,28 +900,5 @@ void TestControls::listBoxFollowsRowsTheOutsideModelChanges()
     QCOMPARE(list.lastIndex(), -1);
 }
 
-void TestControls::listBoxOutsideCellWriteRedrawsRow()
-{
-    QWidget window;
-    window.resize(500, 300);
-    ListBox list(QStringLiteral("auctionlist"), &window);
-    list.setGeometry(0, 0, 500, 300);
-    list.setHeadings(kHeadings);
-    QStandardItemModel* model = tenColumnModel(&window, {QStringLiteral("a"), QStringLiteral("b")});
-    list.setModel(model);
-    QSet<int> paintedRows;
-    list.setCellBackgroundPaint([&](QPainter&, int row, int, const QRect&) {
-        paintedRows.insert(row);
-        return false;
-    });
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTRY_VERIFY(paintedRows.contains(1));
-    QCoreApplication::processEvents();
-    paintedRows.clear();
-    model->item(1, 7)->setText(QStringLiteral("Bid Placed")); // hidden, and written past the list
-    QTRY_VERIFY(paintedRows.contains(1));
-}
-
-QTEST_MAIN(TestControls)
+VANTREL_UI_TEST_MAIN(TestControls)
 #include "tst_controls.moc"

@@ -6,10 +6,10 @@
 
 #include "app/VantrelApp.h"
 #include "core/sync/LoginCheck.h"
+#include "fakesite/FakeSite.h"
 #include "platform/HttpClient.h"
 #include "support/LoginForm.h"
 #include "support/ui/AppTestMain.h"
-#include "support/ui/SyncWireSupport.h"
 #include "ui/controls/Controls.h"
 
 using fakesite::Reply;

@@ -68,15 +68,7 @@ private slots:
     void clockOffsetOfTheHours();
 
 private:
-    MainWindow& open(const QString& prefs)
-    {
-        m_fixture.writePrefs(prefs);
-        m_fixture.openProgram();
-        return *existingMainWindow();
-    }
-    QString prefsFile() const { return readWholeFile(m_fixture.env->preferencesPath("vantrel.prefs")); }
     QString statusText() const { return existingMainWindow()->editfieldreceive->text(); }
-    QString listFile() const { return readWholeFile(m_fixture.env->applicationPath("vantrel.data")); }
 
     AppTestFixture m_fixture;
 };
@@ -115,7 +107,7 @@ void OpenCloseTest::openingRestoresTheSettings()
     QFETCH(QString, line);
     QFETCH(bool, autoBid);
     QFETCH(bool, audio);
-    MainWindow& window = open(line);
+    MainWindow& window = m_fixture.openMainWindow(line);
     QCOMPARE(window.enableauto->value(), autoBid);
     QCOMPARE(App().settings().autobid, autoBid);
     if (autoBid)
@@ -139,7 +131,7 @@ void OpenCloseTest::openingLoadsTheList()
     QVERIFY(writeWholeFile(m_fixture.env->applicationPath("vantrel.data"),
                            "1,Lamp,12.00,Mar 10 2026 14:05:09,N,12.00,2,,false,0,\r2,Car,,Completed,Y,9,9,Bid "
                            "Placed,true,0,\rtail"));
-    MainWindow& window = open("me,,5,3,0,0,0,50,40,641,500,0,0,1,1,1");
+    MainWindow& window = m_fixture.openMainWindow("me,,5,3,0,0,0,50,40,641,500,0,0,1,1,1");
     QCOMPARE(window.auctionlist->rowCount(), 2);
     QCOMPARE(window.auctionlist->rowCells(1),
              QStringList({"2", "Car", "", "Completed", "Y", "9", "9", "Bid Placed", "true", "0"}));
@@ -150,7 +142,7 @@ void OpenCloseTest::openingLoadsTheList()
 
 void OpenCloseTest::frameOnNoScreenComesBack()
 {
-    MainWindow& window = open("me,,,,0,0,0,5000,9000,700,480,0,0,1,1,1");
+    MainWindow& window = m_fixture.openMainWindow("me,,,,0,0,0,5000,9000,700,480,0,0,1,1,1");
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QVERIFY(screen.intersects(window.geometry()));
     QCOMPARE(window.geometry().size(), QSize(700, 480));
@@ -159,27 +151,28 @@ void OpenCloseTest::frameOnNoScreenComesBack()
 
 void OpenCloseTest::saveWritesBothFiles()
 {
-    MainWindow& window = open("me,,1,2,1,3,1,60,70,700,480,1,2,1,0,1");
+    MainWindow& window = m_fixture.openMainWindow("me,,1,2,1,3,1,60,70,700,480,1,2,1,0,1");
     window.auctionlist->addRow(QStringList{"1", "Lamp, brass", "1,250.00", "Mar 1 2026 10:00:00", "N", "2,000.00", "2",
                                            "line\nfeed", "false", "2"});
     window.auctionlist->addRow(QStringList{"2"});
     window.login->setText("new,me");
     window.PushButton9_Action();
     QCOMPARE(window.editfieldreceive->text(), QStringLiteral("**Save Successful**"));
-    QCOMPARE(prefsFile(), QStringLiteral("new me,,1,2,1,3,1,60,70,700,480,1,2,1,0,1,0"));
-    QCOMPARE(listFile(), QStringLiteral("1,Lamp  brass,1250.00,Mar 1 2026 10:00:00,N,2000.00,2,line feed,false,2,\r"
-                                        "2,,,,,,,,,,\r"));
+    QCOMPARE(m_fixture.prefsFile(), QStringLiteral("new me,,1,2,1,3,1,60,70,700,480,1,2,1,0,1,0"));
+    QCOMPARE(m_fixture.listFile(),
+             QStringLiteral("1,Lamp  brass,1250.00,Mar 1 2026 10:00:00,N,2000.00,2,line feed,false,2,\r"
+                            "2,,,,,,,,,,\r"));
     QVERIFY(m_fixture.env->messages.messages.isEmpty());
 }
 
 void OpenCloseTest::saveWithEmptyListDeletesTheListFile()
 {
     QVERIFY(writeWholeFile(m_fixture.env->applicationPath("vantrel.data"), "1,a,,,N,,,,false,0,\r"));
-    MainWindow& window = open("me,,,,0,0,0,50,40,641,500,0,0,1,1,1");
+    MainWindow& window = m_fixture.openMainWindow("me,,,,0,0,0,50,40,641,500,0,0,1,1,1");
     window.auctionlist->removeRow(0);
     window.PushButton9_Action();
     QVERIFY(!QFile::exists(m_fixture.env->applicationPath("vantrel.data")));
-    QVERIFY(!prefsFile().isEmpty());
+    QVERIFY(!m_fixture.prefsFile().isEmpty());
     QCOMPARE(window.editfieldreceive->text(), QStringLiteral("**Save Successful**"));
 }
 
@@ -206,7 +199,7 @@ void OpenCloseTest::listFileThatGivesNoRowsSurvivesQuitting()
         QVERIFY(QDir().mkpath(path));
     else
         QVERIFY(writeBytes(path, content));
-    MainWindow& window = open("me,,,,0,0,0,50,40,641,500,0,0,1,1,1");
+    MainWindow& window = m_fixture.openMainWindow("me,,,,0,0,0,50,40,641,500,0,0,1,1,1");
     QCOMPARE(window.auctionlist->rowCount(), 0);
     QTEST(window.editfieldreceive->text(), "note");
     App().quitProgram(0);
@@ -250,11 +243,11 @@ void OpenCloseTest::listFileThatGivesNoRowsIsSetAsideAtTheFirstSave()
         QVERIFY(writeBytes(path, content));
     if (!earlierAside.isEmpty())
         QVERIFY(writeBytes(firstAside, earlierAside));
-    MainWindow& window = open("me,,,,0,0,0,50,40,641,500,0,0,1,1,1");
+    MainWindow& window = m_fixture.openMainWindow("me,,,,0,0,0,50,40,641,500,0,0,1,1,1");
     window.auctionlist->addRow(QStringList{"9", "New"});
     window.PushButton9_Action();
     QCOMPARE(window.editfieldreceive->text(), QStringLiteral("**Save Successful**"));
-    QCOMPARE(listFile(), QStringLiteral("9,New,,,,,,,,,\r"));
+    QCOMPARE(m_fixture.listFile(), QStringLiteral("9,New,,,,,,,,,\r"));
     if (folder)
         QVERIFY(QFileInfo(aside).isDir());
     else
@@ -275,7 +268,7 @@ void OpenCloseTest::listFileThatGivesNoRowsIsSetAsideAtTheFirstSave()
 
 void OpenCloseTest::saveWhenPrefsCannotBeWritten()
 {
-    MainWindow& window = open("me,,,,0,0,0,50,40,641,500,0,0,1,1,1");
+    MainWindow& window = m_fixture.openMainWindow("me,,,,0,0,0,50,40,641,500,0,0,1,1,1");
     window.auctionlist->addRow(QStringList{"5"});
     window.editfieldreceive->setText("earlier");
     // Tests run as root, where permissions stop nothing: a folder below a plain file cannot be made.
@@ -286,13 +279,13 @@ void OpenCloseTest::saveWhenPrefsCannotBeWritten()
     window.PushButton9_Action();
     platform::setFolders(&m_fixture.env->folders);
     QCOMPARE(m_fixture.env->messages.messages, QStringList{"Cannot save pref file."});
-    QCOMPARE(listFile(), QStringLiteral("5,,,,,,,,,,\r"));
+    QCOMPARE(m_fixture.listFile(), QStringLiteral("5,,,,,,,,,,\r"));
     QCOMPARE(window.editfieldreceive->text(), QStringLiteral("earlier"));
 }
 
 void OpenCloseTest::saveWhenListCannotBeWritten()
 {
-    MainWindow& window = open("me,,,,0,0,0,50,40,641,500,0,0,1,1,1");
+    MainWindow& window = m_fixture.openMainWindow("me,,,,0,0,0,50,40,641,500,0,0,1,1,1");
     window.auctionlist->addRow(QStringList{"5"});
     window.editfieldreceive->setText("earlier");
     window.hours->setText("4");
@@ -303,7 +296,8 @@ void OpenCloseTest::saveWhenListCannotBeWritten()
     window.PushButton9_Action();
     platform::setFolders(&m_fixture.env->folders);
     QCOMPARE(m_fixture.env->messages.messages, QStringList{CannotSaveFile});
-    QCOMPARE(prefsFile(), QStringLiteral("me,,4,,0,0,0,50,40,641,500,0,0,1,1,1,0")); // the other folder still written
+    QCOMPARE(m_fixture.prefsFile(),
+             QStringLiteral("me,,4,,0,0,0,50,40,641,500,0,0,1,1,1,0")); // the other folder still written
     QCOMPARE(window.editfieldreceive->text(), QStringLiteral("earlier"));
 }
 
@@ -321,7 +315,7 @@ void OpenCloseTest::passwordCaseOnSave()
 {
     QFETCH(QString, passwordLowercase);
     QFETCH(QString, saved);
-    MainWindow& window = open("me,,,,0,0,0,50,40,641,500,0,0,1,1," + passwordLowercase);
+    MainWindow& window = m_fixture.openMainWindow("me,,,,0,0,0,50,40,641,500,0,0,1,1," + passwordLowercase);
     window.passwd->setText("MixedCase");
     window.passwd2->setText("MixedCase");
     window.PushButton9_Action();
@@ -329,19 +323,19 @@ void OpenCloseTest::passwordCaseOnSave()
     QCOMPARE(window.passwd2->text(), QStringLiteral("MixedCase"));
     QCOMPARE(App().settings().mainpasswd, saved);
     QTRY_COMPARE(m_fixture.env->secrets.secrets.value("me"), saved);
-    QVERIFY(!prefsFile().contains("ixed", Qt::CaseInsensitive));
+    QVERIFY(!m_fixture.prefsFile().contains("ixed", Qt::CaseInsensitive));
 }
 
 void OpenCloseTest::movedAndResizedKeepTheFrame()
 {
-    MainWindow& window = open("me,,,,0,0,0,50,40,641,500,0,0,1,1,1");
+    MainWindow& window = m_fixture.openMainWindow("me,,,,0,0,0,50,40,641,500,0,0,1,1,1");
     QTRY_VERIFY(window.frameTracking());
     window.setGeometry(120, 90, 700, 520);
     QTRY_COMPARE(QList<int>({App().settings().wintop, App().settings().winleft, App().settings().winwidth,
                              App().settings().winheight}),
                  QList<int>({90, 120, 700, 520}));
     window.PushButton9_Action();
-    QCOMPARE(prefsFile().section(',', 7, 10), QStringLiteral("90,120,700,520"));
+    QCOMPARE(m_fixture.prefsFile().section(',', 7, 10), QStringLiteral("90,120,700,520"));
 }
 
 void OpenCloseTest::clockOffsetOfTheHours_data()
@@ -362,10 +356,11 @@ void OpenCloseTest::clockOffsetOfTheHours()
     QFETCH(QString, storedOffset);
     QFETCH(bool, saidAtOpen);
     m_fixture.env->clock.setUtcOffsetSeconds(3600);
-    MainWindow& window = open("me,,-8,,0,0,0,50,40,641,500,0,0,1,1,1" + storedOffset);
+    MainWindow& window = m_fixture.openMainWindow("me,,-8,,0,0,0,50,40,641,500,0,0,1,1,1" + storedOffset);
     QCOMPARE(statusText(), saidAtOpen ? QString(scheduler::ClockChanged) : QString());
     window.PushButton9_Action();
-    QCOMPARE(prefsFile(), "me,,-8,,0,0,0,50,40,641,500,0,0,1,1,1" + (storedOffset.isEmpty() ? ",3600" : storedOffset));
+    QCOMPARE(m_fixture.prefsFile(),
+             "me,,-8,,0,0,0,50,40,641,500,0,0,1,1,1" + (storedOffset.isEmpty() ? ",3600" : storedOffset));
 
     window.editfieldreceive->setText(QString());
     m_fixture.env->clock.setUtcOffsetSeconds(0); // daylight saving ends
@@ -374,7 +369,7 @@ void OpenCloseTest::clockOffsetOfTheHours()
 
     window.hours->setText(QStringLiteral("-7"));
     window.PushButton9_Action();
-    QCOMPARE(prefsFile(), QStringLiteral("me,,-7,,0,0,0,50,40,641,500,0,0,1,1,1,0"));
+    QCOMPARE(m_fixture.prefsFile(), QStringLiteral("me,,-7,,0,0,0,50,40,641,500,0,0,1,1,1,0"));
 }
 
 VANTREL_APP_TEST_MAIN(OpenCloseTest)

@@ -10,6 +10,7 @@
 #include "core/scheduler/Scheduler.h"
 #include "core/sync/PostBidReader.h"
 #include "core/sync/PriceSync.h"
+#include "fakesite/FakeSite.h"
 #include "platform/HostTable.h"
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"

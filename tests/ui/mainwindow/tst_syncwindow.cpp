@@ -7,6 +7,7 @@
 #include "core/TurboState.h"
 #include "core/bidding/BidConversation.h"
 #include "core/sync/PriceSync.h"
+#include "fakesite/FakeSite.h"
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
 #include "support/SavedPages.h"

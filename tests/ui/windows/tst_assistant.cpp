@@ -249,8 +249,7 @@ void AssistantTest::closingHandsTheAnswersOver()
     QTRY_VERIFY(!existingAssistant()); // closing discards the window
     QVERIFY(m_fixture.env->messages.messages.isEmpty());
     // The answers are on disk and the password in the store at once, not at the next save.
-    QCOMPARE(readWholeFile(m_fixture.env->preferencesPath(QStringLiteral("vantrel.prefs"))),
-             QStringLiteral("buyer1,,-8,2,0,0,,0,0,0,0,0,1,1,0,0,0"));
+    QCOMPARE(m_fixture.prefsFile(), QStringLiteral("buyer1,,-8,2,0,0,,0,0,0,0,0,1,1,0,0,0"));
     QTRY_COMPARE(m_fixture.env->secrets.secrets,
                  (QMap<QString, QString>{{QStringLiteral("buyer1"), QStringLiteral("Secret#1")}}));
 }
@@ -276,7 +275,7 @@ void AssistantTest::passwordGoesToTheSecretStoreOnly()
     MainWindow& main = *existingMainWindow();
     main.PushButton9_Action(); // "Save"
     QTRY_COMPARE(m_fixture.env->secrets.secrets.value(QStringLiteral("buyer1")), QStringLiteral("Zq9secret"));
-    const QString prefsFile = readWholeFile(m_fixture.env->preferencesPath(QStringLiteral("vantrel.prefs")));
+    const QString prefsFile = m_fixture.prefsFile();
     QVERIFY(prefsFile.startsWith(QStringLiteral("buyer1,")));
     QVERIFY(!prefsFile.contains(QStringLiteral("Zq9secret")));
     QVERIFY(!main.editfieldreceive->text().contains(QStringLiteral("Zq9secret")));
@@ -309,7 +308,7 @@ void AssistantTest::quitDuringTheFirstStartSavesTheAnswers()
     // Closing the assistant made the main window only to save: the answers are kept, but a quit is no
     // Finish, so the next start asks again.
     QVERIFY(!existingMainWindow() || !existingMainWindow()->isVisible());
-    const QString prefsFile = readWholeFile(m_fixture.env->preferencesPath(QStringLiteral("vantrel.prefs")));
+    const QString prefsFile = m_fixture.prefsFile();
     QVERIFY2(prefsFile.startsWith(QStringLiteral("buyer7,,-8,")), qPrintable(prefsFile));
     QCOMPARE(nthField(prefsFile, QStringLiteral(","), 13), QStringLiteral("2")); // country
     QCOMPARE(nthField(prefsFile, QStringLiteral(","), 14), QStringLiteral("0")); // wizard

@@ -91,8 +91,7 @@ void PrefsTest::opensWithTheSettings()
 void PrefsTest::okCommitsTheBoxesAndCloses()
 {
     VantrelApp& app = App();
-    const QString prefsPath = m_fixture.env->preferencesPath(QStringLiteral("vantrel.prefs"));
-    const QString fileBefore = readWholeFile(prefsPath);
+    const QString fileBefore = m_fixture.prefsFile();
     app.FilePreferences_Action();
     PrefsWindow& window = *existingPrefs();
     window.idbox->setValue(false);
@@ -114,7 +113,7 @@ void PrefsTest::okCommitsTheBoxesAndCloses()
     QTRY_VERIFY(!existingPrefs());
     QCOMPARE(fileBefore, QStringLiteral("me,,,,0,0,0,50,40,641,500,0,0,1,1,1"));
     // On disk at once, not at the next save: a kill before it must not undo "OK".
-    QCOMPARE(readWholeFile(prefsPath), QStringLiteral("me,,,,0,0,0,50,40,641,500,0,0,1,0,0,0"));
+    QCOMPARE(m_fixture.prefsFile(), QStringLiteral("me,,,,0,0,0,50,40,641,500,0,0,1,0,0,0"));
 
     // The next window opens with what "OK" committed.
     app.FilePreferences_Action();

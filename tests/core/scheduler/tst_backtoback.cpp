@@ -11,12 +11,10 @@
 #include <memory>
 #include <utility>
 
-#include "core/AuctionListFile.h"
 #include "core/FileFormats.h"
 #include "core/bidding/BidConversation.h"
 #include "core/bidding/StatusTexts.h"
 #include "core/scheduler/Scheduler.h"
-#include "platform/Files.h"
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
 #include "support/EngineFixture.h"
@@ -162,8 +160,7 @@ void BackToBackTest::sameSecondRowsAreBidBackToBack()
     }
 
     QVERIFY(engines().auctions().save());
-    const QList<QStringList> saved =
-        parseAuctionList(readWholeFile(m_engines->env.applicationPath(AuctionListFileName)));
+    const QList<QStringList> saved = engines().savedRows();
     QCOMPARE(saved.size(), 6);
     const QStringList status = {QStringLiteral("Bid Placed"),   QStringLiteral("Bid Placed"),
                                 QStringLiteral("Bid Placed"),   QString(bidding::texts::EndPassed),

@@ -7,6 +7,7 @@
 #include "fakesite/FakeSite.h"
 #include "platform/HostTable.h"
 #include "platform/HttpClient.h"
+#include "support/ListRows.h"
 #include "support/SavedPages.h"
 #include "support/TestEnvironment.h"
 #include "support/TestMain.h"
@@ -37,9 +38,13 @@ QStringList texts(const QSignalSpy& spy)
 void fillList(AuctionListModel& list, const QString& item)
 {
     for (const QString& number : {item, QStringLiteral("999"), item})
-        list.appendRows({QStringList{number, QString(), QStringLiteral("1.00"), QString(), QStringLiteral("N"),
-                                     QStringLiteral("9.00"), QStringLiteral("3"), QStringLiteral("Bid Placed"),
-                                     QStringLiteral("false"), QStringLiteral("0")}});
+        list.appendRows({testrows::row({.item = number,
+                                        .title = {},
+                                        .price = QStringLiteral("1.00"),
+                                        .end = {},
+                                        .limit = QStringLiteral("9.00"),
+                                        .lead = QStringLiteral("3"),
+                                        .status = QStringLiteral("Bid Placed")})});
 }
 
 QStringList results(const AuctionListModel& list)

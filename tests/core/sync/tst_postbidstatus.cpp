@@ -9,6 +9,7 @@
 #include "platform/HttpClient.h"
 #include "support/ListRows.h"
 #include "support/SavedPages.h"
+#include "support/SpyTexts.h"
 #include "support/TestEnvironment.h"
 #include "support/TestMain.h"
 
@@ -18,6 +19,7 @@
 #include <memory>
 
 using testpages::savedText;
+using testsignals::texts;
 
 Q_DECLARE_METATYPE(std::optional<QString>)
 Q_DECLARE_METATYPE(core::Site)
@@ -25,14 +27,6 @@ Q_DECLARE_METATYPE(core::Site)
 namespace {
 
 const QByteArray viewItem = "/ws/eBayISAPI.dll?ViewItem&item=";
-
-QStringList texts(const QSignalSpy& spy)
-{
-    QStringList list;
-    for (const QList<QVariant>& arguments : spy)
-        list << arguments.at(0).toString();
-    return list;
-}
 
 // Two entries of `item` and one of another, with the engine's result in each.
 void fillList(AuctionListModel& list, const QString& item)

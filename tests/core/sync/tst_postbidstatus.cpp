@@ -7,6 +7,7 @@
 #include "fakesite/FakeSite.h"
 #include "platform/HostTable.h"
 #include "platform/HttpClient.h"
+#include "support/BidForms.h"
 #include "support/ListRows.h"
 #include "support/SavedPages.h"
 #include "support/SpyTexts.h"
@@ -206,12 +207,8 @@ void TestPostBidStatus::postBidItemPage()
     QFETCH(core::Site, site);
     QFETCH(QString, address);
 
-    bidding::BidHosts hosts;
-    hosts.bid[0] = QStringLiteral("bid.us.test");
-    hosts.item[0] = QStringLiteral("item.us.test");
-    hosts.item[1] = QStringLiteral("item.uk.test");
-    hosts.item[2] = QStringLiteral("item.ca.test:81");
-    hosts.item[3] = QStringLiteral("item.au.test");
+    bidding::BidHosts hosts = bidtest::testHosts();
+    hosts.item[2] = QStringLiteral("item.ca.test:81"); // a port of its own, which the address must keep
     QCOMPARE(statussync::postBidItemAddress(site, hosts, QStringLiteral("4711")), address);
 }
 

@@ -45,16 +45,11 @@ QString item(int number)
 // 'c' confirmation page, 'f' confirm-bid form, '-' anything else.
 char kindOf(const fakesite::Request& request)
 {
-    if (isBidPage(request))
-        return 'b';
-    if (isConfirmationPage(request))
-        return 'c';
-    if (isConfirmBid(request))
-        return 'f';
-    if (request.path.contains("SignIn"))
-        return request.method == "GET" ? 's' : 'p';
-    if (request.method == "POST" && request.tls)
-        return 'p';
+    for (const BidStage stage : {BidStage::BidPage, BidStage::SignInPage, BidStage::SignInForm, BidStage::Confirmation,
+                                 BidStage::ConfirmBid}) {
+        if (isStage(request, stage))
+            return "bspcf"[int(stage)];
+    }
     return '-';
 }
 

@@ -15,45 +15,23 @@
 #include "core/scheduler/Scheduler.h"
 #include "platform/HttpClient.h"
 #include "support/EngineFixture.h"
+#include "support/ListRows.h"
 #include "support/LocalBidSite.h"
+#include "support/SavedPages.h"
 #include "support/TestMain.h"
 
 using namespace schedtest;
+using testpages::savedPage;
+using testrows::at;
+using testrows::row;
 
 namespace {
-
-QDateTime at(int hour, int minute, int second)
-{
-    return QDateTime(QDate(2012, 3, 14), QTime(hour, minute, second));
-}
 
 const QString ItemA = QStringLiteral("120000000001");
 const QString ItemB = QStringLiteral("120000000002");
 // With the delay "2": lead "2" (15 s) puts the moment of an end at 18:30:20 at 18:30:03, lead "0"
 // (6 s) 8 s before the end. TurboBid aims at 18:29 and sends from 18:30:17.
 const QString EndA = QStringLiteral("Mar 14 2012 18:30:20");
-
-QStringList row(const QString& item, const QString& end, const QString& lead = QStringLiteral("2"))
-{
-    return {item,
-            QStringLiteral("Title"),
-            QStringLiteral("10.00"),
-            end,
-            QStringLiteral("N"),
-            QStringLiteral("25.00"),
-            lead,
-            QString(),
-            QStringLiteral("false"),
-            QStringLiteral("0")};
-}
-
-QByteArray savedPage(const QString& name)
-{
-    QFile file(QStringLiteral(VANTREL_TEST_DATA_DIR "/sync/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing test page %s", qPrintable(name));
-    return file.readAll();
-}
 
 } // namespace
 
@@ -151,7 +129,7 @@ void ListKeepingTest::textsAreOnDiskAsTheyArrive_data()
     QTest::addColumn<QString>("text");
 
     QTest::newRow("bid result") << "pw" << QByteArray() << "Bid Placed";
-    QTest::newRow("post-bid text") << "pw" << savedPage(QStringLiteral("postbid_us.html"))
+    QTest::newRow("post-bid text") << "pw" << savedPage(QStringLiteral("sync/postbid_us.html"))
                                    << "  Current Bid Price is :1234.50";
     QTest::newRow("bid refused") << "" << QByteArray() << QString(bidding::texts::NoPassword);
 }

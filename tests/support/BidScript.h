@@ -134,6 +134,13 @@ inline bidding::BidRequest orderFor(Site site, bool holdForTurbo = false, const 
     return order;
 }
 
+// The order "Place Bid Now" gives for `item` at 25.50 on `site`: in the home site's currency, Motors in
+// US dollars.
+inline bidding::BidRequest pressOrderFor(Site site, const QString& item = Item)
+{
+    return orderFor(site, false, item, QStringLiteral("25.5"), site == Site::Motors ? 0 : core::hostsIndex(site));
+}
+
 // A list row of `item` with the given result text, ending years ahead.
 inline QStringList row(const QString& item, const QString& status = QStringLiteral("old"),
                        const QString& motors = QStringLiteral("false"))

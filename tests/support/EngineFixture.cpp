@@ -71,14 +71,16 @@ void EngineFixture::showTurbo(TurboBidState state)
     turboColour = state;
 }
 
-void EngineFixture::tickAt(const QDateTime& local)
+int EngineFixture::tickAt(const QDateTime& local)
 {
     env.clock.setNow(local);
     ModeTimer& timer = *scheduler().autobidtimer;
     timer.setMode(1);
     timer.fire();
+    const int mode = timer.mode();
     timer.setMode(0);
     settings.autobid = false;
+    return mode;
 }
 
 bool EngineFixture::quit()

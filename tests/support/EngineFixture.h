@@ -87,8 +87,9 @@ public:
 
     // ---- a run
     // One tick at `local`, automatic bidding on; no real tick follows behind the test's back, nor does
-    // the end of a bid start another row.
-    void tickAt(const QDateTime& local);
+    // the end of a bid start another row. Returns the mode the tick left its timer in: 1, as every tick
+    // must leave it.
+    int tickAt(const QDateTime& local);
     // A quit as every way of quitting runs it in the main window: the engines stopped, the list saved.
     bool quit();
     // The rows of the list file on disk now.

@@ -13,30 +13,53 @@ namespace schedtest {
 
 inline const QByteArray PlacedPage = "<html><body><p>congrats - you are the high bidder</p></body></html>";
 
+// The five requests of a conversation, in order.
+enum class BidStage { BidPage, SignInPage, SignInForm, Confirmation, ConfirmBid };
+
+// The routes of each stage on every site's servers, in the order they are set: later routes win, so the
+// confirm-bid form's paths must come after the sign-in form's "/ws*".
+struct StageRoute
+{
+    BidStage stage;
+    const char* method;
+    const char* path;
+};
+inline constexpr StageRoute StageRoutes[] = {
+    {BidStage::BidPage, "GET", "/ws/eBayISAPI.dll?MfcISAPICommand=MakeBid*"},
+    {BidStage::BidPage, "GET", "/ebaymotors/ws/eBayISAPI.dll?MfcISAPICommand=MakeBid*"},
+    {BidStage::SignInPage, "GET", "/ws/eBayISAPI.dll?SignIn"},
+    {BidStage::SignInForm, "POST", "/ws*"},
+    {BidStage::SignInForm, "POST", "/ebaymotors/ws2*"},
+    {BidStage::Confirmation, "GET", "/ws/eBayISAPI.dll?MakeBid&item=*"},
+    {BidStage::ConfirmBid, "POST", "/ws/eBayISAPI.dll"},
+    {BidStage::ConfirmBid, "POST", "/ebaymotors/ws/eBayISAPI.dll"},
+};
+inline constexpr fakesite::Site BidSites[] = {fakesite::Site::US, fakesite::Site::UK, fakesite::Site::Canada,
+                                              fakesite::Site::Australia};
+
 // Every site answers the conversation to its end with "Bid Placed": the bid page sends the browser to
 // the site's own sign-in page, the confirmation page is a saved one that holds every hidden value a
 // site needs, and the confirm-bid form is answered with a page the reply classifier reads as placed.
 inline void scriptConversation(fakesite::FakeSite& site)
 {
     using fakesite::Reply;
-    using fakesite::Site;
-    for (const Site s : {Site::US, Site::UK, Site::Canada, Site::Australia}) {
+    Reply placed = Reply::html(PlacedPage);
+    placed.withHeader("Content-Length", QByteArray::number(PlacedPage.size()));
+    Reply stall;
+    stall.fault = Reply::Fault::Stall;
+    for (const fakesite::Site s : BidSites) {
         const QByteArray signIn = "https://" + site.httpsHost(s).toLatin1() + "/ws/eBayISAPI.dll?SignIn";
-        site.route(s, "GET", "/ws/eBayISAPI.dll?MfcISAPICommand=MakeBid*", Reply::redirect(signIn));
-        site.route(s, "GET", "/ebaymotors/ws/eBayISAPI.dll?MfcISAPICommand=MakeBid*", Reply::redirect(signIn));
-        site.route(s, "GET", "/ws/eBayISAPI.dll?SignIn",
-                   Reply::html(testpages::savedPage(QStringLiteral("bidding/signin_page.html"))));
-        site.route(s, "POST", "/ws*", Reply::html("<html><body>Welcome</body></html>"));
-        site.route(s, "POST", "/ebaymotors/ws2*", Reply::html("<html><body>Welcome</body></html>"));
-        site.route(s, "GET", "/ws/eBayISAPI.dll?MakeBid&item=*",
-                   Reply::html(testpages::savedPage(QStringLiteral("bidding/confirm_motors.html"))));
-        Reply placed = Reply::html(PlacedPage);
-        placed.withHeader("Content-Length", QByteArray::number(PlacedPage.size()));
-        site.route(s, "POST", "/ws/eBayISAPI.dll", placed);
-        site.route(s, "POST", "/ebaymotors/ws/eBayISAPI.dll", placed);
+        // By stage, in the order of BidStage.
+        const Reply replies[] = {
+            Reply::redirect(signIn),
+            Reply::html(testpages::savedPage(QStringLiteral("bidding/signin_page.html"))),
+            Reply::html("<html><body>Welcome</body></html>"),
+            Reply::html(testpages::savedPage(QStringLiteral("bidding/confirm_motors.html"))),
+            placed,
+        };
+        for (const StageRoute& route : StageRoutes)
+            site.route(s, route.method, route.path, replies[int(route.stage)]);
         // The item page read after the bid never comes, so the result text stays in the cells.
-        Reply stall;
-        stall.fault = Reply::Fault::Stall;
         site.route(s, "GET", "/ws/eBayISAPI.dll?ViewItem*", stall);
         site.route(s, "GET", "/ebaymotors/ws/eBayISAPI.dll?ViewItem*", stall);
     }
@@ -69,9 +92,6 @@ template <typename Test> int countOf(const QList<fakesite::Request>& requests, T
     return count;
 }
 
-// The five requests of a conversation, in order.
-enum class BidStage { BidPage, SignInPage, SignInForm, Confirmation, ConfirmBid };
-
 // The sign-in page (stage 1.5) and the sign-in form (stage 2), both on the sign-in host.
 inline bool isSignInPage(const fakesite::Request& request)
 {
@@ -100,33 +120,16 @@ inline bool isStage(const fakesite::Request& request, BidStage stage)
 }
 
 // Over scriptConversation: the reply to `stage` is held back on every site (its request is recorded,
-// nothing comes back), so that a conversation stands at that stage. scriptConversation again answers it.
+// nothing comes back), so that a conversation stands at that stage. Holding the sign-in form holds the
+// confirm-bid form too, which is not reached anyway. scriptConversation again answers it.
 inline void holdStage(fakesite::FakeSite& site, BidStage stage)
 {
-    using fakesite::Reply;
-    Reply stall;
-    stall.fault = Reply::Fault::Stall;
-    for (const fakesite::Site s :
-         {fakesite::Site::US, fakesite::Site::UK, fakesite::Site::Canada, fakesite::Site::Australia}) {
-        switch (stage) {
-        case BidStage::BidPage:
-            site.route(s, "GET", "/ws/eBayISAPI.dll?MfcISAPICommand=MakeBid*", stall);
-            site.route(s, "GET", "/ebaymotors/ws/eBayISAPI.dll?MfcISAPICommand=MakeBid*", stall);
-            break;
-        case BidStage::SignInPage:
-            site.route(s, "GET", "/ws/eBayISAPI.dll?SignIn", stall);
-            break;
-        case BidStage::SignInForm: // the confirm-bid form is not reached
-            site.route(s, "POST", "/ws*", stall);
-            site.route(s, "POST", "/ebaymotors/ws2*", stall);
-            break;
-        case BidStage::Confirmation:
-            site.route(s, "GET", "/ws/eBayISAPI.dll?MakeBid&item=*", stall);
-            break;
-        case BidStage::ConfirmBid:
-            site.route(s, "POST", "/ws/eBayISAPI.dll", stall);
-            site.route(s, "POST", "/ebaymotors/ws/eBayISAPI.dll", stall);
-            break;
+    fakesite::Reply stall;
+    stall.fault = fakesite::Reply::Fault::Stall;
+    for (const fakesite::Site s : BidSites) {
+        for (const StageRoute& route : StageRoutes) {
+            if (route.stage == stage)
+                site.route(s, route.method, route.path, stall);
         }
     }
 }

@@ -3,20 +3,12 @@
 #include <QTest>
 
 #include <cstdio>
+#include <exception>
 
-TestCoreApplication::TestCoreApplication(int& argc, char** argv) : QCoreApplication(argc, argv) {}
+namespace {
 
-bool TestCoreApplication::notify(QObject* receiver, QEvent* event)
-{
-    try {
-        return QCoreApplication::notify(receiver, event);
-    } catch (...) {
-        testsupport::failUnhandled(testsupport::exceptionText(std::current_exception()));
-        return false;
-    }
-}
-
-QString testsupport::exceptionText(std::exception_ptr error)
+// The text of an exception ("Unknown error" for one that is not a standard exception).
+QString exceptionText(std::exception_ptr error)
 {
     try {
         if (error)
@@ -28,6 +20,20 @@ QString testsupport::exceptionText(std::exception_ptr error)
     } catch (...) {
     }
     return QStringLiteral("Unknown error");
+}
+
+} // namespace
+
+TestCoreApplication::TestCoreApplication(int& argc, char** argv) : QCoreApplication(argc, argv) {}
+
+bool TestCoreApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QCoreApplication::notify(receiver, event);
+    } catch (...) {
+        testsupport::failUnhandled(exceptionText(std::current_exception()));
+        return false;
+    }
 }
 
 void testsupport::failUnhandled(const QString& text)

@@ -5,8 +5,6 @@
 #include <QCoreApplication>
 #include <QString>
 
-#include <exception>
-
 class TestCoreApplication final : public QCoreApplication
 {
     Q_OBJECT
@@ -16,8 +14,6 @@ public:
 };
 
 namespace testsupport {
-// The text of an exception ("Unknown error" for one that is not a standard exception).
-QString exceptionText(std::exception_ptr error);
 // Fails the running test function with `text`; outside one, writes it to standard error.
 void failUnhandled(const QString& text);
 } // namespace testsupport

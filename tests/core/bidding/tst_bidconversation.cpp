@@ -68,8 +68,6 @@ private:
     void addRow(const QStringList& cells) { m_engines->list().appendRows({cells}); }
     // The home site of `site` in the settings, as its choice leaves it.
     void chooseSite(Site site);
-    // The order "Place Bid Now" gives for Item at 25.50 on `site`, in the home site's currency.
-    bidding::BidRequest pressOrder(Site site) const;
     // Waits until the status text is `text` (a text replaced within the same event is missed: use it
     // for texts that end a conversation).
     bool waitForStatus(const QString& text);
@@ -81,11 +79,6 @@ private:
 void BidConversationTest::chooseSite(Site site)
 {
     m_engines->settings.country = core::hostsIndex(site);
-}
-
-bidding::BidRequest BidConversationTest::pressOrder(Site site) const
-{
-    return orderFor(site, false, Item, QStringLiteral("25.5"), site == Site::Motors ? 0 : core::hostsIndex(site));
 }
 
 bool BidConversationTest::waitForStatus(const QString& text)
@@ -151,10 +144,7 @@ void BidConversationTest::connectionErrors()
         if (failing == 4 && stage == 3)
             hosts.setHost(index, HostKind::Bid, closed);
     };
-    if (fault.isEmpty())
-        scriptConversation(m_site, site, confirmationPageFor(site), options);
-    else
-        scriptConversation(m_site, site, confirmationPageFor(site));
+    scriptConversation(m_site, site, confirmationPageFor(site), options);
     Reply broken;
     broken.fault = fault == QLatin1String("stall") ? Reply::Fault::Stall : Reply::Fault::CloseBeforeHeaders;
     if (fault == QLatin1String("closed") || fault == QLatin1String("stall"))
@@ -166,7 +156,7 @@ void BidConversationTest::connectionErrors()
     addRow(row(Item));
     engines().chooseSyncInterval(syncIndex);
     engines().priceSync().pause(); // already paused when the bid starts
-    QCOMPARE(conversation().startBid(pressOrder(site)), StartResult::Started);
+    QCOMPARE(conversation().startBid(pressOrderFor(site)), StartResult::Started);
     QVERIFY(waitForStatus(text));
     QCOMPARE(engines().syncTimer().mode(), syncMode);
     // Written to the entry as well: an earlier result must not stand for a bid that failed.
@@ -174,7 +164,7 @@ void BidConversationTest::connectionErrors()
     QVERIFY(!conversation().busy());
 
     // Not stuck: the next press starts a new conversation.
-    QCOMPARE(conversation().startBid(pressOrder(site)), StartResult::Started);
+    QCOMPARE(conversation().startBid(pressOrderFor(site)), StartResult::Started);
     QVERIFY(conversation().running());
     m_site.setUntrustedCertificate(false);
 }
@@ -208,7 +198,7 @@ void BidConversationTest::signInAddressNotFollowed()
     chooseSite(Site::US);
     addRow(row(Item, QStringLiteral("Bid Placed")));
     engines().chooseSyncInterval(2);
-    QCOMPARE(conversation().startBid(pressOrder(Site::US)), StartResult::Started);
+    QCOMPARE(conversation().startBid(pressOrderFor(Site::US)), StartResult::Started);
     QVERIFY(waitForStatus(QStringLiteral("Error - Stage 2")));
     QCOMPARE(cell(0, BidStatus), QStringLiteral("Error - Stage 2"));
     QCOMPARE(engines().syncTimer().mode(), 2);
@@ -256,7 +246,7 @@ void BidConversationTest::stopsBeforeTheForm()
     addRow(row(Item));
     engines().chooseSyncInterval(1);
 
-    QCOMPARE(conversation().startBid(pressOrder(site)), StartResult::Started);
+    QCOMPARE(conversation().startBid(pressOrderFor(site)), StartResult::Started);
     QVERIFY(waitForStatus(text));
     QCOMPARE(cell(0, BidStatus), text);
     QCOMPARE(engines().syncTimer().mode(), 2);
@@ -278,7 +268,7 @@ void BidConversationTest::unitedStatesPageWithoutPassIsSent()
     chooseSite(Site::US);
     QSignalSpy connected(conversation().Stage4Socket, &HttpClient::Connected);
     ResultSpy result(conversation());
-    QCOMPARE(conversation().startBid(pressOrder(Site::US)), StartResult::Started);
+    QCOMPARE(conversation().startBid(pressOrderFor(Site::US)), StartResult::Started);
     QVERIFY(connected.wait(15000));
     QCOMPARE(engines().status(), QStringLiteral("Stage 4 - Confirming bid"));
     QVERIFY(result.wait());
@@ -429,7 +419,7 @@ void BidConversationTest::passwordStaysPrivate()
     const QString password = QStringLiteral("zq9 private pw");
     scriptConversation(m_site, Site::Australia, confirmationPageFor(Site::Australia));
     chooseSite(Site::Australia);
-    bidding::BidRequest order = pressOrder(Site::Australia);
+    bidding::BidRequest order = pressOrderFor(Site::Australia);
     order.password = password;
     g_messages.clear();
     const QtMessageHandler previous = qInstallMessageHandler(recordMessage);

@@ -2,25 +2,12 @@
 
 #include "core/bidding/BidOrder.h"
 #include "platform/HostTable.h"
+#include "support/BidForms.h"
 
 using namespace bidding;
 using core::Site;
 
 Q_DECLARE_METATYPE(core::Site)
-
-namespace {
-
-BidHosts testHosts()
-{
-    BidHosts hosts;
-    hosts.bid[0] = QStringLiteral("bid.us.test");
-    hosts.bid[1] = QStringLiteral("bid.uk.test:8080");
-    hosts.bid[2] = QStringLiteral("bid.ca.test");
-    hosts.bid[3] = QStringLiteral("bid.au.test");
-    return hosts;
-}
-
-} // namespace
 
 class TestBidOrder : public QObject
 {
@@ -117,7 +104,9 @@ void TestBidOrder::stage1()
 {
     QFETCH(Site, site);
     QFETCH(QString, address);
-    QCOMPARE(stage1Address(site, testHosts(), QStringLiteral("987654"), QStringLiteral("12.5")), address);
+    BidHosts hosts = bidtest::testHosts();
+    hosts.bid[1] = QStringLiteral("bid.uk.test:8080"); // a port of its own, which the address must keep
+    QCOMPARE(stage1Address(site, hosts, QStringLiteral("987654"), QStringLiteral("12.5")), address);
 }
 
 void TestBidOrder::signInAddress_data()

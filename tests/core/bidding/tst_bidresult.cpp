@@ -36,8 +36,8 @@ private:
     bidding::BidConversation& conversation() { return m_engines->conversation(); }
     QString cell(int row, int column) const { return m_engines->list().cell(row, column); }
     void addRow(const QStringList& cells) { m_engines->list().appendRows({cells}); }
-    // The order "Place Bid Now" gives for `item` at 25.50 on `site`, in the home site's currency, with the
-    // home site set in the settings as the site's choice leaves it.
+    // "Place Bid Now" for `item` on `site`, with the home site set in the settings as the site's choice
+    // leaves it.
     StartResult press(Site site, const QString& item = Item);
 
     FakeSite m_site;
@@ -47,8 +47,7 @@ private:
 StartResult BidResultTest::press(Site site, const QString& item)
 {
     engines().settings.country = core::hostsIndex(site);
-    return conversation().startBid(
-        orderFor(site, false, item, QStringLiteral("25.5"), site == Site::Motors ? 0 : core::hostsIndex(site)));
+    return conversation().startBid(pressOrderFor(site, item));
 }
 
 void BidResultTest::result_data()

@@ -1,9 +1,11 @@
 #include <QtTest>
 
 #include "core/bidding/ConfirmBidForm.h"
+#include "support/BidForms.h"
 #include "support/SavedPages.h"
 
 using namespace bidding;
+using bidtest::pairsOf;
 using core::Site;
 using testpages::savedText;
 
@@ -12,22 +14,12 @@ Q_DECLARE_METATYPE(bidding::ConfirmBidStop)
 
 namespace {
 
+// The Australian bid host has a port of its own, which its addresses must keep.
 BidHosts testHosts()
 {
-    BidHosts hosts;
-    hosts.bid[0] = QStringLiteral("bid.us.test");
-    hosts.bid[1] = QStringLiteral("bid.uk.test");
-    hosts.bid[2] = QStringLiteral("bid.ca.test");
+    BidHosts hosts = bidtest::testHosts();
     hosts.bid[3] = QStringLiteral("bid.au.test:8080");
     return hosts;
-}
-
-QStringList pairsOf(const OrderedTextMap& map)
-{
-    QStringList pairs;
-    for (int i = 0; i < map.count(); ++i)
-        pairs << map.key(i) + u'=' + map.valueAt(i);
-    return pairs;
 }
 
 ConfirmBidOrder orderFor(Site site, bool idLowerCase = true)

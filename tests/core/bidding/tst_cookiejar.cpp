@@ -2,8 +2,10 @@
 
 #include "core/bidding/CookieJar.h"
 #include "platform/HttpClient.h"
+#include "support/BidForms.h"
 
 using namespace bidding;
+using bidtest::pairsOf;
 
 namespace {
 
@@ -16,14 +18,6 @@ HttpHeaders headersOf(const QStringList& lines)
         headers.append(line.left(colon), line.mid(colon + 2));
     }
     return headers;
-}
-
-QStringList pairsOf(const OrderedTextMap& jar)
-{
-    QStringList pairs;
-    for (int i = 0; i < jar.count(); ++i)
-        pairs << jar.key(i) + u'=' + jar.valueAt(i);
-    return pairs;
 }
 
 OrderedTextMap jarOf(const QStringList& pairs)

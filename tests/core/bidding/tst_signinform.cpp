@@ -2,33 +2,16 @@
 
 #include "core/bidding/SignInForm.h"
 #include "platform/HttpClient.h"
+#include "support/BidForms.h"
 
 using namespace bidding;
+using bidtest::pairsOf;
+using bidtest::testHosts;
 using core::Site;
 
 Q_DECLARE_METATYPE(core::Site)
 
 namespace {
-
-BidHosts testHosts()
-{
-    BidHosts hosts;
-    const char* names[4] = {"us", "uk", "ca", "au"};
-    for (int i = 0; i < 4; ++i) {
-        hosts.bid[i] = QStringLiteral("bid.%1.test").arg(QLatin1String(names[i]));
-        hosts.signIn[i] = QStringLiteral("signin.%1.test:8443").arg(QLatin1String(names[i]));
-        hosts.item[i] = QStringLiteral("item.%1.test").arg(QLatin1String(names[i]));
-    }
-    return hosts;
-}
-
-QStringList pairsOf(const OrderedTextMap& map)
-{
-    QStringList pairs;
-    for (int i = 0; i < map.count(); ++i)
-        pairs << map.key(i) + u'=' + map.valueAt(i);
-    return pairs;
-}
 
 const QString kUsBidPage =
     QStringLiteral("/ws/eBayISAPI.dll?MakeBid&item=123456&mode=0&frompage=4340&BidBinInfo=%3CbidInfo%3E%3CID%3E123456"

@@ -16,6 +16,7 @@
 #include "platform/HostTable.h"
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
+#include "support/ListRows.h"
 #include "support/TestEnvironment.h"
 #include "support/TestMain.h"
 
@@ -56,9 +57,14 @@ void EnginesTest::init()
     m_settings = Settings();
     m_list = std::make_unique<AuctionListModel>();
     for (const char* item : {"301", "302", "301"})
-        m_list->appendRows({QStringList{QString::fromLatin1(item), QString(), QStringLiteral("1.00"), QString(),
-                                        QStringLiteral("N"), QStringLiteral("9.00"), QStringLiteral("3"),
-                                        QStringLiteral("Bid Placed"), QStringLiteral("false"), QStringLiteral("2")}});
+        m_list->appendRows({testrows::row({.item = QString::fromLatin1(item),
+                                           .title = {},
+                                           .price = QStringLiteral("1.00"),
+                                           .end = {},
+                                           .limit = QStringLiteral("9.00"),
+                                           .lead = QStringLiteral("3"),
+                                           .status = QStringLiteral("Bid Placed"),
+                                           .currency = QStringLiteral("2")})});
     m_engines = std::make_unique<Engines>(*m_list, m_settings);
 }
 

@@ -17,35 +17,17 @@
 #include "core/FileFormats.h"
 #include "core/bidding/BidConversation.h"
 #include "support/EngineFixture.h"
+#include "support/ListRows.h"
 #include "support/LocalBidSite.h"
 #include "support/TestMain.h"
 
 using namespace schedtest;
+using testrows::at;
+using testrows::row;
 
 namespace {
 
-QDateTime at(int hour, int minute, int second)
-{
-    return QDateTime(QDate(2012, 3, 14), QTime(hour, minute, second));
-}
-
 const QString Item = QStringLiteral("120000000001");
-
-// Ends 18:30:20; with the delay "2" and 15 s before the end its moment is 18:30:03. TurboBid aims at
-// 18:29 and sends from 18:30:17.
-QStringList row()
-{
-    return {Item,
-            QStringLiteral("Title"),
-            QStringLiteral("10.00"),
-            QStringLiteral("Mar 14 2012 18:30:20"),
-            QStringLiteral("N"),
-            QStringLiteral("25.00"),
-            QStringLiteral("2"),
-            QString(),
-            QStringLiteral("false"),
-            QStringLiteral("0")};
-}
 
 // Where the bid stands when the quit comes.
 enum class Standing {
@@ -144,7 +126,9 @@ void QuitDuringBidTest::cleanup()
 
 void QuitDuringBidTest::bringTo(Standing standing)
 {
-    engines().list().appendRows({row()});
+    // Ends 18:30:20; with the delay "2" and 15 s before the end its moment is 18:30:03. TurboBid aims at
+    // 18:29 and sends from 18:30:17.
+    engines().list().appendRows({row({.item = Item})});
     switch (standing) {
     case Standing::BidPage:
     case Standing::SignInPage:

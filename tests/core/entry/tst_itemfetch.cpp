@@ -11,6 +11,7 @@
 #include "fakesite/FakeSite.h"
 #include "platform/HttpClient.h"
 #include "support/SavedPages.h"
+#include "support/SpyTexts.h"
 #include "support/TestEnvironment.h"
 #include "support/TestMain.h"
 
@@ -18,20 +19,9 @@ using entry::ItemFetch;
 using fakesite::FakeSite;
 using fakesite::Reply;
 using testpages::savedPage;
+using testsignals::texts;
 
 namespace {
-
-QStringList texts(const QSignalSpy& spy)
-{
-    QStringList list;
-    for (const QList<QVariant>& arguments : spy) {
-        QStringList values;
-        for (const QVariant& value : arguments)
-            values << value.toString();
-        list << values.join(QLatin1Char('|'));
-    }
-    return list;
-}
 
 // Everything one fetch reported, in order of kind.
 struct Reports

@@ -11,12 +11,10 @@
 #include <memory>
 #include <utility>
 
-#include "core/AuctionListFile.h"
 #include "core/FileFormats.h"
 #include "core/bidding/BidConversation.h"
 #include "core/bidding/StatusTexts.h"
 #include "core/scheduler/Scheduler.h"
-#include "platform/Files.h"
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
 #include "support/EngineFixture.h"
@@ -47,16 +45,11 @@ QString item(int number)
 // 'c' confirmation page, 'f' confirm-bid form, '-' anything else.
 char kindOf(const fakesite::Request& request)
 {
-    if (isBidPage(request))
-        return 'b';
-    if (isConfirmationPage(request))
-        return 'c';
-    if (isConfirmBid(request))
-        return 'f';
-    if (request.path.contains("SignIn"))
-        return request.method == "GET" ? 's' : 'p';
-    if (request.method == "POST" && request.tls)
-        return 'p';
+    for (const BidStage stage : {BidStage::BidPage, BidStage::SignInPage, BidStage::SignInForm, BidStage::Confirmation,
+                                 BidStage::ConfirmBid}) {
+        if (isStage(request, stage))
+            return "bspcf"[int(stage)];
+    }
     return '-';
 }
 
@@ -162,8 +155,7 @@ void BackToBackTest::sameSecondRowsAreBidBackToBack()
     }
 
     QVERIFY(engines().auctions().save());
-    const QList<QStringList> saved =
-        parseAuctionList(readWholeFile(m_engines->env.applicationPath(AuctionListFileName)));
+    const QList<QStringList> saved = engines().savedRows();
     QCOMPARE(saved.size(), 6);
     const QStringList status = {QStringLiteral("Bid Placed"),   QStringLiteral("Bid Placed"),
                                 QStringLiteral("Bid Placed"),   QString(bidding::texts::EndPassed),

@@ -45,7 +45,7 @@ private slots:
         m_site.clearRoutes();
         m_site.clearRequests();
         m_env = std::make_unique<TestEnvironment>(m_site);
-        m_env->clock.setNow(QDateTime(QDate(2012, 3, 14), QTime(18, 30, 3)));
+        m_env->clock.setNow(testrows::at(18, 30, 3));
         m_list = std::make_unique<AuctionListModel>();
         m_settings = Settings();
         m_settings.syncindex = QStringLiteral("1");

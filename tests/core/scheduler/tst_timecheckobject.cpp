@@ -11,6 +11,7 @@
 #include "platform/HttpClient.h"
 #include "support/ListRows.h"
 #include "support/SavedPages.h"
+#include "support/SpyTexts.h"
 #include "support/TestEnvironment.h"
 #include "support/TestMain.h"
 
@@ -21,6 +22,7 @@ using scheduler::TimeCheck;
 using testrows::at;
 using Kind = TimeCheck::PageKind;
 using testpages::savedPage;
+using testsignals::texts;
 
 namespace {
 
@@ -44,13 +46,6 @@ struct Reports
           delays(&check, &TimeCheck::delayProposed), confirmed(&check, &TimeCheck::hoursConfirmed),
           checked(&check, &TimeCheck::checked), failed(&check, &TimeCheck::failed)
     {}
-    static QStringList texts(const QSignalSpy& spy)
-    {
-        QStringList list;
-        for (const QList<QVariant>& arguments : spy)
-            list << arguments.at(0).toString();
-        return list;
-    }
     int endings() const { return int(checked.count() + failed.count()); }
 
     QSignalSpy statuses;
@@ -171,14 +166,14 @@ void TimeCheckObjectTest::eachSitesPage()
     QCOMPARE(reports.failed.count(), 0);
     QCOMPARE(reports.checked.first().at(0).toInt(), site);
     QFETCH(QString, status);
-    QCOMPARE(Reports::texts(reports.statuses), (QStringList{QString(), ProgressText, status}));
+    QCOMPARE(texts(reports.statuses), (QStringList{QString(), ProgressText, status}));
     QFETCH(QString, hours);
     QFETCH(QString, delay);
-    QCOMPARE(Reports::texts(reports.hours), QStringList{hours});
-    QCOMPARE(Reports::texts(reports.delays), QStringList{delay});
+    QCOMPARE(texts(reports.hours), QStringList{hours});
+    QCOMPARE(texts(reports.delays), QStringList{delay});
     // Hours that agree with the page's offset, entered or filled in, are confirmed; others are not.
     const bool agree = !status.endsWith(QStringLiteral("Problem with entered hours offset??"));
-    QCOMPARE(Reports::texts(reports.confirmed), agree ? QStringList{hours} : QStringList{});
+    QCOMPARE(texts(reports.confirmed), agree ? QStringList{hours} : QStringList{});
     const QList<fakesite::Request> requests = m_site.requests();
     QCOMPARE(requests.size(), 1);
     QCOMPARE(int(requests.first().site), server);
@@ -205,11 +200,11 @@ void TimeCheckObjectTest::entriesAreReadWhenThePageArrives()
     QVERIFY(runToEnd(check, reports, 2));
     QCOMPARE(reports.checked.count(), 1);
     QCOMPARE(reports.checked.first().at(0).toInt(), 0);
-    QCOMPARE(Reports::texts(reports.statuses).last(),
+    QCOMPARE(texts(reports.statuses).last(),
              status(QStringLiteral("eBay time is:"), QStringLiteral("Wednesday Dec 31, 2008 23:31:05 PST"),
                     QStringLiteral("-8"), 10));
-    QCOMPARE(Reports::texts(reports.hours), QStringList{QStringLiteral("-8")});
-    QCOMPARE(Reports::texts(reports.delays), QStringList{QStringLiteral("3")});
+    QCOMPARE(texts(reports.hours), QStringList{QStringLiteral("-8")});
+    QCOMPARE(texts(reports.delays), QStringList{QStringLiteral("3")});
 }
 
 void TimeCheckObjectTest::failuresProposeNothing_data()
@@ -263,8 +258,8 @@ void TimeCheckObjectTest::failuresProposeNothing()
     QVERIFY(runToEnd(check, reports, site));
     QCOMPARE(reports.failed.count(), 1);
     QCOMPARE(reports.checked.count(), 0);
-    QCOMPARE(Reports::texts(reports.statuses).first(), QString());
-    QCOMPARE(Reports::texts(reports.statuses).last(), ErrorText);
+    QCOMPARE(texts(reports.statuses).first(), QString());
+    QCOMPARE(texts(reports.statuses).last(), ErrorText);
     QCOMPARE(reports.hours.count(), 0);
     QCOMPARE(reports.delays.count(), 0);
     QCOMPARE(reports.confirmed.count(), 0);
@@ -278,7 +273,7 @@ void TimeCheckObjectTest::assistantWithoutASiteAsksNothing()
     check.start(-1);
     QVERIFY(!check.client()->busy());
     QCoreApplication::processEvents();
-    QCOMPARE(Reports::texts(reports.statuses), QStringList{QString()});
+    QCOMPARE(texts(reports.statuses), QStringList{QString()});
     QCOMPARE(reports.endings(), 0);
     QVERIFY(m_site.requests().isEmpty());
 }

@@ -64,11 +64,13 @@ private:
     bidding::BidConversation& conversation() { return m_engines->conversation(); }
     QString cell(int row, int column) { return m_engines->list().cell(row, column); }
     void addRow(const QStringList& cells) { m_engines->list().appendRows({cells}); }
-    void tickAt(const QDateTime& local);
+    void tickAt(const QDateTime& local) { QCOMPARE(m_engines->tickAt(local), 1); }
     void turboOn();
     // Aims row 0 at 18:29:00 and waits until its confirmation page is held.
     void aimAndHold();
     void checkIndicator(const QString& text, TurboBidState colour, bool armed);
+    // Row `row` is not bid at the tick a second before `moment`; the tick at `moment` bids it, to "Bid Placed".
+    void checkBidAt(int row, const QDateTime& moment);
     int count(bool (*test)(const fakesite::Request&)) const { return countOf(m_site->requests(), test); }
 
     std::unique_ptr<fakesite::FakeSite> m_site;
@@ -96,18 +98,6 @@ void TurboBidTest::cleanup()
     m_engines.reset();
 }
 
-void TurboBidTest::tickAt(const QDateTime& local)
-{
-    m_engines->env.clock.setNow(local);
-    ModeTimer& timer = *engines().scheduler().autobidtimer;
-    timer.setMode(1);
-    timer.fire();
-    QCOMPARE(timer.mode(), 1);
-    // No real tick behind the test's back.
-    timer.setMode(0);
-    engines().settings.autobid = false;
-}
-
 void TurboBidTest::turboOn()
 {
     engines().delay = QStringLiteral("2");
@@ -128,6 +118,15 @@ void TurboBidTest::checkIndicator(const QString& text, TurboBidState colour, boo
     QCOMPARE(m_engines->turboText, text);
     QCOMPARE(m_engines->turboColour, colour);
     QCOMPARE(engines().settings.tbidstatus, armed);
+}
+
+void TurboBidTest::checkBidAt(int row, const QDateTime& moment)
+{
+    tickAt(moment.addSecs(-1));
+    QCOMPARE(cell(row, SnipeDone), QStringLiteral("N"));
+    tickAt(moment);
+    QCOMPARE(cell(row, SnipeDone), QStringLiteral("Y"));
+    QTRY_COMPARE(cell(row, BidStatus), QStringLiteral("Bid Placed"));
 }
 
 void TurboBidTest::aimHoldAndSend_data()
@@ -213,19 +212,11 @@ void TurboBidTest::dueRowLetsTheHeldPageGo()
     QCOMPARE(count(isConfirmBid), 1);
 
     // The aimed row is then bid once, the normal way, at its unarmed moment.
-    tickAt(at(18, 30, 2));
-    QCOMPARE(cell(0, SnipeDone), QStringLiteral("N"));
-    tickAt(at(18, 30, 3));
-    QCOMPARE(cell(0, SnipeDone), QStringLiteral("Y"));
-    QTRY_COMPARE(cell(0, BidStatus), QStringLiteral("Bid Placed"));
+    checkBidAt(0, at(18, 30, 3));
     QCOMPARE(count(isBidPage), 3);
     QCOMPARE(count(isConfirmBid), 2);
 
-    tickAt(at(18, 30, 31));
-    QCOMPARE(cell(2, SnipeDone), QStringLiteral("N"));
-    tickAt(at(18, 30, 32));
-    QCOMPARE(cell(2, SnipeDone), QStringLiteral("Y"));
-    QTRY_COMPARE(cell(2, BidStatus), QStringLiteral("Bid Placed"));
+    checkBidAt(2, at(18, 30, 32));
     QCOMPARE(count(isBidPage), 4);
     QCOMPARE(count(isConfirmBid), 3);
     checkIndicator(QStringLiteral("-"), Green, false);
@@ -245,11 +236,7 @@ void TurboBidTest::uncheckingReleasesTheHold()
     QCOMPARE(cell(0, SnipeDone), QStringLiteral("N"));
 
     // The row is bid once, the normal way, at its own moment.
-    tickAt(at(18, 30, 2));
-    QCOMPARE(cell(0, SnipeDone), QStringLiteral("N"));
-    tickAt(at(18, 30, 3));
-    QCOMPARE(cell(0, SnipeDone), QStringLiteral("Y"));
-    QTRY_COMPARE(cell(0, BidStatus), QStringLiteral("Bid Placed"));
+    checkBidAt(0, at(18, 30, 3));
     QCOMPARE(count(isBidPage), 2);
     QCOMPARE(count(isConfirmBid), 1);
 }
@@ -348,9 +335,9 @@ void TurboBidTest::heldPageThatStopsShowsTheStop()
     tickAt(at(18, 30, 17));
     QVERIFY(!conversation().running());
     QCOMPARE(count(isConfirmBid), 0);
-    QVERIFY(engines().turboText != QStringLiteral("Bid!!!"));
-    QVERIFY(engines().turboColour != Red);
-    QVERIFY(!cell(0, BidStatus).isEmpty());
+    checkIndicator(QStringLiteral("-"), Green, false);
+    QCOMPARE(engines().status(), QStringLiteral("Problem with Password encoding"));
+    QCOMPARE(cell(0, BidStatus), QStringLiteral("Problem with Password encoding"));
 }
 
 void TurboBidTest::rowEditedWhileHeldIsBidWithItsNewOrder_data()

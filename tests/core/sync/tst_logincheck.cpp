@@ -7,6 +7,7 @@
 #include "platform/HostTable.h"
 #include "platform/HttpClient.h"
 #include "support/LoginForm.h"
+#include "support/SpyTexts.h"
 #include "support/TestEnvironment.h"
 #include "support/TestMain.h"
 
@@ -16,6 +17,7 @@
 #include <memory>
 
 using logintest::signInFields;
+using testsignals::texts;
 
 namespace {
 
@@ -23,14 +25,6 @@ const QByteArray signInPath = "/aw-cgi/eBayISAPI.dll";
 const QString connectError = QStringLiteral("Error Connecting - Please check settings");
 
 using Fields = QList<QPair<QString, QString>>;
-
-QStringList texts(const QSignalSpy& spy)
-{
-    QStringList list;
-    for (const QList<QVariant>& arguments : spy)
-        list << arguments.at(0).toString();
-    return list;
-}
 
 } // namespace
 

@@ -7,7 +7,10 @@
 #include "fakesite/FakeSite.h"
 #include "platform/HostTable.h"
 #include "platform/HttpClient.h"
+#include "support/BidForms.h"
+#include "support/ListRows.h"
 #include "support/SavedPages.h"
+#include "support/SpyTexts.h"
 #include "support/TestEnvironment.h"
 #include "support/TestMain.h"
 
@@ -17,6 +20,7 @@
 #include <memory>
 
 using testpages::savedText;
+using testsignals::texts;
 
 Q_DECLARE_METATYPE(std::optional<QString>)
 Q_DECLARE_METATYPE(core::Site)
@@ -25,21 +29,17 @@ namespace {
 
 const QByteArray viewItem = "/ws/eBayISAPI.dll?ViewItem&item=";
 
-QStringList texts(const QSignalSpy& spy)
-{
-    QStringList list;
-    for (const QList<QVariant>& arguments : spy)
-        list << arguments.at(0).toString();
-    return list;
-}
-
 // Two entries of `item` and one of another, with the engine's result in each.
 void fillList(AuctionListModel& list, const QString& item)
 {
     for (const QString& number : {item, QStringLiteral("999"), item})
-        list.appendRows({QStringList{number, QString(), QStringLiteral("1.00"), QString(), QStringLiteral("N"),
-                                     QStringLiteral("9.00"), QStringLiteral("3"), QStringLiteral("Bid Placed"),
-                                     QStringLiteral("false"), QStringLiteral("0")}});
+        list.appendRows({testrows::row({.item = number,
+                                        .title = {},
+                                        .price = QStringLiteral("1.00"),
+                                        .end = {},
+                                        .limit = QStringLiteral("9.00"),
+                                        .lead = QStringLiteral("3"),
+                                        .status = QStringLiteral("Bid Placed")})});
 }
 
 QStringList results(const AuctionListModel& list)
@@ -207,12 +207,8 @@ void TestPostBidStatus::postBidItemPage()
     QFETCH(core::Site, site);
     QFETCH(QString, address);
 
-    bidding::BidHosts hosts;
-    hosts.bid[0] = QStringLiteral("bid.us.test");
-    hosts.item[0] = QStringLiteral("item.us.test");
-    hosts.item[1] = QStringLiteral("item.uk.test");
-    hosts.item[2] = QStringLiteral("item.ca.test:81");
-    hosts.item[3] = QStringLiteral("item.au.test");
+    bidding::BidHosts hosts = bidtest::testHosts();
+    hosts.item[2] = QStringLiteral("item.ca.test:81"); // a port of its own, which the address must keep
     QCOMPARE(statussync::postBidItemAddress(site, hosts, QStringLiteral("4711")), address);
 }
 

@@ -13,6 +13,7 @@
 #include "fakesite/FakeSite.h"
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
+#include "support/ListRows.h"
 #include "support/SavedPages.h"
 #include "support/TestEnvironment.h"
 #include "support/TestMain.h"
@@ -57,13 +58,18 @@ struct SyncRig
         QObject::connect(&sync, &PriceSync::rowRead, &sync, [this](int row) { read << row; });
     }
 
-    // A row of ten cells: item, title, price, end, done, limit, lead index, result, Motors flag, currency.
+    // The row of `item`, open and ending 14:05:09 on 10 March 2026, at a price of 1.00.
     void addRow(const QString& item, const QString& isMotors = QStringLiteral("false"),
                 const QString& currency = QStringLiteral("0"), const QString& bidLimit = QStringLiteral("100.00"))
     {
-        list.appendRows({QStringList{item, QStringLiteral("Title ") + item, QStringLiteral("1.00"),
-                                     QStringLiteral("Mar 10 2026 14:05:09"), QStringLiteral("N"), bidLimit,
-                                     QStringLiteral("3"), QString(), isMotors, currency}});
+        list.appendRows({testrows::row({.item = item,
+                                        .title = QStringLiteral("Title ") + item,
+                                        .price = QStringLiteral("1.00"),
+                                        .end = QStringLiteral("Mar 10 2026 14:05:09"),
+                                        .limit = bidLimit,
+                                        .lead = QStringLiteral("3"),
+                                        .motors = isMotors,
+                                        .currency = currency})});
     }
     QStringList column(int cell) const
     {

@@ -1,10 +1,11 @@
 #pragma once
 // Each bench's closing lines: every figure of the program beside its floor (the least the same work
 // can cost) and their ratio. The benchmark library runs a function several times to settle on a count
-// of iterations; the last run's figure is the one kept. Header only: each benchmark is one translation
-// unit.
+// of iterations; the last run's figure is the one kept. Also the pieces every bench's main and timing
+// share. Header only: each benchmark is one translation unit.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -71,16 +72,43 @@ inline void print()
     }
 }
 
-// The benchmarks of the program, then their figures: a bench's whole main after its setup.
-inline int run(int& argc, char** argv)
+// Takes the benchmark library's arguments out of argv; false, having named them, when others are left.
+inline bool initialize(int& argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
+    return !benchmark::ReportUnrecognizedArguments(argc, argv);
+}
+
+// The benchmarks registered, then their figures.
+inline void runAll()
+{
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     print();
+}
+
+// A bench's whole main after its setup.
+inline int run(int& argc, char** argv)
+{
+    if (!initialize(argc, argv))
+        return 1;
+    runAll();
     return 0;
+}
+
+inline double msSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Of an even count, the mean of the middle two; 0 of none.
+inline double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 // The mean wall time of one iteration of the loop it is made before and read after, in `unit`s of a

@@ -2,7 +2,9 @@
 // The local site and the program as processes of their own, for benchmarks that must not add their
 // work to the side they measure. Header only: each benchmark is one translation unit.
 #include "core/FileFormats.h"
+#include "fakesite/DemoSet.h"
 #include "platform/Files.h"
+#include "support/ListRows.h"
 #include "support/SecretServiceFixture.h"
 
 #include <QCoreApplication>
@@ -10,7 +12,6 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
-#include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -58,6 +59,28 @@ struct Logged
     QString path;
     qint64 atMs = 0;
 };
+
+// The committed demo set in `folder` (made if missing) with a confirm-bid reply that is no placed bid,
+// so that no post-bid page is read into the next conversation.
+inline bool writeDemoSetWithoutPlacedBid(const QString& folder)
+{
+    const QDir demo(fakesite::demoFolder());
+    const QDir into(folder);
+    if (!into.mkpath(QStringLiteral(".")))
+        return false;
+    for (const QString& name : demo.entryList(QDir::Files)) {
+        if (!QFile::copy(demo.filePath(name), into.filePath(name)))
+            return false;
+    }
+    const QString routesPath = into.filePath(QStringLiteral("routes.ini"));
+    QString routes = readWholeFile(routesPath);
+    routes.replace(QStringLiteral("= bid-placed.http"), QStringLiteral("= processing.http"));
+    QFile::remove(routesPath); // a copy keeps the committed file's mode, which may be read-only
+    return writeWholeFile(routesPath, routes) &&
+           writeWholeFile(into.filePath(QStringLiteral("processing.http")),
+                          QStringLiteral("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: 34\r\n\r\n"
+                                         "<p>Your bid is being processed</p>"));
+}
 
 // The `fakesite` program with a hosts file in a folder of its own and its request log read as it comes.
 class SiteProcess final
@@ -173,11 +196,6 @@ struct Snipe
     QString statusCell;
 };
 
-inline QString endTimeText(const QDateTime& end)
-{
-    return QLocale::c().toString(end, QStringLiteral("MMM d yyyy HH:mm:ss"));
-}
-
 // Starts the program with automatic bidding on over `snipes` (their item and end set; lead "0", bid
 // limit 25.00) against the running `site`, waits until every end has passed, quits it the normal way
 // and fills in what the site's log and the saved list say. False when the program did not run through.
@@ -185,11 +203,9 @@ inline bool runSnipes(SiteProcess& site, QList<Snipe>& snipes)
 {
     QList<QStringList> rows;
     for (Snipe& snipe : snipes) {
-        const QDateTime end = QDateTime::fromMSecsSinceEpoch(snipe.endMs);
         snipe.momentMs = snipe.endMs - 6000;
-        rows.append({snipe.item, QStringLiteral("Title"), QStringLiteral("10.00"), endTimeText(end),
-                     QStringLiteral("N"), QStringLiteral("25.00"), QStringLiteral("0"), QString(),
-                     QStringLiteral("false"), QStringLiteral("0")});
+        rows.append(testrows::row(snipe.item, testrows::endTimeText(QDateTime::fromMSecsSinceEpoch(snipe.endMs)),
+                                  QStringLiteral("0")));
     }
     // Assistant done, automatic bidding on, no hours offset (site time = local time), no delay.
     ProgramFolder folder(QStringLiteral("bidder,secret,,0,0,0,1,50,40,641,500,0,0,1,1,1"), rows);

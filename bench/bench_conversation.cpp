@@ -4,11 +4,11 @@
 // over the bare exchanges, warm (later conversations of a process) and cold (the first of a fresh
 // process, each side in a new process), and how long a cold and a warm conversation take to reach the
 // sign-in page (stage 1.5): the first snipe of a run should get there no slower than later ones.
+#include "Figures.h"
 #include "LocalProcesses.h"
 
 #include "app/VantrelApp.h"
 #include "core/bidding/BidConversation.h"
-#include "fakesite/DemoSet.h"
 #include "fakesite/FakeSite.h"
 #include "platform/HostTable.h"
 #include "platform/HttpClient.h"
@@ -36,10 +36,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 const QString Item = QStringLiteral("110000000001");
-// A result that is no placed bid, so no post-bid request runs into the next conversation.
+// What the program says of the demo set's confirm-bid reply (see writeDemoSetWithoutPlacedBid).
 const QString ResultText = QStringLiteral("Possible bid problem - Please review item page");
-const QByteArray ProcessingReply = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: 34\r\n\r\n"
-                                   "<p>Your bid is being processed</p>";
 
 struct Exchange
 {
@@ -71,27 +69,6 @@ struct Totals
     double meanSignIn() const { return runs > 0 ? signInMs / runs : 0; }
 };
 Totals g_warmEngine, g_warmBare, g_coldEngine, g_coldBare;
-
-double msSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// The demo set with a stage-4 reply that is no placed bid.
-bool writeDemoSet(const QString& folder)
-{
-    const QDir demo(fakesite::demoFolder());
-    for (const QString& name : demo.entryList(QDir::Files)) {
-        if (!QFile::copy(demo.filePath(name), QDir(folder).filePath(name)))
-            return false;
-    }
-    QString routes = readWholeFile(QDir(folder).filePath(QStringLiteral("routes.ini")));
-    routes.replace(QStringLiteral("= bid-placed.http"), QStringLiteral("= processing.http"));
-    QFile::remove(QDir(folder).filePath(QStringLiteral("routes.ini")));
-    return writeWholeFile(QDir(folder).filePath(QStringLiteral("routes.ini")), routes) &&
-           writeWholeFile(QDir(folder).filePath(QStringLiteral("processing.http")),
-                          QString::fromLatin1(ProcessingReply));
-}
 
 // Points the hosts at the site process and reads its ports from its hosts file.
 bool useSiteProcess(TestEnvironment& environment, const QString& hostsFile)
@@ -134,7 +111,7 @@ bool engineConversation(MainWindow& window, Times& times)
     if (bid.startBid(order) != bidding::StartResult::Started)
         return false;
     runLoop(loop);
-    times.totalMs = msSince(start);
+    times.totalMs = benchfig::msSince(start);
     times.signInMs = std::chrono::duration<double, std::milli>(signIn - start).count();
     return done && window.editfieldreceive->text() == ResultText;
 }
@@ -150,7 +127,7 @@ bool bareConversation(const QSslConfiguration& configuration, Times& times)
     const auto start = Clock::now();
     std::function<void()> next = [&] {
         if (step == 2)
-            times.signInMs = msSince(start);
+            times.signInMs = benchfig::msSince(start);
         if (step == g_exchanges.size()) {
             done = true;
             loop.quit();
@@ -195,7 +172,7 @@ bool bareConversation(const QSslConfiguration& configuration, Times& times)
     runLoop(loop);
     if (socket)
         socket.release()->deleteLater();
-    times.totalMs = msSince(start);
+    times.totalMs = benchfig::msSince(start);
     return done;
 }
 
@@ -350,8 +327,7 @@ int main(int argc, char** argv)
     if (argc == 5 && std::strcmp(argv[1], "--cold") == 0)
         return runColdChild(argc, argv);
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!benchfig::initialize(argc, argv))
         return 1;
     testsupport::prepareTestProcess();
     VantrelApp app(argc, argv);
@@ -362,7 +338,7 @@ int main(int argc, char** argv)
     benchproc::SiteProcess site;
     {
         TestEnvironment environment;
-        if (!QDir().mkpath(demoDir) || !writeDemoSet(demoDir) || !recordExchanges(environment, demoDir) ||
+        if (!benchproc::writeDemoSetWithoutPlacedBid(demoDir) || !recordExchanges(environment, demoDir) ||
             !saveExchanges(g_exchangesFile) || !site.start(0, demoDir) ||
             !useSiteProcess(environment, site.hostsFile())) {
             std::fprintf(stderr, "the scripted conversation did not complete\n");
@@ -377,7 +353,7 @@ int main(int argc, char** argv)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
             ->Iterations(10);
-        benchmark::RunSpecifiedBenchmarks();
+        benchfig::runAll();
         destroyMainWindow();
     }
     if (g_warmEngine.runs > 0 && g_warmBare.runs > 0)
@@ -390,6 +366,5 @@ int main(int argc, char** argv)
         std::printf("engine to the sign-in page: cold %.3f ms, warm %.3f ms, cold/warm %.2f\n",
                     g_coldEngine.meanSignIn(), g_warmEngine.meanSignIn(),
                     g_coldEngine.meanSignIn() / g_warmEngine.meanSignIn());
-    benchmark::Shutdown();
     return 0;
 }

@@ -1,5 +1,7 @@
 // A 200 KB page from the local site, fetched by the HTTP client and by a bare socket exchange of the same
 // request bytes; prints how much the client costs over the bare exchange (target: within 1.2x).
+#include "Figures.h"
+
 #include "fakesite/FakeSite.h"
 #include "platform/HostTable.h"
 #include "platform/HttpClient.h"
@@ -15,7 +17,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -157,12 +158,6 @@ double secondsOf(const std::function<qsizetype()>& fetch)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
 // The ratio from fetches taken in alternation, by medians: a busy machine slows both sides alike.
 void printRatio(bool tls, int pairs)
 {
@@ -178,8 +173,8 @@ void printRatio(bool tls, int pairs)
             client.push_back(secondsOf([&] { return contestants.clientFetch(); }));
         }
     }
-    const double clientMedian = median(client);
-    const double bareMedian = median(bare);
+    const double clientMedian = benchfig::median(client);
+    const double bareMedian = benchfig::median(bare);
     std::printf("%s, %d alternating pairs: client %.3f ms, bare socket %.3f ms, ratio %.2f (target <= 1.20)\n",
                 tls ? "https" : "http", pairs, clientMedian * 1000, bareMedian * 1000,
                 bareMedian > 0 ? clientMedian / bareMedian : 0);
@@ -189,8 +184,9 @@ void printRatio(bool tls, int pairs)
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
     QCoreApplication app(argc, argv);
+    if (!benchfig::initialize(argc, argv))
+        return 1;
 
     fakesite::FakeSite site;
     if (!site.start())
@@ -208,8 +204,7 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("http/bare_socket", benchBare, false)->UseRealTime();
     benchmark::RegisterBenchmark("https/client", benchClient, true)->UseRealTime();
     benchmark::RegisterBenchmark("https/bare_socket", benchBare, true)->UseRealTime();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    benchfig::runAll();
 
     printRatio(false, 1000);
     printRatio(true, 200);

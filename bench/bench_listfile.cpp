@@ -17,11 +17,10 @@
 #include <malloc.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 std::string label(const char* what, const benchmark::State& state)
 {
@@ -45,16 +44,22 @@ QList<QStringList> sampleRows(int count)
     return rows;
 }
 
-double msSince(Clock::time_point start)
+// Each iteration `prepare`, untimed, then `open` timed alone; the mean in ms. What opens first in a run
+// starts on a heap that holds nothing yet: its memory comes new from the system. Both sides are timed
+// so, each run after the memory of the one before went back.
+double meanOpenMs(benchmark::State& state, const std::function<void()>& prepare, const std::function<void()>& open)
 {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// What opens first in a run starts on a heap that holds nothing yet: its memory comes new from the
-// system. Both sides are timed so, each run after the memory of the one before went back.
-void freshHeap()
-{
-    malloc_trim(0);
+    double totalMs = 0;
+    for (auto _ : state) {
+        prepare();
+        malloc_trim(0);
+        const auto start = std::chrono::steady_clock::now();
+        open();
+        const double ms = benchfig::msSince(start);
+        state.SetIterationTime(ms / 1000);
+        totalMs += ms;
+    }
+    return totalMs / double(state.iterations());
 }
 
 void openFloor(benchmark::State& state)
@@ -62,16 +67,9 @@ void openFloor(benchmark::State& state)
     const TestEnvironment environment;
     const QString path = environment.applicationPath(AuctionListFileName);
     writeWholeFile(path, writeAuctionList(sampleRows(int(state.range(0)))));
-    double totalMs = 0;
-    for (auto _ : state) {
-        freshHeap();
-        const auto start = Clock::now();
-        benchmark::DoNotOptimize(readWholeFile(path).size());
-        const double ms = msSince(start);
-        state.SetIterationTime(ms / 1000);
-        totalMs += ms;
-    }
-    benchfig::setFloor(label("list open", state), totalMs / double(state.iterations()), "ms");
+    const double mean = meanOpenMs(
+        state, [] {}, [&] { benchmark::DoNotOptimize(readWholeFile(path).size()); });
+    benchfig::setFloor(label("list open", state), mean, "ms");
 }
 
 void openProgram(benchmark::State& state)
@@ -81,16 +79,9 @@ void openProgram(benchmark::State& state)
     writeWholeFile(environment.applicationPath(AuctionListFileName), writeAuctionList(sampleRows(count)));
     mainWindow(); // the list box shows the list as it fills
     AuctionList& list = App().auctionList();
-    double totalMs = 0;
-    for (auto _ : state) {
-        list.reset(); // the program opens into an empty list
-        freshHeap();
-        const auto start = Clock::now();
-        list.open();
-        const double ms = msSince(start);
-        state.SetIterationTime(ms / 1000);
-        totalMs += ms;
-    }
+    // The program opens into an empty list.
+    const double mean = meanOpenMs(
+        state, [&] { list.reset(); }, [&] { list.open(); });
     const bool whole = list.model().rowCount() == count;
     list.reset();
     destroyMainWindow();
@@ -98,7 +89,7 @@ void openProgram(benchmark::State& state)
         state.SkipWithError("the list did not open whole");
         return;
     }
-    benchfig::setProgram(state, label("list open", state), totalMs / double(state.iterations()), "ms");
+    benchfig::setProgram(state, label("list open", state), mean, "ms");
 }
 
 void saveFloor(benchmark::State& state)

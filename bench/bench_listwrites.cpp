@@ -7,6 +7,7 @@
 // ratio. A tick that fires a due entry, and the TurboBid send of a held page (the form goes out in the
 // tick that marks the entry), each with the site answering at once and after 100 ms (a distant site);
 // and what one write of the list costs by itself.
+#include "Figures.h"
 #include "LocalProcesses.h"
 
 #include "core/AuctionList.h"
@@ -14,11 +15,11 @@
 #include "core/Settings.h"
 #include "core/bidding/BidConversation.h"
 #include "core/scheduler/Scheduler.h"
-#include "fakesite/DemoSet.h"
 #include "platform/HostTable.h"
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
 #include "platform/Platform.h"
+#include "support/ListRows.h"
 #include "support/TestEnvironment.h"
 
 #include <QEventLoop>
@@ -27,7 +28,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -44,11 +44,6 @@ const char* const StageNames[Stages] = {"bid page", "sign-in page", "sign-in for
 const QString DueItem = QStringLiteral("110000000001");
 constexpr int DistantDelayMs = 100;
 
-QDateTime at(int hour, int minute, int second)
-{
-    return QDateTime(QDate(2012, 3, 14), QTime(hour, minute, second));
-}
-
 // Every entry but the last is done; the last, ending 18:30:20 with 15 s before the end and the delay
 // "2", is due from 18:30:03, aimed at by TurboBid at 18:29 and sent from 18:30:17.
 QList<QStringList> listOf(int rows)
@@ -57,11 +52,11 @@ QList<QStringList> listOf(int rows)
     list.reserve(rows);
     for (int i = 0; i < rows; ++i) {
         const bool last = i == rows - 1;
-        list.append({last ? DueItem : QString::number(120000000000LL + i),
-                     QStringLiteral("Vintage brass desk lamp with green shade %1").arg(i),
-                     QStringLiteral("%1.50").arg(i % 500), QStringLiteral("Mar 14 2012 18:30:20"),
-                     last ? QStringLiteral("N") : QStringLiteral("Y"), QStringLiteral("25.00"), QStringLiteral("2"),
-                     last ? QString() : QStringLiteral("Bid Placed"), QStringLiteral("false"), QStringLiteral("0")});
+        list.append(testrows::row({.item = last ? DueItem : QString::number(120000000000LL + i),
+                                   .title = QStringLiteral("Vintage brass desk lamp with green shade %1").arg(i),
+                                   .price = QStringLiteral("%1.50").arg(i % 500),
+                                   .done = last ? QStringLiteral("N") : QStringLiteral("Y"),
+                                   .status = last ? QString() : QStringLiteral("Bid Placed")}));
     }
     return list;
 }
@@ -157,7 +152,7 @@ bool runBid(Rig& rig, bool turbo, Times& times)
     rig.reset(turbo);
     bidding::BidConversation& bid = *rig.conversation;
     if (turbo) {
-        rig.tick(at(18, 29, 0));
+        rig.tick(testrows::at(18, 29, 0));
         if (!waitForEnd(bid) || !bid.holding())
             return false;
     }
@@ -177,7 +172,7 @@ bool runBid(Rig& rig, bool turbo, Times& times)
                 const auto* tls = qobject_cast<QSslSocket*>(socket);
                 if (times[size_t(stage)] < 0 && socket->bytesToWrite() == 0 &&
                     (!tls || tls->encryptedBytesToWrite() == 0))
-                    times[size_t(stage)] = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+                    times[size_t(stage)] = benchfig::msSince(start);
             };
             if (auto* tls = qobject_cast<QSslSocket*>(socket))
                 QObject::connect(tls, &QSslSocket::encryptedBytesWritten, &context, note);
@@ -186,17 +181,8 @@ bool runBid(Rig& rig, bool turbo, Times& times)
         });
     }
     start = Clock::now();
-    rig.tick(turbo ? at(18, 30, 17) : at(18, 30, 3));
+    rig.tick(turbo ? testrows::at(18, 30, 17) : testrows::at(18, 30, 3));
     return waitForEnd(bid) && times[Stages - 1] >= 0;
-}
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 struct Side
@@ -258,8 +244,8 @@ void listWrites(benchmark::State& state, Case* c)
         c->without.add(withoutTimes);
         state.SetIterationTime(withTimes[Stages - 1] / 1000);
     }
-    const double with = median(c->withWrites.times[Stages - 1]);
-    const double base = median(c->without.times[Stages - 1]);
+    const double with = benchfig::median(c->withWrites.times[Stages - 1]);
+    const double base = benchfig::median(c->without.times[Stages - 1]);
     state.counters["form_ms"] = with;
     state.counters["baseline_ms"] = base;
     state.counters["ratio"] = base > 0 ? with / base : 0;
@@ -293,28 +279,11 @@ void report()
         std::printf("  %-18s %14s %14s %7s   (median ms from the tick's start, %zu runs each)\n", "request",
                     "without writes", "with writes", "ratio", c->without.times[Stages - 1].size());
         for (int stage = c->turbo ? Stages - 1 : 0; stage < Stages; ++stage) {
-            const double base = median(c->without.times[size_t(stage)]);
-            const double with = median(c->withWrites.times[size_t(stage)]);
+            const double base = benchfig::median(c->without.times[size_t(stage)]);
+            const double with = benchfig::median(c->withWrites.times[size_t(stage)]);
             std::printf("  %-18s %14.3f %14.3f %7.2f\n", StageNames[stage], base, with, base > 0 ? with / base : 0);
         }
     }
-}
-
-// The demo set with a confirm-bid reply that is no placed bid, so no post-bid page is read.
-bool writeDemoSet(const QString& folder)
-{
-    const QDir demo(fakesite::demoFolder());
-    for (const QString& name : demo.entryList(QDir::Files)) {
-        if (!QFile::copy(demo.filePath(name), QDir(folder).filePath(name)))
-            return false;
-    }
-    const QString routesPath = QDir(folder).filePath(QStringLiteral("routes.ini"));
-    QString routes = readWholeFile(routesPath);
-    routes.replace(QStringLiteral("= bid-placed.http"), QStringLiteral("= processing.http"));
-    return writeWholeFile(routesPath, routes) &&
-           writeWholeFile(QDir(folder).filePath(QStringLiteral("processing.http")),
-                          QStringLiteral("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: 34\r\n\r\n"
-                                         "<p>Your bid is being processed</p>"));
 }
 
 } // namespace
@@ -322,13 +291,12 @@ bool writeDemoSet(const QString& folder)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!benchfig::initialize(argc, argv))
         return 1;
 
     QTemporaryDir work;
     const QString demoDir = work.filePath(QStringLiteral("demo"));
-    if (!QDir().mkpath(demoDir) || !writeDemoSet(demoDir)) {
+    if (!benchproc::writeDemoSetWithoutPlacedBid(demoDir)) {
         std::fprintf(stderr, "the demo set cannot be written\n");
         return 1;
     }
@@ -367,9 +335,8 @@ int main(int argc, char** argv)
             }
         }
     }
-    benchmark::RunSpecifiedBenchmarks();
+    benchfig::runAll();
     report();
-    benchmark::Shutdown();
     g_environment = nullptr;
     return 0;
 }

@@ -3,6 +3,7 @@
 // confirm-bid forms reach the site before the end, the lateness of each from its bid moment, and what
 // the saved list says of each entry. The floor is what one conversation at a time can do at best: five
 // requests of `delay` each, back to back, in the six seconds between the moment and the end.
+#include "Figures.h"
 #include "LocalProcesses.h"
 
 #include <benchmark/benchmark.h>
@@ -83,10 +84,5 @@ BENCHMARK(sameSecond)->Name("same_end/entries_delay_ms")->Args({8, 250})->Iterat
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchfig::run(argc, argv);
 }

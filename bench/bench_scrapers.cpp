@@ -4,8 +4,7 @@
 #include "Figures.h"
 
 #include "core/entry/ItemPageScrapers.h"
-
-#include <QFile>
+#include "support/SavedPages.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,10 +14,7 @@ namespace {
 
 QString bigItemPage(const char* name)
 {
-    QFile file(QStringLiteral(VANTREL_TEST_DATA_DIR "/items/") + QLatin1String(name));
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    QString page = QString::fromUtf8(file.readAll());
+    QString page = testpages::savedText(QStringLiteral("items/") + QLatin1String(name));
 
     const QString row = QStringLiteral(
         "<div class=\"row\"><a href=\"/sch/i.html?_nkw=lamp&amp;_sacat=0\">Similar lamps and lighting</a>"
@@ -41,10 +37,6 @@ std::string label(const char* name, int currency)
 void searchBigPage(benchmark::State& state, const char* name, int currency)
 {
     const QString page = bigItemPage(name);
-    if (page.isEmpty()) {
-        state.SkipWithError("item page not found");
-        return;
-    }
     const QString absent = QStringLiteral("<no-such-marker-on-any-page>");
     const benchfig::LoopTimer timer(state);
     for (auto _ : state)
@@ -56,10 +48,6 @@ void searchBigPage(benchmark::State& state, const char* name, int currency)
 void scrapeBigPage(benchmark::State& state, core::Site site, const char* name, int currency)
 {
     const QString page = bigItemPage(name);
-    if (page.isEmpty()) {
-        state.SkipWithError("item page not found");
-        return;
-    }
     const benchfig::LoopTimer timer(state);
     for (auto _ : state) {
         entry::ItemInfo info = entry::scrapeItemPage(site, page, currency);

@@ -7,9 +7,11 @@
 // The program starts as a returning user's does: a user ID in its settings and that ID's password in
 // the desktop's secret store, here a private one (its own D-Bus session and keyring). It must show no
 // other window than the main one: a run in which it does (a message box, say) counts as a failure.
+#include "Figures.h"
 #include "LocalProcesses.h"
 
 #include "platform/SecretStore.h"
+#include "support/SecretJobs.h"
 
 #include <benchmark/benchmark.h>
 
@@ -153,14 +155,7 @@ void startup(benchmark::State& state)
 bool filePassword()
 {
     KeychainSecretStore store;
-    QObject context;
-    bool done = false;
-    bool stored = false;
-    store.writePassword(QStringLiteral("me"), QStringLiteral("Secret1"), &context, [&](const SecretResult& result) {
-        done = true;
-        stored = result.ok;
-    });
-    return benchproc::waitUntil([&] { return done; }, 20000) && stored;
+    return secretjobs::write(store, QStringLiteral("me"), QStringLiteral("Secret1")).ok;
 }
 
 } // namespace
@@ -178,8 +173,7 @@ BENCHMARK(startup)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!benchfig::initialize(argc, argv))
         return 1;
     SecretServiceFixture store;
     QString why;
@@ -189,8 +183,7 @@ int main(int argc, char** argv)
         std::printf("no private secret store (%s): the program starts without a user ID, reading nothing from "
                     "a store\n",
                     why.isEmpty() ? "the password could not be filed" : qPrintable(why));
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    benchfig::runAll();
     std::printf("start to shown window (mean of every run, in turns with the floor, a bare Qt window), %s:\n",
                 g_store ? "password read from the secret store" : "no user ID");
     for (const auto& [count, totals] : g_program) {

@@ -4,20 +4,23 @@
 // handlers, repaints and all. Its floor is the same pages fetched alone at the same pace with the same
 // window shown and left alone: the wire and the local site (which runs in this process) without the
 // program. The two passes take turns, so that a busy machine weighs on both alike.
+#include "Figures.h"
+
 #include "app/VantrelApp.h"
 #include "core/AuctionListModel.h"
 #include "core/sync/PriceSync.h"
 #include "fakesite/FakeSite.h"
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
+#include "support/SavedPages.h"
 #include "support/TestEnvironment.h"
 #include "support/ui/TestApplication.h"
 #include "ui/controls/ListBox.h"
 #include "ui/mainwindow/MainWindow.h"
 
+#include <QAbstractEventDispatcher>
 #include <QEvent>
 #include <QEventLoop>
-#include <QFile>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -44,14 +47,6 @@ double cpuMs()
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-QByteArray savedPage(const char* name)
-{
-    QFile file(QStringLiteral(VANTREL_TEST_DATA_DIR "/sync/") + QLatin1String(name));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("cannot read %s", name);
-    return file.readAll();
 }
 
 QString itemOf(int row)
@@ -107,15 +102,22 @@ struct Pass
     double cpuMs = 0;
     int paints = 0;
     bool ok = false;
+    void add(const Pass& other)
+    {
+        wallMs += other.wallMs;
+        cpuMs += other.cpuMs;
+        paints += other.paints;
+    }
 };
 
-// Runs the event loop from `begin` until `done` holds (or a pass's worth of time is long gone).
+// Runs the event loop from `begin` until `done` holds (or a pass's worth of time is long gone). `done` is
+// looked at each time the loop has handled what came and is about to wait, not by a timer: a timer's
+// wakeups would be counted in both passes' CPU time and hide the program's share.
 Pass timePass(QWidget* listView, const std::function<void()>& begin, const std::function<bool()>& done)
 {
     PaintCounter counter(listView);
     QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &loop, [&] {
         if (done())
             loop.quit();
     });
@@ -124,10 +126,9 @@ Pass timePass(QWidget* listView, const std::function<void()>& begin, const std::
     const auto wallStart = Clock::now();
     const double cpuStart = cpuMs();
     begin();
-    poll.start(5);
     loop.exec();
     pass.cpuMs = cpuMs() - cpuStart;
-    pass.wallMs = std::chrono::duration<double, std::milli>(Clock::now() - wallStart).count();
+    pass.wallMs = benchfig::msSince(wallStart);
     pass.paints = counter.paints;
     pass.ok = done();
     return pass;
@@ -173,6 +174,17 @@ struct Totals
     Pass floor;
     Pass program;
     int passes = 0;
+    void add(const Pass& floorPass, const Pass& programPass)
+    {
+        floor.add(floorPass);
+        program.add(programPass);
+        ++passes;
+    }
+    double floorCpuPerRow() const { return floor.cpuMs / passes / rowCount; }
+    double programCpuPerRow() const { return program.cpuMs / passes / rowCount; }
+    double ratio() const { return programCpuPerRow() / floorCpuPerRow(); }
+    double paintsPerPass() const { return double(program.paints) / passes; }
+    double wallMsPerRow() const { return program.wallMs / passes / rowCount; }
 };
 Totals g_totals;
 
@@ -200,22 +212,13 @@ void syncPass(benchmark::State& state)
             return;
         }
         state.SetIterationTime(program.wallMs / 1000);
-        g_totals.floor.cpuMs += floor.cpuMs;
-        g_totals.floor.wallMs += floor.wallMs;
-        g_totals.floor.paints += floor.paints;
-        g_totals.program.cpuMs += program.cpuMs;
-        g_totals.program.wallMs += program.wallMs;
-        g_totals.program.paints += program.paints;
-        ++g_totals.passes;
+        g_totals.add(floor, program);
     }
-    const double passes = g_totals.passes;
-    const double floorCpu = g_totals.floor.cpuMs / passes / rowCount;
-    const double programCpu = g_totals.program.cpuMs / passes / rowCount;
-    state.counters["cpu_ms_per_row"] = programCpu;
-    state.counters["floor_cpu_ms_per_row"] = floorCpu;
-    state.counters["ratio"] = programCpu / floorCpu;
-    state.counters["list_paints_per_pass"] = g_totals.program.paints / passes;
-    state.counters["wall_ms_per_row"] = g_totals.program.wallMs / passes / rowCount;
+    state.counters["cpu_ms_per_row"] = g_totals.programCpuPerRow();
+    state.counters["floor_cpu_ms_per_row"] = g_totals.floorCpuPerRow();
+    state.counters["ratio"] = g_totals.ratio();
+    state.counters["list_paints_per_pass"] = g_totals.paintsPerPass();
+    state.counters["wall_ms_per_row"] = g_totals.wallMsPerRow();
 }
 BENCHMARK(syncPass)->Name("sync/pass_window_shown")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -228,26 +231,21 @@ int main(int argc, char** argv)
     fakesite::FakeSite localSite;
     if (!localSite.start())
         qFatal("the local site does not start");
-    localSite.route("GET", "/itm/*", fakesite::Reply::html(savedPage("us_current.html")));
+    localSite.route("GET", "/itm/*",
+                    fakesite::Reply::html(testpages::savedPage(QStringLiteral("sync/us_current.html"))));
     g_site = &localSite;
     {
         TestEnvironment environment(localSite);
-        benchmark::Initialize(&argc, argv);
-        if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        if (!benchfig::initialize(argc, argv))
             return 1;
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
+        benchfig::runAll();
         destroyMainWindow();
     }
-    if (g_totals.passes > 0) {
-        const double passes = g_totals.passes;
-        const double floorCpu = g_totals.floor.cpuMs / passes / rowCount;
-        const double programCpu = g_totals.program.cpuMs / passes / rowCount;
+    if (g_totals.passes > 0)
         std::printf("price sync, window shown (%d passes in turns with the floor): floor %.3f ms CPU a row (the "
                     "pages fetched alone), program %.3f ms CPU a row with %.0f list paints a pass, ratio %.2fx; "
                     "%.1f ms a row against the 100 ms pacing\n",
-                    g_totals.passes, floorCpu, programCpu, g_totals.program.paints / passes, programCpu / floorCpu,
-                    g_totals.program.wallMs / passes / rowCount);
-    }
+                    g_totals.passes, g_totals.floorCpuPerRow(), g_totals.programCpuPerRow(), g_totals.paintsPerPass(),
+                    g_totals.ratio(), g_totals.wallMsPerRow());
     return 0;
 }

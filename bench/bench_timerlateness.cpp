@@ -6,10 +6,11 @@
 //   of its own), over auctions whose bid moments are seconds apart; the lateness of the bid page
 //   (stage 1) and of the confirm-bid form at the site, from each moment. Their floor is the tick's own
 //   lateness measured above.
+#include "Figures.h"
 #include "LocalProcesses.h"
 
-#include "platform/ModeTimer.h"
 #include "core/scheduler/Scheduler.h"
+#include "platform/ModeTimer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,13 +26,7 @@ using WallClock = std::chrono::system_clock;
 constexpr int Moments = 20;
 constexpr int Snipes = 4;
 
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using benchfig::median;
 
 double worst(const std::vector<double>& values)
 {
@@ -139,11 +134,9 @@ BENCHMARK(realSnipes)->Name("lateness/real_snipes")->Iterations(1)->Unit(benchma
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!benchfig::initialize(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    benchfig::runAll();
     std::printf("aligned tick past %zu moments: median %.3f ms, worst %.3f ms (floor: the %d ms margin)\n",
                 g_tick.size(), median(g_tick), worst(g_tick), scheduler::TickMarginMs);
     if (!g_stage1.empty())

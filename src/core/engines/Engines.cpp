@@ -7,7 +7,6 @@
 #include "core/sync/PostBidReader.h"
 #include "core/sync/PriceSync.h"
 #include "platform/HttpClient.h"
-#include "platform/ModeTimer.h"
 
 Engines::Engines(AuctionListModel& list, Settings& settings, QObject* parent)
     : QObject(parent), m_priceSync(new statussync::PriceSync(list, settings, this)),
@@ -47,9 +46,7 @@ Engines::Engines(AuctionListModel& list, Settings& settings, QObject* parent)
 
 void Engines::stopForQuit()
 {
-    m_priceSync->pause();
-    m_priceSync->stepTimer()->setMode(0);
-    m_priceSync->client()->close();
+    m_priceSync->stop();
     m_postBidReader->client()->close();
     m_loginCheck->client()->close();
     m_scheduler->stopForQuit(m_conversation->stopForQuit());

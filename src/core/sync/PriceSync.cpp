@@ -127,6 +127,13 @@ void PriceSync::resume()
     m_syncropricetimer->setMode(mode);
 }
 
+void PriceSync::stop()
+{
+    pause();
+    m_timer2->setMode(0);
+    m_httpSyncPrice->close();
+}
+
 void PriceSync::clearRequest()
 {
     m_pending = false;

@@ -84,6 +84,8 @@ public slots:
     // Back to the settings' priceSyncMode(); a timer already in that mode keeps its countdown. A held
     // countdown goes on where it stood, and a pass that fell due during the pause runs now.
     void resume();
+    // The program quits: no pass, step or page request runs any more.
+    void stop();
 
 signals:
     // The status field's text is replaced by `text`.

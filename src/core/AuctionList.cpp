@@ -95,8 +95,17 @@ bool AuctionList::save()
         return false;
     m_changed = false;
     m_waiting = false;
-    m_failureTold = false;
+    noteWriteSucceeded();
     return true;
+}
+
+void AuctionList::noteWriteSucceeded()
+{
+    const bool wasFailing = m_failureTold;
+    m_failureTold = false;
+    m_failureUntold = false;
+    if (wasFailing)
+        emit writeSucceeded();
 }
 
 void AuctionList::reset()
@@ -169,8 +178,7 @@ void AuctionList::writeWhatWaits()
         if (m_changed) {
             if (writeAuctionListText(fileText(), &m_listFileUnread)) {
                 m_changed = false;
-                m_failureTold = false;
-                m_failureUntold = false;
+                noteWriteSucceeded();
             } else if (!m_failureTold) {
                 m_failureTold = true;
                 m_failureUntold = true;

@@ -45,6 +45,8 @@ signals:
     // A write of the engines' changes failed. Said once; said again only after a write has succeeded
     // since (Save included), so a folder that stays read-only is not told at every bid.
     void writeFailed(const QString& text);
+    // A write (Save included) succeeded after writeFailed: the failure is over.
+    void writeSucceeded();
 
 private:
     void keeping(AuctionListModel::Keeping what);
@@ -52,6 +54,7 @@ private:
     // Writes what waits (when the list has changed since the file was last written) and tells a failure
     // once no bid is under way.
     void writeWhatWaits();
+    void noteWriteSucceeded();
     void keepRecords(int first, int last);
     QString fileText();
 

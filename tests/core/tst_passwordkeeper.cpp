@@ -14,6 +14,7 @@
 #include "support/SecretJobs.h"
 #include "support/SecretServiceFixture.h"
 #include "support/TestEnvironment.h"
+#include "support/TestMain.h"
 
 using Secrets = QMap<QString, QString>;
 using Saves = QList<QPair<QString, QString>>; // user ID and password of each save, in order
@@ -516,5 +517,5 @@ void PasswordKeeperTest::realStoreSaveRunsNothingElseAndIsWaitedFor()
     QCOMPARE(stored.password, QString());
 }
 
-QTEST_GUILESS_MAIN(PasswordKeeperTest)
+VANTREL_TEST_MAIN(PasswordKeeperTest)
 #include "tst_passwordkeeper.moc"

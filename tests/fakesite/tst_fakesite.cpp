@@ -1,6 +1,7 @@
 // The local site itself, seen through bare sockets: what it records and what it puts on the wire.
 #include "fakesite/DemoSet.h"
 #include "fakesite/FakeSite.h"
+#include "support/TestMain.h"
 
 #include <QSettings>
 #include <QSignalSpy>
@@ -464,5 +465,5 @@ void TestFakeSite::badDemoRoutesAddNothing()
     QVERIFY(exchange(site.httpPort(), "GET /ok HTTP/1.0\r\n\r\n").startsWith("HTTP/1.0 404"));
 }
 
-QTEST_GUILESS_MAIN(TestFakeSite)
+VANTREL_TEST_MAIN(TestFakeSite)
 #include "tst_fakesite.moc"

@@ -5,6 +5,7 @@
 #include "platform/HostTable.h"
 #include "platform/HttpClient.h"
 #include "platform/Platform.h"
+#include "support/TestMain.h"
 
 #include <QHostAddress>
 #include <QSignalSpy>
@@ -844,8 +845,10 @@ void TestHttpClient::queuedErrorDroppedByNextRequest()
     client.get(QString());
     client.close();
     QVERIFY(!client.busy());
-    QVERIFY(!errors.wait(300));
+    // Its delivery was queued: once the events posted so far have been delivered, it would have come.
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(errors.size(), 0);
 }
 
-QTEST_GUILESS_MAIN(TestHttpClient)
+VANTREL_TEST_MAIN(TestHttpClient)
 #include "tst_httpclient.moc"

@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/HostTable.h"
 #include "platform/ModeTimer.h"
+#include "support/TestMain.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
@@ -215,5 +216,5 @@ void TestPriceSync::countdownHeldThroughBids()
     }
 }
 
-QTEST_GUILESS_MAIN(TestPriceSync)
+VANTREL_TEST_MAIN(TestPriceSync)
 #include "tst_pricesync.moc"

@@ -2,7 +2,8 @@
 // auction's end. Killed (SIGKILL) once its confirm-bid form has reached the site, its list file already
 // marks the entry done, and the restarted program sends nothing more for it. Stopped by SIGTERM or
 // SIGHUP while the sign-in page is held back, it saves the entry open with a text saying why, never done
-// with an empty result, and the restarted program bids it. Each case waits for real time (10 to 15 s).
+// with an empty result, and the restarted program bids it. Each case waits for real time (10 to 15 s), on
+// what reaches the site, never on a set span.
 #include <QDateTime>
 #include <QProcess>
 #include <QTest>
@@ -11,6 +12,7 @@
 #include <memory>
 
 #include "core/FileFormats.h"
+#include "core/TimeTexts.h"
 #include "core/bidding/BidConversation.h"
 #include "support/ListRows.h"
 #include "support/LocalBidSite.h"
@@ -29,9 +31,9 @@ const QString ItemA = QStringLiteral("150000000001");
 const QString ItemB = QStringLiteral("150000000002");
 
 // Lead "0": the bid moment is 6 seconds before the end.
-QString record(const QString& item, const QDateTime& end)
+QString record(const QString& item, const QDateTime& end, const QString& lead = QStringLiteral("0"))
 {
-    return auctionRecord(testrows::row(item, testrows::endTimeText(end), QStringLiteral("0")));
+    return auctionRecord(testrows::row(item, testrows::endTimeText(end), lead));
 }
 
 bool isBidPageOf(const fakesite::Request& request, const QString& item)
@@ -111,11 +113,12 @@ int CrashSafetyTest::countBidPages(const QString& item) const
     return count;
 }
 
-// Entry A is bid first; entry B, due two seconds later, shows that the restarted program bids.
+// Entry A is bid first; entry B, due only after A's end, shows that the restarted program bids, and that
+// it has ticked past A's end without sending anything more for A.
 void CrashSafetyTest::killedAfterTheFormReachedTheSite()
 {
     const QDateTime endA = wholeSecond(QDateTime::currentDateTime().addSecs(9));
-    const QDateTime endB = endA.addSecs(2);
+    const QDateTime endB = endA.addSecs(7); // its moment a second after A's end
     QVERIFY(m_program->writeList((record(ItemA, endA) + record(ItemB, endB)).toUtf8()));
     holdStage(m_site, BidStage::ConfirmBid);
     QStringList atArrival;
@@ -139,8 +142,7 @@ void CrashSafetyTest::killedAfterTheFormReachedTheSite()
     QVERIFY(startProgram());
     QTRY_COMPARE_WITH_TIMEOUT(countOf(m_site.requests(), isConfirmBid), 2, WaitMs);
     QCOMPARE(countBidPages(ItemB), 1);
-    // Until entry A's end has passed, nothing more goes out for it.
-    QTRY_VERIFY_WITH_TIMEOUT(QDateTime::currentDateTime() > endA.addMSecs(1500), WaitMs);
+    // B's bid page came at B's moment, past A's end: all the while nothing more went out for A.
     QCOMPARE(countBidPages(ItemA), 1);
     QCOMPARE(m_program->process.state(), QProcess::Running);
     QVERIFY2(m_program->quitBy(SIGTERM), m_program->errors().constData());
@@ -158,9 +160,17 @@ void CrashSafetyTest::stoppedWhileTheSignInPageIsHeld_data()
 void CrashSafetyTest::stoppedWhileTheSignInPageIsHeld()
 {
     QFETCH(int, signal);
-    // Time for the quit and a fresh start between the moment and the end, on a busy machine too.
-    const QDateTime end = wholeSecond(QDateTime::currentDateTime().addSecs(14));
-    QVERIFY(m_program->writeList(record(ItemA, end).toUtf8()));
+    // The moment 8 s from now; 15 s after it (lead "2") for the quit and a fresh start before the end, on
+    // a busy machine too.
+    const QString lead = QStringLiteral("2");
+    const QDateTime end = wholeSecond(QDateTime::currentDateTime().addSecs(8 + timetext::leadSecondsOf(lead)));
+    QVERIFY(m_program->writeList(record(ItemA, end, lead).toUtf8()));
+    QDateTime formArrived;
+    const QObject watch;
+    connect(&m_site, &fakesite::FakeSite::requestReceived, &watch, [&formArrived](const fakesite::Request& request) {
+        if (isConfirmBid(request))
+            formArrived = QDateTime::currentDateTime();
+    });
     holdStage(m_site, BidStage::SignInPage);
     QVERIFY(startProgram());
 
@@ -176,7 +186,7 @@ void CrashSafetyTest::stoppedWhileTheSignInPageIsHeld()
     scriptConversation(m_site);
     QVERIFY(startProgram());
     QTRY_COMPARE_WITH_TIMEOUT(countOf(m_site.requests(), isConfirmBid), 1, WaitMs);
-    QVERIFY(QDateTime::currentDateTime() < end);
+    QVERIFY2(formArrived < end, qPrintable(formArrived.toString(Qt::ISODateWithMs)));
     QTRY_COMPARE_WITH_TIMEOUT(savedEntry(ItemA).value(BidStatus), QStringLiteral("Bid Placed"), WaitMs);
     QCOMPARE(savedEntry(ItemA).value(SnipeDone), QStringLiteral("Y"));
     QCOMPARE(countBidPages(ItemA), 2);

@@ -109,13 +109,10 @@ VantrelApp& App()
 
 void VantrelApp::Event_Open()
 {
-    m_settings.enabledebug = false;
-    m_settings.autobid = false;
+    m_settings.resetRunSwitches();
+    // Until the preferences file says otherwise.
     m_settings.idlowercase = true;
     m_settings.passwordlowercase = true;
-    m_settings.webencoded = false;
-    m_settings.tbid = false;
-    m_settings.tbidstatus = false;
 
     removeSaveLeftovers();
     loadPreferences();

@@ -3,6 +3,15 @@
 #include "core/SyncIntervals.h"
 #include "platform/Text.h"
 
+void Settings::resetRunSwitches()
+{
+    autobid = false;
+    enabledebug = false;
+    webencoded = false;
+    tbid = false;
+    tbidstatus = false;
+}
+
 int Settings::priceSyncMode() const
 {
     return core::syncTimerMode(leadingInt(syncindex));

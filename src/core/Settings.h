@@ -18,6 +18,9 @@ struct Settings : StoredSettings
     bool tbid = false;        // TurboBid on
     bool tbidstatus = false;  // a TurboBid aim is armed
 
+    // A start sets the switches above afresh (all off); the stored settings stay as they are.
+    void resetRunSwitches();
+
     // The Mode the price sync's interval timer runs in for the sync menu's choice (syncindex): repeating
     // for the intervals, off for "Manually" (core/SyncIntervals.h). A bid's pause always ends in this
     // Mode, not in the one it found, so that a pause that began during another pause cannot leave the

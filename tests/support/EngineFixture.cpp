@@ -3,6 +3,7 @@
 #include "core/FileFormats.h"
 #include "core/sync/PostBidReader.h"
 #include "platform/Files.h"
+#include "support/Ticks.h"
 
 EngineFixture::EngineFixture(const fakesite::FakeSite& site) : env(site)
 {
@@ -50,19 +51,15 @@ void EngineFixture::build()
 
 void EngineFixture::chooseSyncInterval(int index)
 {
-    settings.syncindex = QString::number(index);
-    priceSync().setInterval(index);
+    engines().chooseSyncInterval(index);
 }
 
 void EngineFixture::switchTurbo(bool on)
 {
-    if (on) {
-        settings.tbid = true;
+    engines().switchTurbo(on);
+    // The window paints the enabled colour itself as the box goes on.
+    if (on)
         turboColour = TurboBidState::TurboEnabled;
-        return;
-    }
-    scheduler().turboSwitchedOff();
-    settings.tbid = false;
 }
 
 void EngineFixture::showTurbo(TurboBidState state)
@@ -74,11 +71,7 @@ void EngineFixture::showTurbo(TurboBidState state)
 int EngineFixture::tickAt(const QDateTime& local)
 {
     env.clock.setNow(local);
-    ModeTimer& timer = *scheduler().autobidtimer;
-    timer.setMode(1);
-    timer.fire();
-    const int mode = timer.mode();
-    timer.setMode(0);
+    const int mode = testticks::tickOnce(scheduler());
     settings.autobid = false;
     return mode;
 }
@@ -96,10 +89,8 @@ QList<QStringList> EngineFixture::savedRows() const
 
 void EngineFixture::restart()
 {
-    // What a start sets afresh; the rest of the settings stay as the run left them.
-    settings.autobid = false;
-    settings.tbid = false;
-    settings.tbidstatus = false;
+    // What a start sets afresh; the stored settings stay as the run left them.
+    settings.resetRunSwitches();
     m_engines.reset();
     m_auctions.reset();
     build();

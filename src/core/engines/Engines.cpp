@@ -9,7 +9,7 @@
 #include "platform/HttpClient.h"
 
 Engines::Engines(AuctionListModel& list, Settings& settings, QObject* parent)
-    : QObject(parent), m_priceSync(new statussync::PriceSync(list, settings, this)),
+    : QObject(parent), m_settings(settings), m_priceSync(new statussync::PriceSync(list, settings, this)),
       m_postBidReader(new statussync::PostBidReader(list, this)), m_loginCheck(new statussync::LoginCheck(this)),
       m_conversation(new bidding::BidConversation(list, settings, this)),
       m_scheduler(new scheduler::Scheduler(list, settings, *m_conversation, this))
@@ -50,4 +50,17 @@ void Engines::stopForQuit()
     m_postBidReader->client()->close();
     m_loginCheck->client()->close();
     m_scheduler->stopForQuit(m_conversation->stopForQuit());
+}
+
+void Engines::switchTurbo(bool on)
+{
+    if (!on)
+        m_scheduler->turboSwitchedOff();
+    m_settings.tbid = on;
+}
+
+void Engines::chooseSyncInterval(int index)
+{
+    m_settings.syncindex = QString::number(index);
+    m_priceSync->setInterval(index);
 }

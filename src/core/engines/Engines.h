@@ -33,6 +33,11 @@ public:
     statussync::PostBidReader& postBidReader() const { return *m_postBidReader; }
     statussync::LoginCheck& loginCheck() const { return *m_loginCheck; }
 
+    // The TurboBid box: on is kept in the settings; off lets a held page go, shows TurboBid off and is kept.
+    void switchTurbo(bool on);
+    // The price sync menu's choice `index`: kept in the settings and set on the price sync.
+    void chooseSyncInterval(int index);
+
     // The first step of every quit, before the list is saved: no tick, price sync or page read runs any
     // more, and a bid under way is stopped with its entry's cells saying what became of it (see
     // BidConversation::stopForQuit and Scheduler::stopForQuit): open with a text when its confirm-bid
@@ -41,6 +46,7 @@ public:
     void stopForQuit();
 
 private:
+    Settings& m_settings;
     statussync::PriceSync* m_priceSync = nullptr;
     statussync::PostBidReader* m_postBidReader = nullptr;
     statussync::LoginCheck* m_loginCheck = nullptr;

@@ -214,6 +214,7 @@ private:
     void showTurboIndicator(TurboBidState state, bool withColour); // MainWindowBidding.cpp
     // The Motors guard of the site buttons and the currency menu (MainWindowFields.cpp).
     void keepMotorsInDollars();
+    Engines* m_engines = nullptr; // the switches that decide for the engines (TurboBid, the sync interval)
     bidding::BidConversation* m_conversation = nullptr;
     scheduler::Scheduler* m_scheduler = nullptr;
     QWidget* m_form = nullptr; // the central widget the controls are placed on

@@ -27,6 +27,7 @@ MainWindow::MainWindow(AuctionListModel& model, Engines& engines)
     // The entries are the application's: they outlive the window that shows them.
     m_auctionModel = &model;
     auctionlist->setModel(m_auctionModel);
+    m_engines = &engines;
     showSync(engines);
     showBidding(engines);
     // Long before any bid, so that the first sign-in does not load the TLS library and read the trust

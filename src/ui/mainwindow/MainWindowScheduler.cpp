@@ -1,13 +1,12 @@
 // The scheduler's switches and the site clock of the main window.
 #include "ui/mainwindow/MainWindow.h"
 
-#include "core/Settings.h"
+#include "core/engines/Engines.h"
 #include "core/scheduler/Scheduler.h"
 #include "core/SiteClock.h"
 #include "platform/Clock.h"
 #include "platform/Platform.h"
 #include "platform/Services.h"
-#include "ui/Shell.h"
 #include "ui/controls/Controls.h"
 #include "ui/mainwindow/TurboColour.h"
 
@@ -30,16 +29,12 @@ void MainWindow::enableauto_Action()
 
 void MainWindow::tbidenable_Action()
 {
-    Shell& app = AppShell();
-    if (tbidenable->value()) {
-        app.settings().tbid = true;
-        platform::messages().showCaution(TurboWarning);
-        tcolor1->setFillColor(turboColour(TurboBidState::TurboEnabled));
-        tcolor1->repaint();
+    m_engines->switchTurbo(tbidenable->value());
+    if (!tbidenable->value())
         return;
-    }
-    m_scheduler->turboSwitchedOff();
-    app.settings().tbid = false;
+    platform::messages().showCaution(TurboWarning);
+    tcolor1->setFillColor(turboColour(TurboBidState::TurboEnabled));
+    tcolor1->repaint();
 }
 
 void MainWindow::Timer1_Action()

@@ -2,7 +2,7 @@
 #include "ui/mainwindow/MainWindow.h"
 
 #include "core/Settings.h"
-#include "core/sync/PriceSync.h"
+#include "core/engines/Engines.h"
 #include "platform/ModeTimer.h"
 #include "ui/Shell.h"
 #include "ui/controls/Controls.h"
@@ -14,7 +14,5 @@ void MainWindow::audiowarn_Action()
 
 void MainWindow::syncmenu_Change()
 {
-    const int index = syncmenu->listIndex();
-    AppShell().settings().syncindex = QString::number(index);
-    m_priceSync->setInterval(index);
+    m_engines->chooseSyncInterval(syncmenu->listIndex());
 }

@@ -4,20 +4,16 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "core/AuctionListModel.h"
+#include <memory>
+
 #include "core/FileFormats.h"
-#include "core/Settings.h"
 #include "core/bidding/BidConversation.h"
-#include "core/engines/Engines.h"
-#include "core/scheduler/Scheduler.h"
 #include "core/sync/PostBidReader.h"
-#include "core/sync/PriceSync.h"
 #include "fakesite/FakeSite.h"
 #include "platform/HostTable.h"
 #include "platform/HttpClient.h"
-#include "platform/ModeTimer.h"
+#include "support/EngineFixture.h"
 #include "support/ListRows.h"
-#include "support/TestEnvironment.h"
 #include "support/TestMain.h"
 
 using core::Site;
@@ -40,22 +36,23 @@ private slots:
     void syncPageSetsTurboBack();
 
 private:
-    ModeTimer& syncTimer() const { return *m_engines->priceSync().intervalTimer(); }
+    ModeTimer& syncTimer() const { return m_fixture->syncTimer(); }
 
     fakesite::FakeSite m_site;
-    std::unique_ptr<TestEnvironment> m_env;
-    Settings m_settings;
-    std::unique_ptr<AuctionListModel> m_list;
-    std::unique_ptr<Engines> m_engines;
+    std::unique_ptr<EngineFixture> m_fixture;
+    Settings* m_settings = nullptr;
+    AuctionListModel* m_list = nullptr;
+    Engines* m_engines = nullptr;
 };
 
 void EnginesTest::init()
 {
-    m_env = std::make_unique<TestEnvironment>(m_site);
     m_site.clearRoutes();
     m_site.clearRequests();
-    m_settings = Settings();
-    m_list = std::make_unique<AuctionListModel>();
+    m_fixture = std::make_unique<EngineFixture>(m_site);
+    m_settings = &m_fixture->settings;
+    m_list = &m_fixture->list();
+    m_engines = &m_fixture->engines();
     for (const char* item : {"301", "302", "301"})
         m_list->appendRows({testrows::row({.item = QString::fromLatin1(item),
                                            .title = {},
@@ -65,14 +62,11 @@ void EnginesTest::init()
                                            .lead = QStringLiteral("3"),
                                            .status = QStringLiteral("Bid Placed"),
                                            .currency = QStringLiteral("2")})});
-    m_engines = std::make_unique<Engines>(*m_list, m_settings);
 }
 
 void EnginesTest::cleanup()
 {
-    m_engines.reset();
-    m_list.reset();
-    m_env.reset();
+    m_fixture.reset();
 }
 
 void EnginesTest::priceSyncFollowsTheConversation_data()
@@ -87,7 +81,7 @@ void EnginesTest::priceSyncFollowsTheConversation()
 {
     QFETCH(QString, syncindex);
     QFETCH(int, resumed);
-    m_settings.syncindex = syncindex;
+    m_settings->syncindex = syncindex;
     syncTimer().setMode(2);
 
     m_engines->conversation().pausePriceSync();
@@ -108,7 +102,7 @@ void EnginesTest::placedBidIsReadForItsBid_data()
 void EnginesTest::placedBidIsReadForItsBid()
 {
     QFETCH(bool, autobid);
-    m_settings.autobid = autobid;
+    m_settings->autobid = autobid;
     m_site.route(fakesite::Site::Canada, "GET", "/ws/eBayISAPI.dll?ViewItem&item=301",
                  fakesite::Reply::html("<font>High bidder:</font><a href=\"x?requested=jo&amp;x=1\">jo</a>"
                                        "<td>Current bid: C $15.00</td>"));
@@ -128,8 +122,8 @@ void EnginesTest::placedBidIsReadForItsBid()
 
 void EnginesTest::failedReadResumesThePriceSync()
 {
-    m_settings.syncindex = QStringLiteral("2");
-    m_env->hosts.setHost(0, HostKind::ViewItem, QStringLiteral("127.0.0.1:%1").arg(fakesite::FakeSite::closedPort()));
+    m_settings->syncindex = QStringLiteral("2");
+    m_fixture->env.hosts.setHost(0, HostKind::ViewItem, QStringLiteral("127.0.0.1:%1").arg(fakesite::FakeSite::closedPort()));
     m_engines->conversation().pausePriceSync();
     QSignalSpy failed(&m_engines->postBidReader(), &statussync::PostBidReader::failed);
 
@@ -143,9 +137,9 @@ void EnginesTest::failedReadResumesThePriceSync()
 // until B ends, and B's end gives it back.
 void EnginesTest::failedReadDuringAnotherBidKeepsThePause()
 {
-    m_settings.syncindex = QStringLiteral("2");
+    m_settings->syncindex = QStringLiteral("2");
     syncTimer().setMode(2);
-    m_env->hosts.setHost(0, HostKind::ViewItem, QStringLiteral("127.0.0.1:%1").arg(fakesite::FakeSite::closedPort()));
+    m_fixture->env.hosts.setHost(0, HostKind::ViewItem, QStringLiteral("127.0.0.1:%1").arg(fakesite::FakeSite::closedPort()));
     fakesite::Reply stall;
     stall.fault = fakesite::Reply::Fault::Stall;
     m_site.route("GET", "*", stall);
@@ -181,15 +175,15 @@ void EnginesTest::syncPageSetsTurboBack_data()
 void EnginesTest::syncPageSetsTurboBack()
 {
     QFETCH(bool, holding);
-    m_settings.tbid = true;
-    m_settings.tbidstatus = true;
+    m_settings->tbid = true;
+    m_settings->tbidstatus = true;
     if (holding)
         m_engines->conversation().hold(QStringLiteral("<html>confirmation page</html>"));
     QSignalSpy indicator(&m_engines->conversation(), &bidding::BidConversation::turboIndicator);
 
     emit m_engines->priceSync().pageArrived();
     QCOMPARE(indicator.size(), holding ? 0 : 1);
-    QCOMPARE(m_settings.tbidstatus, holding);
+    QCOMPARE(m_settings->tbidstatus, holding);
 }
 
 VANTREL_TEST_MAIN(EnginesTest)

@@ -6,12 +6,16 @@
 // assert on what was recorded. The main window's part is in BidWindow.h.
 #include <QSignalSpy>
 #include <QtTest>
+#include <array>
 #include <functional>
+#include <utility>
 
+#include "core/Site.h"
 #include "core/bidding/BidConversation.h"
 #include "fakesite/FakeSite.h"
 #include "platform/HttpClient.h"
 #include "support/ListRows.h"
+#include "support/LocalBidSite.h"
 #include "support/SavedPages.h"
 
 Q_DECLARE_METATYPE(core::Site)
@@ -35,21 +39,11 @@ inline const QByteArray Cookie2 = "nonsession=AQ1;s=CC3;ebay=%5Esbf%3D%23";
 inline const QByteArray Cookie3 = "nonsession=AQ1;s=CC3;ebay=%5Esbf%3D%23;secses=DD4";
 inline const QByteArray Cookie4 = "nonsession=AQ1;s=CC3;ebay=%5Esbf%3D%23;secses=DD4;cid=EE5=x";
 
-// The server that stands for the site's hosts (Motors lives on the United States hosts).
+// The server that stands for the hosts the program picks for the site: the local site numbers its servers
+// as the hosts table does.
 inline fakesite::Site serverOf(Site site)
 {
-    switch (site) {
-    case Site::US:
-    case Site::Motors:
-        return fakesite::Site::US;
-    case Site::UK:
-        return fakesite::Site::UK;
-    case Site::Canada:
-        return fakesite::Site::Canada;
-    case Site::Australia:
-        return fakesite::Site::Australia;
-    }
-    return fakesite::Site::US;
+    return fakesite::Site(core::hostsIndex(site));
 }
 
 // The confirmation page with every hidden value the site's form needs.
@@ -82,63 +76,50 @@ inline ScriptOptions replyingWith(const Reply& reply)
     return options;
 }
 
-// Scripts the five exchanges of `site` and the post-bid item page.
+// Scripts the five exchanges of a conversation on `site`, each reply adding its cookies, and the post-bid
+// item page, which is recorded but never answered, so its reader leaves the result alone.
 inline void scriptConversation(FakeSite& fs, Site site, const QByteArray& confirmationPage,
                                const ScriptOptions& options = {})
 {
-    const fakesite::Site server = serverOf(site);
-    const QByteArray prefix = site == Site::Motors ? "/ebaymotors" : "";
-    const auto stage = [onStage = options.onStage](int number, const Reply& reply) {
-        return [onStage, number, reply](const Request&) {
+    using schedtest::BidStage;
+    const QByteArray target = options.location.isNull()
+                                  ? "https://" + fs.httpsHost(serverOf(site)).toUtf8() + SignInPath
+                                  : options.location;
+    Reply bidPage = target == "none" ? Reply::html("<p>Bid</p>") : Reply::redirect(target);
+    bidPage.withCookie("nonsession=AQ1; Domain=.site.test; path=/").withCookie("s=BB2; path=/");
+    // By stage, in the order of BidStage, with the number onStage is told.
+    const std::array<std::pair<int, Reply>, 5> replies = {{
+        {1, bidPage},
+        {15, Reply::html(testpages::savedPage(QStringLiteral("bidding/signin_page.html")))
+                 .withCookie("s=CC3; path=/")
+                 .withCookie("ebay=%5Esbf%3D%23; path=/")},
+        {2, Reply::html("<p>Welcome back</p>").withCookie("secses=DD4; path=/; HttpOnly")},
+        {3, Reply::html(confirmationPage).withCookie("cid=EE5=x; path=/")},
+        {4, options.confirmReply},
+    }};
+    schedtest::routeConversation(
+        fs, [replies, onStage = options.onStage](fakesite::Site, BidStage stage, const Request&) {
+            const auto& [number, reply] = replies[int(stage)];
             if (onStage)
                 onStage(number);
             return reply;
-        };
-    };
-    const QByteArray target =
-        options.location.isNull() ? "https://" + fs.httpsHost(server).toUtf8() + SignInPath : options.location;
-    Reply bidPage = target == "none" ? Reply::html("<p>Bid</p>") : Reply::redirect(target);
-    bidPage.withCookie("nonsession=AQ1; Domain=.site.test; path=/").withCookie("s=BB2; path=/");
-    fs.route(server, "GET", prefix + "/ws/eBayISAPI.dll?MfcISAPICommand=MakeBid*", stage(1, bidPage));
-    fs.route(server, "GET", "/ws/eBayISAPI.dll?SignIn*",
-             stage(15, Reply::html(testpages::savedPage(QStringLiteral("bidding/signin_page.html")))
-                           .withCookie("s=CC3; path=/")
-                           .withCookie("ebay=%5Esbf%3D%23; path=/")));
-    // Stage 2 (over TLS) and stage 4 (plain) are both posts on the site's servers.
-    const auto signedIn = stage(2, Reply::html("<p>Welcome back</p>").withCookie("secses=DD4; path=/; HttpOnly"));
-    const auto confirmed = stage(4, options.confirmReply);
-    fs.route(server, "POST", "*", [signedIn, confirmed](const Request& request) {
-        return request.tls ? signedIn(request) : confirmed(request);
-    });
-    fs.route(fakesite::Site::US, "GET", "/ws/eBayISAPI.dll?MakeBid&item=*",
-             stage(3, Reply::html(confirmationPage).withCookie("cid=EE5=x; path=/")));
-    // The post-bid item page is recorded but never answered, so its reader leaves the result alone.
-    Reply itemPage;
-    itemPage.fault = Reply::Fault::Stall;
-    fs.route(server, "GET", "/ws/eBayISAPI.dll?ViewItem*", itemPage);
-    fs.route(server, "GET", "/ebaymotors/ws/eBayISAPI.dll?ViewItem*", itemPage);
+        });
 }
 
 // The order of a bid started from code on `site`, with the account the window tests type in.
 inline bidding::BidRequest orderFor(Site site, bool holdForTurbo = false, const QString& item = Item,
                                     const QString& bidLimit = QStringLiteral("25.5"), int currency = 0)
 {
-    bidding::BidRequest order;
-    order.itemNumber = item;
-    order.bidLimit = bidLimit;
-    order.currency = currency;
-    order.site = site;
-    order.login = QStringLiteral("Jo.Buyer");
-    order.password = QStringLiteral("s3cret pw");
+    bidding::BidRequest order = *bidding::bidOrder(item, bidLimit, currency, site, QStringLiteral("Jo.Buyer"),
+                                                   QStringLiteral("s3cret pw"));
     order.holdForTurbo = holdForTurbo;
     return order;
 }
 
-// The order "Place Bid Now" gives for `item` at 25.50 on `site`: in the home site's currency, Motors in
-// US dollars.
+// The order "Place Bid Now" gives for `item` at 25.50 on `site`, in the currency the site is priced in.
 inline bidding::BidRequest pressOrderFor(Site site, const QString& item = Item)
 {
-    return orderFor(site, false, item, QStringLiteral("25.5"), site == Site::Motors ? 0 : core::hostsIndex(site));
+    return orderFor(site, false, item, QStringLiteral("25.5"), core::currencyIndex(site));
 }
 
 // A list row of `item` with the given result text, ending years ahead.
@@ -166,6 +147,30 @@ public:
 private:
     QSignalSpy m_spy;
 };
+
+// The confirmation pages (saved under bidding/) a bid stops at before its confirm-bid form, and the status
+// text each leaves: the site's own stop (minimum bid), and pages the form cannot be built from
+// (`missingValue`), which go to the debug window.
+inline void addConfirmStopRows()
+{
+    QTest::addColumn<Site>("site");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("missingValue");
+
+    QTest::newRow("United States, minimum bid") << Site::US << "confirm_minbid.html"
+                                                << "Bid amount too low." << false;
+    QTest::newRow("Motors, minimum bid") << Site::Motors << "confirm_minbid.html"
+                                         << "Bid amount too low." << false;
+    QTest::newRow("United Kingdom, item gone") << Site::UK << "item_gone.html"
+                                               << "Problem with Password encoding" << true;
+    QTest::newRow("Canada, auction ended") << Site::Canada << "confirm_ended.html"
+                                           << "Problem with Password encoding" << true;
+    QTest::newRow("Motors, no key") << Site::Motors << "confirm_us.html"
+                                    << "Problem with placing bid" << true;
+    QTest::newRow("Australia, auction ended") << Site::Australia << "confirm_ended.html"
+                                              << "Problem with placing bid" << true;
+}
 
 inline bool waitForRequests(const FakeSite& fs, int count, int timeoutMs = 15000)
 {

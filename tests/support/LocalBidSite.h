@@ -1,10 +1,14 @@
 #pragma once
-// The local site scripted for whole bid conversations, and what the scheduler tests look for on its
-// wire: the first request of a conversation (the bid page), the confirmation page and the
-// confirm-bid form, and each stage's reply held back.
+// The local site scripted for whole bid conversations, and what the tests look for on its wire: the first
+// request of a conversation (the bid page), the confirmation page and the confirm-bid form, and each
+// stage's reply held back. The one router of a conversation's stages is here; the bidding unit tests
+// answer them with their own replies (BidScript.h).
 #include <QByteArray>
 #include <QList>
 #include <QString>
+
+#include <array>
+#include <functional>
 
 #include "fakesite/FakeSite.h"
 #include "support/SavedPages.h"
@@ -27,7 +31,7 @@ struct StageRoute
 inline constexpr StageRoute StageRoutes[] = {
     {BidStage::BidPage, "GET", "/ws/eBayISAPI.dll?MfcISAPICommand=MakeBid*"},
     {BidStage::BidPage, "GET", "/ebaymotors/ws/eBayISAPI.dll?MfcISAPICommand=MakeBid*"},
-    {BidStage::SignInPage, "GET", "/ws/eBayISAPI.dll?SignIn"},
+    {BidStage::SignInPage, "GET", "/ws/eBayISAPI.dll?SignIn*"},
     {BidStage::SignInForm, "POST", "/ws*"},
     {BidStage::SignInForm, "POST", "/ebaymotors/ws2*"},
     {BidStage::Confirmation, "GET", "/ws/eBayISAPI.dll?MakeBid&item=*"},
@@ -37,6 +41,25 @@ inline constexpr StageRoute StageRoutes[] = {
 inline constexpr fakesite::Site BidSites[] = {fakesite::Site::US, fakesite::Site::UK, fakesite::Site::Canada,
                                               fakesite::Site::Australia};
 
+// The reply to a request of `stage` on the server of `site`.
+using StageAnswer = std::function<fakesite::Reply(fakesite::Site site, BidStage stage, const fakesite::Request&)>;
+
+// Routes every stage of a conversation on every site's servers to `answer`. The item page read after the
+// bid never comes, so the result text stays in the cells.
+inline void routeConversation(fakesite::FakeSite& site, const StageAnswer& answer)
+{
+    fakesite::Reply stall;
+    stall.fault = fakesite::Reply::Fault::Stall;
+    for (const fakesite::Site s : BidSites) {
+        for (const StageRoute& route : StageRoutes) {
+            site.route(s, route.method, route.path,
+                       [answer, s, stage = route.stage](const fakesite::Request& r) { return answer(s, stage, r); });
+        }
+        site.route(s, "GET", "/ws/eBayISAPI.dll?ViewItem*", stall);
+        site.route(s, "GET", "/ebaymotors/ws/eBayISAPI.dll?ViewItem*", stall);
+    }
+}
+
 // Every site answers the conversation to its end with "Bid Placed": the bid page sends the browser to
 // the site's own sign-in page, the confirmation page is a saved one that holds every hidden value a
 // site needs, and the confirm-bid form is answered with a page the reply classifier reads as placed.
@@ -45,24 +68,20 @@ inline void scriptConversation(fakesite::FakeSite& site)
     using fakesite::Reply;
     Reply placed = Reply::html(PlacedPage);
     placed.withHeader("Content-Length", QByteArray::number(PlacedPage.size()));
-    Reply stall;
-    stall.fault = Reply::Fault::Stall;
-    for (const fakesite::Site s : BidSites) {
-        const QByteArray signIn = "https://" + site.httpsHost(s).toLatin1() + "/ws/eBayISAPI.dll?SignIn";
-        // By stage, in the order of BidStage.
-        const Reply replies[] = {
-            Reply::redirect(signIn),
-            Reply::html(testpages::savedPage(QStringLiteral("bidding/signin_page.html"))),
-            Reply::html("<html><body>Welcome</body></html>"),
-            Reply::html(testpages::savedPage(QStringLiteral("bidding/confirm_motors.html"))),
-            placed,
-        };
-        for (const StageRoute& route : StageRoutes)
-            site.route(s, route.method, route.path, replies[int(route.stage)]);
-        // The item page read after the bid never comes, so the result text stays in the cells.
-        site.route(s, "GET", "/ws/eBayISAPI.dll?ViewItem*", stall);
-        site.route(s, "GET", "/ebaymotors/ws/eBayISAPI.dll?ViewItem*", stall);
-    }
+    // By stage, in the order of BidStage; the bid page's is per site.
+    const std::array<Reply, 5> replies = {
+        Reply(),
+        Reply::html(testpages::savedPage(QStringLiteral("bidding/signin_page.html"))),
+        Reply::html("<html><body>Welcome</body></html>"),
+        Reply::html(testpages::savedPage(QStringLiteral("bidding/confirm_motors.html"))),
+        placed,
+    };
+    std::array<QByteArray, std::size(BidSites)> signIn;
+    for (const fakesite::Site s : BidSites)
+        signIn[int(s)] = "https://" + site.httpsHost(s).toLatin1() + "/ws/eBayISAPI.dll?SignIn";
+    routeConversation(site, [replies, signIn](fakesite::Site s, BidStage stage, const fakesite::Request&) {
+        return stage == BidStage::BidPage ? Reply::redirect(signIn[int(s)]) : replies[int(stage)];
+    });
 }
 
 // The first request of a conversation: the bid page.

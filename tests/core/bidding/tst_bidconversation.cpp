@@ -209,23 +209,7 @@ void BidConversationTest::signInAddressNotFollowed()
 
 void BidConversationTest::stopsBeforeTheForm_data()
 {
-    QTest::addColumn<Site>("site");
-    QTest::addColumn<QString>("page");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("missingValue");
-
-    QTest::newRow("United States, minimum bid") << Site::US << "confirm_minbid.html"
-                                                << "Bid amount too low." << false;
-    QTest::newRow("Motors, minimum bid") << Site::Motors << "confirm_minbid.html"
-                                         << "Bid amount too low." << false;
-    QTest::newRow("United Kingdom, item gone") << Site::UK << "item_gone.html"
-                                               << "Problem with Password encoding" << true;
-    QTest::newRow("Canada, auction ended") << Site::Canada << "confirm_ended.html"
-                                           << "Problem with Password encoding" << true;
-    QTest::newRow("Motors, no key") << Site::Motors << "confirm_us.html"
-                                    << "Problem with placing bid" << true;
-    QTest::newRow("Australia, auction ended") << Site::Australia << "confirm_ended.html"
-                                              << "Problem with placing bid" << true;
+    addConfirmStopRows();
 }
 
 void BidConversationTest::stopsBeforeTheForm()

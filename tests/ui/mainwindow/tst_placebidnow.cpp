@@ -10,6 +10,7 @@
 #include "core/sync/PriceSync.h"
 #include "platform/ModeTimer.h"
 #include "support/SavedPages.h"
+#include "support/Ticks.h"
 #include "support/ui/AppTestMain.h"
 #include "ui/windows/DebugWindow.h"
 #include "ui/windows/PrefsWindow.h"
@@ -527,9 +528,7 @@ void PlaceBidNowTest::emptyPasswordSendsNothing()
     } else if (start == QLatin1String("tick")) {
         m_fixture.env->clock.setNow(QDateTime(QDate(2012, 3, 14), QTime(18, 30, 5)));
         window.seconds->setText(QStringLiteral("2"));
-        window.bidScheduler().autobidtimer->setMode(1);
-        window.bidScheduler().autobidtimer->fire();
-        window.bidScheduler().autobidtimer->setMode(0);
+        testticks::tickOnce(window.bidScheduler());
         App().settings().autobid = false;
     } else {
         window.verifyloginbutton_Action();
@@ -613,17 +612,7 @@ void PlaceBidNowTest::siteIsFixedAtTheStart()
 
 void PlaceBidNowTest::failedPageShownInTheDebugWindow_data()
 {
-    QTest::addColumn<Site>("site");
-    QTest::addColumn<QString>("page");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("missingValue");
-
-    QTest::newRow("United States, minimum bid") << Site::US << "confirm_minbid.html"
-                                                << "Bid amount too low." << false;
-    QTest::newRow("United Kingdom, item gone") << Site::UK << "item_gone.html"
-                                               << "Problem with Password encoding" << true;
-    QTest::newRow("Motors, no key") << Site::Motors << "confirm_us.html"
-                                    << "Problem with placing bid" << true;
+    addConfirmStopRows();
 }
 
 // With debugging on, a confirmation page the form cannot be built from is shown; a stop the site

@@ -34,4 +34,18 @@ QStringList row(const QString& item, const QString& end, const QString& lead)
     return row({.item = item, .end = end, .lead = lead});
 }
 
+QStringList syncRow(const QString& item, const QString& isMotors, const QString& currency, const QString& bidLimit,
+                    const QString& result)
+{
+    return row({.item = item,
+                .title = QStringLiteral("Title ") + item,
+                .price = QStringLiteral("1.00"),
+                .end = QStringLiteral("Mar 10 2026 14:05:09"),
+                .limit = bidLimit,
+                .lead = QStringLiteral("3"),
+                .status = result,
+                .motors = isMotors,
+                .currency = currency});
+}
+
 } // namespace testrows

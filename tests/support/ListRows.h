@@ -34,4 +34,19 @@ QStringList row(const Row& cells);
 // The row of `item` ending at `end` (the list's text) with lead index `lead`; the other cells as above.
 QStringList row(const QString& item, const QString& end, const QString& lead = QStringLiteral("2"));
 
+// A row the price sync reads: `item` titled "Title <item>", open at a price of 1.00 and ending 14:05:09 on
+// 10 March 2026, lead "3".
+QStringList syncRow(const QString& item, const QString& isMotors = QStringLiteral("false"),
+                    const QString& currency = QStringLiteral("0"), const QString& bidLimit = QStringLiteral("100.00"),
+                    const QString& result = QString());
+
+// The cells `cell` of every row of `list` (the list's model or the window's list box), first row first.
+template <typename List> QStringList column(const List& list, int cell)
+{
+    QStringList texts;
+    for (int row = 0; row < list.rowCount(); ++row)
+        texts << list.cell(row, cell);
+    return texts;
+}
+
 } // namespace testrows

@@ -15,6 +15,7 @@
 #include "platform/ModeTimer.h"
 #include "support/ListRows.h"
 #include "support/SavedPages.h"
+#include "support/SyncIntervalCases.h"
 #include "support/TestEnvironment.h"
 #include "support/TestMain.h"
 
@@ -62,22 +63,9 @@ struct SyncRig
     void addRow(const QString& item, const QString& isMotors = QStringLiteral("false"),
                 const QString& currency = QStringLiteral("0"), const QString& bidLimit = QStringLiteral("100.00"))
     {
-        list.appendRows({testrows::row({.item = item,
-                                        .title = QStringLiteral("Title ") + item,
-                                        .price = QStringLiteral("1.00"),
-                                        .end = QStringLiteral("Mar 10 2026 14:05:09"),
-                                        .limit = bidLimit,
-                                        .lead = QStringLiteral("3"),
-                                        .motors = isMotors,
-                                        .currency = currency})});
+        list.appendRows({testrows::syncRow(item, isMotors, currency, bidLimit)});
     }
-    QStringList column(int cell) const
-    {
-        QStringList texts;
-        for (int row = 0; row < list.rowCount(); ++row)
-            texts << list.cell(row, cell);
-        return texts;
-    }
+    QStringList column(int cell) const { return testrows::column(list, cell); }
 
     AuctionListModel list;
     Settings settings;
@@ -391,24 +379,15 @@ void SyncWireTest::intervalTickStartsAPass()
 
 void SyncWireTest::interval_data()
 {
-    QTest::addColumn<int>("index");
-    QTest::addColumn<int>("mode");
-    QTest::addColumn<int>("period");
-
-    // "Manually" leaves the period of the choice before ("4 hours").
-    QTest::newRow("Manually") << 0 << 0 << 14400000;
-    QTest::newRow("15 Minutes") << 1 << 2 << 900000;
-    QTest::newRow("1 hour") << 3 << 2 << 3600000;
-    QTest::newRow("4 hours") << 5 << 2 << 14400000;
-    // No such choice: the timer stays as the choice before left it.
-    QTest::newRow("beyond") << 6 << 2 << 14400000;
+    synctest::addSyncIntervalRows(false);
 }
 
 void SyncWireTest::interval()
 {
+    QFETCH(int, before);
     QFETCH(int, index);
     PriceSync& sync = m_rig->sync;
-    sync.setInterval(5);
+    sync.setInterval(before);
     sync.setInterval(index);
     QTEST(sync.intervalTimer()->mode(), "mode");
     QTEST(sync.intervalTimer()->period(), "period");

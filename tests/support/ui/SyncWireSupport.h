@@ -9,29 +9,18 @@
 
 namespace syncwire {
 
-// A row of the list in the window, with the cells these tests read.
+// A row of the list in the window, with the cells these tests read (testrows::syncRow).
 inline void addRow(MainWindow& window, const QString& item, const QString& isMotors = QStringLiteral("false"),
                    const QString& currency = QStringLiteral("0"), const QString& bidLimit = QStringLiteral("100.00"),
                    const QString& result = QString())
 {
-    window.auctionlist->addRow(testrows::row({.item = item,
-                                              .title = QStringLiteral("Title ") + item,
-                                              .price = QStringLiteral("1.00"),
-                                              .end = QStringLiteral("Mar 10 2026 14:05:09"),
-                                              .limit = bidLimit,
-                                              .lead = QStringLiteral("3"),
-                                              .status = result,
-                                              .motors = isMotors,
-                                              .currency = currency}));
+    window.auctionlist->addRow(testrows::syncRow(item, isMotors, currency, bidLimit, result));
 }
 
-// The cells `cell` of every row, first row first.
+// The cells `cell` of every row in the window, first row first.
 inline QStringList column(const MainWindow& window, int cell)
 {
-    QStringList texts;
-    for (int row = 0; row < window.auctionlist->rowCount(); ++row)
-        texts << window.auctionlist->cell(row, cell);
-    return texts;
+    return testrows::column(*window.auctionlist, cell);
 }
 
 } // namespace syncwire

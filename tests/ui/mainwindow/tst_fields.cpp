@@ -43,8 +43,6 @@ private slots:
     void checkPassword();
     void autoBidSwitch();
     void audioWarning();
-    void syncInterval_data();
-    void syncInterval();
 
 private:
     AppTestFixture m_fixture;
@@ -251,27 +249,6 @@ void FieldsTest::audioWarning()
     QCOMPARE(App().settings().audiowarn, QStringLiteral("1"));
     m_window->audiowarn->click();
     QCOMPARE(App().settings().audiowarn, QStringLiteral("0"));
-}
-
-void FieldsTest::syncInterval_data()
-{
-    QTest::addColumn<int>("index");
-    QTest::addColumn<int>("mode");
-    QTest::addColumn<int>("period");
-    QTest::newRow("15 minutes") << 1 << 2 << 900000;
-    QTest::newRow("1 hour") << 3 << 2 << 3600000;
-    QTest::newRow("2 hours") << 4 << 2 << 7200000;
-    QTest::newRow("manually after 1 hour") << 0 << 0 << 3600000;
-}
-
-void FieldsTest::syncInterval()
-{
-    QFETCH(int, index);
-    m_window->syncmenu->setListIndex(3);
-    m_window->syncmenu->setListIndex(index);
-    QCOMPARE(App().settings().syncindex, QString::number(index));
-    QTEST(m_window->priceSync()->intervalTimer()->mode(), "mode");
-    QTEST(m_window->priceSync()->intervalTimer()->period(), "period");
 }
 
 VANTREL_APP_TEST_MAIN(FieldsTest)

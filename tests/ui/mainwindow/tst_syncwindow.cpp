@@ -11,6 +11,7 @@
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
 #include "support/SavedPages.h"
+#include "support/SyncIntervalCases.h"
 #include "support/ui/AppTestMain.h"
 #include "support/ui/SyncWireSupport.h"
 #include "ui/controls/Controls.h"
@@ -139,27 +140,18 @@ void SyncWindowTest::selectionFollowsTheStep()
     QCOMPARE(w.auctionlist->selCount(), 0);
 }
 
+// The menu's choice reaches the price sync and the settings.
 void SyncWindowTest::intervalMenu_data()
 {
-    QTest::addColumn<int>("index");
-    QTest::addColumn<int>("mode");
-    QTest::addColumn<int>("period");
-
-    // "Manually" leaves the period of the choice before ("4 hours").
-    QTest::newRow("Manually") << 0 << 0 << 14400000;
-    QTest::newRow("15 Minutes") << 1 << 2 << 900000;
-    QTest::newRow("30 Minutes") << 2 << 2 << 1800000;
-    QTest::newRow("1 hour") << 3 << 2 << 3600000;
-    QTest::newRow("2 hours") << 4 << 2 << 7200000;
-    QTest::newRow("4 hours") << 5 << 2 << 14400000;
+    synctest::addSyncIntervalRows(true);
 }
 
 void SyncWindowTest::intervalMenu()
 {
+    QFETCH(int, before);
     QFETCH(int, index);
     MainWindow& w = window();
-    // Start from another choice so the menu really changes.
-    w.syncmenu->setListIndex(index == 5 ? 4 : 5);
+    w.syncmenu->setListIndex(before);
     w.syncmenu->setListIndex(index);
     QTEST(w.priceSync()->intervalTimer()->mode(), "mode");
     QTEST(w.priceSync()->intervalTimer()->period(), "period");

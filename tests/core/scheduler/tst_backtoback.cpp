@@ -22,6 +22,7 @@
 #include "support/LocalBidSite.h"
 #include "support/SavedPages.h"
 #include "support/TestMain.h"
+#include "support/Ticks.h"
 
 using namespace schedtest;
 using testpages::savedPage;
@@ -116,10 +117,7 @@ void BackToBackTest::cleanup()
 
 void BackToBackTest::firstTick()
 {
-    ModeTimer& timer = *engines().scheduler().autobidtimer;
-    timer.setMode(1);
-    timer.fire();
-    timer.setMode(0);
+    testticks::tickOnce(engines().scheduler());
     QVERIFY(engines().settings.autobid);
 }
 

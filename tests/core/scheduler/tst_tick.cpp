@@ -20,6 +20,7 @@
 #include "support/LocalBidSite.h"
 #include "support/SavedPages.h"
 #include "support/TestMain.h"
+#include "support/Ticks.h"
 
 using fakesite::Site;
 using namespace schedtest;
@@ -109,12 +110,8 @@ void TickTest::setList(const QList<QStringList>& rows)
 
 void TickTest::tick()
 {
-    ModeTimer& timer = *engines().scheduler().autobidtimer;
-    timer.setMode(1);
-    timer.fire();
-    QCOMPARE(timer.mode(), 1);
+    QCOMPARE(testticks::tickOnce(engines().scheduler()), 1);
     QVERIFY(engines().settings.autobid);
-    timer.setMode(0);
     engines().settings.autobid = false;
 }
 

@@ -15,6 +15,7 @@
 #include "platform/Platform.h"
 #include "support/ListRows.h"
 #include "support/LocalBidSite.h"
+#include "support/Ticks.h"
 #include "support/ui/AppTestMain.h"
 #include "ui/controls/Controls.h"
 
@@ -97,11 +98,7 @@ void EngineWiringTest::cleanup()
 void EngineWiringTest::tickAt(const QDateTime& local)
 {
     m_fixture.env->clock.setNow(local);
-    ModeTimer& timer = *window().bidScheduler().autobidtimer;
-    timer.setMode(1);
-    timer.fire();
-    QCOMPARE(timer.mode(), 1);
-    timer.setMode(0);
+    QCOMPARE(testticks::tickOnce(window().bidScheduler()), 1);
     App().settings().autobid = false;
 }
 

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <functional>
 #include <memory>
 
 #include "core/FileFormats.h"
@@ -49,6 +50,17 @@ struct Arrival
     QDateTime at;
 };
 
+// A request about one of `items`. A case counts only its own: a request a case before it sent at its
+// end (its post-bid item page) may reach the site, which runs in this process, only during the next.
+bool isAbout(const fakesite::Request& request, const QStringList& items)
+{
+    for (const QString& item : items) {
+        if (request.path.contains("item=" + item.toLatin1()))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 class EndToEndTest final : public QObject
@@ -69,7 +81,7 @@ private:
     bool startProgram(RealProgram& program, const QString& list);
     void recordArrivals(const std::function<QDateTime()>& now);
     const Arrival* first(bool (*test)(const fakesite::Request&)) const;
-    int count(bool (*test)(const fakesite::Request&)) const;
+    int count(const std::function<bool(const fakesite::Request&)>& test) const;
 
     std::unique_ptr<fakesite::FakeSite> m_site;
     std::unique_ptr<ShiftedClock> m_clock;
@@ -113,7 +125,7 @@ const Arrival* EndToEndTest::first(bool (*test)(const fakesite::Request&)) const
     return nullptr;
 }
 
-int EndToEndTest::count(bool (*test)(const fakesite::Request&)) const
+int EndToEndTest::count(const std::function<bool(const fakesite::Request&)>& test) const
 {
     int found = 0;
     for (const Arrival& arrival : m_arrivals)
@@ -238,16 +250,19 @@ void EndToEndTest::programBidsSameSecondRowsBackToBack()
 
     // Each placed bid is followed by a read of its item page.
     const auto itemPage = [](const fakesite::Request& r) { return r.path.contains("ViewItem"); };
-    QTRY_VERIFY_WITH_TIMEOUT(count(itemPage) == 3, WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(count([&](const fakesite::Request& r) { return itemPage(r) && isAbout(r, items); }) == 3,
+                             WaitMs);
     QVERIFY2(program.quitBy(SIGTERM), program.errors().constData()); // the normal quit, which saves the files
     QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.process.exitCode(), 0);
 
     QByteArray kinds;
+    QByteArray paths; // what came, for a failure's message
     QList<const Arrival*> bidPages;
     QList<const Arrival*> confirms;
     for (const Arrival& arrival : m_arrivals) {
         const fakesite::Request& r = arrival.request;
+        paths += arrival.at.toString(QStringLiteral("ss.zzz ")).toLatin1() + r.method + ' ' + r.path + '\n';
         if (isBidPage(r)) {
             kinds += 'b';
             bidPages.append(&arrival);
@@ -261,7 +276,7 @@ void EndToEndTest::programBidsSameSecondRowsBackToBack()
         }
     }
     // One conversation at a time, each whole before the next.
-    QCOMPARE(kinds, QByteArray("bsscfbsscfbsscf"));
+    QVERIFY2(kinds == "bsscfbsscfbsscf", (kinds + '\n' + paths).constData());
     QCOMPARE(bidPages.size(), 3);
     QStringList bidFor;
     for (int n = 0; n < 3; ++n) {
@@ -327,7 +342,12 @@ void EndToEndTest::programTellsEndedRowsNotBid()
     QCOMPARE(rows.at(0).mid(0, BidStatus), minutesAgo.mid(0, BidStatus));
     QCOMPARE(rows.at(1).mid(0, BidStatus), hoursAgo.mid(0, BidStatus));
     QCOMPARE(rows.at(2).mid(0, tomorrow.size()), tomorrow);
-    QVERIFY(m_arrivals.isEmpty());
+    // Nothing went out for them, nor any bid.
+    const QStringList items = {minutesAgo.at(ItemNumber), hoursAgo.at(ItemNumber), tomorrow.at(ItemNumber)};
+    QCOMPARE(count([&items](const fakesite::Request& r) {
+                 return isBidPage(r) || isConfirmBid(r) || r.tls || isAbout(r, items);
+             }),
+             0);
 }
 
 VANTREL_APP_TEST_MAIN(EndToEndTest)

@@ -82,9 +82,8 @@ inline void scriptConversation(FakeSite& fs, Site site, const QByteArray& confir
                                const ScriptOptions& options = {})
 {
     using schedtest::BidStage;
-    const QByteArray target = options.location.isNull()
-                                  ? "https://" + fs.httpsHost(serverOf(site)).toUtf8() + SignInPath
-                                  : options.location;
+    const QByteArray target =
+        options.location.isNull() ? "https://" + fs.httpsHost(serverOf(site)).toUtf8() + SignInPath : options.location;
     Reply bidPage = target == "none" ? Reply::html("<p>Bid</p>") : Reply::redirect(target);
     bidPage.withCookie("nonsession=AQ1; Domain=.site.test; path=/").withCookie("s=BB2; path=/");
     // By stage, in the order of BidStage, with the number onStage is told.
@@ -97,21 +96,21 @@ inline void scriptConversation(FakeSite& fs, Site site, const QByteArray& confir
         {3, Reply::html(confirmationPage).withCookie("cid=EE5=x; path=/")},
         {4, options.confirmReply},
     }};
-    schedtest::routeConversation(
-        fs, [replies, onStage = options.onStage](fakesite::Site, BidStage stage, const Request&) {
-            const auto& [number, reply] = replies[int(stage)];
-            if (onStage)
-                onStage(number);
-            return reply;
-        });
+    schedtest::routeConversation(fs,
+                                 [replies, onStage = options.onStage](fakesite::Site, BidStage stage, const Request&) {
+                                     const auto& [number, reply] = replies[int(stage)];
+                                     if (onStage)
+                                         onStage(number);
+                                     return reply;
+                                 });
 }
 
 // The order of a bid started from code on `site`, with the account the window tests type in.
 inline bidding::BidRequest orderFor(Site site, bool holdForTurbo = false, const QString& item = Item,
                                     const QString& bidLimit = QStringLiteral("25.5"), int currency = 0)
 {
-    bidding::BidRequest order = *bidding::bidOrder(item, bidLimit, currency, site, QStringLiteral("Jo.Buyer"),
-                                                   QStringLiteral("s3cret pw"));
+    bidding::BidRequest order =
+        *bidding::bidOrder(item, bidLimit, currency, site, QStringLiteral("Jo.Buyer"), QStringLiteral("s3cret pw"));
     order.holdForTurbo = holdForTurbo;
     return order;
 }

@@ -123,7 +123,8 @@ void EnginesTest::placedBidIsReadForItsBid()
 void EnginesTest::failedReadResumesThePriceSync()
 {
     m_settings->syncindex = QStringLiteral("2");
-    m_fixture->env.hosts.setHost(0, HostKind::ViewItem, QStringLiteral("127.0.0.1:%1").arg(fakesite::FakeSite::closedPort()));
+    m_fixture->env.hosts.setHost(0, HostKind::ViewItem,
+                                 QStringLiteral("127.0.0.1:%1").arg(fakesite::FakeSite::closedPort()));
     m_engines->conversation().pausePriceSync();
     QSignalSpy failed(&m_engines->postBidReader(), &statussync::PostBidReader::failed);
 
@@ -139,7 +140,8 @@ void EnginesTest::failedReadDuringAnotherBidKeepsThePause()
 {
     m_settings->syncindex = QStringLiteral("2");
     syncTimer().setMode(2);
-    m_fixture->env.hosts.setHost(0, HostKind::ViewItem, QStringLiteral("127.0.0.1:%1").arg(fakesite::FakeSite::closedPort()));
+    m_fixture->env.hosts.setHost(0, HostKind::ViewItem,
+                                 QStringLiteral("127.0.0.1:%1").arg(fakesite::FakeSite::closedPort()));
     fakesite::Reply stall;
     stall.fault = fakesite::Reply::Fault::Stall;
     m_site.route("GET", "*", stall);

@@ -10,6 +10,7 @@
 void MainWindow::audiowarn_Action()
 {
     AppShell().settings().audiowarn = audiowarn->value() ? QStringLiteral("1") : QStringLiteral("0");
+    settingsChanged();
 }
 
 void MainWindow::syncmenu_Change()
@@ -17,4 +18,5 @@ void MainWindow::syncmenu_Change()
     const int index = syncmenu->listIndex();
     AppShell().settings().syncindex = QString::number(index);
     m_priceSync->setInterval(index);
+    settingsChanged();
 }

@@ -8,7 +8,8 @@ namespace {
 const QString StoreNotAnswered =
     QStringLiteral("The secret store has not answered yet, so the password is not saved yet. It may be waiting for you "
                    "to unlock or create a keyring in a window of its own.\n\nWait Longer to let it finish, or Quit "
-                   "Without Saving: the password must then be typed again at the next start.");
+                   "Without Saving: the secret store then keeps what it held before, and a new password must be "
+                   "typed again at the next start.");
 
 } // namespace
 

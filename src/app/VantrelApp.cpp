@@ -232,7 +232,13 @@ bool VantrelApp::writeSettingsAndPassword(bool tellFailure)
 {
     const QString record = prefsRecord(m_settings);
     const bool written = tellFailure ? SavePrefFile(PrefsFileName, record) : writePrefFile(PrefsFileName, record);
-    m_keeper->store(m_settings.mainlogin, m_settings.mainpasswd);
+    // A change of another setting leaves the store alone: a store that asks the user (or refuses) would
+    // otherwise be asked again at every tick of a box. Save, OK and quit try again whatever changed.
+    const std::pair<QString, QString> password{m_settings.mainlogin, m_settings.mainpasswd};
+    if (tellFailure || password != m_passwordHandedOver) {
+        m_passwordHandedOver = password;
+        m_keeper->store(password.first, password.second);
+    }
     const QString failure = written ? QString() : SettingsWriteFailed;
     if (failure != std::exchange(m_settingsWriteFailure, failure))
         emit settingsWriteChanged();
@@ -282,8 +288,9 @@ void VantrelApp::finishQuit()
     {
         const MessagesForQuit messages(m_quitOrigin);
         // Said while the program is still there: the note of a status field would close with its window.
-        // A user who chose to quit without the password has been told already.
-        if (!m_quitWithoutPassword)
+        // A user who chose to quit without saving the password has been told already; an emptied one
+        // still in the store is news.
+        if (!m_quitWithoutPassword || m_keeper->passwordUndeleted())
             m_keeper->tellUnsavedAtQuit();
     }
     // Ending a loop that has already ended would end the next one at once.
@@ -325,6 +332,7 @@ void VantrelApp::resetState()
     m_loopEnded = false;
     closeStoreWaitBox();
     m_quitWithoutPassword = false;
+    m_passwordHandedOver.reset();
     m_quitCode = 0;
     m_quitOrigin = QuitOrigin::User;
 }

@@ -5,6 +5,8 @@
 #include <QMessageBox>
 #include <QString>
 #include <functional>
+#include <optional>
+#include <utility>
 
 #include "app/GuardedApplication.h"
 #include "core/AuctionList.h"
@@ -105,6 +107,8 @@ private:
 
     PasswordKeeper* m_keeper = nullptr;
     QString m_settingsWriteFailure;
+    // The user ID and password last given to the keeper; none before the first settings write.
+    std::optional<std::pair<QString, QString>> m_passwordHandedOver;
     QPointer<AppMenuBar> m_menu;
     bool m_quitting = false;
     QPointer<QMessageBox> m_storeWaitBox; // the quit asks whether to wait longer for the secret store

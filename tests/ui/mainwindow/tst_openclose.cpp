@@ -76,6 +76,7 @@ private slots:
     void eachStoredSettingIsWrittenWhenItChanges_data();
     void eachStoredSettingIsWrittenWhenItChanges();
     void failedSettingsWriteStaysInANoteUntilOneSucceeds();
+    void otherSettingsLeaveTheSecretStoreAlone();
 
 private:
     QString statusText() const { return existingMainWindow()->editfieldreceive->text(); }
@@ -481,6 +482,33 @@ void OpenCloseTest::failedSettingsWriteStaysInANoteUntilOneSucceeds()
     window.login_LostFocus();
     platform::setFolders(&m_fixture.env->folders);
     QVERIFY(window.writeFailureNote->isVisibleTo(&window));
+}
+
+// A store that asks the user (or refuses) is asked when the password or user ID changes, and by Save, but
+// not again at every change of another setting.
+void OpenCloseTest::otherSettingsLeaveTheSecretStoreAlone()
+{
+    MainWindow& window = m_fixture.openMainWindow("me,,,,0,0,0,50,40,641,500,0,0,1,1,0");
+    MemorySecretStore& store = m_fixture.env->secrets;
+    store.available = false; // every job fails, and the store's jobs are counted as they start
+    store.setHolding(true);
+    change(window, Change::PasswordTyped);
+    QCOMPARE(store.heldJobCount(), 1);
+    change(window, Change::AutoBid);
+    change(window, Change::HoursTyped);
+    QCOMPARE(store.heldJobCount(), 1);
+    change(window, Change::UserIdTyped);
+    QCOMPARE(store.heldJobCount(), 2);
+    store.setHolding(false);
+    store.answerHeldJobs();
+    QTRY_VERIFY(!App().passwordKeeper().isBusy());
+
+    store.setHolding(true);
+    window.PushButton9_Action();
+    QCOMPARE(store.heldJobCount(), 1);
+    store.setHolding(false);
+    store.answerHeldJobs();
+    QTRY_VERIFY(!App().passwordKeeper().isBusy());
 }
 
 VANTREL_APP_TEST_MAIN(OpenCloseTest)

@@ -1,8 +1,8 @@
 #pragma once
 // The application object: the settings every window shares, start-up, the application commands of
 // the menu bar and the last resort for failures no handler caught.
-#include <QPointer>
 #include <QMessageBox>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -112,7 +112,7 @@ private:
     QPointer<AppMenuBar> m_menu;
     bool m_quitting = false;
     QPointer<QMessageBox> m_storeWaitBox; // the quit asks whether to wait longer for the secret store
-    bool m_quitWithoutPassword = false;    // ... and the user chose not to
+    bool m_quitWithoutPassword = false;   // ... and the user chose not to
     bool m_openWhenPasswordRead = false;
     bool m_exitPending = false;
     bool m_loopEnded = false; // the event loop ended behind quitProgram's back

@@ -15,8 +15,8 @@
 struct SecretResult
 {
     bool ok = false;
-    QString password; // what a read found; empty for a key that holds nothing
-    QString error;    // on failure, why (never the secret)
+    QString password;      // what a read found; empty for a key that holds nothing
+    QString error;         // on failure, why (never the secret)
     bool declined = false; // the store asked the user (to unlock or create a keyring), who cancelled
 };
 

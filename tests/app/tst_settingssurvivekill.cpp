@@ -24,8 +24,8 @@
 #include "support/SecretJobs.h"
 #include "support/SecretServiceFixture.h"
 #include "support/TestMain.h"
-#include "support/ui/TestApplication.h"
 #include "support/ui/RealProgram.h"
+#include "support/ui/TestApplication.h"
 #include "ui/controls/Controls.h"
 #include "ui/mainwindow/MainWindow.h"
 
@@ -147,17 +147,19 @@ void SettingsSurviveKillTest::cleanup()
 void SettingsSurviveKillTest::changeSurvivesAKill_data()
 {
     QTest::addColumn<Change>("change");
-    QTest::addColumn<QString>("before"); // the settings line the user's process starts with
-    QTest::addColumn<int>("siteAhead");  // hours the site's clock runs ahead of the local one
+    QTest::addColumn<QString>("before");  // the settings line the user's process starts with
+    QTest::addColumn<int>("siteAhead");   // hours the site's clock runs ahead of the local one
     QTest::addColumn<QString>("autoBid"); // the settings line's Auto-bid field after the kill
     QTest::addColumn<QString>("hours");
 
     // Assistant done, no "," or case change in the password, which the first write moves to the store.
     QTest::newRow("Enable Auto-bid ticked")
-        << Change::TickAutoBid << "bidder,secret,,0,0,0,0,50,40,641,500,0,0,1,1,1" << 0 << "1" << "";
+        << Change::TickAutoBid << "bidder,secret,,0,0,0,0,50,40,641,500,0,0,1,1,1" << 0 << "1"
+        << "";
     // Without the hours found, the entry, due on the site's clock, lies two hours away on the local one.
     QTest::newRow("hours and delay found by a time check")
-        << Change::CheckTime << "bidder,secret,,,0,0,1,50,40,641,500,0,0,1,1,1" << 2 << "1" << "2";
+        << Change::CheckTime << "bidder,secret,,,0,0,1,50,40,641,500,0,0,1,1,1" << 2 << "1"
+        << "2";
 }
 
 void SettingsSurviveKillTest::changeSurvivesAKill()

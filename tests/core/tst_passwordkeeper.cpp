@@ -288,8 +288,8 @@ void PasswordKeeperTest::failedChangesAreToldForWhatTheyAre_data()
     QTest::newRow("no store") << Store::Refuses << "new" << NoStoreNote << QStringList{UnsavedAtQuit};
     // The store was there and asked the user, who said no: no missing store.
     QTest::newRow("prompt cancelled") << Store::Declines << "new" << DeclinedNote << QStringList{DeclinedAtQuit};
-    QTest::newRow("emptied password not deleted") << Store::Refuses << "" << UndeletedNote
-                                                  << QStringList{UndeletedNote};
+    QTest::newRow("emptied password not deleted")
+        << Store::Refuses << "" << UndeletedNote << QStringList{UndeletedNote};
 }
 
 void PasswordKeeperTest::failedChangesAreToldForWhatTheyAre()

@@ -427,13 +427,12 @@ void OpenCloseTest::eachStoredSettingIsWrittenWhenItChanges_data()
     QTest::newRow("Enable Auto-bid") << Change::AutoBid << "me,,1,2,0,0,1,50,40,641,500,0,0,1,1,0,0" << none;
     QTest::newRow("audio warning") << Change::Audio << "me,,1,2,1,0,0,50,40,641,500,0,0,1,1,0,0" << none;
     QTest::newRow("sync interval") << Change::SyncInterval << "me,,1,2,0,2,0,50,40,641,500,0,0,1,1,0,0" << none;
-    QTest::newRow("hours offset, field left") << Change::HoursTyped << "me,,-3,2,0,0,0,50,40,641,500,0,0,1,1,0,0"
-                                              << none;
+    QTest::newRow("hours offset, field left")
+        << Change::HoursTyped << "me,,-3,2,0,0,0,50,40,641,500,0,0,1,1,0,0" << none;
     QTest::newRow("delay, field left") << Change::DelayTyped << "me,,1,4,0,0,0,50,40,641,500,0,0,1,1,0,0" << none;
-    QTest::newRow("user ID, field left") << Change::UserIdTyped << "you,,1,2,0,0,0,50,40,641,500,0,0,1,1,0,0"
-                                         << none;
-    QTest::newRow("password in both fields") << Change::PasswordTyped
-                                             << "me,,1,2,0,0,0,50,40,641,500,0,0,1,1,0,0" << Secrets{{"me", "Pw"}};
+    QTest::newRow("user ID, field left") << Change::UserIdTyped << "you,,1,2,0,0,0,50,40,641,500,0,0,1,1,0,0" << none;
+    QTest::newRow("password in both fields")
+        << Change::PasswordTyped << "me,,1,2,0,0,0,50,40,641,500,0,0,1,1,0,0" << Secrets{{"me", "Pw"}};
 }
 
 // What the user changes is on disk before a crash could lose it, without Save; the opening, which only

@@ -8,8 +8,8 @@
 #include "core/Settings.h"
 #include "core/scheduler/ClockWatch.h"
 #include "core/scheduler/Scheduler.h"
-#include "platform/ModeTimer.h"
 #include "core/scheduler/TimeCheck.h"
+#include "platform/ModeTimer.h"
 #include "support/ListRows.h"
 #include "support/LocalBidSite.h"
 #include "support/SavedPages.h"
@@ -221,11 +221,13 @@ void TimeCheckTest::theClockMessagesStepsPutTheSiteClockRight()
     // The message's steps, by the names the window shows.
     QVERIFY(window().StaticText3->text().startsWith(QStringLiteral("Hours Offset")));
     const qsizetype emptyStep = message.indexOf(QStringLiteral("empty the Hours Offset field"));
-    const qsizetype checkStep = message.indexOf(QStringLiteral("choose the site from ") + window().BevelButton6->caption());
+    const qsizetype checkStep =
+        message.indexOf(QStringLiteral("choose the site from ") + window().BevelButton6->caption());
     QVERIFY(emptyStep >= 0 && checkStep > emptyStep);
     window().hours->setText(QString());
     check(0);
-    QTRY_COMPARE(window().timeDelayStatus->text(), result(QStringLiteral("Sunday Jan 13, 2008 18:45:43 PST"), "8.5", 1));
+    QTRY_COMPARE(window().timeDelayStatus->text(),
+                 result(QStringLiteral("Sunday Jan 13, 2008 18:45:43 PST"), "8.5", 1));
     window().Timer1_Action();
     QCOMPARE(window().etime->text(), QStringLiteral("18:45:44"));
     // Kept at once, with the clock offset it holds under: a restart neither loses it nor warns again.

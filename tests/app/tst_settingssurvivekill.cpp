@@ -202,7 +202,7 @@ void SettingsSurviveKillTest::changeSurvivesAKill()
     QVERIFY2(delay >= 0 && delay <= 10 && !saved.value(3).isEmpty(), qPrintable(m_program->prefs()));
 
     // The restart bids a due entry on the site's clock.
-    const QDateTime end = wholeSecond(QDateTime::currentDateTime().addSecs(siteAhead * 3600 + 12));
+    const QDateTime end = wholeSecond(QDateTime::currentDateTime().addSecs(siteAhead * 3600 + 20));
     QVERIFY(m_program->writeList(
         auctionRecord(testrows::row(Item, testrows::endTimeText(end), QStringLiteral("0"))).toUtf8()));
     QVERIFY(m_program->start(m_service.busAddress()));

@@ -1,4 +1,5 @@
 #include "app/VantrelApp.h"
+#include "app/StoreWaitBox.h"
 #include "ui/DesktopServices.h"
 
 #include <QAction>
@@ -20,6 +21,9 @@
 namespace {
 
 const QString RunningVersion = QStringLiteral("2.02");
+const QString SettingsWriteFailed =
+    QStringLiteral("Cannot save the settings - the settings folder cannot be written. Changes made since the last "
+                   "successful save are lost if the program stops before a save succeeds.");
 
 // On a quit the system asked for (nobody may be at the screen), message boxes go to standard error for
 // the life of this object; on the user's own quit they stay boxes.
@@ -56,6 +60,16 @@ VantrelApp::VantrelApp(int& argc, char** argv) : GuardedApplication(argc, argv)
     m_keeper = new PasswordKeeper(this);
     connect(m_keeper, &PasswordKeeper::readFinished, this, &VantrelApp::passwordRead);
     connect(m_keeper, &PasswordKeeper::settled, this, &VantrelApp::finishQuit);
+    connect(m_keeper, &PasswordKeeper::notAnsweredYet, this, [this] {
+        m_storeWaitBox = showStoreWaitBox([this](bool waitLonger) {
+            if (waitLonger) {
+                m_keeper->waitLonger();
+                return;
+            }
+            m_quitWithoutPassword = true;
+            m_keeper->stopWaiting();
+        });
+    });
     m_menu = new AppMenuBar();
     Event_EnableMenuItems();
     installWindowHooks(*this);
@@ -203,9 +217,34 @@ void VantrelApp::passwordRead(const QString& password)
 
 bool VantrelApp::savePreferences()
 {
-    const bool written = SavePrefFile(PrefsFileName, prefsRecord(m_settings));
-    m_keeper->store(m_settings.mainlogin, m_settings.mainpasswd);
+    return writeSettingsAndPassword(true);
+}
+
+bool VantrelApp::writeSettings()
+{
+    return writeSettingsAndPassword(false);
+}
+
+bool VantrelApp::writeSettingsAndPassword(bool tellFailure)
+{
+    const QString record = prefsRecord(m_settings);
+    const bool written = tellFailure ? SavePrefFile(PrefsFileName, record) : writePrefFile(PrefsFileName, record);
+    // A change of another setting leaves the store alone: a store that asks the user (or refuses) would
+    // otherwise be asked again at every tick of a box. Save, OK and quit try again whatever changed.
+    const std::pair<QString, QString> password{m_settings.mainlogin, m_settings.mainpasswd};
+    if (tellFailure || password != m_passwordHandedOver) {
+        m_passwordHandedOver = password;
+        m_keeper->store(password.first, password.second);
+    }
+    const QString failure = written ? QString() : SettingsWriteFailed;
+    if (failure != std::exchange(m_settingsWriteFailure, failure))
+        emit settingsWriteChanged();
     return written;
+}
+
+QMetaObject::Connection VantrelApp::onSettingsWriteChanged(QObject* context, std::function<void()> handler)
+{
+    return connect(this, &VantrelApp::settingsWriteChanged, context, std::move(handler));
 }
 
 void VantrelApp::quitProgram(int code, QuitOrigin origin)
@@ -233,21 +272,36 @@ void VantrelApp::quitProgram(int code, QuitOrigin origin)
     }
     // The event loop must not end under the save's job: the password would not reach the store.
     m_exitPending = true;
-    m_keeper->waitUntilSettled();
+    // Someone at the screen is asked before the password is given up; nobody may be there on a signal.
+    m_keeper->waitUntilSettled(origin == QuitOrigin::User);
 }
 
 void VantrelApp::finishQuit()
 {
     if (!std::exchange(m_exitPending, false))
         return;
+    // The store has answered after all: nothing is left to choose.
+    closeStoreWaitBox();
     {
         const MessagesForQuit messages(m_quitOrigin);
         // Said while the program is still there: the note of a status field would close with its window.
-        m_keeper->tellUnsavedAtQuit();
+        // A user who chose to quit without saving the password has been told already; an emptied one
+        // still in the store is news.
+        if (!m_quitWithoutPassword || m_keeper->passwordUndeleted())
+            m_keeper->tellUnsavedAtQuit();
     }
     // Ending a loop that has already ended would end the next one at once.
     if (!m_loopEnded)
         exitProgram(m_quitCode);
+}
+
+void VantrelApp::closeStoreWaitBox()
+{
+    if (!m_storeWaitBox)
+        return;
+    // Closed by the program, the box has no choice to report.
+    QObject::disconnect(m_storeWaitBox, &QMessageBox::buttonClicked, nullptr, nullptr);
+    m_storeWaitBox->close();
 }
 
 bool VantrelApp::event(QEvent* event)
@@ -268,10 +322,14 @@ void VantrelApp::resetState()
     m_auctionList.reset();
     m_engines = new Engines(m_auctionList.model(), m_settings, this);
     m_keeper->reset();
+    m_settingsWriteFailure.clear();
     m_quitting = false;
     m_openWhenPasswordRead = false;
     m_exitPending = false;
     m_loopEnded = false;
+    closeStoreWaitBox();
+    m_quitWithoutPassword = false;
+    m_passwordHandedOver.reset();
     m_quitCode = 0;
     m_quitOrigin = QuitOrigin::User;
 }

@@ -1,9 +1,12 @@
 #pragma once
 // The application object: the settings every window shares, start-up, the application commands of
 // the menu bar and the last resort for failures no handler caught.
+#include <QMessageBox>
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <optional>
+#include <utility>
 
 #include "app/GuardedApplication.h"
 #include "core/AuctionList.h"
@@ -47,6 +50,9 @@ public:
     // Writes "vantrel.prefs" and starts putting the password into the secret store, which is done when
     // the store answers. Returns false when the file could not be written (the message has been shown).
     bool savePreferences() override;
+    bool writeSettings() override;
+    QString settingsWriteFailure() const override { return m_settingsWriteFailure; }
+    QMetaObject::Connection onSettingsWriteChanged(QObject* context, std::function<void()> handler) override;
     // The secret store's jobs, their notes and the wait for them at quit.
     PasswordKeeper& passwordKeeper() { return *m_keeper; }
     // What the status field says about the secret store, then nothing until there is more to say: that
@@ -77,6 +83,8 @@ signals:
     // A quit has begun: what runs (a bid, a sync) stops here, before the windows close and both files
     // are written.
     void quitting();
+    // The settings note has come or gone.
+    void settingsWriteChanged();
 
 protected:
     // A quit asked of the application object (the end of the desktop session, QCoreApplication::quit())
@@ -92,10 +100,19 @@ private:
     void passwordRead(const QString& password);
     // The secret store has answered the quit's save (or the wait ran out): the quit ends here.
     void finishQuit();
+    // The one writer of the settings: Save, OK and quit show a box when it fails, a change keeps quiet;
+    // both keep the main window's note.
+    bool writeSettingsAndPassword(bool tellFailure);
+    void closeStoreWaitBox();
 
     PasswordKeeper* m_keeper = nullptr;
+    QString m_settingsWriteFailure;
+    // The user ID and password last given to the keeper; none before the first settings write.
+    std::optional<std::pair<QString, QString>> m_passwordHandedOver;
     QPointer<AppMenuBar> m_menu;
     bool m_quitting = false;
+    QPointer<QMessageBox> m_storeWaitBox; // the quit asks whether to wait longer for the secret store
+    bool m_quitWithoutPassword = false;   // ... and the user chose not to
     bool m_openWhenPasswordRead = false;
     bool m_exitPending = false;
     bool m_loopEnded = false; // the event loop ended behind quitProgram's back

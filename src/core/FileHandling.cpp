@@ -121,9 +121,14 @@ void DeleteLocalFile(const QString& name)
     deleteFile(localPath(name));
 }
 
+bool writePrefFile(const QString& name, const QString& text)
+{
+    return saveInFolder(platform::folders().preferencesFolder(), name, text);
+}
+
 bool SavePrefFile(const QString& name, const QString& text)
 {
-    if (saveInFolder(platform::folders().preferencesFolder(), name, text))
+    if (writePrefFile(name, text))
         return true;
     platform::messages().showMessage(QStringLiteral("Cannot save pref file."));
     return false;

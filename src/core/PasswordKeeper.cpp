@@ -18,8 +18,15 @@ const QString PasswordUnreadNote = QStringLiteral("The password could not be rea
                                                   "typed again in both password fields. The stored password is left "
                                                   "unchanged until then.");
 const QString NoStoreNote = QStringLiteral("No secret store available - the password is kept for this session only");
+const QString DeclinedNote = QStringLiteral(
+    "The secret store's request was cancelled, so the password was not saved there - it is kept for this session only");
+const QString DeclinedAtQuit = QStringLiteral(
+    "The secret store's request was cancelled, so the password was not saved: type it again at the next start");
 const QString UnsavedAtQuit =
     QStringLiteral("The password could not be saved in the secret store: type it again at the next start");
+const QString UndeletedNote =
+    QStringLiteral("The emptied password could not be removed from the secret store: the old password is still in "
+                   "the secret store and will be used at the next start");
 
 // The keys an older version may have filed the password under: the ID as typed, where a "," became the
 // blank the preferences file holds. Past four blanks only the ID with every blank a "," is tried, to keep
@@ -121,10 +128,10 @@ void PasswordKeeper::readOlderKeys(const QString& key, QStringList older, int ro
 void PasswordKeeper::moveOlderPassword(const QString& key, const QString& older, const QString& password, int round)
 {
     // Moved only once it is safe under the clean key; until then the old entry is all there is.
-    change(key, password, [this, key, older, password, round](bool stored) {
+    change(key, password, [this, key, older, password, round](const SecretResult& answer) {
         if (round != m_readRound)
             return;
-        if (stored) {
+        if (answer.ok) {
             change(older, std::nullopt, {});
         } else {
             m_known = true; // the next save tries again: the clean key does not hold it yet
@@ -169,22 +176,36 @@ void PasswordKeeper::store(const QString& login, const QString& password)
         return;
     if (m_known && m_knownUser == key && m_knownPassword == password) {
         m_unsaved = false;
+        m_undeleted = false;
         return;
     }
     // Still the empty password of a failed read, not one the user cleared: the stored one must survive.
     if (key == m_unreadUser && password.isEmpty()) {
         m_unsaved = false;
+        m_undeleted = false;
         return;
     }
     // An emptied password must not come back from the store at the next start.
     const std::optional<QString> kept = password.isEmpty() ? std::nullopt : std::optional<QString>(password);
     m_unsaved = false;
+    m_undeleted = false;
+    m_declined = false;
     if (kept)
         ++m_passwordWrites;
-    change(key, kept, [this, key, password, written = kept.has_value()](bool stored) {
+    else
+        ++m_passwordDeletes;
+    change(key, kept, [this, key, password, written = kept.has_value()](const SecretResult& answer) {
+        const bool stored = answer.ok;
         if (written) {
             --m_passwordWrites;
             m_unsaved = !stored;
+            m_declined = answer.declined;
+        } else {
+            --m_passwordDeletes;
+            m_undeleted = !stored;
+            // A quit says it in its own way, once the store has answered.
+            if (!stored && !m_waiting)
+                addNote(UndeletedNote);
         }
         if (stored) {
             if (m_known && m_knownUser != key)
@@ -196,7 +217,10 @@ void PasswordKeeper::store(const QString& login, const QString& password)
                 m_unreadUser.clear();
             return;
         }
-        if (!m_noStoreNoteGiven && written) {
+        // A cancelled prompt is the user's answer, not a missing store: said each time.
+        if (written && answer.declined && !m_waiting) {
+            addNote(DeclinedNote);
+        } else if (!m_noStoreNoteGiven && written && !answer.declined) {
             m_noStoreNoteGiven = true;
             addNote(NoStoreNote);
         }
@@ -204,14 +228,14 @@ void PasswordKeeper::store(const QString& login, const QString& password)
 }
 
 void PasswordKeeper::change(const QString& user, const std::optional<QString>& password,
-                            std::function<void(bool stored)> then)
+                            std::function<void(const SecretResult& answer)> then)
 {
     ++m_changes;
     auto done = [this, round = m_storeRound, then = std::move(then)](const SecretResult& result) {
         if (round != m_storeRound)
             return;
         if (then)
-            then(result.ok); // may start the next change before this one counts as done
+            then(result); // may start the next change before this one counts as done
         --m_changes;
         changeAnswered();
     };
@@ -229,10 +253,11 @@ void PasswordKeeper::changeAnswered()
     emit settled();
 }
 
-void PasswordKeeper::waitUntilSettled()
+void PasswordKeeper::waitUntilSettled(bool askWhenLong)
 {
     if (m_waiting)
         return;
+    m_askWhenLong = askWhenLong;
     if (m_changes == 0) {
         emit settled();
         return;
@@ -243,18 +268,40 @@ void PasswordKeeper::waitUntilSettled()
 
 void PasswordKeeper::waitRanOut()
 {
+    if (!m_waiting)
+        return;
+    if (m_askWhenLong) {
+        emit notAnsweredYet();
+        return;
+    }
+    stopWaiting();
+}
+
+void PasswordKeeper::waitLonger()
+{
+    if (m_waiting)
+        m_quitWait->setMode(1);
+}
+
+void PasswordKeeper::stopWaiting()
+{
     if (!std::exchange(m_waiting, false))
         return;
+    m_quitWait->setMode(0);
     // No answer is no proof: a password still on its way may never arrive.
     if (m_passwordWrites > 0)
         m_unsaved = true;
+    if (m_passwordDeletes > 0)
+        m_undeleted = true;
     emit settled();
 }
 
 void PasswordKeeper::tellUnsavedAtQuit()
 {
     if (m_unsaved)
-        platform::messages().showMessage(UnsavedAtQuit);
+        platform::messages().showMessage(m_declined ? DeclinedAtQuit : UnsavedAtQuit);
+    if (m_undeleted)
+        platform::messages().showMessage(UndeletedNote);
 }
 
 void PasswordKeeper::addNote(const QString& sentence)
@@ -279,8 +326,12 @@ void PasswordKeeper::reset()
     m_reading = false;
     m_changes = 0;
     m_passwordWrites = 0;
+    m_passwordDeletes = 0;
     m_unsaved = false;
+    m_undeleted = false;
+    m_declined = false;
     m_waiting = false;
+    m_askWhenLong = false;
     m_quitWait->setMode(0);
     m_readWait->setMode(0);
 }

@@ -13,6 +13,7 @@
 #include <utility>
 
 class ModeTimer;
+struct SecretResult;
 
 class PasswordKeeper final : public QObject
 {
@@ -44,13 +45,24 @@ public:
     QString takeNote() { return std::exchange(m_note, QString()); }
 
     // Quitting: settled() comes once every change has answered, or when the "QuitWait" timer (10 s) runs
-    // out on a store that hangs. With nothing outstanding it comes before this returns.
-    void waitUntilSettled();
+    // out on a store that hangs. With nothing outstanding it comes before this returns. With `askWhenLong`
+    // (someone is at the screen) the wait does not end when the timer runs out: notAnsweredYet() comes
+    // instead, and the caller chooses waitLonger() or stopWaiting(). A store that asks the user to unlock
+    // or create a keyring can take longer than the timer, and then keeps the password after all.
+    void waitUntilSettled(bool askWhenLong = false);
     bool isWaiting() const { return m_waiting; }
+    // Another period of "QuitWait", after notAnsweredYet().
+    void waitLonger();
+    // Ends the wait now, as a wait that ran out on a store that hangs does.
+    void stopWaiting();
     // The password of the last save is not in the store: the store refused it, or had not answered when
     // the wait ran out.
     bool passwordUnsaved() const { return m_unsaved; }
-    // Says so (a message box, or what the caller has made of message boxes) when the password is unsaved.
+    // The password the last save emptied is still in the store: the store refused to delete it, or had
+    // not answered when the wait ran out. The next start would read it back and bid with it.
+    bool passwordUndeleted() const { return m_undeleted; }
+    // Says so (a message box, or what the caller has made of message boxes) when the password is unsaved
+    // or undeleted.
     void tellUnsavedAtQuit();
 
     // Back to how it is made: answers to jobs started before are dropped.
@@ -61,6 +73,8 @@ signals:
     void readFinished(const QString& password);
     void noteAdded();
     void settled();
+    // The quit's wait has run out with the store still silent (only when asked for by waitUntilSettled).
+    void notAnsweredYet();
 
 private:
     void readOlderKeys(const QString& key, QStringList older, int round);
@@ -68,7 +82,8 @@ private:
     void finishReading(const QString& key, bool read, const QString& password);
     // Writes `password` under `user`, or deletes the entry when there is none; `then` gets whether the
     // store did it. A quit waits for these.
-    void change(const QString& user, const std::optional<QString>& password, std::function<void(bool stored)> then);
+    void change(const QString& user, const std::optional<QString>& password,
+                std::function<void(const SecretResult& answer)> then);
     void changeAnswered();
     void waitRanOut();
     void addNote(const QString& sentence);
@@ -84,13 +99,17 @@ private:
     QString m_unreadUser;
     bool m_tellUnread = false;
     bool m_noStoreNoteGiven = false;
+    bool m_declined = false; // the last save's write failed because the user cancelled the store's prompt
     QString m_note;
     // Answers from before a reset are not ours any more.
     int m_readRound = 0;
     int m_storeRound = 0;
     bool m_reading = false;
     int m_changes = 0;
-    int m_passwordWrites = 0; // writes of a typed password still to answer
+    int m_passwordWrites = 0;  // writes of a typed password still to answer
+    int m_passwordDeletes = 0; // deletes of an emptied password still to answer
     bool m_unsaved = false;
+    bool m_undeleted = false;
     bool m_waiting = false;
+    bool m_askWhenLong = false;
 };

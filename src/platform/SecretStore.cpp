@@ -18,7 +18,10 @@ SecretResult resultOf(QKeychain::Job& job, JobKind kind)
         return result;
     }
     const QString reason = job.errorString().isEmpty() ? QStringLiteral("error %1").arg(int(code)) : job.errorString();
-    result.error = QStringLiteral("The secret store is not available: %1").arg(reason);
+    // The store was there and asked; the user said no. That is no missing store.
+    result.declined = code == QKeychain::AccessDeniedByUser;
+    result.error = result.declined ? QStringLiteral("The secret store's prompt was cancelled: %1").arg(reason)
+                                   : QStringLiteral("The secret store is not available: %1").arg(reason);
     return result;
 }
 
@@ -43,6 +46,14 @@ SecretResult memoryStoreMissing()
 {
     SecretResult result;
     result.error = QStringLiteral("The secret store is not available: no secret service");
+    return result;
+}
+
+SecretResult memoryStoreDeclined()
+{
+    SecretResult result;
+    result.declined = true;
+    result.error = QStringLiteral("The secret store's prompt was cancelled");
     return result;
 }
 
@@ -111,12 +122,15 @@ void MemorySecretStore::deletePassword(const QString& user, QObject* context, Do
 void MemorySecretStore::startJob(std::function<SecretResult()> work, QObject* context, Done done)
 {
     const bool reachable = available;
-    auto report = [this, reachable, work = std::move(work), target = QPointer<QObject>(context),
+    const bool declines = declining;
+    auto report = [this, reachable, declines, work = std::move(work), target = QPointer<QObject>(context),
                    done = std::move(done)] {
         QMetaObject::invokeMethod(
             &m_reporter,
-            [reachable, work, target, done] {
-                const SecretResult result = reachable ? work() : memoryStoreMissing();
+            [reachable, declines, work, target, done] {
+                const SecretResult result = !reachable ? memoryStoreMissing()
+                                            : declines ? memoryStoreDeclined()
+                                                       : work();
                 if (target)
                     done(result);
             },

@@ -15,8 +15,9 @@
 struct SecretResult
 {
     bool ok = false;
-    QString password; // what a read found; empty for a key that holds nothing
-    QString error;    // on failure, why (never the secret)
+    QString password;      // what a read found; empty for a key that holds nothing
+    QString error;         // on failure, why (never the secret)
+    bool declined = false; // the store asked the user (to unlock or create a keyring), who cancelled
 };
 
 class SecretStore
@@ -62,6 +63,8 @@ public:
 
     QMap<QString, QString> secrets;
     bool available = true;
+    // (As a job starts) the job fails as one whose prompt the user cancelled.
+    bool declining = false;
 
 private:
     void startJob(std::function<SecretResult()> work, QObject* context, Done done);

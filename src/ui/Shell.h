@@ -33,6 +33,14 @@ public:
     // the file could not be written, the message having been shown. The main window's Save and quit, the
     // setup assistant's Finish and the preferences window's OK call it.
     virtual bool savePreferences() = 0;
+    // The same write after a change of a stored setting, so that a crash or a power cut does not lose it:
+    // the settings file now, and the password to the secret store when it changed. Nothing is shown; a
+    // failure is kept as the settings note until a write of the settings succeeds. False when it failed.
+    virtual bool writeSettings() = 0;
+    // What the main window says while the settings cannot be written ("" once a write has succeeded), and
+    // a call of `handler` (while `context` lives) each time that changes.
+    virtual QString settingsWriteFailure() const = 0;
+    virtual QMetaObject::Connection onSettingsWriteChanged(QObject* context, std::function<void()> handler) = 0;
 
     // Who asked for a quit. Nobody may be at the screen when the system asks (a signal, the end of the
     // desktop session), so a message box there would hold the quit for good.

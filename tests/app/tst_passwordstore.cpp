@@ -1,7 +1,15 @@
-// The main window's Save through the desktop's real secret store (a private one started for the test);
-// the password keeper's own cases, the moves from older keys among them, are in tests/core.
+// The main window's Save through the desktop's real secret store (a private one started for the test),
+// and an emptied password the store can no longer delete; the password keeper's own cases, the moves
+// from older keys among them, are in tests/core.
+#include <QTemporaryFile>
 #include <QTest>
 #include <QTimer>
+
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+
+#include "app/QuitSignals.h"
 
 #include "core/PasswordKeeper.h"
 #include "platform/Platform.h"
@@ -18,6 +26,8 @@ private slots:
     void cleanup() { m_fixture.finish(); }
     void passwordRoundTripsThroughTheSecretStore();
     void saveRunsNothingElseUntilTheStoreAnswers();
+    // Last: it stops the secret service, which this process cannot use again after that.
+    void emptiedPasswordTheStoreCannotDeleteIsTold();
 
 private:
     AppTestFixture m_fixture;
@@ -88,6 +98,49 @@ void PasswordStoreTest::saveRunsNothingElseUntilTheStoreAnswers()
 
     stored = secretjobs::remove(store, QStringLiteral("waiter"));
     QVERIFY2(stored.ok, qPrintable(stored.error));
+    platform::setSecrets(&m_fixture.env->secrets);
+}
+
+// The user empties both password fields, and the secret service is gone by the quit (a signal): the old
+// password stays in the store and the next start would sign in and bid with it, so standard error says so.
+void PasswordStoreTest::emptiedPasswordTheStoreCannotDeleteIsTold()
+{
+    if (!SecretServiceFixture::isInstalled())
+        QSKIP("gnome-keyring-daemon is not installed");
+    QString error;
+    if (!m_service.isRunning())
+        QVERIFY2(m_service.start(&error), qPrintable(error));
+    KeychainSecretStore store(QStringLiteral("VantrelTest"));
+    platform::setSecrets(&store);
+    const SecretResult written = secretjobs::write(store, QStringLiteral("emptied"), QStringLiteral("old pw"));
+    QVERIFY2(written.ok, qPrintable(written.error));
+    MainWindow& window = m_fixture.openMainWindow("emptied,,1,2,0,0,0,50,40,641,500,0,0,1,1,0");
+    QCOMPARE(window.passwd->text(), QStringLiteral("old pw"));
+    window.passwd->setText(QString());
+    window.passwd2->setText(QString());
+    m_service.stop();
+
+    // Standard error into a file for the quit.
+    QTemporaryFile captured;
+    QVERIFY(captured.open());
+    std::fflush(stderr);
+    const int savedError = dup(STDERR_FILENO);
+    QVERIFY(savedError >= 0);
+    dup2(captured.handle(), STDERR_FILENO);
+    installQuitSignalHandlers();
+    std::raise(SIGTERM);
+    const bool ended = QTest::qWaitFor([] { return apptest::exits().calls == 1; }, 30000);
+    std::fflush(stderr);
+    dup2(savedError, STDERR_FILENO);
+    close(savedError);
+    QVERIFY(ended);
+    QVERIFY(App().passwordKeeper().passwordUndeleted());
+    captured.seek(0);
+    const QByteArray errors = captured.readAll();
+    QVERIFY2(errors.contains("vantrel: The emptied password could not be removed from the secret store: the old "
+                             "password is still in the secret store and will be used at the next start"),
+             errors.constData());
+    QVERIFY(!errors.contains("old pw"));
     platform::setSecrets(&m_fixture.env->secrets);
 }
 

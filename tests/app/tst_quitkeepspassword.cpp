@@ -3,8 +3,11 @@
 // the real program quit by signals. A store that refuses is told before the program is gone, and the
 // next start with automatic bidding on says that the password is missing.
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -13,6 +16,7 @@
 #include "app/QuitSignals.h"
 #include "core/FileFormats.h"
 #include "core/PasswordKeeper.h"
+#include "platform/ModeTimer.h"
 #include "platform/Platform.h"
 #include "support/SecretJobs.h"
 #include "support/SecretServiceFixture.h"
@@ -27,6 +31,8 @@ namespace {
 
 const QString UnsavedAtQuit =
     QStringLiteral("The password could not be saved in the secret store: type it again at the next start");
+const QString DeclinedAtQuit = QStringLiteral(
+    "The secret store's request was cancelled, so the password was not saved: type it again at the next start");
 const QString NoPasswordNote =
     QStringLiteral("No password - automatic bids will be refused until it is typed in both password fields");
 
@@ -46,9 +52,22 @@ QString savedFields(const QString& saved)
 
 enum class Way { QuitButton, MenuQuit, CloseBox, SessionEnd, Sigterm, LoopEnded };
 
+// What the user does about the store that has not answered the quit's save in time.
+enum class Choice { WaitThenPromptDone, WaitThenPromptCancelled, QuitWithoutSaving };
+
+QMessageBox* storeWaitBox()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == QLatin1String("storeWaitBox") && window->isVisible())
+            return qobject_cast<QMessageBox*>(window);
+    }
+    return nullptr;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Way)
+Q_DECLARE_METATYPE(Choice)
 
 class QuitKeepsPasswordTest final : public QObject
 {
@@ -63,6 +82,8 @@ private slots:
     void signalsToTheRealProgramKeepThePassword_data();
     void signalsToTheRealProgramKeepThePassword();
     void refusedPasswordIsSaidByAQuitFromTheWindow();
+    void storeThatAsksIsGivenTime_data();
+    void storeThatAsksIsGivenTime();
     void refusedPasswordIsSaidBySignalAndAtTheNextStart_data();
     void refusedPasswordIsSaidBySignalAndAtTheNextStart();
 
@@ -252,6 +273,67 @@ void QuitKeepsPasswordTest::refusedPasswordIsSaidByAQuitFromTheWindow()
     QCOMPARE(shownBeforeTheEnd, QStringList{UnsavedAtQuit});
     QCOMPARE(m_fixture.env->messages.messages, QStringList{UnsavedAtQuit});
     QVERIFY(m_fixture.env->secrets.secrets.isEmpty());
+}
+
+void QuitKeepsPasswordTest::storeThatAsksIsGivenTime_data()
+{
+    QTest::addColumn<Choice>("choice");
+    QTest::addColumn<QStringList>("told"); // the boxes after the choice
+    QTest::addColumn<bool>("stored");
+
+    QTest::newRow("Wait Longer, the prompt is finished") << Choice::WaitThenPromptDone << QStringList() << true;
+    QTest::newRow("Wait Longer, the prompt is cancelled")
+        << Choice::WaitThenPromptCancelled << QStringList{DeclinedAtQuit} << false;
+    QTest::newRow("Quit Without Saving") << Choice::QuitWithoutSaving << QStringList() << false;
+}
+
+// A store that asks the user (to unlock or create a keyring) outlasts the quit's wait: the quit asks in a
+// box that stays in front of the store's prompt, instead of calling the password lost, and ends as the
+// user chooses or as the store answers.
+void QuitKeepsPasswordTest::storeThatAsksIsGivenTime()
+{
+    QFETCH(Choice, choice);
+    MemorySecretStore& store = m_fixture.env->secrets;
+    platform::setSecrets(&store);
+    MainWindow& window = m_fixture.openMainWindow(prefsLine(QStringLiteral("asker"), QString(), false));
+    QTest::keyClicks(window.passwd->lineEdit(), QStringLiteral("pw"));
+    QTest::keyClicks(window.passwd2->lineEdit(), QStringLiteral("pw"));
+    store.setHolding(true);
+    store.declining = choice == Choice::WaitThenPromptCancelled;
+    auto* wait = App().passwordKeeper().findChild<ModeTimer*>(QStringLiteral("QuitWait"));
+    QVERIFY(wait);
+
+    QString asked;
+    bool inFront = false;
+    int waitAfterChoice = -1;
+    QStringList toldBeforeTheChoice;
+    const int code = runUntilQuit([&] {
+        QTest::mouseClick(window.PushButton8, Qt::LeftButton);
+        wait->fire(); // the store's prompt is still up when the wait runs out
+        QMessageBox* box = storeWaitBox();
+        if (!box)
+            return; // the quit has ended without asking
+        asked = box->text();
+        inFront = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        toldBeforeTheChoice = m_fixture.env->messages.messages;
+        const bool waitLonger = choice != Choice::QuitWithoutSaving;
+        QTest::mouseClick(box->findChild<QPushButton*>(waitLonger ? "waitLonger" : "quitWithoutSaving"),
+                          Qt::LeftButton);
+        waitAfterChoice = wait->mode();
+        if (waitLonger)
+            store.answerHeldJobs(); // the prompt ends
+    });
+    QCOMPARE(code, 0);
+    QVERIFY2(asked.startsWith(QStringLiteral("The secret store has not answered yet")), qPrintable(asked));
+    QVERIFY(inFront);
+    QCOMPARE(toldBeforeTheChoice, QStringList());
+    QCOMPARE(waitAfterChoice, choice == Choice::QuitWithoutSaving ? 0 : 1);
+    QVERIFY(!storeWaitBox());
+    QTEST(m_fixture.env->messages.messages, "told");
+    QFETCH(bool, stored);
+    using Secrets = QMap<QString, QString>;
+    const Secrets expected = stored ? Secrets{{QStringLiteral("asker"), QStringLiteral("pw")}} : Secrets();
+    QCOMPARE(store.secrets, expected);
 }
 
 void QuitKeepsPasswordTest::refusedPasswordIsSaidBySignalAndAtTheNextStart_data()

@@ -48,6 +48,7 @@ private slots:
     void passwordComesFromTheSecretStore();
     void passwordOfAnOlderFileMovesToTheSecretStore();
     void withoutSecretStoreThePasswordLivesForTheSession();
+    void secretStoreNoteInAnEmptyStatusFieldStartsWithItsText();
     void secretFollowsTheUserId();
     void passwordCaseAfterStart_data();
     void passwordCaseAfterStart();
@@ -208,6 +209,20 @@ void StartupTest::withoutSecretStoreThePasswordLivesForTheSession()
     window.PushButton9_Action(); // said once only
     QTRY_VERIFY(!App().passwordKeeper().isBusy());
     QCOMPARE(window.editfieldreceive->text(), QStringLiteral("**Save Successful**"));
+}
+
+// Typed in both fields and left, the password goes to the store at once; the note of the missing store is
+// the status field's whole text, with no blank line before it.
+void StartupTest::secretStoreNoteInAnEmptyStatusFieldStartsWithItsText()
+{
+    MainWindow& window = startWithMainWindow();
+    QCOMPARE(window.editfieldreceive->text(), QString());
+    m_fixture.env->secrets.available = false;
+    window.passwd->setText("pw");
+    window.passwd2->setText("pw");
+    window.passwd2_LostFocus();
+    QTRY_COMPARE(window.editfieldreceive->text(),
+                 QStringLiteral("No secret store available - the password is kept for this session only"));
 }
 
 void StartupTest::secretFollowsTheUserId()
@@ -471,8 +486,10 @@ void StartupTest::quitSavesBothFiles()
 void StartupTest::quitWaitsForTheSecretStore_data()
 {
     QTest::addColumn<bool>("answers"); // else the store hangs and the wait runs out
+    // Nobody may be at the screen at a signal's quit: a store that hangs must not hold it for good. (A
+    // quit from the window asks the user instead: tests/app/tst_quitkeepspassword.cpp.)
     QTest::newRow("store answers") << true;
-    QTest::newRow("store hangs") << false;
+    QTest::newRow("store hangs, quit by a signal") << false;
 }
 
 void StartupTest::quitWaitsForTheSecretStore()
@@ -482,7 +499,7 @@ void StartupTest::quitWaitsForTheSecretStore()
     MainWindow& window = startWithMainWindow();
     window.passwd->setText("new1");
     m_fixture.env->secrets.setHolding(!answers);
-    App().quitProgram(0);
+    App().quitProgram(0, answers ? Shell::QuitOrigin::User : Shell::QuitOrigin::System);
     // The event loop goes on until the password is in the store.
     QCOMPARE(apptest::exits().calls, 0);
     QCOMPARE(m_fixture.env->secrets.secrets.value("me"), QStringLiteral("old1"));

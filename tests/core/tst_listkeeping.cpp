@@ -4,6 +4,7 @@
 // status field, no message box, and bidding goes on.
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -185,8 +186,8 @@ void ListKeepingTest::endedRowTextIsOnDiskWithNoBid()
 }
 
 // A list file that cannot be written (here a folder stands in its place): said once, after the first
-// bid's result, and not again at the next bid; the bids go on. Said again only after a write has
-// succeeded in between.
+// bid's result, and not again at the next bid; the bids go on. The first write that succeeds says so
+// (the window's note goes), and failing after that is said again.
 void ListKeepingTest::failedWriteIsSaidOnceAndBiddingGoesOn()
 {
     QVERIFY(QDir().mkpath(listFile()));
@@ -195,11 +196,11 @@ void ListKeepingTest::failedWriteIsSaidOnceAndBiddingGoesOn()
 
     engines().tickAt(at(18, 30, 3));
     QTRY_COMPARE(engines().list().cell(0, BidStatus), QStringLiteral("Bid Placed"));
+    QSignalSpy succeeded(&engines().auctions(), &AuctionList::writeSucceeded);
     QTRY_COMPARE(engines().writeFailures.size(), 1);
     QCOMPARE(engines().writeFailures.first(), AuctionList::writeFailedText());
-    // After the result, which it would otherwise replace.
-    QCOMPARE(engines().statusTexts.mid(engines().statusTexts.size() - 2),
-             (QStringList{QStringLiteral("Bid Placed"), AuctionList::writeFailedText()}));
+    // Not a status text: the result stays in the status field.
+    QCOMPARE(engines().status(), QStringLiteral("Bid Placed"));
 
     engines().tickAt(at(18, 31, 3));
     QTRY_COMPARE(engines().list().cell(1, BidStatus), QStringLiteral("Bid Placed"));
@@ -214,12 +215,14 @@ void ListKeepingTest::failedWriteIsSaidOnceAndBiddingGoesOn()
     engines().list().keep();
     QTRY_COMPARE(savedCell(1, BidStatus), QStringLiteral("edited"));
     QCOMPARE(savedCell(0, BidStatus), QStringLiteral("Bid Placed"));
+    QCOMPARE(succeeded.count(), 1);
     QVERIFY(QFile::remove(listFile()));
     QVERIFY(QDir().mkpath(listFile()));
     engines().tickAt(at(18, 32, 3));
     QTRY_COMPARE(engines().list().cell(2, BidStatus), QStringLiteral("Bid Placed"));
     QTRY_COMPARE(engines().writeFailures.size(), 2);
     QCOMPARE(count(isConfirmBid), 3);
+    QCOMPARE(succeeded.count(), 1);
     QVERIFY(QDir(listFile()).removeRecursively());
 }
 

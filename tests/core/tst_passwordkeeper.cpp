@@ -27,8 +27,16 @@ const QString UnreadNote = QStringLiteral("The password could not be read from t
 const QString NoStoreNote = QStringLiteral("No secret store available - the password is kept for this session only");
 const QString UnsavedAtQuit =
     QStringLiteral("The password could not be saved in the secret store: type it again at the next start");
+const QString UndeletedNote =
+    QStringLiteral("The emptied password could not be removed from the secret store: the old password is still in "
+                   "the secret store and will be used at the next start");
 
-enum class Store { Answers, Refuses, Hangs };
+const QString DeclinedNote = QStringLiteral(
+    "The secret store's request was cancelled, so the password was not saved there - it is kept for this session only");
+const QString DeclinedAtQuit = QStringLiteral(
+    "The secret store's request was cancelled, so the password was not saved: type it again at the next start");
+
+enum class Store { Answers, Refuses, Hangs, Declines };
 
 } // namespace
 
@@ -49,6 +57,8 @@ private slots:
     void savesKeepTheStoreInStep();
     void sameSecretIsNotWrittenAgain();
     void withoutStoreThePasswordLivesForTheSession();
+    void failedChangesAreToldForWhatTheyAre_data();
+    void failedChangesAreToldForWhatTheyAre();
     void quitWaitsForTheStore_data();
     void quitWaitsForTheStore();
     void answersFromBeforeAResetAreDropped();
@@ -269,6 +279,38 @@ void PasswordKeeperTest::withoutStoreThePasswordLivesForTheSession()
     QCOMPARE(m_env->messages.messages, QStringList());
 }
 
+void PasswordKeeperTest::failedChangesAreToldForWhatTheyAre_data()
+{
+    QTest::addColumn<Store>("store");
+    QTest::addColumn<QString>("password"); // saved after a start that found "pw" under "me"
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<QStringList>("toldAtQuit");
+
+    QTest::newRow("no store") << Store::Refuses << "new" << NoStoreNote << QStringList{UnsavedAtQuit};
+    // The store was there and asked the user, who said no: no missing store.
+    QTest::newRow("prompt cancelled") << Store::Declines << "new" << DeclinedNote << QStringList{DeclinedAtQuit};
+    QTest::newRow("emptied password not deleted")
+        << Store::Refuses << "" << UndeletedNote << QStringList{UndeletedNote};
+}
+
+void PasswordKeeperTest::failedChangesAreToldForWhatTheyAre()
+{
+    QFETCH(Store, store);
+    QFETCH(QString, password);
+    m_env->secrets.secrets.insert("me", "pw");
+    QCOMPARE(readAtStart(*m_keeper, "me"), QStringLiteral("pw"));
+    m_env->secrets.available = store != Store::Refuses;
+    m_env->secrets.declining = store == Store::Declines;
+    QSignalSpy notes(m_keeper.get(), &PasswordKeeper::noteAdded);
+    m_keeper->store("me", password);
+    QVERIFY(notes.wait());
+    QTEST(m_keeper->takeNote(), "note");
+    QCOMPARE(m_env->secrets.secrets, (Secrets{{"me", "pw"}}));
+    m_keeper->waitUntilSettled();
+    m_keeper->tellUnsavedAtQuit();
+    QTEST(m_env->messages.messages, "toldAtQuit");
+}
+
 void PasswordKeeperTest::quitWaitsForTheStore_data()
 {
     QTest::addColumn<Store>("store");
@@ -286,8 +328,14 @@ void PasswordKeeperTest::quitWaitsForTheStore_data()
         << Store::Answers << Saves{{"you", "pw"}} << false << Secrets{{"you", "pw"}} << QStringList();
     QTest::newRow("store refuses") << Store::Refuses << Saves{{"me", "new"}} << false << Secrets{{"me", "pw"}}
                                    << unsaved;
+    // An emptied password left in the store would be read back and bid with at the next start.
+    const QStringList undeleted{UndeletedNote};
     QTest::newRow("store refuses a delete")
-        << Store::Refuses << Saves{{"me", ""}} << false << Secrets{{"me", "pw"}} << QStringList();
+        << Store::Refuses << Saves{{"me", ""}} << false << Secrets{{"me", "pw"}} << undeleted;
+    QTest::newRow("store hangs on a delete")
+        << Store::Hangs << Saves{{"me", ""}} << false << Secrets{{"me", "pw"}} << undeleted;
+    QTest::newRow("delete refused, then the password typed again")
+        << Store::Refuses << Saves{{"me", ""}, {"me", "pw"}} << true << Secrets{{"me", "pw"}} << QStringList();
     QTest::newRow("store hangs") << Store::Hangs << Saves{{"me", "new"}} << false << Secrets{{"me", "pw"}} << unsaved;
     QTest::newRow("refused, then the same again at quit")
         << Store::Refuses << Saves{{"me", "new"}, {"me", "new"}} << false << Secrets{{"me", "pw"}} << unsaved;

@@ -35,10 +35,9 @@ void EngineFixture::build()
     QObject::connect(&conversation(), &bidding::BidConversation::statusText, engines, noteStatus);
     QObject::connect(&scheduler(), &scheduler::Scheduler::statusText, engines, noteStatus);
     QObject::connect(&engines->postBidReader(), &statussync::PostBidReader::statusChanged, engines, noteStatus);
-    QObject::connect(m_auctions.get(), &AuctionList::writeFailed, engines, [this](const QString& text) {
-        statusTexts.append(text);
-        writeFailures.append(text);
-    });
+    // The window shows a failed write in a note of its own, not in the status field.
+    QObject::connect(m_auctions.get(), &AuctionList::writeFailed, engines,
+                     [this](const QString& text) { writeFailures.append(text); });
     QObject::connect(&conversation(), &bidding::BidConversation::turboIndicator, engines, noteTurbo);
     QObject::connect(&scheduler(), &scheduler::Scheduler::turboIndicator, engines, noteTurbo);
     QObject::connect(&conversation(), &bidding::BidConversation::bidPlaced, engines,

@@ -59,8 +59,7 @@ public:
     ModeTimer& syncTimer() const { return *priceSync().intervalTimer(); }
 
     // ---- the record
-    // Every text of the status field, in order: from the engines, the reading after a placed bid and the
-    // list's failed writes.
+    // Every text of the status field, in order: from the engines and the reading after a placed bid.
     QStringList statusTexts;
     QStringList writeFailures; // the list's failed writes alone
     // The status text now: the last one said, "" before any.

@@ -15,9 +15,12 @@ struct Settings;
 
 namespace scheduler {
 
+// The steps are the ones that work: a time check only proposes an hours offset for an empty field, and
+// flags the old one as a problem.
 inline constexpr QLatin1String
     ClockChanged("The computer's clock has moved to another time zone or daylight saving time: the site clock may now "
-                 "be off. Please check the time again (Check Time + Delay).");
+                 "be off. To put it right, empty the Hours Offset field (Time & Delay tab), then choose the site "
+                 "from Check Time + Delay.");
 
 class ClockWatch final : public QObject
 {

@@ -2,7 +2,7 @@
 
 #include <QDateTime>
 
-#include "core/scheduler/TimeOffset.h"
+#include "core/scheduler/OfficialTimePage.h"
 #include "platform/Clock.h"
 #include "platform/HostTable.h"
 #include "platform/HttpClient.h"

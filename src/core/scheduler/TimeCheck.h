@@ -1,7 +1,8 @@
 #pragma once
-// The official-time check: asks a site's time page and, from the local clock read as the page
-// arrives, proposes the hours offset and the connection delay. The main window and the setup
-// assistant each own one; they differ only in the page they ask for and the heading of the result.
+// The time check object: asks a site's official-time page and, from the local clock read as the page
+// arrives, proposes the hours offset and the connection delay (read by OfficialTimePage.h). The main
+// window ("Check Time + Delay") and the setup assistant each own one; they differ only in the page they
+// ask for and the heading of the result.
 #include <QObject>
 #include <QString>
 

@@ -118,6 +118,8 @@ public:
     CheckBox* newtimesync = nullptr;
     // Timers.
     ModeTimer* Timer1 = nullptr;
+    // Under the form while the list or the settings cannot be written; hidden otherwise.
+    StaticText* writeFailureNote = nullptr;
 
     // Window events (MainWindowOpenClose.cpp; the drop, which opens the entry window, in
     // MainWindowEntries.cpp).
@@ -150,6 +152,12 @@ public:
     void passwd_Open();
     void passwd2_Open();
     void passwd2_LostFocus();
+    // The stored settings of the fields, written when the user leaves a changed field
+    // (MainWindowSettings.cpp).
+    void hours_LostFocus();
+    void seconds_LostFocus();
+    void login_LostFocus();
+    void passwd_LostFocus();
     bool CheckPassword();
 
     // Switches of the status page and the sync interval (MainWindowSwitches.cpp).
@@ -208,6 +216,12 @@ private:
     void Event_Moved();
     void saveSettingsAndList(bool* prefsWritten, bool* listWritten);
     void restoreFrame();
+    // The settings file written after a change of a stored setting, and the note of failed writes
+    // (MainWindowSettings.cpp).
+    void settingsChanged();
+    void keepSetting(QString& setting, const QString& text);
+    void createWriteFailureNote();
+    void showWriteFailures();
     void createTimeCheck();                                        // MainWindowTimeCheck.cpp
     void showBidding(Engines& engines);                            // MainWindowBidding.cpp
     void showSync(Engines& engines);                               // MainWindowSync.cpp
@@ -226,6 +240,8 @@ private:
     statussync::PostBidReader* m_postBidReader = nullptr;
     statussync::LoginCheck* m_loginCheck = nullptr;
     bool m_closed = false;
+    bool m_opened = false;      // the Open event has restored the settings into the controls
+    QString m_listWriteFailure; // the list's writes fail: what the note says of them
 };
 
 // The one main window: made hidden on first use (form built, Open event run), then the same window.

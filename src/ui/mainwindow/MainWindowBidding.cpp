@@ -52,8 +52,6 @@ void MainWindow::showBidding(Engines& engines)
     connect(m_scheduler, &scheduler::Scheduler::statusText, this, showStatus);
     connect(m_conversation, &bidding::BidConversation::turboIndicator, this, &MainWindow::showTurboIndicator);
     connect(m_scheduler, &scheduler::Scheduler::turboIndicator, this, &MainWindow::showTurboIndicator);
-    // A failed write of what the bids change is said once, after what the status field holds.
-    connect(&AppShell().auctionList(), &AuctionList::writeFailed, this, &MainWindow::addStatusLine);
     connect(m_conversation, &bidding::BidConversation::failedPage, this, [](const QString& page) {
         if (const auto& show = AppShell().showDebugPage)
             show(page);

@@ -64,6 +64,8 @@ void MainWindow::passwd2_LostFocus()
     }
     if (passwd->text() != passwd2->text())
         platform::messages().showMessage(QStringLiteral("Passwords don't match. Please retype both Passwords"));
+    else
+        passwd_LostFocus();
 }
 
 bool MainWindow::CheckPassword()

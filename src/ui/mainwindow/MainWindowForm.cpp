@@ -24,6 +24,7 @@ MainWindow::MainWindow(AuctionListModel& model, Engines& engines)
     setObjectName(QStringLiteral("main"));
     Layout();
     CreateControls();
+    createWriteFailureNote();
     // The entries are the application's: they outlive the window that shows them.
     m_auctionModel = &model;
     auctionlist->setModel(m_auctionModel);

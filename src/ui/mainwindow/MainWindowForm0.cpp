@@ -55,18 +55,22 @@ void MainWindow::CreateControls0()
         label(QStringLiteral("StaticText4"), timePage, QStringLiteral("Delay in Seconds:"), QRect(156, 38, 112, 20));
     hours = placed(new EditField(QStringLiteral("hours"), timePage), QRect(272, 9, 52, 22), 11);
     seconds = placed(new EditField(QStringLiteral("seconds"), timePage), QRect(272, 37, 52, 22), 11);
+    connect(hours, &EditField::LostFocus, this, &MainWindow::hours_LostFocus);
+    connect(seconds, &EditField::LostFocus, this, &MainWindow::seconds_LostFocus);
 
     // 10-17: "Login".
     GroupBox4 = placed(makeGroupBox(QStringLiteral("GroupBox4"), loginPage, QStringLiteral("Login Information")),
                        QRect(6, 4, 322, 190), 11, LeftTopRight);
     StaticText1 = label(QStringLiteral("StaticText1"), GroupBox4, QStringLiteral("Login Name:"), QRect(6, 26, 112, 20));
     login = placed(new EditField(QStringLiteral("login"), GroupBox4), QRect(122, 25, 186, 22), 11);
+    connect(login, &EditField::LostFocus, this, &MainWindow::login_LostFocus);
     StaticText2 =
         label(QStringLiteral("StaticText2"), GroupBox4, QStringLiteral("Login Password:"), QRect(6, 55, 112, 20));
     passwd = placed(new EditField(QStringLiteral("passwd"), GroupBox4), QRect(122, 54, 130, 22), 11);
     StaticText7 =
         label(QStringLiteral("StaticText7"), GroupBox4, QStringLiteral("Retype Password:"), QRect(6, 84, 112, 20));
     passwd2 = placed(new EditField(QStringLiteral("passwd2"), GroupBox4), QRect(122, 83, 130, 22), 11);
+    connect(passwd, &EditField::LostFocus, this, &MainWindow::passwd_LostFocus);
     connect(passwd2, &EditField::LostFocus, this, &MainWindow::passwd2_LostFocus);
     verifyloginbutton =
         placed(new BevelButton(QStringLiteral("verifyloginbutton"), GroupBox4, QStringLiteral("\u221A Check Login")),

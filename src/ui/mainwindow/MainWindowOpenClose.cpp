@@ -77,8 +77,9 @@ void MainWindow::Event_Open()
             return;
         const QString note = AppShell().takeSecretStoreNote();
         if (!note.isEmpty())
-            editfieldreceive->appendText(QStringLiteral("\r") + note);
+            addStatusLine(note);
     });
+    m_opened = true;
 }
 
 void MainWindow::restoreFrame()
@@ -123,7 +124,7 @@ void MainWindow::PushButton9_Action()
         editfieldreceive->setText(QStringLiteral("**Save Successful**"));
     const QString note = AppShell().takeSecretStoreNote();
     if (!note.isEmpty())
-        editfieldreceive->appendText(QStringLiteral("\r") + note);
+        addStatusLine(note);
 }
 
 void MainWindow::PushButton8_Action()

@@ -25,6 +25,8 @@ void MainWindow::autobidtimer_Action()
 void MainWindow::enableauto_Action()
 {
     m_scheduler->setAutomatic(enableauto->value());
+    // A crash must not turn automatic bidding off in silence.
+    settingsChanged();
 }
 
 void MainWindow::tbidenable_Action()

@@ -10,9 +10,11 @@
 void MainWindow::audiowarn_Action()
 {
     AppShell().settings().audiowarn = audiowarn->value() ? QStringLiteral("1") : QStringLiteral("0");
+    settingsChanged();
 }
 
 void MainWindow::syncmenu_Change()
 {
     m_engines->chooseSyncInterval(syncmenu->listIndex());
+    settingsChanged();
 }

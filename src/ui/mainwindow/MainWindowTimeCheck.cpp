@@ -18,11 +18,20 @@ void MainWindow::createTimeCheck()
     // The entered offset and delay are read as the page arrives, whatever was typed meanwhile.
     m_timeCheck->setEntriesReader([this] { return TimeCheck::Entries{std::nullopt, hours->text(), seconds->text()}; });
     connect(m_timeCheck, &TimeCheck::statusChanged, timeDelayStatus, &EditField::setText);
-    connect(m_timeCheck, &TimeCheck::hoursProposed, hours, &EditField::setText);
-    connect(m_timeCheck, &TimeCheck::delayProposed, seconds, &EditField::setText);
+    // What the check fills in is kept at once, as a typed value is when the field is left.
+    connect(m_timeCheck, &TimeCheck::hoursProposed, this, [this](const QString& text) {
+        hours->setText(text);
+        keepSetting(AppShell().settings().mainhours, text);
+    });
+    connect(m_timeCheck, &TimeCheck::delayProposed, this, [this](const QString& text) {
+        seconds->setText(text);
+        keepSetting(AppShell().settings().mainseconds, text);
+    });
     // Hours the check finds right hold under the clock's offset now, though their text is unchanged.
-    connect(m_timeCheck, &TimeCheck::hoursConfirmed, this,
-            [this](const QString& text) { m_scheduler->clockWatch().hoursConfirmed(text); });
+    connect(m_timeCheck, &TimeCheck::hoursConfirmed, this, [this](const QString& text) {
+        m_scheduler->clockWatch().hoursConfirmed(text);
+        settingsChanged();
+    });
 }
 
 void MainWindow::BevelButton6_Open()

@@ -1,4 +1,4 @@
-#include "core/scheduler/TimeOffset.h"
+#include "core/scheduler/OfficialTimePage.h"
 
 #include "core/SiteClock.h"
 #include "support/ListRows.h"

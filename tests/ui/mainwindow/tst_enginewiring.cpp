@@ -53,7 +53,7 @@ private slots:
     void switchShowsTheWarningAndTheColour();
     void placeBidNowLetsTheHeldPageGo();
     void quitDuringABidSavesItOpen();
-    void failedListWriteIsSaidInTheStatusField();
+    void failedListWriteStaysInANoteOfItsOwn();
 
 private:
     MainWindow& window() { return mainWindow(); }
@@ -237,9 +237,10 @@ void EngineWiringTest::quitDuringABidSavesItOpen()
     QCOMPARE(saved.value(BidStatus), QString(bidding::texts::QuitBeforeBid));
 }
 
-// A list file that cannot be written while bidding (its folder cannot be made): the status field says
-// so once, after the bid's result, and no message box comes.
-void EngineWiringTest::failedListWriteIsSaidInTheStatusField()
+// A list file that cannot be written while bidding (its folder cannot be made): a note of its own says
+// so, after the bid's result, which stays in the status field; later status texts leave the note alone,
+// no message box comes, and the next write that succeeds (Save) takes the note away.
+void EngineWiringTest::failedListWriteStaysInANoteOfItsOwn()
 {
     window().auctionlist->addRow(row(itemA, endA));
     window().seconds->setText(QStringLiteral("2"));
@@ -247,13 +248,24 @@ void EngineWiringTest::failedListWriteIsSaidInTheStatusField()
     FixedFolders blocked(m_fixture.env->folders.preferencesFolder(),
                          m_fixture.env->applicationPath(QStringLiteral("blocker")) + QStringLiteral("/app"));
     platform::setFolders(&blocked);
-    const auto restore = qScopeGuard([this] { platform::setFolders(&m_fixture.env->folders); });
+    auto restore = qScopeGuard([this] { platform::setFolders(&m_fixture.env->folders); });
+    QVERIFY(!window().writeFailureNote->isVisibleTo(&window()));
     tickAt(at(18, 30, 3));
-    QTRY_VERIFY(window().editfieldreceive->text().contains(AuctionList::writeFailedText()));
+    QTRY_COMPARE(window().writeFailureNote->text(), AuctionList::writeFailedText());
+    QVERIFY(window().writeFailureNote->isVisibleTo(&window()));
     const QString status = window().editfieldreceive->text();
-    QVERIFY2(status.startsWith(QStringLiteral("Bid Placed\r") + AuctionList::writeFailedText()), qPrintable(status));
-    QCOMPARE(status.count(AuctionList::writeFailedText()), 1);
+    QVERIFY2(status.startsWith(QStringLiteral("Bid Placed")) && !status.contains(AuctionList::writeFailedText()),
+             qPrintable(status));
+    for (const char* text : {"one", "two", "three"})
+        window().showStatus(QString::fromLatin1(text));
+    QCOMPARE(window().writeFailureNote->text(), AuctionList::writeFailedText());
     QCOMPARE(m_fixture.env->messages.messages, QStringList());
+
+    restore.dismiss();
+    platform::setFolders(&m_fixture.env->folders);
+    window().PushButton9_Action();
+    QCOMPARE(window().writeFailureNote->text(), QString());
+    QVERIFY(!window().writeFailureNote->isVisibleTo(&window()));
 }
 
 VANTREL_APP_TEST_MAIN(EngineWiringTest)

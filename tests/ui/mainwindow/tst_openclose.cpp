@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QTest>
 
+#include "core/PasswordKeeper.h"
 #include "core/bidding/BidConversation.h"
 #include "core/scheduler/ClockWatch.h"
 #include "core/scheduler/Scheduler.h"
@@ -34,13 +35,19 @@ QByteArray bytesOf(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+using Secrets = QMap<QString, QString>;
+
 bool writeBytes(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+enum class Change { AutoBid, Audio, SyncInterval, HoursTyped, DelayTyped, UserIdTyped, PasswordTyped };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Change)
 
 class OpenCloseTest final : public QObject
 {
@@ -66,9 +73,14 @@ private slots:
     void movedAndResizedKeepTheFrame();
     void clockOffsetOfTheHours_data();
     void clockOffsetOfTheHours();
+    void eachStoredSettingIsWrittenWhenItChanges_data();
+    void eachStoredSettingIsWrittenWhenItChanges();
+    void failedSettingsWriteStaysInANoteUntilOneSucceeds();
+    void otherSettingsLeaveTheSecretStoreAlone();
 
 private:
     QString statusText() const { return existingMainWindow()->editfieldreceive->text(); }
+    static void change(MainWindow& window, Change what);
 
     AppTestFixture m_fixture;
 };
@@ -370,6 +382,132 @@ void OpenCloseTest::clockOffsetOfTheHours()
     window.hours->setText(QStringLiteral("-7"));
     window.PushButton9_Action();
     QCOMPARE(m_fixture.prefsFile(), QStringLiteral("me,,-7,,0,0,0,50,40,641,500,0,0,1,1,1,0"));
+}
+
+void OpenCloseTest::change(MainWindow& window, Change what)
+{
+    switch (what) {
+    case Change::AutoBid:
+        window.enableauto->setValue(true);
+        break;
+    case Change::Audio:
+        window.audiowarn->setValue(true);
+        break;
+    case Change::SyncInterval:
+        window.syncmenu->setListIndex(2);
+        break;
+    case Change::HoursTyped:
+        window.hours->setText(QStringLiteral("-3"));
+        window.hours_LostFocus();
+        break;
+    case Change::DelayTyped:
+        window.seconds->setText(QStringLiteral("4"));
+        window.seconds_LostFocus();
+        break;
+    case Change::UserIdTyped:
+        window.login->setText(QStringLiteral("you"));
+        window.login_LostFocus();
+        break;
+    case Change::PasswordTyped:
+        window.passwd->setText(QStringLiteral("Pw"));
+        window.passwd_LostFocus(); // the other field does not match yet: nothing is kept
+        window.passwd2->setText(QStringLiteral("Pw"));
+        window.passwd2_LostFocus();
+        break;
+    }
+}
+
+void OpenCloseTest::eachStoredSettingIsWrittenWhenItChanges_data()
+{
+    QTest::addColumn<Change>("what");
+    QTest::addColumn<QString>("saved"); // the settings line right after the change, no Save
+    QTest::addColumn<Secrets>("stored");
+
+    const Secrets none;
+    QTest::newRow("Enable Auto-bid") << Change::AutoBid << "me,,1,2,0,0,1,50,40,641,500,0,0,1,1,0,0" << none;
+    QTest::newRow("audio warning") << Change::Audio << "me,,1,2,1,0,0,50,40,641,500,0,0,1,1,0,0" << none;
+    QTest::newRow("sync interval") << Change::SyncInterval << "me,,1,2,0,2,0,50,40,641,500,0,0,1,1,0,0" << none;
+    QTest::newRow("hours offset, field left")
+        << Change::HoursTyped << "me,,-3,2,0,0,0,50,40,641,500,0,0,1,1,0,0" << none;
+    QTest::newRow("delay, field left") << Change::DelayTyped << "me,,1,4,0,0,0,50,40,641,500,0,0,1,1,0,0" << none;
+    QTest::newRow("user ID, field left") << Change::UserIdTyped << "you,,1,2,0,0,0,50,40,641,500,0,0,1,1,0,0" << none;
+    QTest::newRow("password in both fields")
+        << Change::PasswordTyped << "me,,1,2,0,0,0,50,40,641,500,0,0,1,1,0,0" << Secrets{{"me", "Pw"}};
+}
+
+// What the user changes is on disk before a crash could lose it, without Save; the opening, which only
+// shows what was read, writes nothing.
+void OpenCloseTest::eachStoredSettingIsWrittenWhenItChanges()
+{
+    QFETCH(Change, what);
+    const QString line = QStringLiteral("me,,1,2,0,0,0,50,40,641,500,0,0,1,1,0,0");
+    MainWindow& window = m_fixture.openMainWindow(line);
+    QCOMPARE(m_fixture.prefsFile(), line);
+    change(window, what);
+    QTEST(m_fixture.prefsFile(), "saved");
+    QTRY_VERIFY(!App().passwordKeeper().isBusy());
+    QTEST(m_fixture.env->secrets.secrets, "stored");
+    QCOMPARE(m_fixture.env->messages.messages, QStringList());
+}
+
+// A settings folder that cannot be written: a change is told in the window's note, not in a box, and
+// the note outlasts later status texts; the next write that succeeds takes it away, and a later failure
+// brings it back.
+void OpenCloseTest::failedSettingsWriteStaysInANoteUntilOneSucceeds()
+{
+    MainWindow& window = m_fixture.openMainWindow("me,,,,0,0,0,50,40,641,500,0,0,1,1,0");
+    QVERIFY(writeWholeFile(m_fixture.env->preferencesPath("blocker"), "x"));
+    FixedFolders blocked(m_fixture.env->preferencesPath("blocker") + "/prefs",
+                         m_fixture.env->folders.applicationFolder());
+    QVERIFY(!window.writeFailureNote->isVisibleTo(&window));
+
+    platform::setFolders(&blocked);
+    window.enableauto->setValue(true);
+    QVERIFY(window.writeFailureNote->text().startsWith(QStringLiteral("Cannot save the settings - ")));
+    QVERIFY(window.writeFailureNote->isVisibleTo(&window));
+    for (const char* text : {"one", "two", "three"})
+        window.showStatus(QString::fromLatin1(text));
+    QVERIFY(window.writeFailureNote->isVisibleTo(&window));
+    QCOMPARE(m_fixture.env->messages.messages, QStringList());
+
+    platform::setFolders(&m_fixture.env->folders);
+    window.audiowarn->setValue(true);
+    QVERIFY(!window.writeFailureNote->isVisibleTo(&window));
+    QCOMPARE(window.writeFailureNote->text(), QString());
+    QCOMPARE(m_fixture.prefsFile(), QStringLiteral("me,,,,1,0,1,50,40,641,500,0,0,1,1,0,0"));
+
+    platform::setFolders(&blocked);
+    window.login->setText(QStringLiteral("you"));
+    window.login_LostFocus();
+    platform::setFolders(&m_fixture.env->folders);
+    QVERIFY(window.writeFailureNote->isVisibleTo(&window));
+}
+
+// A store that asks the user (or refuses) is asked when the password or user ID changes, and by Save, but
+// not again at every change of another setting.
+void OpenCloseTest::otherSettingsLeaveTheSecretStoreAlone()
+{
+    MainWindow& window = m_fixture.openMainWindow("me,,,,0,0,0,50,40,641,500,0,0,1,1,0");
+    MemorySecretStore& store = m_fixture.env->secrets;
+    store.available = false; // every job fails, and the store's jobs are counted as they start
+    store.setHolding(true);
+    change(window, Change::PasswordTyped);
+    QCOMPARE(store.heldJobCount(), 1);
+    change(window, Change::AutoBid);
+    change(window, Change::HoursTyped);
+    QCOMPARE(store.heldJobCount(), 1);
+    change(window, Change::UserIdTyped);
+    QCOMPARE(store.heldJobCount(), 2);
+    store.setHolding(false);
+    store.answerHeldJobs();
+    QTRY_VERIFY(!App().passwordKeeper().isBusy());
+
+    store.setHolding(true);
+    window.PushButton9_Action();
+    QCOMPARE(store.heldJobCount(), 1);
+    store.setHolding(false);
+    store.answerHeldJobs();
+    QTRY_VERIFY(!App().passwordKeeper().isBusy());
 }
 
 VANTREL_APP_TEST_MAIN(OpenCloseTest)

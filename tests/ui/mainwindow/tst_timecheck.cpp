@@ -6,7 +6,10 @@
 #include <memory>
 
 #include "core/Settings.h"
+#include "core/scheduler/ClockWatch.h"
+#include "core/scheduler/Scheduler.h"
 #include "core/scheduler/TimeCheck.h"
+#include "platform/ModeTimer.h"
 #include "support/ListRows.h"
 #include "support/LocalBidSite.h"
 #include "support/SavedPages.h"
@@ -47,6 +50,7 @@ private slots:
     void failuresChangeNothing();
     void hoursKeepTheClockOffsetTheyHoldUnder_data();
     void hoursKeepTheClockOffsetTheyHoldUnder();
+    void theClockMessagesStepsPutTheSiteClockRight();
     void connectedShowsProgress();
     void viewOfficialTime_data();
     void viewOfficialTime();
@@ -192,6 +196,43 @@ void TimeCheckTest::hoursKeepTheClockOffsetTheyHoldUnder()
     QTRY_VERIFY(window().timeDelayStatus->text().startsWith(QStringLiteral("Official eBay time is:")));
     QCOMPARE(App().settings().hoursUtcOffset, std::optional<int>(offsetAfter));
     QCOMPARE(App().settings().hoursOffsetFor, window().hours->text());
+}
+
+// The site clock set under standard time, then the computer turns to daylight saving time: the status
+// field's message names the steps, and doing just those puts the site clock back on the site's time (the
+// page's 18:45:43, read a second after it was sent).
+void TimeCheckTest::theClockMessagesStepsPutTheSiteClockRight()
+{
+    m_fixture.env->clock.setUtcOffsetSeconds(-28800);
+    m_fixture.env->clock.setNow(at(2008, 1, 13, 9, 15, 44));
+    window().hours->setText(QStringLiteral("9.5"));
+    window().Timer1_Action();
+    QCOMPARE(window().etime->text(), QStringLiteral("18:45:44"));
+
+    // The same moment, an hour later on the local clock: the site clock is an hour ahead now.
+    m_fixture.env->clock.setUtcOffsetSeconds(-25200);
+    m_fixture.env->clock.setNow(at(2008, 1, 13, 10, 15, 44));
+    window().bidScheduler().clockWatch().timer()->fire();
+    window().Timer1_Action();
+    QCOMPARE(window().etime->text(), QStringLiteral("19:45:44"));
+    const QString message = window().editfieldreceive->text();
+    QCOMPARE(message, QString(scheduler::ClockChanged));
+
+    // The message's steps, by the names the window shows.
+    QVERIFY(window().StaticText3->text().startsWith(QStringLiteral("Hours Offset")));
+    const qsizetype emptyStep = message.indexOf(QStringLiteral("empty the Hours Offset field"));
+    const qsizetype checkStep =
+        message.indexOf(QStringLiteral("choose the site from ") + window().BevelButton6->caption());
+    QVERIFY(emptyStep >= 0 && checkStep > emptyStep);
+    window().hours->setText(QString());
+    check(0);
+    QTRY_COMPARE(window().timeDelayStatus->text(),
+                 result(QStringLiteral("Sunday Jan 13, 2008 18:45:43 PST"), "8.5", 1));
+    window().Timer1_Action();
+    QCOMPARE(window().etime->text(), QStringLiteral("18:45:44"));
+    // Kept at once, with the clock offset it holds under: a restart neither loses it nor warns again.
+    QCOMPARE(m_fixture.prefsFile().section(QLatin1Char(','), 2, 3), QStringLiteral("8.5,1"));
+    QCOMPARE(m_fixture.prefsFile().section(QLatin1Char(','), 16), QStringLiteral("-25200"));
 }
 
 void TimeCheckTest::failuresChangeNothing_data()

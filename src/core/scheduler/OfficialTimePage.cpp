@@ -1,8 +1,8 @@
-#include "core/scheduler/TimeOffset.h"
+#include "core/scheduler/OfficialTimePage.h"
 
-#include "platform/Clock.h"
 #include "core/SiteClock.h"
 #include "core/TimeTexts.h"
+#include "platform/Clock.h"
 
 namespace scheduler {
 

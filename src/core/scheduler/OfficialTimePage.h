@@ -1,7 +1,8 @@
 #pragma once
-// The time check shared by the main window and the setup assistant: the site's date and time read
-// from its official-time page, the proposed hours offset (HoursOffset) and connection delay
-// (DelaySeconds), and the status text and field texts the check leaves behind.
+// What a time check makes of a site's official-time page, as pure functions: the site's date and time
+// read from the page, the proposed hours offset (HoursOffset) and connection delay (DelaySeconds), and
+// the status text and field texts the check leaves behind. The object that asks for the page is
+// TimeCheck (TimeCheck.h).
 #include <QDateTime>
 #include <QString>
 

@@ -37,3 +37,8 @@ QList<AuctionEntry> loadAuctionListEntries(bool* unread, QString* note);
 bool saveAuctionListText(const QString& text, bool* unread = nullptr);
 // The same write with nothing shown: false when it failed.
 bool writeAuctionListText(const QString& text, bool* unread = nullptr);
+
+// Where "vantrel.data" is, and the setting aside of the unread content of the one in `folder`, which
+// touches nothing but that folder (the list's writer runs it on a thread of its own).
+QString auctionListPath();
+bool setUnreadListAsideIn(const QString& folder);

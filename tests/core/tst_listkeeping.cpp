@@ -231,7 +231,7 @@ void ListKeepingTest::keptFileIsTheListAsSaveWritesIt()
     AuctionListModel& list = engines().list();
     const auto keptIsSaved = [&] {
         list.keep(AuctionListModel::Keeping::WriteNow);
-        return readWholeFile(listFile()) == writeAuctionList(list.rows());
+        return auctions.flush() && readWholeFile(listFile()) == writeAuctionList(list.rows());
     };
     list.appendRows({row(ItemA, EndA), row(ItemB, EndA), row(QStringLiteral("3"), EndA)});
     list.keep();
@@ -270,6 +270,7 @@ void ListKeepingTest::keptFileIsTheListAsSaveWritesIt()
     list.clear();
     list.keep();
     list.keep(AuctionListModel::Keeping::WriteNow);
+    QVERIFY(auctions.flush());
     QVERIFY(!QFile::exists(listFile()));
 }
 

@@ -1,6 +1,7 @@
 // The auction list file of 50,000 rows opened and saved as the program does it, with the main window
 // made and its list box showing the list: the opening is the list's own open() into an empty list
-// (target: at most 60 ms), the saving the main window's save. The floors are the file alone: its bytes
+// (target: at most 1.5 times its floor; beside it, the same with the file records the window makes once
+// it has painted), the saving the main window's save. Medians. The floors are the file alone: its bytes
 // read and decoded into text, and the same text encoded and written with an atomic replace.
 #include "Figures.h"
 
@@ -19,6 +20,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -44,22 +46,21 @@ QList<QStringList> sampleRows(int count)
     return rows;
 }
 
-// Each iteration `prepare`, untimed, then `open` timed alone; the mean in ms. What opens first in a run
+// Each iteration `prepare`, untimed, then `open` timed alone; the median in ms. What opens first in a run
 // starts on a heap that holds nothing yet: its memory comes new from the system. Both sides are timed
 // so, each run after the memory of the one before went back.
-double meanOpenMs(benchmark::State& state, const std::function<void()>& prepare, const std::function<void()>& open)
+double medianOpenMs(benchmark::State& state, const std::function<void()>& prepare, const std::function<void()>& open)
 {
-    double totalMs = 0;
+    std::vector<double> times;
     for (auto _ : state) {
         prepare();
         malloc_trim(0);
         const auto start = std::chrono::steady_clock::now();
         open();
-        const double ms = benchfig::msSince(start);
-        state.SetIterationTime(ms / 1000);
-        totalMs += ms;
+        times.push_back(benchfig::msSince(start));
+        state.SetIterationTime(times.back() / 1000);
     }
-    return totalMs / double(state.iterations());
+    return benchfig::median(times);
 }
 
 void openFloor(benchmark::State& state)
@@ -67,7 +68,7 @@ void openFloor(benchmark::State& state)
     const TestEnvironment environment;
     const QString path = environment.applicationPath(AuctionListFileName);
     writeWholeFile(path, writeAuctionList(sampleRows(int(state.range(0)))));
-    const double mean = meanOpenMs(
+    const double mean = medianOpenMs(
         state, [] {}, [&] { benchmark::DoNotOptimize(readWholeFile(path).size()); });
     benchfig::setFloor(label("list open", state), mean, "ms");
 }
@@ -80,8 +81,15 @@ void openProgram(benchmark::State& state)
     mainWindow(); // the list box shows the list as it fills
     AuctionList& list = App().auctionList();
     // The program opens into an empty list.
-    const double mean = meanOpenMs(
+    const double mean = medianOpenMs(
         state, [&] { list.reset(); }, [&] { list.open(); });
+    const double withRecords = medianOpenMs(
+        state, [&] { list.reset(); },
+        [&] {
+            list.open();
+            list.prepareRecords();
+        });
+    state.counters["with_records_ms"] = withRecords;
     const bool whole = list.model().rowCount() == count;
     list.reset();
     destroyMainWindow();
@@ -97,10 +105,13 @@ void saveFloor(benchmark::State& state)
     const TestEnvironment environment;
     const QString path = environment.applicationPath(AuctionListFileName);
     const QString text = writeAuctionList(sampleRows(int(state.range(0))));
-    const benchfig::LoopTimer timer(state);
-    for (auto _ : state)
+    std::vector<double> times;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(writeWholeFile(path, text));
-    benchfig::setFloor(label("list save", state), timer.mean(1e-3), "ms");
+        times.push_back(benchfig::msSince(start));
+    }
+    benchfig::setFloor(label("list save", state), benchfig::median(times), "ms");
 }
 
 void saveProgram(benchmark::State& state)
@@ -108,10 +119,13 @@ void saveProgram(benchmark::State& state)
     const TestEnvironment environment;
     MainWindow& window = mainWindow();
     window.auctionModel()->appendRows(sampleRows(int(state.range(0))));
-    const benchfig::LoopTimer timer(state);
-    for (auto _ : state)
+    std::vector<double> times;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(window.SaveAuctionList());
-    const double mean = timer.mean(1e-3);
+        times.push_back(benchfig::msSince(start));
+    }
+    const double mean = benchfig::median(times);
     App().auctionList().reset();
     destroyMainWindow();
     benchfig::setProgram(state, label("list save", state), mean, "ms");

@@ -57,9 +57,14 @@ AuctionList::AuctionList(QObject* parent) : QObject(parent)
         if (!before.isEmpty())
             m_staleItems.append(before);
         keepRecordsOf(m_model.bidUnderWay());
-        m_doneMarkWaits = !m_model.bidUnderWay().isEmpty();
         m_waiting = true;
-        writeInNextTurn();
+        if (m_model.bidUnderWay().isEmpty()) {
+            writeInNextTurn();
+            return;
+        }
+        // Handed over at once, behind the bid's first request: the confirm-bid form waits for it.
+        m_doneMarkWaits = true;
+        writeWhatWaits();
     });
     m_model.setDoneMarkWaiter(
         [this](QObject* context, std::function<void()> then) { whenDoneMarkKept(context, std::move(then)); });

@@ -29,7 +29,9 @@ QString failure(const QString& path, const QString& reason)
     return QStringLiteral("Could not write %1: %2").arg(QDir::toNativeSeparators(path), reason);
 }
 
-bool perform(const Job& job, QString* error)
+// `buffer` is the writer's own, kept from one write to the next: a long list's bytes then land in memory
+// already mapped instead of fresh pages each time.
+bool perform(const Job& job, QByteArray& buffer, QString* error)
 {
     if (job.before && !job.before()) {
         *error = failure(job.path, QStringLiteral("it could not be prepared"));
@@ -50,10 +52,11 @@ bool perform(const Job& job, QString* error)
     qsizetype size = 0;
     for (const QByteArray& part : job.parts)
         size += part.size();
-    QByteArray bytes;
-    bytes.reserve(size);
+    buffer.resize(0);
+    buffer.reserve(size);
     for (const QByteArray& part : job.parts)
-        bytes += part;
+        buffer += part;
+    const QByteArray& bytes = buffer;
     // Unbuffered, so a write cut short (disk full) shows in write()'s count instead of being committed as
     // a truncated file; commit() syncs before the rename.
     QSaveFile file(job.path);
@@ -106,7 +109,7 @@ public:
                 job = m_shared->jobs.takeFirst();
             }
             QString error;
-            const bool ok = perform(job, &error);
+            const bool ok = perform(job, m_buffer, &error);
             job.parts.clear(); // the bytes go with the job, on this thread
             emit done(job.ticket, ok, error);
         }
@@ -117,6 +120,7 @@ signals:
 
 private:
     std::shared_ptr<Shared> m_shared;
+    QByteArray m_buffer;
 };
 
 FileWriter::FileWriter(QObject* parent) : QObject(parent), m_shared(std::make_shared<Shared>())

@@ -73,7 +73,9 @@ void openFloor(benchmark::State& state)
     benchfig::setFloor(label("list open", state), mean, "ms");
 }
 
-void openProgram(benchmark::State& state)
+// The program's opening; with `records`, also the file records the window has the list make once it
+// has painted (the window's thread is busy with them before it is idle).
+void openList(benchmark::State& state, bool records)
 {
     const TestEnvironment environment;
     const int count = int(state.range(0));
@@ -81,15 +83,13 @@ void openProgram(benchmark::State& state)
     mainWindow(); // the list box shows the list as it fills
     AuctionList& list = App().auctionList();
     // The program opens into an empty list.
-    const double mean = medianOpenMs(
-        state, [&] { list.reset(); }, [&] { list.open(); });
-    const double withRecords = medianOpenMs(
+    const double median = medianOpenMs(
         state, [&] { list.reset(); },
         [&] {
             list.open();
-            list.prepareRecords();
+            if (records)
+                list.prepareRecords();
         });
-    state.counters["with_records_ms"] = withRecords;
     const bool whole = list.model().rowCount() == count;
     list.reset();
     destroyMainWindow();
@@ -97,7 +97,23 @@ void openProgram(benchmark::State& state)
         state.SkipWithError("the list did not open whole");
         return;
     }
-    benchfig::setProgram(state, label("list open", state), mean, "ms");
+    if (!records) {
+        benchfig::setProgram(state, label("list open", state), median, "ms");
+        return;
+    }
+    const double floor = benchfig::figures().at(label("list open", state)).floor;
+    state.counters["floor_ms"] = floor;
+    state.counters["ratio"] = floor > 0 ? median / floor : 0;
+}
+
+void openProgram(benchmark::State& state)
+{
+    openList(state, false);
+}
+
+void openWithRecords(benchmark::State& state)
+{
+    openList(state, true);
 }
 
 void saveFloor(benchmark::State& state)
@@ -135,6 +151,11 @@ void saveProgram(benchmark::State& state)
 
 BENCHMARK(openFloor)->Name("open/floor_rows")->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(openProgram)->Name("open/program_rows")->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(openWithRecords)
+    ->Name("open/program_with_records_rows")
+    ->Arg(50000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(saveFloor)->Name("save/floor_rows")->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(saveProgram)->Name("save/program_rows")->Arg(50000)->Unit(benchmark::kMillisecond);
 

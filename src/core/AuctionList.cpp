@@ -23,10 +23,12 @@ AuctionList::AuctionList(QObject* parent) : QObject(parent)
     // in the list, say) writes nothing.
     connect(&m_model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
         m_changed = true;
+        m_openedBytes.clear(); // the file's lines are no longer the rows
         keepRecords(from.row(), to.row());
     });
     connect(&m_model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
         m_changed = true;
+        m_openedBytes.clear();
         if (!m_recordsKept || first < 0 || first > m_records.size() || last < first) {
             m_recordsKept = false;
             return;
@@ -36,6 +38,7 @@ AuctionList::AuctionList(QObject* parent) : QObject(parent)
     });
     connect(&m_model, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex&, int first, int last) {
         m_changed = true;
+        m_openedBytes.clear();
         if (!m_recordsKept || first < 0 || last >= m_records.size() || last < first) {
             m_recordsKept = false;
             return;
@@ -44,6 +47,7 @@ AuctionList::AuctionList(QObject* parent) : QObject(parent)
     });
     const auto rearranged = [this] {
         m_changed = true;
+        m_openedBytes.clear();
         m_recordsKept = false;
     };
     connect(&m_model, &QAbstractItemModel::rowsMoved, this, rearranged);
@@ -117,20 +121,48 @@ void AuctionList::prepareRecords()
 {
     if (m_recordsKept && m_records.size() == m_model.rowCount())
         return;
-    m_records.resize(m_model.rowCount());
+    const int rows = m_model.rowCount();
+    m_records.resize(rows);
     m_recordsKept = true;
-    keepRecords(0, m_model.rowCount() - 1);
+    // A line of the file as opened, untouched since, is the record of its row when it is what the record
+    // would be (ten cells, each ended by a comma, no line feed) in plain ASCII, which reads the same as
+    // UTF-8 and as Windows-1252: taken as it is, at a fraction of the encoding's cost.
+    const QByteArray bytes = std::exchange(m_openedBytes, {});
+    qsizetype begin = 0;
+    for (int row = 0; row < rows; ++row) {
+        const qsizetype end = bytes.indexOf('\r', begin);
+        if (end < 0) {
+            keepRecords(row, rows - 1);
+            break;
+        }
+        const QByteArrayView line(bytes.constData() + begin, end - begin);
+        int commas = 0;
+        bool plain = !line.isEmpty() && line.back() == ',';
+        for (qsizetype i = 0; plain && i < line.size(); ++i) {
+            const char c = line[i];
+            commas += c == ',' ? 1 : 0;
+            plain = c >= 0x20 && static_cast<signed char>(c) >= 0;
+        }
+        if (plain && commas == AuctionCellCount)
+            m_records[row] = QByteArray(line.data(), line.size() + 1); // with its carriage return
+        else
+            keepRecords(row, row);
+        begin = end + 1;
+    }
+    keepRecordsOf(m_model.bidUnderWay());
 }
 
 QString AuctionList::open()
 {
     QString note;
-    QList<AuctionEntry> entries = loadAuctionListEntries(&m_listFileUnread, &note);
+    QByteArray bytes;
+    QList<AuctionEntry> entries = loadAuctionListEntries(&m_listFileUnread, &note, &bytes);
     // Opened again (a new main window), the file's rows are the list, not an addition to it.
     m_recordsKept = false; // prepareRecords() builds them
     m_records.clear();
     m_model.clear();
     m_model.append(std::move(entries));
+    m_openedBytes = std::move(bytes); // after the append, which would have dropped them
     m_changed = false;
     return note;
 }
@@ -259,6 +291,7 @@ void AuctionList::reset()
     m_doneMarkWaits = false;
     m_waiters.clear();
     m_staleItems.clear();
+    m_openedBytes.clear();
 }
 
 QString AuctionList::writeFailedText()

@@ -99,6 +99,7 @@ private:
     // The file's record of every entry as UTF-8, kept as the entries change.
     QList<QByteArray> m_records;
     bool m_recordsKept = true;
+    QByteArray m_openedBytes; // the file as opened, while the rows are still its lines
     QStringList m_staleItems; // items whose bid ended: their records still say done
     // The unread file set aside by the writer: once is enough, also for writes already waiting.
     std::shared_ptr<std::atomic_bool> m_asideMade;

@@ -11,6 +11,7 @@
 #include "platform/Files.h"
 #include "platform/Platform.h"
 #include "platform/Services.h"
+#include "platform/TextDecoding.h"
 
 namespace {
 
@@ -149,11 +150,24 @@ void DeletePrefFile(const QString& name)
     deleteFile(inFolder(platform::folders().preferencesFolder(), name));
 }
 
-QList<AuctionEntry> loadAuctionListEntries(bool* unread, QString* note)
+QList<AuctionEntry> loadAuctionListEntries(bool* unread, QString* note, QByteArray* bytes)
 {
     const QString path = localPath(AuctionListFileName);
     bool readable = false;
-    const QString content = readWholeFile(path, &readable);
+    QString content;
+    if (bytes) {
+        // The bytes kept, the text decoded as readWholeFile decodes it.
+        QFile file(path);
+        if (QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly)) {
+            *bytes = file.readAll();
+            readable = file.error() == QFileDevice::NoError;
+        }
+        if (!readable)
+            bytes->clear();
+        content = readable ? platform::decodeText(*bytes) : QString();
+    } else {
+        content = readWholeFile(path, &readable);
+    }
     QList<AuctionEntry> entries = parseAuctionEntries(content);
     QString found;
     if (!readable && somethingAt(path))

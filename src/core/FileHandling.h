@@ -25,8 +25,8 @@ inline const QString UnreadAuctionListFileName = QStringLiteral("vantrel.data.un
 
 // The entries of "vantrel.data". When the file is there but cannot be read, or holds text that gives no
 // entries, `unread` is set and `note` gets the sentence the status field shows; otherwise both are
-// cleared.
-QList<AuctionEntry> loadAuctionListEntries(bool* unread, QString* note);
+// cleared. `bytes`, when given, gets the file's bytes as read.
+QList<AuctionEntry> loadAuctionListEntries(bool* unread, QString* note, QByteArray* bytes = nullptr);
 
 // The one writer of "vantrel.data" (the auction list's Save and its writes during bids): `text` is the
 // file's records as writeAuctionList gives them, and "" (a list without rows) is no file at all. While

@@ -199,9 +199,20 @@ struct Snipe
 // Starts the program with automatic bidding on over `snipes` (their item and end set; lead "0", bid
 // limit 25.00) against the running `site`, waits until every end has passed, quits it the normal way
 // and fills in what the site's log and the saved list say. False when the program did not run through.
-inline bool runSnipes(SiteProcess& site, QList<Snipe>& snipes)
+// `fillerRows` entries bid long ago (done, a result, ending a year after the snipes) come first, so that
+// the program works on a long list.
+inline bool runSnipes(SiteProcess& site, QList<Snipe>& snipes, int fillerRows = 0)
 {
     QList<QStringList> rows;
+    rows.reserve(fillerRows + snipes.size());
+    const QString fillerEnd = testrows::endTimeText(QDateTime::currentDateTime().addYears(1));
+    for (int i = 0; i < fillerRows; ++i) {
+        rows.append(testrows::row({.item = QString::number(130000000000LL + i),
+                                   .title = QStringLiteral("Vintage brass desk lamp with green shade %1").arg(i),
+                                   .end = fillerEnd,
+                                   .done = QStringLiteral("Y"),
+                                   .status = QStringLiteral("Bid Placed")}));
+    }
     for (Snipe& snipe : snipes) {
         snipe.momentMs = snipe.endMs - 6000;
         rows.append(testrows::row(snipe.item, testrows::endTimeText(QDateTime::fromMSecsSinceEpoch(snipe.endMs)),

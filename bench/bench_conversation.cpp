@@ -3,11 +3,15 @@
 // five exchanges (the very request bytes the engine sends) over bare sockets. Prints the engine's cost
 // over the bare exchanges, warm (later conversations of a process) and cold (the first of a fresh
 // process, each side in a new process), and how long a cold and a warm conversation take to reach the
-// sign-in page (stage 1.5): the first snipe of a run should get there no slower than later ones.
+// sign-in page (stage 1.5): the first snipe of a run should get there no slower than later ones. The
+// window's list holds 100 or 50,000 entries, the bid's among them, so the list's writes of the bid (its
+// entry on disk marked done before the confirm-bid form leaves) lie on its path. Medians.
 #include "Figures.h"
 #include "LocalProcesses.h"
 
 #include "app/VantrelApp.h"
+#include "core/AuctionList.h"
+#include "support/ListRows.h"
 #include "core/bidding/BidConversation.h"
 #include "fakesite/FakeSite.h"
 #include "platform/HostTable.h"
@@ -30,6 +34,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -56,17 +61,21 @@ struct Times
 
 struct Totals
 {
-    double ms = 0;
-    double signInMs = 0;
-    int runs = 0;
+    std::vector<double> ms;
+    std::vector<double> signInMs;
     void add(const Times& times)
     {
-        ms += times.totalMs;
-        signInMs += times.signInMs;
-        ++runs;
+        ms.push_back(times.totalMs);
+        signInMs.push_back(times.signInMs);
     }
-    double mean() const { return runs > 0 ? ms / runs : 0; }
-    double meanSignIn() const { return runs > 0 ? signInMs / runs : 0; }
+    int runs() const { return int(ms.size()); }
+    double median() const { return benchfig::median(ms); }
+    double medianSignIn() const { return benchfig::median(signInMs); }
+    void clear()
+    {
+        ms.clear();
+        signInMs.clear();
+    }
 };
 Totals g_warmEngine, g_warmBare, g_coldEngine, g_coldBare;
 
@@ -185,20 +194,46 @@ QSslConfiguration bareConfiguration()
     return configuration;
 }
 
-MainWindow& signedInWindow()
+MainWindow& signedInWindow(int rows = 0)
 {
     MainWindow& window = mainWindow();
     window.login->setText(QStringLiteral("jo.buyer"));
     window.passwd->setText(QStringLiteral("s3cret pw"));
+    if (rows > 0) {
+        // Entries bid long ago, then the bid's own.
+        QList<QStringList> list;
+        list.reserve(rows);
+        for (int i = 0; i < rows - 1; ++i)
+            list.append(testrows::row({.item = QString::number(130000000000LL + i),
+                                       .title = QStringLiteral("Vintage brass desk lamp with green shade %1").arg(i),
+                                       .done = QStringLiteral("Y"),
+                                       .status = QStringLiteral("Bid Placed")}));
+        list.append(testrows::row({.item = Item}));
+        AuctionList& auctions = App().auctionList();
+        auctions.model().clear();
+        auctions.model().appendRows(list);
+        auctions.prepareRecords(); // as the window has it done once it has painted
+        auctions.save();
+    }
     return window;
+}
+
+// What the conversation before handed to the list's writer is on disk, as it is long before a next bid.
+void settleList()
+{
+    QCoreApplication::sendPostedEvents();
+    App().auctionList().flush();
 }
 
 // Engine and bare sockets take turns, so a change of load on the machine falls on both alike.
 void warm(benchmark::State& state)
 {
-    MainWindow& window = signedInWindow();
+    g_warmEngine.clear();
+    g_warmBare.clear();
+    MainWindow& window = signedInWindow(int(state.range(0)));
     const QSslConfiguration configuration = bareConfiguration();
     for (auto _ : state) {
+        settleList();
         Times engine;
         Times bare;
         if (!engineConversation(window, engine) || !bareConversation(configuration, bare)) {
@@ -209,9 +244,15 @@ void warm(benchmark::State& state)
         g_warmBare.add(bare);
         state.SetIterationTime(engine.totalMs / 1000);
     }
-    state.counters["bare_ms"] = g_warmBare.mean();
-    state.counters["ratio"] = g_warmEngine.mean() / g_warmBare.mean();
-    state.counters["signin_ms"] = g_warmEngine.meanSignIn();
+    state.counters["engine_ms"] = g_warmEngine.median();
+    state.counters["bare_ms"] = g_warmBare.median();
+    state.counters["ratio"] = g_warmEngine.median() / g_warmBare.median();
+    state.counters["signin_ms"] = g_warmEngine.medianSignIn();
+    std::printf("warm five-stage conversation, %d entries: engine %.3f ms, bare sockets %.3f ms, ratio %.2f\n",
+                int(state.range(0)), g_warmEngine.median(), g_warmBare.median(),
+                g_warmEngine.median() / g_warmBare.median());
+    App().auctionList().model().clear();
+    settleList();
 }
 
 QString g_hostsFile;
@@ -219,14 +260,14 @@ QString g_exchangesFile;
 
 // One conversation in a fresh process of this program: "engine" or "bare". Its output line is
 // "total_ms signin_ms".
-bool coldChild(const QString& side, Times& times)
+bool coldChild(const QString& side, int rows, Times& times)
 {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--cold"), side, g_hostsFile, g_exchangesFile});
+                {QStringLiteral("--cold"), side, g_hostsFile, g_exchangesFile, QString::number(rows)});
     if (!child.waitForFinished(30000) || child.exitCode() != 0)
         return false;
     const QStringList words = QString::fromLatin1(child.readAllStandardOutput()).trimmed().split(' ');
@@ -238,10 +279,13 @@ bool coldChild(const QString& side, Times& times)
 
 void cold(benchmark::State& state)
 {
+    g_coldEngine.clear();
+    g_coldBare.clear();
+    const int rows = int(state.range(0));
     for (auto _ : state) {
         Times engine;
         Times bare;
-        if (!coldChild(QStringLiteral("engine"), engine) || !coldChild(QStringLiteral("bare"), bare)) {
+        if (!coldChild(QStringLiteral("engine"), rows, engine) || !coldChild(QStringLiteral("bare"), rows, bare)) {
             state.SkipWithError("a first conversation of a fresh process did not end with its result");
             return;
         }
@@ -249,9 +293,14 @@ void cold(benchmark::State& state)
         g_coldBare.add(bare);
         state.SetIterationTime(engine.totalMs / 1000);
     }
-    state.counters["bare_ms"] = g_coldBare.mean();
-    state.counters["ratio"] = g_coldEngine.mean() / g_coldBare.mean();
-    state.counters["signin_ms"] = g_coldEngine.meanSignIn();
+    state.counters["engine_ms"] = g_coldEngine.median();
+    state.counters["bare_ms"] = g_coldBare.median();
+    state.counters["ratio"] = g_coldEngine.median() / g_coldBare.median();
+    state.counters["signin_ms"] = g_coldEngine.medianSignIn();
+    std::printf("cold five-stage conversation, %d entries: engine %.3f ms, bare sockets %.3f ms, ratio %.2f; "
+                "to the sign-in page %.3f ms\n",
+                rows, g_coldEngine.median(), g_coldBare.median(), g_coldEngine.median() / g_coldBare.median(),
+                g_coldEngine.medianSignIn());
 }
 
 bool saveExchanges(const QString& path)
@@ -293,7 +342,14 @@ int runColdChild(int argc, char** argv)
     Times times;
     bool ok = false;
     if (side == QLatin1String("engine")) {
-        ok = engineConversation(signedInWindow(), times);
+        // The window has painted its list, as it has long before the first bid of a run.
+        MainWindow& window = signedInWindow(QString::fromLocal8Bit(argv[5]).toInt());
+        benchmark::DoNotOptimize(window.grab());
+        QCoreApplication::processEvents();
+        settleList();
+        ok = engineConversation(window, times);
+        App().auctionList().model().clear();
+        settleList();
         destroyMainWindow();
     } else {
         ok = bareConversation(bareConfiguration(), times);
@@ -324,7 +380,7 @@ bool recordExchanges(TestEnvironment& environment, const QString& demoDir)
 
 int main(int argc, char** argv)
 {
-    if (argc == 5 && std::strcmp(argv[1], "--cold") == 0)
+    if (argc == 6 && std::strcmp(argv[1], "--cold") == 0)
         return runColdChild(argc, argv);
 
     if (!benchfig::initialize(argc, argv))
@@ -347,24 +403,19 @@ int main(int argc, char** argv)
         g_hostsFile = site.hostsFile();
 
         benchmark::RegisterBenchmark("conversation/warm_engine_then_bare", warm)
+            ->Arg(100)
+            ->Arg(50000)
             ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(30);
         benchmark::RegisterBenchmark("conversation/cold_first_of_a_process", cold)
+            ->Arg(100)
+            ->Arg(50000)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
             ->Iterations(10);
         benchfig::runAll();
         destroyMainWindow();
     }
-    if (g_warmEngine.runs > 0 && g_warmBare.runs > 0)
-        std::printf("warm five-stage conversation: engine %.3f ms, bare sockets %.3f ms, ratio %.2f\n",
-                    g_warmEngine.mean(), g_warmBare.mean(), g_warmEngine.mean() / g_warmBare.mean());
-    if (g_coldEngine.runs > 0 && g_coldBare.runs > 0)
-        std::printf("cold five-stage conversation: engine %.3f ms, bare sockets %.3f ms, ratio %.2f\n",
-                    g_coldEngine.mean(), g_coldBare.mean(), g_coldEngine.mean() / g_coldBare.mean());
-    if (g_coldEngine.runs > 0 && g_warmEngine.runs > 0)
-        std::printf("engine to the sign-in page: cold %.3f ms, warm %.3f ms, cold/warm %.2f\n",
-                    g_coldEngine.meanSignIn(), g_warmEngine.meanSignIn(),
-                    g_coldEngine.meanSignIn() / g_warmEngine.meanSignIn());
     return 0;
 }

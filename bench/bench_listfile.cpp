@@ -1,6 +1,7 @@
 // The auction list file of 50,000 rows opened and saved as the program does it, with the main window
 // made and its list box showing the list: the opening is the list's own open() into an empty list
-// (target: at most 60 ms), the saving the main window's save. The floors are the file alone: its bytes
+// (target: at most 1.5 times its floor; beside it, the same with the file records the window makes once
+// it has painted), the saving the main window's save. Medians. The floors are the file alone: its bytes
 // read and decoded into text, and the same text encoded and written with an atomic replace.
 #include "Figures.h"
 
@@ -19,6 +20,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -44,22 +46,21 @@ QList<QStringList> sampleRows(int count)
     return rows;
 }
 
-// Each iteration `prepare`, untimed, then `open` timed alone; the mean in ms. What opens first in a run
+// Each iteration `prepare`, untimed, then `open` timed alone; the median in ms. What opens first in a run
 // starts on a heap that holds nothing yet: its memory comes new from the system. Both sides are timed
 // so, each run after the memory of the one before went back.
-double meanOpenMs(benchmark::State& state, const std::function<void()>& prepare, const std::function<void()>& open)
+double medianOpenMs(benchmark::State& state, const std::function<void()>& prepare, const std::function<void()>& open)
 {
-    double totalMs = 0;
+    std::vector<double> times;
     for (auto _ : state) {
         prepare();
         malloc_trim(0);
         const auto start = std::chrono::steady_clock::now();
         open();
-        const double ms = benchfig::msSince(start);
-        state.SetIterationTime(ms / 1000);
-        totalMs += ms;
+        times.push_back(benchfig::msSince(start));
+        state.SetIterationTime(times.back() / 1000);
     }
-    return totalMs / double(state.iterations());
+    return benchfig::median(times);
 }
 
 void openFloor(benchmark::State& state)
@@ -67,12 +68,14 @@ void openFloor(benchmark::State& state)
     const TestEnvironment environment;
     const QString path = environment.applicationPath(AuctionListFileName);
     writeWholeFile(path, writeAuctionList(sampleRows(int(state.range(0)))));
-    const double mean = meanOpenMs(
+    const double mean = medianOpenMs(
         state, [] {}, [&] { benchmark::DoNotOptimize(readWholeFile(path).size()); });
     benchfig::setFloor(label("list open", state), mean, "ms");
 }
 
-void openProgram(benchmark::State& state)
+// The program's opening; with `records`, also the file records the window has the list make once it
+// has painted (the window's thread is busy with them before it is idle).
+void openList(benchmark::State& state, bool records)
 {
     const TestEnvironment environment;
     const int count = int(state.range(0));
@@ -80,8 +83,13 @@ void openProgram(benchmark::State& state)
     mainWindow(); // the list box shows the list as it fills
     AuctionList& list = App().auctionList();
     // The program opens into an empty list.
-    const double mean = meanOpenMs(
-        state, [&] { list.reset(); }, [&] { list.open(); });
+    const double median = medianOpenMs(
+        state, [&] { list.reset(); },
+        [&] {
+            list.open();
+            if (records)
+                list.prepareRecords();
+        });
     const bool whole = list.model().rowCount() == count;
     list.reset();
     destroyMainWindow();
@@ -89,7 +97,23 @@ void openProgram(benchmark::State& state)
         state.SkipWithError("the list did not open whole");
         return;
     }
-    benchfig::setProgram(state, label("list open", state), mean, "ms");
+    if (!records) {
+        benchfig::setProgram(state, label("list open", state), median, "ms");
+        return;
+    }
+    const double floor = benchfig::figures().at(label("list open", state)).floor;
+    state.counters["floor_ms"] = floor;
+    state.counters["ratio"] = floor > 0 ? median / floor : 0;
+}
+
+void openProgram(benchmark::State& state)
+{
+    openList(state, false);
+}
+
+void openWithRecords(benchmark::State& state)
+{
+    openList(state, true);
 }
 
 void saveFloor(benchmark::State& state)
@@ -97,10 +121,13 @@ void saveFloor(benchmark::State& state)
     const TestEnvironment environment;
     const QString path = environment.applicationPath(AuctionListFileName);
     const QString text = writeAuctionList(sampleRows(int(state.range(0))));
-    const benchfig::LoopTimer timer(state);
-    for (auto _ : state)
+    std::vector<double> times;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(writeWholeFile(path, text));
-    benchfig::setFloor(label("list save", state), timer.mean(1e-3), "ms");
+        times.push_back(benchfig::msSince(start));
+    }
+    benchfig::setFloor(label("list save", state), benchfig::median(times), "ms");
 }
 
 void saveProgram(benchmark::State& state)
@@ -108,10 +135,13 @@ void saveProgram(benchmark::State& state)
     const TestEnvironment environment;
     MainWindow& window = mainWindow();
     window.auctionModel()->appendRows(sampleRows(int(state.range(0))));
-    const benchfig::LoopTimer timer(state);
-    for (auto _ : state)
+    std::vector<double> times;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(window.SaveAuctionList());
-    const double mean = timer.mean(1e-3);
+        times.push_back(benchfig::msSince(start));
+    }
+    const double mean = benchfig::median(times);
     App().auctionList().reset();
     destroyMainWindow();
     benchfig::setProgram(state, label("list save", state), mean, "ms");
@@ -121,6 +151,11 @@ void saveProgram(benchmark::State& state)
 
 BENCHMARK(openFloor)->Name("open/floor_rows")->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(openProgram)->Name("open/program_rows")->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(openWithRecords)
+    ->Name("open/program_with_records_rows")
+    ->Arg(50000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(saveFloor)->Name("save/floor_rows")->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(saveProgram)->Name("save/program_rows")->Arg(50000)->Unit(benchmark::kMillisecond);
 

@@ -1,20 +1,23 @@
 // What keeping the list on disk costs a bid. The tick and the bid conversation, as the program wires
-// them, bid the last entry of a list of 100 and of 10,000 entries against the local site program (a
+// them, bid the last entry of a list of 100, 10,000 and 50,000 entries against the local site program (a
 // process of its own, so its work is not added to ours), once on the auction list that writes its file
 // (the entry marked done before its confirm-bid form goes out, the result as it arrives) and once on a
 // bare list that writes nothing, taking turns. Reported for each request: the time from the tick's start
 // to the request leaving (all its bytes handed to the system), the median of each side, and their
 // ratio. A tick that fires a due entry, and the TurboBid send of a held page (the form goes out in the
 // tick that marks the entry), each with the site answering at once and after 100 ms (a distant site);
-// and what one write of the list costs by itself.
+// and what one write of the list costs by itself: the window's thread and the disk, the first of a run
+// too, beside the floor of the same bytes written on the spot.
 #include "Figures.h"
 #include "LocalProcesses.h"
 
 #include "core/AuctionList.h"
+#include "core/AuctionListFile.h"
 #include "core/AuctionListModel.h"
 #include "core/Settings.h"
 #include "core/bidding/BidConversation.h"
 #include "core/scheduler/Scheduler.h"
+#include "platform/Files.h"
 #include "platform/HostTable.h"
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
@@ -28,6 +31,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -76,6 +80,9 @@ public:
             m_list = m_bare.get();
         }
         m_list->appendRows(listOf(rows));
+        // As the window does once it has painted.
+        if (m_auctions)
+            m_auctions->prepareRecords();
         m_settings.syncindex = QStringLiteral("0");
         conversation = std::make_unique<bidding::BidConversation>(*m_list, m_settings);
         conversation->setHoursReader([] { return QString(); });
@@ -107,6 +114,12 @@ public:
         m_settings.autobid = false;
     }
     void useClock(FixedClock& clock) { m_clock = &clock; }
+    // What earlier bids handed to the list's writer is on disk.
+    void flush()
+    {
+        if (m_auctions)
+            m_auctions->flush();
+    }
 
     std::unique_ptr<bidding::BidConversation> conversation;
     std::unique_ptr<scheduler::Scheduler> scheduler;
@@ -180,6 +193,7 @@ bool runBid(Rig& rig, bool turbo, Times& times)
                 QObject::connect(socket, &QTcpSocket::bytesWritten, &context, note);
         });
     }
+    rig.flush();
     start = Clock::now();
     rig.tick(turbo ? testrows::at(18, 30, 17) : testrows::at(18, 30, 3));
     return waitForEnd(bid) && times[Stages - 1] >= 0;
@@ -251,21 +265,57 @@ void listWrites(benchmark::State& state, Case* c)
     state.counters["ratio"] = base > 0 ? with / base : 0;
 }
 
-// One write of the list as a bid makes it (an entry's cell changed, then written): what a request can be
-// held back by where nothing hides it.
-void oneWrite(benchmark::State& state)
+// One write of the list as a bid makes it (an entry's cell changed, then handed to the writer): how long
+// the window's thread is held by it, timed around the change and the hand-over on the calling thread,
+// and beside it how long the writer takes to have it on disk (synced and renamed). `first` opens the
+// list from its file for every write, its records made as the window makes them after its first paint,
+// so that each write is the first of a run.
+void oneWrite(benchmark::State& state, bool first)
 {
-    AuctionList auctions;
-    auctions.model().appendRows(listOf(int(state.range(0))));
-    const int last = auctions.model().rowCount() - 1;
+    const int rows = int(state.range(0));
+    auto auctions = std::make_unique<AuctionList>();
+    auctions->model().appendRows(listOf(rows));
+    auctions->save();
+    std::vector<double> held;
+    std::vector<double> onDisk;
     bool done = false;
     for (auto _ : state) {
+        if (first) {
+            auctions = std::make_unique<AuctionList>();
+            auctions->open();
+            auctions->prepareRecords();
+        }
+        const int last = auctions->model().rowCount() - 1;
         done = !done;
-        auctions.model().setCell(last, SnipeDone, done ? QStringLiteral("Y") : QStringLiteral("N"));
-        auctions.model().keep(AuctionListModel::Keeping::Changed);
-        auctions.model().keep(AuctionListModel::Keeping::WriteNow);
+        const Clock::time_point start = Clock::now();
+        auctions->model().setCell(last, SnipeDone, done ? QStringLiteral("Y") : QStringLiteral("N"));
+        auctions->model().keep(AuctionListModel::Keeping::Changed);
+        auctions->model().keep(AuctionListModel::Keeping::WriteNow);
+        const double heldMs = benchfig::msSince(start);
+        auctions->flush();
+        onDisk.push_back(benchfig::msSince(start));
+        held.push_back(heldMs);
+        state.SetIterationTime(heldMs / 1000);
     }
     QCoreApplication::sendPostedEvents();
+    state.counters["thread_held_ms"] = benchfig::median(held);
+    state.counters["thread_held_max_ms"] = held.empty() ? 0 : *std::max_element(held.begin(), held.end());
+    state.counters["on_disk_ms"] = benchfig::median(onDisk);
+}
+
+// The floor of a write: the same bytes written, synced and renamed by writeWholeFile on this thread.
+void bareWrite(benchmark::State& state)
+{
+    const QString text = writeAuctionList(listOf(int(state.range(0))));
+    const QString path = g_environment->applicationPath(QStringLiteral("floor.data"));
+    std::vector<double> times;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        writeWholeFile(path, text);
+        times.push_back(benchfig::msSince(start));
+        state.SetIterationTime(times.back() / 1000);
+    }
+    state.counters["write_ms"] = benchfig::median(times);
 }
 
 void report()
@@ -312,13 +362,26 @@ int main(int argc, char** argv)
     g_environment = &environment;
     platform::prepareTls(); // as the program does at start, long before its first bid
 
-    benchmark::RegisterBenchmark("list_writes/one_write", oneWrite)
+    for (const bool first : {false, true}) {
+        benchmark::RegisterBenchmark(first ? "list_writes/first_write" : "list_writes/one_write",
+                                     [first](benchmark::State& state) { oneWrite(state, first); })
+            ->Arg(100)
+            ->Arg(10000)
+            ->Arg(50000)
+            ->UseManualTime()
+            ->Iterations(first ? 10 : 30)
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RegisterBenchmark("list_writes/floor_write", bareWrite)
         ->Arg(100)
         ->Arg(10000)
+        ->Arg(50000)
+        ->UseManualTime()
+        ->Iterations(30)
         ->Unit(benchmark::kMillisecond);
     for (const bool turbo : {false, true}) {
         for (const int delay : {0, DistantDelayMs}) {
-            for (const int rows : {100, 10000}) {
+            for (const int rows : {100, 10000, 50000}) {
                 auto c = std::make_unique<Case>();
                 c->rows = rows;
                 c->delayMs = delay;

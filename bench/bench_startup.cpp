@@ -2,7 +2,10 @@
 // rows) and, in turns with it, its floor, a bare Qt window of the same size, so that a busy machine
 // weighs on both alike; with the resident memory at that moment. "Shown" is the first flush of the
 // window named "main" to the screen, which Qt's own painting log reports on standard error, so the
-// program needs no hook and the measure includes everything up to the first paint.
+// program needs no hook and the measure includes everything up to the first paint. Beside it, the time
+// until the window's thread is idle: the last moment its run time on the processor (the kernel's
+// schedstat of the main thread) grew before it stayed still for 150 ms, which takes in the work queued
+// for after the first paint (TLS, the list's file records). Medians.
 //
 // The program starts as a returning user's does: a user ID in its settings and that ID's password in
 // the desktop's secret store, here a private one (its own D-Bus session and keyring). It must show no
@@ -18,6 +21,9 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <vector>
+
+#include <QThread>
 
 namespace {
 
@@ -36,24 +42,54 @@ SecretServiceFixture* g_store = nullptr; // running, with the password filed; nu
 struct Sample
 {
     double ms = 0;
+    double idleMs = 0; // until the window's thread was idle
     double rssMb = 0;
     QString otherWindow; // the first other window flushed, "" when none
 };
 
 struct Totals
 {
-    double ms = 0;
-    double rssMb = 0;
+    std::vector<double> ms;
+    std::vector<double> idleMs;
+    std::vector<double> rssMb;
     int runs = 0;
     void add(const Sample& sample)
     {
-        ms += sample.ms;
-        rssMb += sample.rssMb;
+        ms.push_back(sample.ms);
+        idleMs.push_back(sample.idleMs);
+        rssMb.push_back(sample.rssMb);
         ++runs;
     }
-    double meanMs() const { return runs > 0 ? ms / runs : 0; }
-    double meanRssMb() const { return runs > 0 ? rssMb / runs : 0; }
+    double meanMs() const { return benchfig::median(ms); } // medians, under their old names
+    double medianIdleMs() const { return benchfig::median(idleMs); }
+    double meanRssMb() const { return benchfig::median(rssMb); }
 };
+
+// The main thread's time on the processor so far, in ns; -1 when it cannot be read.
+qint64 mainThreadRunNs(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/task/%1/schedstat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    return file.readAll().split(' ').value(0).toLongLong();
+}
+
+// From `start`, the last moment the main thread ran before it stayed still for `quietMs`.
+double msUntilIdle(qint64 pid, Clock::time_point start, int quietMs)
+{
+    qint64 last = mainThreadRunNs(pid);
+    Clock::time_point lastChange = Clock::now();
+    const Clock::time_point giveUp = lastChange + std::chrono::seconds(10);
+    while (Clock::now() < giveUp && Clock::now() - lastChange < std::chrono::milliseconds(quietMs)) {
+        QThread::usleep(500);
+        const qint64 now = mainThreadRunNs(pid);
+        if (now != last) {
+            last = now;
+            lastChange = Clock::now();
+        }
+    }
+    return std::chrono::duration<double, std::milli>(lastChange - start).count();
+}
 
 std::map<int, Totals> g_floor;
 std::map<int, Totals> g_program;
@@ -106,6 +142,7 @@ bool timeToShown(const QString& program, const QProcessEnvironment& environment,
     if (ok) {
         sample.ms = std::chrono::duration<double, std::milli>(shownAt - start).count();
         sample.rssMb = benchproc::residentMb(process.processId());
+        sample.idleMs = msUntilIdle(process.processId(), start, 150);
         benchproc::waitUntil([&] { return !sample.otherWindow.isEmpty(); }, OtherWindowGraceMs);
     }
     process.kill();
@@ -147,6 +184,8 @@ void startup(benchmark::State& state)
         program.add(sample);
     }
     state.counters["rss_MB"] = program.meanRssMb();
+    state.counters["idle_ms"] = program.medianIdleMs();
+    state.counters["floor_idle_ms"] = floor.medianIdleMs();
     state.counters["floor_ms"] = floor.meanMs();
     state.counters["ratio"] = floor.runs > 0 ? program.meanMs() / floor.meanMs() : 0;
 }
@@ -184,14 +223,15 @@ int main(int argc, char** argv)
                     "a store\n",
                     why.isEmpty() ? "the password could not be filed" : qPrintable(why));
     benchfig::runAll();
-    std::printf("start to shown window (mean of every run, in turns with the floor, a bare Qt window), %s:\n",
+    std::printf("start to shown window (median of every run, in turns with the floor, a bare Qt window), %s:\n",
                 g_store ? "password read from the secret store" : "no user ID");
     for (const auto& [count, totals] : g_program) {
         const Totals& floor = g_floor[count];
-        std::printf("  %5d rows: floor %6.1f ms, %5.1f MB resident; program %7.1f ms, %6.1f MB resident; ratio "
-                    "%.2fx\n",
-                    count, floor.meanMs(), floor.meanRssMb(), totals.meanMs(), totals.meanRssMb(),
-                    floor.runs > 0 ? totals.meanMs() / floor.meanMs() : 0.0);
+        std::printf("  %5d rows: floor %6.1f ms (idle %6.1f), %5.1f MB resident; program %7.1f ms (idle %7.1f), "
+                    "%6.1f MB resident; ratio %.2fx (idle %.2fx)\n",
+                    count, floor.meanMs(), floor.medianIdleMs(), floor.meanRssMb(), totals.meanMs(),
+                    totals.medianIdleMs(), totals.meanRssMb(), floor.runs > 0 ? totals.meanMs() / floor.meanMs() : 0.0,
+                    floor.medianIdleMs() > 0 ? totals.medianIdleMs() / floor.medianIdleMs() : 0.0);
     }
     return 0;
 }

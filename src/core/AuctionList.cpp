@@ -6,6 +6,16 @@
 
 #include "core/AuctionListFile.h"
 #include "core/FileHandling.h"
+#include "platform/Files.h"
+#include "platform/Platform.h"
+#include "platform/Services.h"
+#include "platform/Text.h"
+
+namespace {
+
+const QString CannotSaveFile = QStringLiteral("Cannot save file.  Try locating program to a read/write directory");
+
+} // namespace
 
 AuctionList::AuctionList(QObject* parent) : QObject(parent)
 {
@@ -13,19 +23,22 @@ AuctionList::AuctionList(QObject* parent) : QObject(parent)
     // in the list, say) writes nothing.
     connect(&m_model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
         m_changed = true;
+        m_openedBytes.clear(); // the file's lines are no longer the rows
         keepRecords(from.row(), to.row());
     });
     connect(&m_model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
         m_changed = true;
+        m_openedBytes.clear();
         if (!m_recordsKept || first < 0 || first > m_records.size() || last < first) {
             m_recordsKept = false;
             return;
         }
-        m_records.insert(first, last - first + 1, QString());
+        m_records.insert(first, last - first + 1, QByteArray());
         keepRecords(first, last);
     });
     connect(&m_model, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex&, int first, int last) {
         m_changed = true;
+        m_openedBytes.clear();
         if (!m_recordsKept || first < 0 || last >= m_records.size() || last < first) {
             m_recordsKept = false;
             return;
@@ -34,12 +47,51 @@ AuctionList::AuctionList(QObject* parent) : QObject(parent)
     });
     const auto rearranged = [this] {
         m_changed = true;
+        m_openedBytes.clear();
         m_recordsKept = false;
     };
     connect(&m_model, &QAbstractItemModel::rowsMoved, this, rearranged);
     connect(&m_model, &QAbstractItemModel::layoutChanged, this, rearranged);
     connect(&m_model, &QAbstractItemModel::modelReset, this, rearranged);
     connect(&m_model, &AuctionListModel::keeping, this, &AuctionList::keeping);
+    // The entries of the bid's item go to the file marked done, and come back as they are at its end.
+    connect(&m_model, &AuctionListModel::bidUnderWayChanged, this, [this](const QString& before) {
+        m_changed = true;
+        // The ended bid's entries are encoded anew when they are handed over, after the next start.
+        if (!before.isEmpty())
+            m_staleItems.append(before);
+        keepRecordsOf(m_model.bidUnderWay());
+        m_waiting = true;
+        if (m_model.bidUnderWay().isEmpty()) {
+            writeInNextTurn();
+            return;
+        }
+        // Handed over at once, behind the bid's first request: the confirm-bid form waits for it.
+        m_doneMarkWaits = true;
+        writeWhatWaits();
+    });
+    m_model.setDoneMarkWaiter(
+        [this](QObject* context, std::function<void()> then) { whenDoneMarkKept(context, std::move(then)); });
+    connect(&m_writer, &FileWriter::settled, this,
+            [this](quint64 ticket, bool ok, const QString&) { written(ticket, ok); });
+}
+
+AuctionList::~AuctionList()
+{
+    m_model.setDoneMarkWaiter({});
+    m_writer.flush(10000);
+}
+
+QByteArray AuctionList::recordAt(int row) const
+{
+    const AuctionEntry& entry = m_model.entryAt(row);
+    const QString& item = m_model.bidUnderWay();
+    if (item.isEmpty() || !sameText(entry.itemNumber, item))
+        return auctionRecord(entry.cells()).toUtf8();
+    QStringList cells = entry.cells();
+    cells[SnipeDone] = QStringLiteral("Y");
+    cells[BidStatus] = AuctionListModel::bidStartedText();
+    return auctionRecord(cells).toUtf8();
 }
 
 void AuctionList::keepRecords(int first, int last)
@@ -51,52 +103,167 @@ void AuctionList::keepRecords(int first, int last)
         return;
     }
     for (int row = first; row <= last; ++row)
-        m_records[row] = auctionRecord(m_model.entryAt(row).cells());
+        m_records[row] = recordAt(row);
+}
+
+void AuctionList::keepRecordsOf(const QString& item)
+{
+    if (item.isEmpty() || !m_recordsKept)
+        return;
+    const int rows = m_model.rowCount();
+    for (int row = 0; row < rows; ++row) {
+        if (sameText(m_model.entryAt(row).itemNumber, item))
+            keepRecords(row, row);
+    }
 }
 
 void AuctionList::prepareRecords()
 {
     if (m_recordsKept && m_records.size() == m_model.rowCount())
         return;
-    m_records.resize(m_model.rowCount());
+    const int rows = m_model.rowCount();
+    m_records.resize(rows);
     m_recordsKept = true;
-    keepRecords(0, m_model.rowCount() - 1);
-}
-
-QString AuctionList::fileText()
-{
-    prepareRecords();
-    qsizetype size = 0;
-    for (const QString& record : std::as_const(m_records))
-        size += record.size();
-    QString text;
-    text.reserve(size);
-    for (const QString& record : std::as_const(m_records))
-        text += record;
-    return text;
+    // A line of the file as opened, untouched since, is the record of its row when it is what the record
+    // would be (ten cells, each ended by a comma, no line feed) in plain ASCII, which reads the same as
+    // UTF-8 and as Windows-1252: taken as it is, at a fraction of the encoding's cost.
+    const QByteArray bytes = std::exchange(m_openedBytes, {});
+    qsizetype begin = 0;
+    for (int row = 0; row < rows; ++row) {
+        const qsizetype end = bytes.indexOf('\r', begin);
+        if (end < 0) {
+            keepRecords(row, rows - 1);
+            break;
+        }
+        const QByteArrayView line(bytes.constData() + begin, end - begin);
+        int commas = 0;
+        bool plain = !line.isEmpty() && line.back() == ',';
+        for (qsizetype i = 0; plain && i < line.size(); ++i) {
+            const char c = line[i];
+            commas += c == ',' ? 1 : 0;
+            plain = c >= 0x20 && static_cast<signed char>(c) >= 0;
+        }
+        if (plain && commas == AuctionCellCount)
+            m_records[row] = QByteArray(line.data(), line.size() + 1); // with its carriage return
+        else
+            keepRecords(row, row);
+        begin = end + 1;
+    }
+    keepRecordsOf(m_model.bidUnderWay());
 }
 
 QString AuctionList::open()
 {
     QString note;
-    QList<AuctionEntry> entries = loadAuctionListEntries(&m_listFileUnread, &note);
+    QByteArray bytes;
+    QList<AuctionEntry> entries = loadAuctionListEntries(&m_listFileUnread, &note, &bytes);
     // Opened again (a new main window), the file's rows are the list, not an addition to it.
     m_recordsKept = false; // prepareRecords() builds them
     m_records.clear();
     m_model.clear();
     m_model.append(std::move(entries));
+    m_openedBytes = std::move(bytes); // after the append, which would have dropped them
     m_changed = false;
     return note;
 }
 
+quint64 AuctionList::handOver()
+{
+    prepareRecords();
+    for (const QString& item : std::exchange(m_staleItems, {}))
+        keepRecordsOf(item);
+    m_changed = false;
+    if (m_records.isEmpty() && m_listFileUnread)
+        return 0; // an emptied list leaves the unread file alone: nothing to write
+    FileWriter::Step before;
+    const bool setAside = m_listFileUnread;
+    if (setAside) {
+        if (!m_asideMade)
+            m_asideMade = std::make_shared<std::atomic_bool>(false);
+        before = [folder = platform::folders().applicationFolder(), made = m_asideMade] {
+            if (*made)
+                return true;
+            if (!setUnreadListAsideIn(folder))
+                return false;
+            *made = true;
+            return true;
+        };
+    }
+    // A list without rows is no file at all. The records go over as they are: the writer joins them.
+    const quint64 ticket = m_records.isEmpty() ? m_writer.remove(auctionListPath(), std::move(before))
+                                               : m_writer.write(auctionListPath(), m_records, std::move(before));
+    if (setAside)
+        m_asideTicket = ticket;
+    if (std::exchange(m_doneMarkWaits, false))
+        m_doneMarkTicket = ticket;
+    return ticket;
+}
+
 bool AuctionList::save()
 {
-    if (!saveAuctionListText(fileText(), &m_listFileUnread))
-        return false;
-    m_changed = false;
     m_waiting = false;
-    noteWriteSucceeded();
-    return true;
+    const quint64 ticket = handOver();
+    if (ticket == 0)
+        return true;
+    // Its failure is shown in a box, not told as the engines' writes are.
+    m_saving = true;
+    const bool flushed = m_writer.flush(10000);
+    m_saving = false;
+    if (flushed && m_writer.lastSettled() >= ticket && m_lastWriteOk)
+        return true;
+    platform::messages().showMessage(CannotSaveFile);
+    return false;
+}
+
+bool AuctionList::flush(int timeoutMs)
+{
+    return m_writer.flush(timeoutMs);
+}
+
+void AuctionList::written(quint64 ticket, bool ok)
+{
+    if (ok && m_asideTicket != 0 && ticket >= m_asideTicket) {
+        m_listFileUnread = false;
+        m_asideTicket = 0;
+        m_asideMade.reset();
+    }
+    m_lastWriteOk = ok;
+    if (ok) {
+        noteWriteSucceeded();
+    } else {
+        // What failed must go again with the next write.
+        m_changed = true;
+        if (!m_failureTold && !m_saving) {
+            m_failureTold = true;
+            m_failureUntold = true;
+        }
+        tellFailure();
+    }
+    // Bidding goes on whether the done mark reached the disk or not; a failure is told.
+    QList<Waiter> due;
+    for (qsizetype i = 0; i < m_waiters.size();) {
+        if (m_waiters.at(i).ticket <= ticket)
+            due.append(m_waiters.takeAt(i));
+        else
+            ++i;
+    }
+    for (const Waiter& waiter : std::as_const(due)) {
+        if (waiter.context)
+            waiter.then();
+    }
+}
+
+void AuctionList::whenDoneMarkKept(QObject* context, std::function<void()> then)
+{
+    if (m_doneMarkWaits) {
+        m_waiting = false;
+        handOver();
+    }
+    if (m_doneMarkTicket <= m_writer.lastSettled()) {
+        then();
+        return;
+    }
+    m_waiters.append(Waiter{context, m_doneMarkTicket, std::move(then)});
 }
 
 void AuctionList::noteWriteSucceeded()
@@ -111,13 +278,20 @@ void AuctionList::noteWriteSucceeded()
 void AuctionList::reset()
 {
     m_model.clear();
+    m_model.setBidUnderWay(QString());
+    m_writer.flush(10000);
     m_listFileUnread = false;
     m_changed = false;
     m_waiting = false;
-    m_held = false;
     m_bidding = false;
     m_failureTold = false;
     m_failureUntold = false;
+    m_asideTicket = 0;
+    m_asideMade.reset();
+    m_doneMarkWaits = false;
+    m_waiters.clear();
+    m_staleItems.clear();
+    m_openedBytes.clear();
 }
 
 QString AuctionList::writeFailedText()
@@ -131,42 +305,39 @@ void AuctionList::keeping(AuctionListModel::Keeping what)
     switch (what) {
     case AuctionListModel::Keeping::Changed:
         m_waiting = true;
-        if (!m_held)
-            writeInNextTurn();
+        writeInNextTurn();
         return;
     case AuctionListModel::Keeping::RequestGoing:
-        m_held = true;
         m_bidding = true;
         return;
     case AuctionListModel::Keeping::RequestGone:
-        m_held = false;
-        writeWhatWaits();
         return;
     case AuctionListModel::Keeping::WriteNow:
         writeWhatWaits();
         return;
     case AuctionListModel::Keeping::BidEnded:
-        m_held = false;
         m_bidding = false;
-        // Queued behind whatever this turn has queued already: the start of the next due row's bid,
-        // whose first request the write must not hold back, goes first.
+        // Behind whatever this turn has queued already: the start of the next due entry, whose first
+        // request leaves before the ended bid's texts are even handed to the writer.
         if (m_waiting || m_failureUntold)
-            writeInNextTurn();
+            writeInNextTurn(true);
         return;
     }
 }
 
-void AuctionList::writeInNextTurn()
+void AuctionList::writeInNextTurn(bool behindThisTurn)
 {
-    if (m_turnQueued)
+    if (m_turnQueued && !behindThisTurn)
         return;
     m_turnQueued = true;
+    const quint64 turn = ++m_turn;
     QMetaObject::invokeMethod(
         this,
-        [this] {
+        [this, turn] {
+            if (turn != m_turn)
+                return; // queued again behind a later start
             m_turnQueued = false;
-            if (!m_held)
-                writeWhatWaits();
+            writeWhatWaits();
         },
         Qt::QueuedConnection);
 }
@@ -175,16 +346,14 @@ void AuctionList::writeWhatWaits()
 {
     if (m_waiting) {
         m_waiting = false;
-        if (m_changed) {
-            if (writeAuctionListText(fileText(), &m_listFileUnread)) {
-                m_changed = false;
-                noteWriteSucceeded();
-            } else if (!m_failureTold) {
-                m_failureTold = true;
-                m_failureUntold = true;
-            }
-        }
+        if (m_changed || m_doneMarkWaits)
+            handOver();
     }
+    tellFailure();
+}
+
+void AuctionList::tellFailure()
+{
     // Told once the bid under way has ended, after its result: its next status text would cover it.
     if (m_failureUntold && !m_bidding) {
         m_failureUntold = false;

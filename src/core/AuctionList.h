@@ -4,20 +4,30 @@
 // list; it outlives the windows that show it.
 //
 // Besides Save, the list keeps on disk what the engines change on their own (the model's keep()): an
-// entry marked done before its confirm-bid form goes out, a result as it arrives. Those writes are made
-// as Save makes them, once for all the changes of an event-loop turn, never while a bid's request is
-// on its way out, and nothing is shown when one fails: writeFailed says it once.
+// entry marked done before its confirm-bid form goes out, a result as it arrives. Those writes take the
+// file's records as they were kept when each entry changed and hand them to a writer of its own thread,
+// so the window's thread never waits on the disk; nothing is shown when one fails: writeFailed says it.
+#include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <functional>
+#include <memory>
 
 #include "core/AuctionListModel.h"
+#include "platform/FileWriter.h"
 
 class AuctionList final : public QObject
 {
     Q_OBJECT
 public:
     explicit AuctionList(QObject* parent = nullptr);
+    // What is still waiting is written first (a bounded wait).
+    ~AuctionList() override;
 
     AuctionListModel& model() { return m_model; }
     const AuctionListModel& model() const { return m_model; }
@@ -25,12 +35,15 @@ public:
     // The entries become the rows of the list file. Returns the sentence the status field shows when
     // the file is there but could not be read, else "".
     QString open();
-    // The file's records of every entry, kept from here on as the entries change, so that a write
-    // during a bid costs little more than the disk's own work. The opening leaves them to this (or to
-    // the first write): at 50,000 entries they take longer than reading the file does.
+    // The file's record of every entry, kept from here on as the entries change, so that a write costs
+    // the window's thread next to nothing. The opening leaves them to this (or to the first write): at
+    // 50,000 entries they take longer than reading the file does.
     void prepareRecords();
-    // Writes the list file (saveAuctionListText): false when the save failed (already shown).
+    // Writes the list file and waits for it (Save, and every quit): false when the save failed (already
+    // shown).
     bool save();
+    // Waits up to `timeoutMs` until every write handed over so far is made and its result told.
+    bool flush(int timeoutMs = 10000);
     // The list file held something the opening could not read as rows: until a save has set it aside,
     // it is neither deleted nor replaced.
     bool listFileUnread() const { return m_listFileUnread; }
@@ -49,26 +62,50 @@ signals:
     void writeSucceeded();
 
 private:
+    struct Waiter
+    {
+        QPointer<QObject> context;
+        quint64 ticket = 0;
+        std::function<void()> then;
+    };
+
     void keeping(AuctionListModel::Keeping what);
-    void writeInNextTurn();
-    // Writes what waits (when the list has changed since the file was last written) and tells a failure
-    // once no bid is under way.
+    void writeInNextTurn(bool behindThisTurn = false);
+    // Hands what waits (when the list has changed since the file was last written) to the writer, and
+    // tells a failure once no bid is under way.
     void writeWhatWaits();
+    // The ticket of the write, 0 when there is nothing to write.
+    quint64 handOver();
+    void written(quint64 ticket, bool ok);
+    void tellFailure();
     void noteWriteSucceeded();
     void keepRecords(int first, int last);
-    QString fileText();
+    void keepRecordsOf(const QString& item);
+    QByteArray recordAt(int row) const;
+    void whenDoneMarkKept(QObject* context, std::function<void()> then);
 
     AuctionListModel m_model;
+    FileWriter m_writer;
     bool m_listFileUnread = false;
-    bool m_changed = false; // the entries differ from what the file was last read or written with
-    bool m_waiting = false; // a write was asked for and has not been made
-    bool m_held = false;    // a bid's request is on its way out
+    bool m_changed = false; // the entries differ from what was last handed to the writer
+    bool m_waiting = false; // a write was asked for and has not been handed over
     bool m_bidding = false; // a bid is under way: a failure is told at its end, after its texts
     bool m_turnQueued = false;
+    quint64 m_turn = 0; // a queued write of an older turn than this one does nothing
     bool m_failureTold = false;
     bool m_failureUntold = false;
-    // The file's record of every entry, kept as the entries change: a write during a bid then costs
-    // the disk's work and little more, also for a long list.
-    QList<QString> m_records;
+    bool m_saving = false;
+    bool m_lastWriteOk = true;
+    // The file's record of every entry as UTF-8, kept as the entries change.
+    QList<QByteArray> m_records;
     bool m_recordsKept = true;
+    QByteArray m_openedBytes; // the file as opened, while the rows are still its lines
+    QStringList m_staleItems; // items whose bid ended: their records still say done
+    // The unread file set aside by the writer: once is enough, also for writes already waiting.
+    std::shared_ptr<std::atomic_bool> m_asideMade;
+    quint64 m_asideTicket = 0;
+    // The write that holds the entries of the bid under way marked done, and those waiting for it.
+    bool m_doneMarkWaits = false;
+    quint64 m_doneMarkTicket = 0;
+    QList<Waiter> m_waiters;
 };

@@ -140,9 +140,19 @@ QList<QStringList> parseAuctionList(const QString& content)
 QList<AuctionEntry> parseAuctionEntries(const QString& content)
 {
     QList<AuctionEntry> entries;
-    forEachRecord(content, [&entries](const std::array<QStringView, AuctionCellCount>& p) {
-        entries.append(AuctionEntry{cellText(p[0]), cellText(p[1]), cellText(p[2]), cellText(p[3]), cellText(p[4]),
-                                    cellText(p[5]), cellText(p[6]), cellText(p[7]), cellText(p[8]), cellText(p[9])});
+    // One allocation for the list: growing it moves every entry made so far, again and again.
+    entries.reserve(QStringView(content).count(QLatin1Char('\r')));
+    // A cell that holds what the same cell of the record before holds (a limit, a currency, a result
+    // text) shares its text instead of a copy of its own.
+    std::array<QString, AuctionCellCount> before;
+    const auto cell = [&before](const std::array<QStringView, AuctionCellCount>& pieces, std::size_t column) {
+        if (pieces[column] != before[column])
+            before[column] = cellText(pieces[column]);
+        return before[column];
+    };
+    forEachRecord(content, [&entries, &cell](const std::array<QStringView, AuctionCellCount>& p) {
+        entries.emplaceBack(cell(p, 0), cell(p, 1), cell(p, 2), cell(p, 3), cell(p, 4), cell(p, 5), cell(p, 6),
+                            cell(p, 7), cell(p, 8), cell(p, 9));
     });
     return entries;
 }

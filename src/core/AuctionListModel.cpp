@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "platform/Text.h"
 
@@ -242,4 +243,25 @@ void AuctionListModel::cellChanged(int row, int column)
 {
     const QModelIndex at = index(row, column);
     emit dataChanged(at, at, {Qt::DisplayRole, Qt::EditRole});
+}
+
+void AuctionListModel::setBidUnderWay(const QString& item)
+{
+    if (item == m_bidItem)
+        return;
+    const QString before = std::exchange(m_bidItem, item);
+    emit bidUnderWayChanged(before);
+}
+
+QString AuctionListModel::bidStartedText()
+{
+    return QStringLiteral("Bid started - the program stopped before its result was read");
+}
+
+void AuctionListModel::whenDoneMarkKept(QObject* context, std::function<void()> then)
+{
+    if (m_doneMarkWaiter)
+        m_doneMarkWaiter(context, std::move(then));
+    else
+        then();
 }

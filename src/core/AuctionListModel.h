@@ -12,6 +12,7 @@
 #include <QAbstractTableModel>
 #include <QList>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 #include "core/AuctionEntry.h"
@@ -67,18 +68,35 @@ public:
     void appendRows(const QList<QStringList>& rows);
 
     // What the engines change on their own (an entry marked done, a result text) must reach the list file
-    // before it matters; the list's keeper (AuctionList) writes the file, as Save does:
-    //   Changed       once for all the changes of an event-loop turn, in the next one;
-    //   RequestGoing  a bid's request has been handed to its client: writes wait, so none holds it back;
-    //   RequestGone   it has left: what waits is written now, while the site's reply is awaited;
-    //   WriteNow      what waits is written before this returns (the confirm-bid form, handed to its
-    //                 client, leaves only after it);
-    //   BidEnded      no bid is under way any more (or a TurboBid page is held).
+    // before it matters; the list's keeper (AuctionList) has the file written, as Save does, by a writer
+    // of its own thread:
+    //   Changed       once for all the changes of an event-loop turn, handed over in the next one;
+    //   RequestGoing  a bid is under way: a failed write is told after its end, not over its texts;
+    //   RequestGone   a bid's request has left (nothing to do: writes never hold a request back);
+    //   WriteNow      what waits is handed to the writer before this returns;
+    //   BidEnded      no bid is under way any more (or a TurboBid page is held): what its end changed is
+    //                 handed over after the start of the next due entry, which goes first.
     enum class Keeping { Changed, RequestGoing, RequestGone, WriteNow, BidEnded };
     void keep(Keeping what = Keeping::Changed) { emit keeping(what); }
 
+    // The item whose bid is under way (or whose confirmation page is held for TurboBid); "" for none.
+    // While it is set, the file holds that item's entries done, with bidStartedText() as their result:
+    // a crash before the bid's own texts come then leaves them explained, and never bid again. The
+    // entries themselves show what they held.
+    void setBidUnderWay(const QString& item);
+    QString bidUnderWay() const { return m_bidItem; }
+    static QString bidStartedText();
+    // Runs `then` once the file holds what setBidUnderWay() last set (or the write of it has failed:
+    // bidding goes on), at once when it does already or when nothing keeps the file; never while
+    // `context` is gone. The confirm-bid form waits on this, without the thread waiting.
+    using DoneMarkWaiter = std::function<void(QObject* context, std::function<void()> then)>;
+    void setDoneMarkWaiter(DoneMarkWaiter waiter) { m_doneMarkWaiter = std::move(waiter); }
+    void whenDoneMarkKept(QObject* context, std::function<void()> then);
+
 signals:
     void keeping(AuctionListModel::Keeping what);
+    // setBidUnderWay() named another item (`before` is the one it named until now).
+    void bidUnderWayChanged(const QString& before);
 
 private:
     void checkRow(int row) const;
@@ -98,4 +116,6 @@ private:
     QList<AuctionEntry> m_entries;
     QList<AuctionEntryId> m_ids;      // parallel to m_entries
     mutable QList<KeptTimes> m_times; // parallel to m_entries
+    QString m_bidItem;
+    DoneMarkWaiter m_doneMarkWaiter;
 };

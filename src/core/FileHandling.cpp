@@ -11,6 +11,7 @@
 #include "platform/Files.h"
 #include "platform/Platform.h"
 #include "platform/Services.h"
+#include "platform/TextDecoding.h"
 
 namespace {
 
@@ -45,33 +46,17 @@ bool somethingAt(const QString& path)
 }
 
 // A copy set aside by an earlier run is never replaced.
-QString freeAsideName()
+QString freeAsidePath(const QString& folder)
 {
     QString name = UnreadAuctionListFileName;
-    for (int number = 2; somethingAt(localPath(name)); ++number)
+    for (int number = 2; somethingAt(inFolder(folder, name)); ++number)
         name = UnreadAuctionListFileName + QLatin1Char('.') + QString::number(number);
-    return name;
+    return inFolder(folder, name);
 }
 
-// Content that can be read is copied byte for byte (it need not be UTF-8), atomically, and the list file
-// stays until the new list replaces it; content that cannot be read is kept by moving the file itself.
 bool setUnreadListAside()
 {
-    const QString path = localPath(AuctionListFileName);
-    if (!somethingAt(path))
-        return true; // gone since the opening: nothing left to lose
-    const QString aside = localPath(freeAsideName());
-    QFile old(path);
-    if (QFileInfo(path).isFile() && old.open(QIODevice::ReadOnly)) {
-        const QByteArray bytes = old.readAll();
-        if (old.error() == QFileDevice::NoError) {
-            QSaveFile copy(aside);
-            return copy.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && copy.write(bytes) == bytes.size() &&
-                   copy.commit();
-        }
-        old.close();
-    }
-    return std::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) == 0;
+    return setUnreadListAsideIn(platform::folders().applicationFolder());
 }
 
 // Six letters cased as a word ("backup", "Backup", "BACKUP") are more likely a copy the user made than
@@ -96,6 +81,32 @@ void removeLeftoversOf(const QString& folder, const QString& name)
 }
 
 } // namespace
+
+// Content that can be read is copied byte for byte (it need not be UTF-8), atomically, and the list file
+// stays until the new list replaces it; content that cannot be read is kept by moving the file itself.
+bool setUnreadListAsideIn(const QString& folder)
+{
+    const QString path = inFolder(folder, AuctionListFileName);
+    if (!somethingAt(path))
+        return true; // gone since the opening: nothing left to lose
+    const QString aside = freeAsidePath(folder);
+    QFile old(path);
+    if (QFileInfo(path).isFile() && old.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = old.readAll();
+        if (old.error() == QFileDevice::NoError) {
+            QSaveFile copy(aside);
+            return copy.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && copy.write(bytes) == bytes.size() &&
+                   copy.commit();
+        }
+        old.close();
+    }
+    return std::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) == 0;
+}
+
+QString auctionListPath()
+{
+    return localPath(AuctionListFileName);
+}
 
 void removeSaveLeftovers()
 {
@@ -144,11 +155,24 @@ void DeletePrefFile(const QString& name)
     deleteFile(inFolder(platform::folders().preferencesFolder(), name));
 }
 
-QList<AuctionEntry> loadAuctionListEntries(bool* unread, QString* note)
+QList<AuctionEntry> loadAuctionListEntries(bool* unread, QString* note, QByteArray* bytes)
 {
     const QString path = localPath(AuctionListFileName);
     bool readable = false;
-    const QString content = readWholeFile(path, &readable);
+    QString content;
+    if (bytes) {
+        // The bytes kept, the text decoded as readWholeFile decodes it.
+        QFile file(path);
+        if (QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly)) {
+            *bytes = file.readAll();
+            readable = file.error() == QFileDevice::NoError;
+        }
+        if (!readable)
+            bytes->clear();
+        content = readable ? platform::decodeText(*bytes) : QString();
+    } else {
+        content = readWholeFile(path, &readable);
+    }
     QList<AuctionEntry> entries = parseAuctionEntries(content);
     QString found;
     if (!readable && somethingAt(path))

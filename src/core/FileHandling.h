@@ -28,8 +28,8 @@ inline const QString UnreadAuctionListFileName = QStringLiteral("vantrel.data.un
 
 // The entries of "vantrel.data". When the file is there but cannot be read, or holds text that gives no
 // entries, `unread` is set and `note` gets the sentence the status field shows; otherwise both are
-// cleared.
-QList<AuctionEntry> loadAuctionListEntries(bool* unread, QString* note);
+// cleared. `bytes`, when given, gets the file's bytes as read.
+QList<AuctionEntry> loadAuctionListEntries(bool* unread, QString* note, QByteArray* bytes = nullptr);
 
 // The one writer of "vantrel.data" (the auction list's Save and its writes during bids): `text` is the
 // file's records as writeAuctionList gives them, and "" (a list without rows) is no file at all. While
@@ -40,3 +40,8 @@ QList<AuctionEntry> loadAuctionListEntries(bool* unread, QString* note);
 bool saveAuctionListText(const QString& text, bool* unread = nullptr);
 // The same write with nothing shown: false when it failed.
 bool writeAuctionListText(const QString& text, bool* unread = nullptr);
+
+// Where "vantrel.data" is, and the setting aside of the unread content of the one in `folder`, which
+// touches nothing but that folder (the list's writer runs it on a thread of its own).
+QString auctionListPath();
+bool setUnreadListAsideIn(const QString& folder);

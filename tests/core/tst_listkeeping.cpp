@@ -52,6 +52,8 @@ private slots:
     void endedRowTextIsOnDiskWithNoBid();
     void failedWriteIsSaidOnceAndBiddingGoesOn();
     void keptFileIsTheListAsSaveWritesIt();
+    void openedFileIsWrittenAsSaveWritesIt_data();
+    void openedFileIsWrittenAsSaveWritesIt();
 
 private:
     EngineFixture& engines() { return *m_engines; }
@@ -234,7 +236,7 @@ void ListKeepingTest::keptFileIsTheListAsSaveWritesIt()
     AuctionListModel& list = engines().list();
     const auto keptIsSaved = [&] {
         list.keep(AuctionListModel::Keeping::WriteNow);
-        return readWholeFile(listFile()) == writeAuctionList(list.rows());
+        return auctions.flush() && readWholeFile(listFile()) == writeAuctionList(list.rows());
     };
     list.appendRows({row(ItemA, EndA), row(ItemB, EndA), row(QStringLiteral("3"), EndA)});
     list.keep();
@@ -273,7 +275,44 @@ void ListKeepingTest::keptFileIsTheListAsSaveWritesIt()
     list.clear();
     list.keep();
     list.keep(AuctionListModel::Keeping::WriteNow);
+    QVERIFY(auctions.flush());
     QVERIFY(!QFile::exists(listFile()));
+}
+
+// The records of a list just opened come from the file's own lines where those are what the records
+// would be; whatever the file held, the next write is what Save writes of the list as read.
+void ListKeepingTest::openedFileIsWrittenAsSaveWritesIt_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    const QByteArray plain = "1,Lamp,10.00,Mar 14 2012 18:30:20,N,25.00,2,,false,0,\r";
+    QTest::newRow("plain records") << plain + plain;
+    QTest::newRow("cells missing") << QByteArray("1,Lamp,\r") + plain;
+    QTest::newRow("cells past the tenth") << plain.left(plain.size() - 1) + "extra,more,\r" + plain;
+    QTest::newRow("no comma after the tenth") << plain.left(plain.size() - 2) + "\r" + plain;
+    QTest::newRow("line feed in a cell") << QByteArray("1,La\nmp,\r") + plain;
+    QTest::newRow("UTF-8 title") << QByteArray("1,Lampe \xc3\xa0 poser,10.00,,N,25.00,2,,false,0,\r") + plain;
+    QTest::newRow("Windows-1252 title") << QByteArray("1,Lampe \xe0 poser,10.00,,N,25.00,2,,false,0,\r") + plain;
+    QTest::newRow("byte-order mark") << QByteArray("\xef\xbb\xbf") + plain + plain;
+    QTest::newRow("text after the last record") << plain + plain + "1,tail,";
+}
+
+void ListKeepingTest::openedFileIsWrittenAsSaveWritesIt()
+{
+    QFETCH(QByteArray, file);
+    QFile out(listFile());
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    QCOMPARE(out.write(file), file.size());
+    out.close();
+    AuctionList& auctions = engines().auctions();
+    AuctionListModel& list = engines().list();
+    auctions.open();
+    QCOMPARE(list.rowCount(), 2);
+    auctions.prepareRecords();
+    list.setCell(1, BidStatus, QStringLiteral("changed"));
+    list.keep();
+    list.keep(AuctionListModel::Keeping::WriteNow);
+    QVERIFY(auctions.flush());
+    QCOMPARE(readWholeFile(listFile()), writeAuctionList(list.rows()));
 }
 
 VANTREL_TEST_MAIN(ListKeepingTest)

@@ -67,16 +67,6 @@ BidConversation::BidConversation(AuctionListModel& list, Settings& settings, QOb
     connect(stage15socket, &HttpClient::Connected, this, &BidConversation::stage15socket_Connected);
     connect(stage15socket, &HttpClient::PageReceived, this, &BidConversation::stage15socket_PageReceived);
 
-    // What the list must keep on disk (the entry marked done, results) is written while a request waits
-    // for the site's reply, never between a request's hand-over and its leaving: it holds nothing back.
-    for (HttpClient* stage : {stage1socket, stage15socket, Stage2Socket, Stage3Socket, Stage4Socket}) {
-        connect(stage, &HttpClient::RequestSent, this, [this] { m_list.keep(AuctionListModel::Keeping::RequestGone); });
-        // After the stage's own handler, which has handed the next stage's request over if the bid goes on.
-        connect(stage, &HttpClient::PageReceived, this, [this] {
-            if (m_running)
-                m_list.keep(AuctionListModel::Keeping::RequestGoing);
-        });
-    }
     connect(Stage4Socket, &HttpClient::RequestSent, this, [this] { m_formSent = true; });
 }
 
@@ -118,8 +108,12 @@ StartResult BidConversation::startBid(const BidRequest& order)
     m_running = true;
     m_settings.biddingengine = 0;
     armEndTimer();
+    ++m_conversationNumber;
     m_list.keep(AuctionListModel::Keeping::RequestGoing);
     stage1socket->get(stage1Address(order.site, hosts(), order.itemNumber, order.bidLimit));
+    // On disk from the next turn on, done and explained, while stage 1 is on its way: a crash before the
+    // bid's own texts then leaves the entry neither bid again nor silent.
+    m_list.setBidUnderWay(order.itemNumber);
     return StartResult::Started;
 }
 
@@ -326,10 +320,12 @@ void BidConversation::Stage4(Site site, const QString& page)
     Stage4Socket->setFormData(plan.form);
     noteConfirmSent();
     m_formSent = false;
-    Stage4Socket->post(plan.address);
-    // The entry marked done reaches the disk before the form can leave: the form goes out from the
-    // connection's event, after this returns, so the write overlaps the connection's set-up.
-    m_list.keep(AuctionListModel::Keeping::WriteNow);
+    // The entry marked done is on disk before the form leaves. Its write was handed over at the start
+    // (for TurboBid at the aim), so the form seldom waits; when it does, the thread does not.
+    m_list.whenDoneMarkKept(this, [this, address = plan.address, conversation = m_conversationNumber] {
+        if (conversation == m_conversationNumber && m_running)
+            Stage4Socket->post(address);
+    });
 }
 
 void BidConversation::Stage4Socket_Connected()
@@ -395,9 +391,13 @@ void BidConversation::finished()
 
 void BidConversation::releaseKeeping()
 {
-    // After ended() and held(), which queue the start of the next due row.
-    if (!m_running)
-        m_list.keep(AuctionListModel::Keeping::BidEnded);
+    // After ended() and held(), which queue the start of the next due row. A held page keeps its entries
+    // marked done on disk: its send must not wait for a write.
+    if (m_running)
+        return;
+    if (!m_holding)
+        m_list.setBidUnderWay(QString());
+    m_list.keep(AuctionListModel::Keeping::BidEnded);
 }
 
 QuitStop BidConversation::stopForQuit()
@@ -414,6 +414,7 @@ QuitStop BidConversation::stopForQuit()
     stopAllStages();
     Stage4Socket->close();
     writeResultCells(m_order.itemNumber, formOut ? texts::QuitBeforeReply : texts::QuitBeforeBid);
+    m_list.setBidUnderWay(QString());
     m_list.keep(AuctionListModel::Keeping::BidEnded);
     return formOut ? QuitStop::AfterForm : QuitStop::BeforeForm;
 }

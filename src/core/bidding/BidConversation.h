@@ -5,8 +5,8 @@
 // change a bid in flight. It writes the result cells through the auction list and says everything else
 // through signals: the status text, the TurboBid indicator, the price sync's pause and resume, the
 // page to show when a confirmation page cannot be sent, and the placed bid for the post-bid read. The
-// auction list learns when each request is handed over and when it has left, so that the list's own
-// writes wait for the site's replies and the confirm-bid form leaves only once they are on disk.
+// auction list learns which item's bid is under way, so that its entries are on disk marked done (and
+// explained) from the start, and the confirm-bid form leaves only once they are.
 //
 //   startBid(order)  -> Started, Busy (another runs or a page is held) or Refused (the reason is shown)
 //   sendHeld(item)   the TurboBid send of the page held for `item`
@@ -224,6 +224,7 @@ private:
     bool m_confirmSent = false;
     bool m_formSent = false; // every byte of the confirm-bid form has left
     bool m_stopped = false;  // stopped for a quit
+    quint64 m_conversationNumber = 0; // a form waiting for the list's write goes only in its own
     BidRequest m_order;
     bool m_running = false;
     bool m_holding = false;

@@ -1,7 +1,7 @@
 #include "core/bidding/BidOrder.h"
 
 #include "platform/HostTable.h"
-#include "platform/HttpClient.h"
+#include "platform/HttpWire.h"
 #include "platform/Text.h"
 
 namespace bidding {

@@ -1,6 +1,6 @@
 #include "core/bidding/CookieJar.h"
 
-#include "platform/HttpClient.h"
+#include "platform/HttpWire.h"
 #include "platform/Text.h"
 
 namespace bidding {

@@ -1,7 +1,7 @@
 #include <QtTest>
 
 #include "core/bidding/CookieJar.h"
-#include "platform/HttpClient.h"
+#include "platform/HttpWire.h"
 #include "support/BidForms.h"
 
 using namespace bidding;

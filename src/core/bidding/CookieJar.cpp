@@ -35,6 +35,9 @@ void ExtractCookies(const HttpHeaders& headers, OrderedTextMap& jar)
         const QString name = pair.left(equals);
         if (holdsControl(pair))
             continue;
+        // A cookie larger than any site sets would be sent back on every later request.
+        if (pair.toUtf8().size() - 1 > MaxCookieBytes)
+            continue;
         if (jar.count() >= MaxCookies && !jar.hasKey(name))
             continue;
         jar.setValue(name, pair.mid(equals + 1));

@@ -53,7 +53,8 @@ bool isPlainBidLimit(const QString& bidLimit)
     const qsizetype point = bidLimit.indexOf(u'.');
     if (point < 0)
         return allAsciiDigits(bidLimit);
-    return allAsciiDigits(bidLimit.left(point)) && allAsciiDigits(bidLimit.mid(point + 1));
+    const QString decimals = bidLimit.mid(point + 1);
+    return allAsciiDigits(bidLimit.left(point)) && allAsciiDigits(decimals) && decimals.size() <= 2;
 }
 
 bool validBidOrder(const QString& itemNumber, const QString& bidLimit, QString* why)

@@ -18,8 +18,9 @@ struct BidHosts
 };
 BidHosts bidHostsFrom(const HostTable& table);
 
-// A bid limit as it may go on the wire: digits, or digits, one "." and digits ("25", "25.50"). A comma is
-// refused rather than guessed as a thousands or a decimal separator.
+// A bid limit as it may go on the wire: digits, or digits, one "." and one or two digits ("25", "25.5",
+// "25.50"). A comma is refused rather than guessed as a thousands or a decimal separator, and a third
+// decimal rather than rounded, since no site bids in fractions of a cent.
 bool isPlainBidLimit(const QString& bidLimit);
 
 // Refuses an item number that is not all digits and a bid limit that is not a plain decimal number

@@ -500,6 +500,14 @@ void EntryWindowTest::okChecksItemAndBid_data()
                                    << "12.50"
                                    << ""
                                    << "12.50";
+    QTest::newRow("one decimal") << false << "5"
+                                 << "25.5"
+                                 << ""
+                                 << "25.5";
+    QTest::newRow("three decimals") << false << "5"
+                                    << "25.505" << bidRefused << "";
+    QTest::newRow("three decimals, edited row") << true << "222"
+                                                << "25.500" << bidRefused << "";
     QTest::newRow("dollar sign and blanks") << true << " 2 22"
                                             << "$ 1 000"
                                             << ""

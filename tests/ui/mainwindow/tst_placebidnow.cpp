@@ -427,6 +427,7 @@ void PlaceBidNowTest::refusesWhatCannotGoOnTheWire_data()
     QTest::newRow("thousands comma") << Item << "$1,250" << badBid;
     QTest::newRow("no number") << Item << "abc" << badBid;
     QTest::newRow("exponent") << Item << "1e3" << badBid;
+    QTest::newRow("three decimals") << Item << "25.505" << badBid;
 }
 
 void PlaceBidNowTest::refusesWhatCannotGoOnTheWire()

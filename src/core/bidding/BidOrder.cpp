@@ -83,6 +83,21 @@ QString stage1Address(core::Site site, const BidHosts& hosts, const QString& ite
     return QStringLiteral("http://") + hosts.bid[core::hostsIndex(site)] + path;
 }
 
+std::optional<BidRequest> bidOrder(const QString& itemNumber, const QString& bidLimit, int currency,
+                                   std::optional<core::Site> site, const QString& login, const QString& password)
+{
+    if (!site)
+        return std::nullopt;
+    BidRequest order;
+    order.itemNumber = itemNumber;
+    order.bidLimit = bidLimit;
+    order.currency = currency;
+    order.site = *site;
+    order.login = login;
+    order.password = password;
+    return order;
+}
+
 bool signInAddressAllowed(const QString& address, const QString& signInHost)
 {
     if (address.isEmpty() || holdsBlankOrControl(address))

@@ -102,11 +102,6 @@ void DateValue::setMinute(int minute)
     normalise(qint64(m_hour) * 3600 + qint64(minute) * 60 + m_second);
 }
 
-void DateValue::setSecond(int second)
-{
-    normalise(qint64(m_hour) * 3600 + qint64(m_minute) * 60 + second);
-}
-
 void DateValue::normalise(qint64 secondsOfDay)
 {
     const qint64 days = floorDiv(secondsOfDay, secondsPerDay);

@@ -61,7 +61,6 @@ public:
     int second() const { return m_second; }
     void setHour(int hour);
     void setMinute(int minute);
-    void setSecond(int second);
     QDate date() const { return m_date; }
     QDateTime toDateTime() const;
     // Seconds since 1970-01-01 00:00:00 counted as if the value were UTC: differences are exact.

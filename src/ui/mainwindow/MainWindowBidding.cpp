@@ -21,7 +21,7 @@ namespace texts = bidding::texts;
 namespace {
 
 // The number read from the bid field, as the text that goes into the bid page's address: no exponent,
-// no trailing zeros ("12.5", "1", "1250"); six decimals, so a limit typed with three is not rounded.
+// no trailing zeros ("12.5", "1", "1250").
 QString bidLimitText(double value)
 {
     QString text = QString::number(value, 'f', 6);

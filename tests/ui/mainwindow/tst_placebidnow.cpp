@@ -340,8 +340,6 @@ void PlaceBidNowTest::inputsAreTidiedAndRead_data()
                                        << "25.5";
     QTest::newRow("pound sign") << Item << QString::fromUtf8("\u00A312.5 0") << Item << "12.50"
                                 << "12.5";
-    QTest::newRow("three decimals kept") << Item << "10.125" << Item << "10.125"
-                                         << "10.125";
     QTest::newRow("trailing zeros dropped") << Item << "1000.00" << Item << "1000.00"
                                             << "1000";
 }
@@ -427,7 +425,8 @@ void PlaceBidNowTest::refusesWhatCannotGoOnTheWire_data()
     QTest::newRow("thousands comma") << Item << "$1,250" << badBid;
     QTest::newRow("no number") << Item << "abc" << badBid;
     QTest::newRow("exponent") << Item << "1e3" << badBid;
-    QTest::newRow("three decimals") << Item << "25.505" << badBid;
+    // No site bids in fractions of a cent: refused rather than rounded or sent as typed.
+    QTest::newRow("three decimals") << Item << "10.125" << badBid;
 }
 
 void PlaceBidNowTest::refusesWhatCannotGoOnTheWire()

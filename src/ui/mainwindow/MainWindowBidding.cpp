@@ -55,7 +55,7 @@ void MainWindow::showBidding(Engines& engines)
     // A failed write of what the bids change is said once, after what the status field holds.
     connect(&AppShell().auctionList(), &AuctionList::writeFailed, this, &MainWindow::addStatusLine);
     connect(m_conversation, &bidding::BidConversation::failedPage, this, [](const QString& page) {
-        if (const auto& show = AppShell().showDebugPage)
+        if (const auto& show = AppShell().hooks().showDebugPage)
             show(page);
     });
 }

@@ -183,7 +183,7 @@ void AuctionListTest::clickOutsideTheRows()
 void AuctionListTest::doubleClickOpensTheRowForEditing()
 {
     QList<int> opened;
-    App().openEntryForRow = [&opened](int r) { opened << r; };
+    const ScopedHook open(App(), &WindowHooks::openEntryForRow, [&opened](int r) { opened << r; });
     for (const char* item : {"1", "2", "3"})
         m_window->auctionlist->addRow(row({.item = item, .price = "1", .limit = "2"}));
     m_window->auctionlist->setListIndex(2);
@@ -194,7 +194,7 @@ void AuctionListTest::doubleClickOpensTheRowForEditing()
 void AuctionListTest::doubleClickWithoutSelectionDoesNothing()
 {
     QList<int> opened;
-    App().openEntryForRow = [&opened](int r) { opened << r; };
+    const ScopedHook open(App(), &WindowHooks::openEntryForRow, [&opened](int r) { opened << r; });
     m_window->auctionlist->addRow(row({.item = "1", .price = "1", .limit = "2"}));
     m_window->auctionlist->doubleClick();
     QVERIFY(opened.isEmpty());

@@ -356,11 +356,12 @@ void MainFormTest::applicationCommands()
 {
     m_fixture.env->hosts.setMaker(MakerKind::Server, "maker.example:8080");
     QStringList calls;
-    App().openAbout = [&calls] { calls << "about"; };
-    App().openPreferences = [&calls] { calls << "preferences"; };
-    App().checkForUpdate = [&calls](const QString& file, const QString& version, const QString& page) {
-        calls << file << version << page;
-    };
+    const ScopedHook about(App(), &WindowHooks::openAbout, [&calls] { calls << "about"; });
+    const ScopedHook preferences(App(), &WindowHooks::openPreferences, [&calls] { calls << "preferences"; });
+    const ScopedHook update(App(), &WindowHooks::checkForUpdate,
+                            [&calls](const QString& file, const QString& version, const QString& page) {
+                                calls << file << version << page;
+                            });
     for (const char* name : {"About", "FilePreferences", "AppleCheckforVantrelUpdate"}) {
         Menu().item(name)->setEnabled(false);
         App().Event_EnableMenuItems();

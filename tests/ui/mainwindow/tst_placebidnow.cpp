@@ -555,9 +555,8 @@ void PlaceBidNowTest::debugBoxOffLeavesTheDebugWindowAlone()
     window.BevelButton1->click();
     QVERIFY(waitForStatus(window, QStringLiteral("Problem with placing bid")));
     QVERIFY(!existingDebugWindow());
-    // The box was read: the preferences window now exists, hidden.
-    QVERIFY(existingPrefs());
-    QVERIFY(!existingPrefs()->isVisible());
+    // The stored switch decides: no preferences window is made to ask its box.
+    QVERIFY(!existingPrefs());
 }
 
 void PlaceBidNowTest::siteIsFixedAtTheStart_data()

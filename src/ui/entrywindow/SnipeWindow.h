@@ -86,7 +86,6 @@ private:
     void createItemFetch();
     // "OK" refused a field: says what it accepts and puts the cursor there; the window stays open.
     void refuseField(QWidget* field, const QString& message);
-    void keepMotorsInDollars(); // the Motors guard of the site buttons and the currency menu
 
     entry::ItemFetch* m_fetch = nullptr;
     AuctionEntryId m_editedEntry = AuctionEntryId::None;

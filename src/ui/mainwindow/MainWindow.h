@@ -212,8 +212,8 @@ private:
     void showBidding(Engines& engines);                            // MainWindowBidding.cpp
     void showSync(Engines& engines);                               // MainWindowSync.cpp
     void showTurboIndicator(TurboBidState state, bool withColour); // MainWindowBidding.cpp
-    // The Motors guard of the site buttons and the currency menu (MainWindowFields.cpp).
-    void keepMotorsInDollars();
+    // Both password fields in lower case when the settings send the password so (MainWindowFields.cpp).
+    void lowerCasePasswords();
     bidding::BidConversation* m_conversation = nullptr;
     scheduler::Scheduler* m_scheduler = nullptr;
     QWidget* m_form = nullptr; // the central widget the controls are placed on

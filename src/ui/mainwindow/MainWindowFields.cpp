@@ -7,6 +7,7 @@
 #include "platform/Services.h"
 #include "platform/Text.h"
 #include "ui/Shell.h"
+#include "ui/SiteButtons.h"
 #include "ui/controls/Controls.h"
 
 void MainWindow::item_LostFocus()
@@ -29,20 +30,12 @@ void MainWindow::currencypopup_Open()
 
 void MainWindow::currencypopup_Change()
 {
-    keepMotorsInDollars();
+    keepMotorsInDollars(*autoradio, *ebayradio, *currencypopup);
 }
 
 void MainWindow::autoradio_Action()
 {
-    keepMotorsInDollars();
-}
-
-void MainWindow::keepMotorsInDollars()
-{
-    if (core::refuseMotorsCurrency(autoradio->value(), currencypopup->listIndex())) {
-        autoradio->setValue(false);
-        ebayradio->setValue(true);
-    }
+    keepMotorsInDollars(*autoradio, *ebayradio, *currencypopup);
 }
 
 void MainWindow::passwd_Open()

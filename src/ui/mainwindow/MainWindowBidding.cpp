@@ -80,10 +80,7 @@ void MainWindow::BevelButton1_Action()
         editfieldreceive->setText(texts::AlreadyBidding);
         return;
     }
-    if (app.settings().passwordlowercase) {
-        passwd->setText(passwd->text().toLower());
-        passwd2->setText(passwd2->text().toLower());
-    }
+    lowerCasePasswords();
     item->setText(Cleantext(item->text()));
     bid->setText(Cleantext(bid->text()));
     if (item->text().isEmpty() || bid->text().isEmpty())

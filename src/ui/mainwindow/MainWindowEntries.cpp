@@ -35,10 +35,7 @@ int selectedRow(const MainWindow& main)
 
 void MainWindow::BevelButton2_Action()
 {
-    if (AppShell().settings().passwordlowercase) {
-        passwd->setText(passwd->text().toLower());
-        passwd2->setText(passwd2->text().toLower());
-    }
+    lowerCasePasswords();
     item->setText(Cleantext(item->text()));
     bid->setText(Cleantext(bid->text()));
     openNewEntry(*this);

@@ -50,13 +50,18 @@ void MainWindow::passwd2_Open()
 
 void MainWindow::passwd2_LostFocus()
 {
-    // The fields keep the case typed unless the password is to be sent in lower case.
+    lowerCasePasswords();
+    if (passwd->text() != passwd2->text())
+        platform::messages().showMessage(QStringLiteral("Passwords don't match. Please retype both Passwords"));
+}
+
+// The fields keep the case typed unless the password is to be sent in lower case.
+void MainWindow::lowerCasePasswords()
+{
     if (AppShell().settings().passwordlowercase) {
         passwd->setText(passwd->text().toLower());
         passwd2->setText(passwd2->text().toLower());
     }
-    if (passwd->text() != passwd2->text())
-        platform::messages().showMessage(QStringLiteral("Passwords don't match. Please retype both Passwords"));
 }
 
 bool MainWindow::CheckPassword()

@@ -105,8 +105,7 @@ void MainWindow::saveSettingsAndList(bool* prefsWritten, bool* listWritten)
 {
     Shell& app = AppShell();
     app.settings().mainlogin = login->text();
-    if (app.settings().passwordlowercase)
-        passwd->setText(passwd->text().toLower());
+    lowerCasePasswords();
     app.settings().mainpasswd = passwd->text();
     app.settings().mainhours = hours->text();
     app.settings().mainseconds = seconds->text();

@@ -114,13 +114,6 @@ void PushButton::setDefault(bool isDefault)
         watchWindowKeys();
 }
 
-void PushButton::setCancel(bool isCancel)
-{
-    m_cancel = isCancel;
-    if (isCancel)
-        watchWindowKeys();
-}
-
 void PushButton::watchWindowKeys()
 {
     QWidget* top = window();
@@ -139,7 +132,7 @@ bool PushButton::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_watchedWindow && event->type() == QEvent::KeyPress && isVisible() && isEnabled()) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if ((enter && isDefault()) || (key->key() == Qt::Key_Escape && m_cancel)) {
+        if (enter && isDefault()) {
             click();
             return true;
         }

@@ -68,11 +68,9 @@ public:
     QString caption() const { return m_caption; }
     void setCaption(const QString& caption);
 
-    // Return/Enter not taken by the focused control presses the default button; Escape presses the
-    // cancel button. Call them once the button is on its window.
+    // Return/Enter not taken by the focused control presses the default button. Call it once the
+    // button is on its window.
     void setDefault(bool isDefault);
-    void setCancel(bool isCancel);
-    bool isCancel() const { return m_cancel; }
 
 signals:
     void Action();
@@ -84,7 +82,6 @@ private:
     void watchWindowKeys();
 
     QString m_caption;
-    bool m_cancel = false;
     QWidget* m_watchedWindow = nullptr;
 };
 

@@ -352,12 +352,6 @@ QStringList ListBox::rowCells(int row) const
     return cells;
 }
 
-int ListBox::cellCount(int row) const
-{
-    checkRow(row);
-    return m_external->columnCount();
-}
-
 int ListBox::listIndex() const
 {
     const QItemSelection selection = m_view->selectionModel()->selection();
@@ -406,16 +400,6 @@ void ListBox::setCellBackgroundPaint(CellBackgroundPaint hook)
 void ListBox::setCellClick(CellClick hook)
 {
     m_clickHook = std::move(hook);
-}
-
-void ListBox::clickCell(int row, int col)
-{
-    checkRow(row);
-    if (col < 0 || col >= columnCount())
-        throw std::out_of_range(objectName().toStdString() + ": column " + std::to_string(col) + " out of range");
-    const QRect rect = cellRect(row, col);
-    if (!runCellClick(row, col, rect.width() / 2, rect.height() / 2))
-        setListIndex(row);
 }
 
 void ListBox::doubleClick()

@@ -65,7 +65,6 @@ public:
     QString cell(int row, int col) const;
     void setCell(int row, int col, const QString& text);
     QStringList rowCells(int row) const;
-    int cellCount(int row) const;
 
     // Selection.
     int listIndex() const;        // the selected row, -1 when none
@@ -78,10 +77,7 @@ public:
     void setCellBackgroundPaint(CellBackgroundPaint hook);
     void setCellClick(CellClick hook);
 
-    // Act as the user: a click on a cell (runs CellClick with the cell's centre, then selects the
-    // row unless it returned true; throws std::out_of_range for a row or col outside the list) and
-    // a double click (DoubleClick).
-    void clickCell(int row, int col);
+    // Act as the user: a double click (DoubleClick).
     void doubleClick();
 
     QTreeView* view() const;

@@ -2,6 +2,7 @@
 // range checks, hooks and selection, and edge locking on resize.
 #include "ui/controls/Controls.h"
 
+#include "support/ui/ListClicks.h"
 #include "support/ui/UiTestMain.h"
 
 #include <QApplication>
@@ -412,11 +413,9 @@ void TestControls::defaultButtonTakesReturnLeftByTheField()
     QTest::keyClick(area.textEdit(), Qt::Key_Return); // a line break, not a press
     QCOMPARE(okActions.count(), 1);
     QCOMPARE(area.text(), QStringLiteral("\r"));
-    QTest::keyClick(line.lineEdit(), Qt::Key_Escape); // not bound to Cancel
+    QTest::keyClick(line.lineEdit(), Qt::Key_Escape); // no button answers Escape
     QCOMPARE(cancelActions.count(), 0);
-    cancel.setCancel(true);
-    QTest::keyClick(line.lineEdit(), Qt::Key_Escape);
-    QCOMPARE(cancelActions.count(), 1);
+    QCOMPARE(okActions.count(), 1);
 }
 
 static const QStringList kHeadings{QStringLiteral("Item Number"), QStringLiteral("Title"), QStringLiteral("Price"),
@@ -474,7 +473,7 @@ void TestControls::listBoxHiddenCells()
     list.setCell(0, 9, QStringLiteral("3"));
     QCOMPARE(list.cell(0, 7), QStringLiteral("Bid Placed\nline two"));
     QCOMPARE(list.cell(0, 9), QStringLiteral("3"));
-    QCOMPARE(list.cellCount(0), 10);
+    QCOMPARE(list.rowCells(0).size(), 10);
     QCOMPARE(list.cell(0, 12), QString());
     list.addRow(tenCells(QStringLiteral("2002")));
     QCOMPARE(list.lastIndex(), 1);
@@ -485,7 +484,7 @@ void TestControls::listBoxHiddenCells()
     QCOMPARE(list.view()->model()->data(list.view()->model()->index(1, 5)).toString(), QStringLiteral("20.00"));
 }
 
-enum RangeOp { Read, Write, Remove, Select, Selected, Click };
+enum RangeOp { Read, Write, Remove, Select, Selected };
 
 void TestControls::listBoxRangeChecksThrow_data()
 {
@@ -502,8 +501,6 @@ void TestControls::listBoxRangeChecksThrow_data()
     QTest::newRow("select = count") << int(Select) << 3 << 0;
     QTest::newRow("select -2") << int(Select) << -2 << 0;
     QTest::newRow("selected -1") << int(Selected) << -1 << 0;
-    QTest::newRow("click hidden col") << int(Click) << 0 << 6;
-    QTest::newRow("click row = count") << int(Click) << 3 << 0;
 }
 
 void TestControls::listBoxRangeChecksThrow()
@@ -530,9 +527,6 @@ void TestControls::listBoxRangeChecksThrow()
         break;
     case Selected:
         QVERIFY_THROWS_EXCEPTION(std::out_of_range, list.selected(row));
-        break;
-    case Click:
-        QVERIFY_THROWS_EXCEPTION(std::out_of_range, list.clickCell(row, col));
         break;
     }
     // Nothing changed.
@@ -582,10 +576,18 @@ void TestControls::listBoxSelection()
     QVERIFY(!list.selected(2));
 }
 
+// A list on a window large enough to show its rows, for clicks through its view.
+static void place(QWidget& window, ListBox& list)
+{
+    window.resize(500, 300);
+    list.setGeometry(10, 10, 480, 280);
+}
+
 void TestControls::listBoxClickCellRunsHookThenSelects()
 {
     QWidget window;
     ListBox list(QStringLiteral("auctionlist"), &window);
+    place(window, list);
     fill(list, {QStringLiteral("a"), QStringLiteral("b")});
     list.setListIndex(0);
     QList<QList<int>> calls;
@@ -595,7 +597,7 @@ void TestControls::listBoxClickCellRunsHookThenSelects()
         selectedDuringHook = list.listIndex();
         return false;
     });
-    list.clickCell(1, 3);
+    QVERIFY(testsupport::clickListCell(list, 1, 3));
     QCOMPARE(calls.size(), 1);
     QCOMPARE(calls.first().at(0), 1);
     QCOMPARE(calls.first().at(1), 3);
@@ -607,9 +609,10 @@ void TestControls::listBoxHookCanStopSelection()
 {
     QWidget window;
     ListBox list(QStringLiteral("auctionlist"), &window);
+    place(window, list);
     fill(list, {QStringLiteral("a"), QStringLiteral("b")});
     list.setCellClick([](int, int, int, int) { return true; });
-    list.clickCell(1, 0);
+    QVERIFY(testsupport::clickListCell(list, 1, 0));
     QCOMPARE(list.listIndex(), -1);
 }
 
@@ -617,9 +620,17 @@ void TestControls::listBoxHookExceptionPropagates()
 {
     QWidget window;
     ListBox list(QStringLiteral("auctionlist"), &window);
+    place(window, list);
     fill(list, {QStringLiteral("a")});
     list.setCellClick([](int, int, int, int) -> bool { throw std::runtime_error("handler failed"); });
-    QVERIFY_THROWS_EXCEPTION(std::runtime_error, list.clickCell(0, 0));
+    TestApplication& app = *TestApplication::instance();
+    app.unhandled.clear();
+    app.expectUnhandled = true;
+    const bool clicked = testsupport::clickListCell(list, 0, 0);
+    app.expectUnhandled = false;
+    QVERIFY(clicked);
+    QCOMPARE(app.unhandled, QStringList{QStringLiteral("handler failed")});
+    app.unhandled.clear();
     QCOMPARE(list.listIndex(), -1);
 }
 

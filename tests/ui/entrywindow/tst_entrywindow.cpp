@@ -128,7 +128,7 @@ private:
     void openRow(int row)
     {
         m_main->auctionlist->setListIndex(row);
-        m_main->auctionlist->doubleClick();
+        emit m_main->auctionlist->DoubleClick();
     }
     QStringList rowAt(int row) const { return m_main->auctionlist->rowCells(row).mid(0, 10); }
     bool fetched() const

@@ -6,6 +6,7 @@
 
 #include "support/ListRows.h"
 #include "support/ui/AppTestMain.h"
+#include "support/ui/ListClicks.h"
 #include "ui/controls/Controls.h"
 
 using testrows::row;
@@ -147,7 +148,7 @@ void AuctionListTest::click()
     m_window->auctionlist->addRow(row({.item = "111", .price = "1", .limit = "2"}));
     m_window->auctionlist->addRow(
         row({.item = "222", .price = "1", .limit = "2", .status = status, .motors = motors, .currency = currency}));
-    m_window->auctionlist->clickCell(1, 3);
+    QVERIFY(testsupport::clickListCell(*m_window->auctionlist, 1, 3));
     QCOMPARE(m_window->auctionlist->listIndex(), 1);
     QCOMPARE(m_window->editfieldreceive->text(), status);
     QCOMPARE(m_window->item->text(), QStringLiteral("222"));
@@ -162,9 +163,9 @@ void AuctionListTest::clickOnNonUsRowWhileMotorsIsOn()
 {
     m_window->auctionlist->addRow(row({.item = "1", .price = "1", .limit = "2", .motors = "true"}));
     m_window->auctionlist->addRow(row({.item = "2", .price = "1", .limit = "2", .currency = "1"}));
-    m_window->auctionlist->clickCell(0, 0);
+    QVERIFY(testsupport::clickListCell(*m_window->auctionlist, 0, 0));
     QVERIFY(m_window->autoradio->value());
-    m_window->auctionlist->clickCell(1, 0);
+    QVERIFY(testsupport::clickListCell(*m_window->auctionlist, 1, 0));
     QCOMPARE(m_fixture.env->messages.messages, QStringList{"Currently you can only bid eBay Motors in US Dollars"});
     QVERIFY(m_window->ebayradio->value());
     QVERIFY(!m_window->autoradio->value());
@@ -187,7 +188,7 @@ void AuctionListTest::doubleClickOpensTheRowForEditing()
     for (const char* item : {"1", "2", "3"})
         m_window->auctionlist->addRow(row({.item = item, .price = "1", .limit = "2"}));
     m_window->auctionlist->setListIndex(2);
-    m_window->auctionlist->doubleClick();
+    emit m_window->auctionlist->DoubleClick();
     QCOMPARE(opened, QList<int>{2});
 }
 
@@ -196,7 +197,7 @@ void AuctionListTest::doubleClickWithoutSelectionDoesNothing()
     QList<int> opened;
     const ScopedHook open(App(), &WindowHooks::openEntryForRow, [&opened](int r) { opened << r; });
     m_window->auctionlist->addRow(row({.item = "1", .price = "1", .limit = "2"}));
-    m_window->auctionlist->doubleClick();
+    emit m_window->auctionlist->DoubleClick();
     QVERIFY(opened.isEmpty());
 }
 

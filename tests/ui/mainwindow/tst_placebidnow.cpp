@@ -11,6 +11,7 @@
 #include "platform/ModeTimer.h"
 #include "support/SavedPages.h"
 #include "support/ui/AppTestMain.h"
+#include "support/ui/ListClicks.h"
 #include "ui/windows/DebugWindow.h"
 #include "ui/windows/PrefsWindow.h"
 
@@ -579,10 +580,12 @@ void PlaceBidNowTest::siteIsFixedAtTheStart()
     MainWindow& window = prepareWindow(site);
     window.auctionlist->addRow(row(Item));
     window.auctionlist->addRow(row(OtherItem, QStringLiteral("other"), clickMotorsRow ? "true" : "false"));
+    window.show(); // the click below goes through the list's view
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
     ScriptOptions options;
     options.onStage = [&window, countryMidway](int stage) {
         if (stage == 1) {
-            window.auctionlist->clickCell(1, 0);
+            QVERIFY(testsupport::clickListCell(*window.auctionlist, 1, 0));
             App().settings().country = countryMidway;
         }
     };

@@ -6,6 +6,8 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <initializer_list>
+
 #include "core/TurboState.h"
 
 class AuctionListModel;
@@ -212,8 +214,8 @@ private:
     void showBidding(Engines& engines);                            // MainWindowBidding.cpp
     void showSync(Engines& engines);                               // MainWindowSync.cpp
     void showTurboIndicator(TurboBidState state, bool withColour); // MainWindowBidding.cpp
-    // Both password fields in lower case when the settings send the password so (MainWindowFields.cpp).
-    void lowerCasePasswords();
+    // The password `fields` in lower case when the settings send the password so (MainWindowFields.cpp).
+    void lowerCasePasswords(std::initializer_list<EditField*> fields);
     bidding::BidConversation* m_conversation = nullptr;
     scheduler::Scheduler* m_scheduler = nullptr;
     QWidget* m_form = nullptr; // the central widget the controls are placed on

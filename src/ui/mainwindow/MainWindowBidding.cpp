@@ -80,7 +80,7 @@ void MainWindow::BevelButton1_Action()
         editfieldreceive->setText(texts::AlreadyBidding);
         return;
     }
-    lowerCasePasswords();
+    lowerCasePasswords({passwd, passwd2});
     item->setText(Cleantext(item->text()));
     bid->setText(Cleantext(bid->text()));
     if (item->text().isEmpty() || bid->text().isEmpty())

@@ -35,7 +35,7 @@ int selectedRow(const MainWindow& main)
 
 void MainWindow::BevelButton2_Action()
 {
-    lowerCasePasswords();
+    lowerCasePasswords({passwd, passwd2});
     item->setText(Cleantext(item->text()));
     bid->setText(Cleantext(bid->text()));
     openNewEntry(*this);

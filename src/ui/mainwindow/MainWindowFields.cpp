@@ -50,18 +50,18 @@ void MainWindow::passwd2_Open()
 
 void MainWindow::passwd2_LostFocus()
 {
-    lowerCasePasswords();
+    lowerCasePasswords({passwd, passwd2});
     if (passwd->text() != passwd2->text())
         platform::messages().showMessage(QStringLiteral("Passwords don't match. Please retype both Passwords"));
 }
 
 // The fields keep the case typed unless the password is to be sent in lower case.
-void MainWindow::lowerCasePasswords()
+void MainWindow::lowerCasePasswords(std::initializer_list<EditField*> fields)
 {
-    if (AppShell().settings().passwordlowercase) {
-        passwd->setText(passwd->text().toLower());
-        passwd2->setText(passwd2->text().toLower());
-    }
+    if (!AppShell().settings().passwordlowercase)
+        return;
+    for (EditField* field : fields)
+        field->setText(field->text().toLower());
 }
 
 bool MainWindow::CheckPassword()

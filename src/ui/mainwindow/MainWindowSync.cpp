@@ -36,7 +36,7 @@ void MainWindow::BevelButton5_Action()
 
 void MainWindow::verifyloginbutton_Action()
 {
-    lowerCasePasswords();
+    lowerCasePasswords({passwd, passwd2});
     if (!CheckPassword())
         return;
     passwd->setText(Cleantext2(passwd->text()));

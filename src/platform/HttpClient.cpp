@@ -76,11 +76,6 @@ void HttpClient::setRequestHeader(const QString& name, const QString& value)
     setHttpRequestHeader(m_requestHeaders, name, value);
 }
 
-QString HttpClient::requestHeader(const QString& name) const
-{
-    return httpRequestHeader(m_requestHeaders, name);
-}
-
 void HttpClient::close()
 {
     dropSocket();
@@ -303,7 +298,7 @@ void HttpClient::onDeadline()
 
 void HttpClient::finishWithPage()
 {
-    const HttpReply reply = parseHttpReplyTaking(std::exchange(m_received, QByteArray()));
+    const HttpReply reply = parseHttpReply(std::exchange(m_received, QByteArray()));
     const QString address = m_address;
     m_lastRaw = reply.content;
     dropSocket();

@@ -37,7 +37,6 @@ public:
     void setFormData(const OrderedTextMap& form);
     // Stays on the object for its later requests; the empty value removes the header.
     void setRequestHeader(const QString& name, const QString& value);
-    QString requestHeader(const QString& name) const;
     // Drops the connection and any reply still outstanding; raises no event.
     void close();
     bool busy() const;

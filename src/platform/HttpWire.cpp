@@ -116,13 +116,8 @@ qsizetype httpContentStart(const QByteArray& raw, qsizetype from)
     return findHeaderBlock(raw, from).contentStart;
 }
 
-HttpReply parseHttpReply(const QByteArray& raw)
-{
-    return parseHttpReplyTaking(QByteArray(raw));
-}
-
 // The content is the tail of `raw` itself: cutting the front off an unshared array moves no bytes.
-HttpReply parseHttpReplyTaking(QByteArray&& raw)
+HttpReply parseHttpReply(QByteArray raw)
 {
     HttpReply reply;
     const HeaderBlock block = findHeaderBlock(raw, 0);
@@ -312,13 +307,4 @@ void setHttpRequestHeader(HttpRequestHeaders& headers, const QString& name, cons
         }
     }
     headers.append({cleanName, cleanValue});
-}
-
-QString httpRequestHeader(const HttpRequestHeaders& headers, const QString& name)
-{
-    for (const auto& header : headers) {
-        if (sameHeaderName(header.first, name))
-            return header.second;
-    }
-    return QString();
 }

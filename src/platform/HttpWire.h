@@ -33,8 +33,8 @@ struct HttpReply
     HttpHeaders headers;
     QByteArray content;
 };
-HttpReply parseHttpReply(const QByteArray& raw);
-HttpReply parseHttpReplyTaking(QByteArray&& raw); // the same, reusing the bytes of `raw` for the content
+// A reply handed over as an rvalue keeps its bytes: the content is cut out of them, not copied.
+HttpReply parseHttpReply(QByteArray raw);
 
 // The form body of a map: pairs in the map's key order, 27 characters escaped as %XX (upper-case hex,
 // "%" first), then blanks as "+"; everything else, non-ASCII bytes included (as UTF-8), unchanged.
@@ -66,8 +66,6 @@ bool sameHeaderName(const QString& a, const QString& b);
 // Line breaks are dropped from both, so that a value taken from a reply (a cookie) cannot start a
 // header line of its own; an empty name sets nothing.
 void setHttpRequestHeader(HttpRequestHeaders& headers, const QString& name, const QString& value);
-// The value of a kept request header; "" when there is none.
-QString httpRequestHeader(const HttpRequestHeaders& headers, const QString& name);
 // Sets "Host" (and, for a POST, the two content headers; for a GET removes them) at the end of the kept
 // header list, and returns the request bytes: request line, header lines, empty line, body.
 QByteArray buildHttpRequest(const QByteArray& method, const HttpTarget& target, HttpRequestHeaders& headers,

@@ -277,11 +277,6 @@ void ListBox::setColumnAlignment(int col, Qt::Alignment alignment)
     m_view->viewport()->update();
 }
 
-Qt::Alignment ListBox::columnAlignment(int col) const
-{
-    return m_shown->alignment(col);
-}
-
 void ListBox::addRow(const QString& cell0)
 {
     addRow(QStringList{cell0});
@@ -313,19 +308,6 @@ int ListBox::rowCount() const
     return m_external ? m_external->rowCount() : 0;
 }
 
-void ListBox::removeRow(int row)
-{
-    checkRow(row);
-    m_external->removeRows(row, 1);
-}
-
-void ListBox::deleteAllRows()
-{
-    if (rowCount() > 0)
-        m_external->removeRows(0, m_external->rowCount());
-    m_lastIndex = -1;
-}
-
 QString ListBox::cell(int row, int col) const
 {
     checkRow(row);
@@ -341,15 +323,6 @@ void ListBox::setCell(int row, int col, const QString& text)
         throw std::out_of_range(objectName().toStdString() + ": cell " + std::to_string(col) + " out of range");
     if (col < m_external->columnCount())
         m_external->setData(m_external->index(row, col), text);
-}
-
-QStringList ListBox::rowCells(int row) const
-{
-    checkRow(row);
-    QStringList cells;
-    for (int col = 0; col < m_external->columnCount(); ++col)
-        cells.append(cell(row, col));
-    return cells;
 }
 
 int ListBox::listIndex() const
@@ -386,11 +359,6 @@ void ListBox::setSelected(int row, bool on)
         setListIndex(-1);
 }
 
-int ListBox::selCount() const
-{
-    return listIndex() < 0 ? 0 : 1;
-}
-
 void ListBox::setCellBackgroundPaint(CellBackgroundPaint hook)
 {
     m_paintHook = std::move(hook);
@@ -402,19 +370,9 @@ void ListBox::setCellClick(CellClick hook)
     m_clickHook = std::move(hook);
 }
 
-void ListBox::doubleClick()
-{
-    emit DoubleClick();
-}
-
 QTreeView* ListBox::view() const
 {
     return m_view;
-}
-
-QRect ListBox::cellRect(int row, int col) const
-{
-    return m_view->visualRect(m_view->model()->index(row, col));
 }
 
 void ListBox::checkRow(int row) const

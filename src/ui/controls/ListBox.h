@@ -45,7 +45,6 @@ public:
     QString columnWidths() const { return m_widths; }
     int columnWidth(int col) const;                            // shown width in pixels
     void setColumnAlignment(int col, Qt::Alignment alignment); // throws for a col outside the shown ones
-    Qt::Alignment columnAlignment(int col) const;
 
     // Shows the rows of `model`, which the list does not own; nullptr shows none. Its columns are the
     // cells, and rows are added with insertRows and setData. Rows the model adds or removes itself
@@ -59,30 +58,21 @@ public:
     void addRows(const QList<QStringList>& rows);
     int lastIndex() const { return m_lastIndex; } // the row added last; -1 when none (or removed)
     int rowCount() const;
-    void removeRow(int row); // the rows after it move up by one
-    void deleteAllRows();
 
     QString cell(int row, int col) const;
     void setCell(int row, int col, const QString& text);
-    QStringList rowCells(int row) const;
 
     // Selection.
     int listIndex() const;        // the selected row, -1 when none
     void setListIndex(int index); // -1 clears; outside -1..rowCount()-1 throws std::out_of_range
     bool selected(int row) const;
     void setSelected(int row, bool on);
-    int selCount() const;
 
     // Hooks (empty by default). An exception from a hook goes on up to the application's guard.
     void setCellBackgroundPaint(CellBackgroundPaint hook);
     void setCellClick(CellClick hook);
 
-    // Act as the user: a double click (DoubleClick).
-    void doubleClick();
-
     QTreeView* view() const;
-    // The rectangle of a shown cell in view()->viewport() coordinates (empty when not shown).
-    QRect cellRect(int row, int col) const;
 
 signals:
     void DoubleClick();

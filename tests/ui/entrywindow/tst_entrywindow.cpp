@@ -14,6 +14,7 @@
 #include "platform/HttpClient.h"
 #include "support/SavedPages.h"
 #include "support/ui/AppTestMain.h"
+#include "support/ui/ListBoxes.h"
 #include "ui/controls/Controls.h"
 #include "ui/entrywindow/SnipeWindow.h"
 
@@ -130,7 +131,7 @@ private:
         m_main->auctionlist->setListIndex(row);
         emit m_main->auctionlist->DoubleClick();
     }
-    QStringList rowAt(int row) const { return m_main->auctionlist->rowCells(row).mid(0, 10); }
+    QStringList rowAt(int row) const { return testsupport::listRowCells(*m_main->auctionlist, row).mid(0, 10); }
     bool fetched() const
     {
         return m_main->editfieldreceive->text().endsWith(QStringLiteral("\rItem updated successfully"));
@@ -457,7 +458,7 @@ void EntryWindowTest::okWithEmptyItemRewritesTheFile()
     QVERIFY(stale.open(QIODevice::WriteOnly));
     stale.write("old,\r");
     stale.close();
-    m_main->auctionlist->deleteAllRows();
+    m_main->auctionModel()->removeRows(0, m_main->auctionModel()->rowCount());
     m_main->BevelButton2->click();
     existingSnipeWindow()->sbid->setText(QStringLiteral("5"));
     existingSnipeWindow()->PushButton3->click();
@@ -584,7 +585,7 @@ void EntryWindowTest::doubleClickFillsTheWindow()
 
     SnipeWindow* window = existingSnipeWindow();
     QVERIFY(window && window->isVisible());
-    const QStringList cells = m_main->auctionlist->rowCells(row);
+    const QStringList cells = testsupport::listRowCells(*m_main->auctionlist, row);
     QCOMPARE(window->editedRow(), row);
     QCOMPARE(window->sitem->text(), cells.at(0));
     QCOMPARE(window->sdescription->text(), cells.at(1));

@@ -6,7 +6,7 @@
 
 #include "support/ListRows.h"
 #include "support/ui/AppTestMain.h"
-#include "support/ui/ListClicks.h"
+#include "support/ui/ListBoxes.h"
 #include "ui/controls/Controls.h"
 
 using testrows::row;
@@ -101,7 +101,7 @@ void AuctionListTest::colouringOnScreen()
     m_window->auctionlist->addRow(row({.item = "2", .price = "5.00", .limit = "10.00"}));
     auto colourAt = [this](int r) {
         const QImage shot = m_window->auctionlist->view()->viewport()->grab().toImage();
-        const QRect cell = m_window->auctionlist->cellRect(r, 1);
+        const QRect cell = testsupport::listCellRect(*m_window->auctionlist, r, 1);
         return QColor(shot.pixel(cell.right() - 2, cell.center().y()));
     };
     QCOMPARE(colourAt(0), Reached);

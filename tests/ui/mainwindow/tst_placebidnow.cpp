@@ -11,7 +11,7 @@
 #include "platform/ModeTimer.h"
 #include "support/SavedPages.h"
 #include "support/ui/AppTestMain.h"
-#include "support/ui/ListClicks.h"
+#include "support/ui/ListBoxes.h"
 #include "ui/windows/DebugWindow.h"
 #include "ui/windows/PrefsWindow.h"
 

@@ -136,7 +136,7 @@ void SyncWindowTest::selectionFollowsTheStep()
     w.priceSync()->stepTimer()->fire();
     QCOMPARE(w.auctionlist->listIndex(), 1);
     QTRY_VERIFY(!w.priceSync()->pending());
-    QCOMPARE(w.auctionlist->selCount(), 0);
+    QCOMPARE(w.auctionlist->listIndex(), -1);
 }
 
 void SyncWindowTest::intervalMenu_data()

@@ -117,11 +117,6 @@ QDateTime DateValue::toDateTime() const
     return QDateTime(m_date, QTime(m_hour, m_minute, m_second));
 }
 
-qint64 DateValue::totalSeconds() const
-{
-    return QDate(1970, 1, 1).daysTo(m_date) * secondsPerDay + qint64(m_hour) * 3600 + qint64(m_minute) * 60 + m_second;
-}
-
 QString DateValue::longTime() const
 {
     const QString minutesSeconds = twoDigits(m_minute) + QLatin1Char(':') + twoDigits(m_second);

@@ -15,7 +15,6 @@ private slots:
     void longTime_data();
     void longTime();
     void longDate();
-    void totalSecondsDifferencesAreExact();
     void nowComesFromTheInstalledClock();
     void parseDateText_data();
     void parseDateText();
@@ -95,18 +94,6 @@ void TestClock::longDate()
              QStringLiteral("Saturday, December 12, 2026"));
     QCOMPARE(DateValue(QDateTime(QDate(2008, 1, 7), QTime(0, 0))).longDate(),
              QStringLiteral("Monday, January 7, 2008"));
-}
-
-void TestClock::totalSecondsDifferencesAreExact()
-{
-    QCOMPARE(DateValue(QDateTime(QDate(1970, 1, 1), QTime(0, 0))).totalSeconds(), 0);
-    // Counted as UTC: a local daylight-saving change in between does not move the difference.
-    const DateValue before(QDateTime(QDate(2026, 3, 28), QTime(23, 59, 50)));
-    const DateValue after(QDateTime(QDate(2026, 3, 29), QTime(0, 0, 10)));
-    QCOMPARE(after.totalSeconds() - before.totalSeconds(), 20);
-    const DateValue summer(QDateTime(QDate(2026, 7, 1), QTime(0, 0)));
-    const DateValue winter(QDateTime(QDate(2026, 1, 1), QTime(0, 0)));
-    QCOMPARE(summer.totalSeconds() - winter.totalSeconds(), qint64(181) * 86400);
 }
 
 void TestClock::nowComesFromTheInstalledClock()

@@ -195,16 +195,10 @@ void ListBox::setModel(QAbstractItemModel* model)
         // Connected before the shown model is: these run ahead of the view's own handling.
         connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
                 [this](const QModelIndex&, int first, int last) { forgetRemovedCurrent(first, last); });
-        connect(model, &QAbstractItemModel::rowsRemoved, this,
-                [this](const QModelIndex&, int first, int last) { noteRemovedRows(first, last); });
-        connect(model, &QAbstractItemModel::rowsInserted, this,
-                [this](const QModelIndex&, int, int last) { m_lastIndex = last; });
-        connect(model, &QAbstractItemModel::modelReset, this, [this] { m_lastIndex = -1; });
         // The background hook may read any cell of a row, so a changed cell redraws the rows shown.
         connect(model, &QAbstractItemModel::dataChanged, m_view->viewport(), qOverload<>(&QWidget::update));
     }
     m_shown->setSourceModel(model);
-    m_lastIndex = model ? model->rowCount() - 1 : -1;
     applyShownColumns();
     applyColumnWidths();
 }
@@ -231,14 +225,6 @@ void ListBox::forgetRemovedCurrent(int first, int last)
     const QModelIndex current = selection->currentIndex();
     if (current.isValid() && current.row() >= first && current.row() <= last)
         selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
-}
-
-void ListBox::noteRemovedRows(int first, int last)
-{
-    if (m_lastIndex > last)
-        m_lastIndex -= last - first + 1;
-    else if (m_lastIndex >= first)
-        m_lastIndex = -1;
 }
 
 void ListBox::setHeadings(const QStringList& headings)

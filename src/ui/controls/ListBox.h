@@ -47,8 +47,8 @@ public:
     void setColumnAlignment(int col, Qt::Alignment alignment); // throws for a col outside the shown ones
 
     // Shows the rows of `model`, which the list does not own; nullptr shows none. Its columns are the
-    // cells, and rows are added with insertRows and setData. Rows the model adds or removes itself
-    // count as added or removed through the list (lastIndex, the selection).
+    // cells, and rows are added with insertRows and setData. A selected row the model removes leaves
+    // the list with none selected.
     void setModel(QAbstractItemModel* model);
     QAbstractItemModel* model() const; // nullptr when there is none
 
@@ -56,7 +56,6 @@ public:
     void addRow(const QString& cell0); // a new last row, its other cells empty
     void addRow(const QStringList& cells);
     void addRows(const QList<QStringList>& rows);
-    int lastIndex() const { return m_lastIndex; } // the row added last; -1 when none (or removed)
     int rowCount() const;
 
     QString cell(int row, int col) const;
@@ -85,7 +84,6 @@ private:
     void checkRow(int row) const;
     void applyShownColumns();
     void forgetRemovedCurrent(int first, int last);
-    void noteRemovedRows(int first, int last);
     void applyColumnWidths();
     bool runCellClick(int row, int col, int x, int y);
 
@@ -93,7 +91,6 @@ private:
     QPointer<QAbstractItemModel> m_external;
     ListBoxShownModel* m_shown = nullptr; // the outside model with the list's headings and alignments
     QString m_widths;
-    int m_lastIndex = -1;
     CellBackgroundPaint m_paintHook;
     CellClick m_clickHook;
 };

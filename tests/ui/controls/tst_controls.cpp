@@ -467,7 +467,6 @@ void TestControls::listBoxHiddenCells()
     fill(list, {});
     QCOMPARE(list.columnCount(), 6);
     list.addRow(QStringLiteral("1001"));
-    QCOMPARE(list.lastIndex(), 0);
     QCOMPARE(list.cell(0, 0), QStringLiteral("1001"));
     QCOMPARE(list.cell(0, 5), QString());
     QCOMPARE(list.cell(0, 9), QString());
@@ -478,7 +477,6 @@ void TestControls::listBoxHiddenCells()
     QCOMPARE(testsupport::listRowCells(list, 0).size(), 10);
     QCOMPARE(list.cell(0, 12), QString());
     list.addRow(tenCells(QStringLiteral("2002")));
-    QCOMPARE(list.lastIndex(), 1);
     QCOMPARE(list.cell(1, 8), QStringLiteral("false"));
     // Only the six headed columns are shown.
     for (int col = 0; col < 10; ++col)
@@ -544,13 +542,11 @@ void TestControls::listBoxRemoveRowShiftsRowsAndSelection()
     QCOMPARE(list.cell(1, 9), QStringLiteral("0"));
     QCOMPARE(list.cell(2, 0), QStringLiteral("d"));
     QCOMPARE(list.listIndex(), 1);
-    QCOMPARE(list.lastIndex(), 2);
     list.model()->removeRow(1); // the selected row
     QCOMPARE(list.listIndex(), -1);
     QCOMPARE(list.cell(1, 0), QStringLiteral("d"));
     list.model()->removeRows(0, list.rowCount());
     QCOMPARE(list.rowCount(), 0);
-    QCOMPARE(list.lastIndex(), -1);
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, list.cell(0, 0));
 }
 
@@ -858,7 +854,6 @@ void TestControls::listBoxShowsAnOutsideModel()
     list.addRow(tenCells(QStringLiteral("c")));
     QCOMPARE(model->rowCount(), 3);
     QCOMPARE(model->item(2, 9)->text(), QStringLiteral("0"));
-    QCOMPARE(list.lastIndex(), 2);
     // A cell past the model's columns is not kept.
     list.setCell(0, 12, QStringLiteral("x"));
     QCOMPARE(list.cell(0, 12), QString());
@@ -882,7 +877,6 @@ void TestControls::listBoxFollowsRowsTheOutsideModelChanges()
     QStandardItemModel* model =
         tenColumnModel(&window, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
     list.setModel(model);
-    QCOMPARE(list.lastIndex(), 3);
     QSignalSpy changes(&list, &ListBox::Change);
 
     list.setListIndex(2);
@@ -890,18 +884,14 @@ void TestControls::listBoxFollowsRowsTheOutsideModelChanges()
     model->removeRow(0); // a row above the selected one: the selection stays on its row
     QCOMPARE(list.listIndex(), 1);
     QCOMPARE(list.cell(1, 0), QStringLiteral("c"));
-    QCOMPARE(list.lastIndex(), 2);
     model->removeRow(1); // the selected row itself: none is selected, no neighbour
     QCOMPARE(list.listIndex(), -1);
     list.setListIndex(1);
     model->removeRows(1, 1); // the same as a block of one
     QCOMPARE(list.listIndex(), -1);
-    QCOMPARE(list.lastIndex(), -1);
     model->appendRow(new QStandardItem(QStringLiteral("e")));
-    QCOMPARE(list.lastIndex(), 1);
     model->removeRows(0, model->rowCount());
     QCOMPARE(model->rowCount(), 0);
-    QCOMPARE(list.lastIndex(), -1);
 }
 
 VANTREL_UI_TEST_MAIN(TestControls)

@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <exception>
 
+#include "platform/ExceptionText.h"
+
 class GuardedApplication : public QApplication
 {
     Q_OBJECT
@@ -32,6 +34,3 @@ protected:
     // to open the error window.
     virtual void unhandledException(std::exception_ptr error);
 };
-
-// The text of an exception for display ("Unknown error" for a non-standard one).
-QString describeException(std::exception_ptr error);

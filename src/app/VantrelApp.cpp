@@ -139,8 +139,8 @@ void VantrelApp::Event_Open()
 
 void VantrelApp::openWindows()
 {
-    if (m_settings.wizard == 0 && openAssistant) {
-        openAssistant();
+    if (m_settings.wizard == 0 && hooks().openAssistant) {
+        hooks().openAssistant();
         m_keeper->tellPasswordUnread();
         return;
     }
@@ -181,23 +181,24 @@ void VantrelApp::Event_EnableMenuItems()
 
 bool VantrelApp::About_Action()
 {
-    if (openAbout)
-        openAbout();
+    if (hooks().openAbout)
+        hooks().openAbout();
     return false;
 }
 
 bool VantrelApp::FilePreferences_Action()
 {
-    if (openPreferences)
-        openPreferences();
+    if (hooks().openPreferences)
+        hooks().openPreferences();
     return false;
 }
 
 bool VantrelApp::AppleCheckforVantrelUpdate_Action()
 {
     const QString server = QStringLiteral("http://") + platform::hosts().maker(MakerKind::Server);
-    if (checkForUpdate)
-        checkForUpdate(server + QStringLiteral("/OSVN.txt"), RunningVersion, server + QStringLiteral("/index.html"));
+    if (hooks().checkForUpdate)
+        hooks().checkForUpdate(server + QStringLiteral("/OSVN.txt"), RunningVersion,
+                               server + QStringLiteral("/index.html"));
     return false;
 }
 

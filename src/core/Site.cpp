@@ -27,11 +27,6 @@ bool isMotors(Site site)
     return site == Site::Motors;
 }
 
-int currencyIndex(Site site)
-{
-    return hostsIndex(site);
-}
-
 QString motorsText(bool motors)
 {
     return motors ? QStringLiteral("true") : QStringLiteral("false");

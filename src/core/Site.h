@@ -15,8 +15,6 @@ enum class Site { US, UK, Canada, Australia, Motors };
 // The hosts the site talks to, 0..3; Motors uses the United States ones.
 int hostsIndex(Site site);
 bool isMotors(Site site);
-// The currency the site's pages are priced in, 0..3.
-int currencyIndex(Site site);
 
 // The Motors flag as the list file and a bid order keep it: "true" for Motors, else "false".
 QString motorsText(bool motors);

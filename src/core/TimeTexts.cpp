@@ -140,11 +140,6 @@ int leadSecondsOf(QStringView index)
     return (c >= u'0' && c <= u'9') ? LeadTimeSeconds[std::size_t(c - u'0')] : 0;
 }
 
-int ReturnSeconds(const QString& index)
-{
-    return leadSecondsOf(index);
-}
-
 QString ConvertTo24hour(const QString& text)
 {
     const bool am = findText(text, QStringLiteral("AM"), 1) > 0;
@@ -166,26 +161,6 @@ QString ConvertTo24hour(const QString& text)
     if (n == 12)
         return hour + rest;
     return QString::number(qint64(n) + 12) + rest;
-}
-
-QString ReturnUSATime(const QString& page)
-{
-    return cutSiteTimeText(0, page);
-}
-
-QString ReturnUKTime(const QString& page)
-{
-    return cutSiteTimeText(1, page);
-}
-
-QString ReturnCanadaTime(const QString& page)
-{
-    return cutSiteTimeText(2, page);
-}
-
-QString ReturnAustraliaTime(const QString& page)
-{
-    return cutSiteTimeText(3, page);
 }
 
 QString cutSiteTimeText(int site, const QString& page, bool* markersFound)

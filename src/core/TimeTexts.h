@@ -27,18 +27,11 @@ std::optional<qint64> parseEndTime(QStringView endText);
 bool isCompletedEnd(const QString& endText);
 
 // The LeadTimeSeconds of a LeadTimeIndex text compared as a whole ("0".."9"); any other text gives 0.
-int ReturnSeconds(const QString& index);
 int leadSecondsOf(QStringView index);
 
 // "9:14:05 AM" -> "09:14:05", "12:14:05 AM" -> "00:14:05", "1:02:03 PM" -> "13:02:03"; a text holding
 // neither "AM" nor "PM" comes back unchanged. Built for hours written without a leading zero.
 QString ConvertTo24hour(const QString& text);
-
-// The site time text (SiteTimeText) of each site's official-time page.
-QString ReturnUSATime(const QString& page);
-QString ReturnUKTime(const QString& page);
-QString ReturnCanadaTime(const QString& page);
-QString ReturnAustraliaTime(const QString& page);
 
 // Words 2 to 4 of a SiteTimeText rearranged for DateValue::parseDateText: "13Jan2008". SiteIndex 0 and 2
 // write "Jan 13, 2008", 1 and 3 "13 Jan 2008" (blanks or commas); any other site gives "".

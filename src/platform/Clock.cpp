@@ -102,11 +102,6 @@ void DateValue::setMinute(int minute)
     normalise(qint64(m_hour) * 3600 + qint64(minute) * 60 + m_second);
 }
 
-void DateValue::setSecond(int second)
-{
-    normalise(qint64(m_hour) * 3600 + qint64(m_minute) * 60 + second);
-}
-
 void DateValue::normalise(qint64 secondsOfDay)
 {
     const qint64 days = floorDiv(secondsOfDay, secondsPerDay);
@@ -120,11 +115,6 @@ void DateValue::normalise(qint64 secondsOfDay)
 QDateTime DateValue::toDateTime() const
 {
     return QDateTime(m_date, QTime(m_hour, m_minute, m_second));
-}
-
-qint64 DateValue::totalSeconds() const
-{
-    return QDate(1970, 1, 1).daysTo(m_date) * secondsPerDay + qint64(m_hour) * 3600 + qint64(m_minute) * 60 + m_second;
 }
 
 QString DateValue::longTime() const

@@ -61,11 +61,8 @@ public:
     int second() const { return m_second; }
     void setHour(int hour);
     void setMinute(int minute);
-    void setSecond(int second);
     QDate date() const { return m_date; }
     QDateTime toDateTime() const;
-    // Seconds since 1970-01-01 00:00:00 counted as if the value were UTC: differences are exact.
-    qint64 totalSeconds() const;
 
     // "21:05:01" on a 24-hour clock; "9:05:01 PM" (hour without a leading zero) on a 12-hour clock.
     QString longTime() const;

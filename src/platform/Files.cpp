@@ -68,11 +68,6 @@ QString readWholeFile(const QString& path, bool* ok)
     return complete ? platform::decodeText(bytes) : QString();
 }
 
-bool fileExists(const QString& path)
-{
-    return QFileInfo(path).isFile();
-}
-
 void deleteFile(const QString& path)
 {
     QFile::remove(path);

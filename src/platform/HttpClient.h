@@ -3,73 +3,18 @@
 // the scheme written in the address). One new connection per request, close-delimited raw content,
 // no redirect followed, only the headers the program sets plus "Host", reply headers kept in arrival
 // order with repeats. A new request on a busy object silences the old one: no late event from it.
+// This file holds the socket's states (connect, send, read, stall, deadline, cap); what goes on the
+// wire and how a reply is read are in HttpWire.h.
 #include <QByteArray>
 #include <QElapsedTimer>
-#include <QList>
 #include <QObject>
-#include <QPair>
 #include <QPointer>
 #include <QString>
 
-#include "platform/OrderedTextMap.h"
+#include "platform/HttpWire.h"
 
 class QTcpSocket;
 class QTimer;
-
-// Reply headers as they arrived, repeats included. Names are looked up ignoring ASCII case.
-class HttpHeaders final
-{
-public:
-    int count() const { return static_cast<int>(m_headers.size()); }
-    QString name(int index) const;            // 0-based; throws std::out_of_range outside 0..count-1
-    QString value(int index) const;           // 0-based; throws std::out_of_range outside 0..count-1
-    QString value(const QString& name) const; // the first header of that name, "" when none
-    void append(const QString& name, const QString& value) { m_headers.append({name, value}); }
-
-private:
-    QList<QPair<QString, QString>> m_headers;
-};
-
-// Parses a raw reply: header block (lines end as the first line does: CRLF, LF or CR; continuation lines
-// joined with one blank; lines without ":" skipped), status (0 when the block is incomplete), content (raw
-// bytes; all of `raw` when the block is incomplete).
-struct HttpReply
-{
-    int status = 0;
-    HttpHeaders headers;
-    QByteArray content;
-};
-HttpReply parseHttpReply(const QByteArray& raw);
-HttpReply parseHttpReplyTaking(QByteArray&& raw); // the same, reusing the bytes of `raw` for the content
-
-// The form body of a map: pairs in the map's key order, 27 characters escaped as %XX (upper-case hex,
-// "%" first), then blanks as "+"; everything else, non-ASCII bytes included (as UTF-8), unchanged.
-QByteArray encodeFormBody(const OrderedTextMap& form);
-QByteArray encodeFormText(const QString& text);
-
-// Where the bytes of the content start in a raw reply (just after the empty line ending the header
-// block), or -1 while the block is incomplete. `from` only says where the empty line may begin at the
-// earliest (callers that scan a growing buffer pass how far they had looked).
-qsizetype httpContentStart(const QByteArray& raw, qsizetype from = 0);
-
-// An address split for a request: everything up to "://" dropped, the server part up to the first "/"
-// (kept as written: it is the "Host" value), the host and port within it, the path (query included,
-// as written) or "/". Invalid without a host, with a port outside 1..65535 or with a line break.
-struct HttpTarget
-{
-    bool valid = false;
-    QString server;
-    QString host;
-    quint16 port = 0;
-    QString path;
-};
-HttpTarget splitHttpAddress(const QString& address, quint16 defaultPort);
-
-using HttpRequestHeaders = QList<QPair<QString, QString>>;
-// Sets "Host" (and, for a POST, the two content headers; for a GET removes them) at the end of the kept
-// header list, and returns the request bytes: request line, header lines, empty line, body.
-QByteArray buildHttpRequest(const QByteArray& method, const HttpTarget& target, HttpRequestHeaders& headers,
-                            const QByteArray& body);
 
 class HttpClient : public QObject
 {
@@ -92,7 +37,6 @@ public:
     void setFormData(const OrderedTextMap& form);
     // Stays on the object for its later requests; the empty value removes the header.
     void setRequestHeader(const QString& name, const QString& value);
-    QString requestHeader(const QString& name) const;
     // Drops the connection and any reply still outstanding; raises no event.
     void close();
     bool busy() const;
@@ -174,5 +118,3 @@ namespace platform {
 // file's extras), so that the first sign-in of a run does not pay for them. Cheap when already done.
 void prepareTls();
 } // namespace platform
-
-Q_DECLARE_METATYPE(HttpHeaders)

@@ -7,6 +7,8 @@
 #include <QMetaObject>
 #include <QString>
 #include <functional>
+#include <type_traits>
+#include <utility>
 
 class AppMenuBar;
 class AuctionList;
@@ -14,6 +16,34 @@ class AuctionListModel;
 class Engines;
 class QObject;
 struct Settings;
+
+// The windows' ways to one another, set at start-up by the part that builds each window, so that no
+// window depends on another window's files: windows that other parts of the program build, and what the
+// main window shows for the windows around it. An unset hook does nothing.
+struct WindowHooks
+{
+    std::function<void()> openAssistant;   // first start: the setup assistant, which shows the main window
+    std::function<void()> openPreferences; // the preferences window
+    std::function<void()> openAbout;       // the about window
+    // The update-check window's CheckVersion: version file address, running version, download page.
+    std::function<void(const QString&, const QString&, const QString&)> checkForUpdate;
+    // The entry window opened on a list row for editing (the row is valid).
+    std::function<void(int row)> openEntryForRow;
+    // The entry window opened for a new entry (typed or dropped in the main window): the item number,
+    // the bid limit, eBay Motors or not, and the currency index; it fetches the item when there is one.
+    std::function<void(const QString& item, const QString& bid, bool motors, int currency)> openNewEntry;
+    std::function<void()> openTips;                         // the tips window
+    std::function<void(const QString& page)> showDebugPage; // a failed page, shown while debugging is on
+
+    // The main window's, for the windows around it; each makes the main window if there is none yet.
+    // Its status field's text replaced, or a line added to it (after a carriage return when it holds text).
+    std::function<void(const QString& text)> showStatus;
+    std::function<void(const QString& line)> addStatusLine;
+    // The setup assistant's answers, already in the settings, shown in the main window's fields (the
+    // home site `site`, when one was chosen, in the currency menu); unless the program is quitting the
+    // window then comes to the front.
+    std::function<void(int site)> showAssistantAnswers;
+};
 
 class Shell
 {
@@ -62,30 +92,37 @@ public:
     virtual bool FilePreferences_Action() = 0;
     virtual bool AppleCheckforVantrelUpdate_Action() = 0;
 
-    // Windows that other parts of the program build, set at start-up; an unset hook does nothing.
-    std::function<void()> openAssistant;   // first start: the setup assistant, which shows the main window
-    std::function<void()> openPreferences; // the preferences window
-    std::function<void()> openAbout;       // the about window
-    // The update-check window's CheckVersion: version file address, running version, download page.
-    std::function<void(const QString&, const QString&, const QString&)> checkForUpdate;
-    // The entry window opened on a list row for editing (the row is valid).
-    std::function<void(int row)> openEntryForRow;
-    // The entry window opened for a new entry (typed or dropped in the main window): the item number,
-    // the bid limit, eBay Motors or not, and the currency index; it fetches the item when there is one.
-    std::function<void(const QString& item, const QString& bid, bool motors, int currency)> openNewEntry;
-    std::function<void()> openTips;                         // the tips window
-    std::function<void(const QString& page)> showDebugPage; // a failed page, shown while debugging is on
+    // The window hooks as set now.
+    const WindowHooks& hooks() const { return m_hooks; }
+    // Sets one hook (&WindowHooks::openTips, ...) and returns the one it replaces. Tests replace a hook
+    // for a scope with ScopedHook.
+    template <typename Hook> Hook setHook(Hook WindowHooks::*hook, std::type_identity_t<Hook> value)
+    {
+        return std::exchange(m_hooks.*hook, std::move(value));
+    }
 
-    // The main window's, for the windows around it; each makes the main window if there is none yet.
-    // Its status field's text replaced, or a line added to it (after a carriage return when it holds text).
-    std::function<void(const QString& text)> showStatus;
-    std::function<void(const QString& line)> addStatusLine;
-    // The setup assistant's answers, already in the settings, shown in the main window's fields (the
-    // home site `site`, when one was chosen, in the currency menu); unless the program is quitting the
-    // window then comes to the front.
-    std::function<void(int site)> showAssistantAnswers;
+private:
+    WindowHooks m_hooks;
 };
 
 // The shell the windows talk to; set by the application object for as long as it lives.
 Shell& AppShell();
 void setAppShell(Shell* shell);
+
+// Replaces one hook of a shell while it lives, then puts back the hook it replaced.
+template <typename Hook> class ScopedHook final
+{
+public:
+    ScopedHook(Shell& shell, Hook WindowHooks::*hook, std::type_identity_t<Hook> value)
+        : m_shell(shell), m_hook(hook), m_previous(shell.setHook(hook, std::move(value)))
+    {
+    }
+    ~ScopedHook() { m_shell.setHook(m_hook, std::move(m_previous)); }
+    ScopedHook(const ScopedHook&) = delete;
+    ScopedHook& operator=(const ScopedHook&) = delete;
+
+private:
+    Shell& m_shell;
+    Hook WindowHooks::*m_hook;
+    Hook m_previous;
+};

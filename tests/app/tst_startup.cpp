@@ -87,7 +87,7 @@ private:
 void StartupTest::firstStartOpensTheAssistant()
 {
     int assistantOpened = 0;
-    App().openAssistant = [&assistantOpened] { ++assistantOpened; };
+    const ScopedHook countAssistant(App(), &WindowHooks::openAssistant, [&assistantOpened] { ++assistantOpened; });
     App().Event_Open(); // no preferences file
     QCOMPARE(assistantOpened, 1);
     QVERIFY(!existingMainWindow());
@@ -104,7 +104,7 @@ void StartupTest::firstStartOpensTheAssistant()
 
 void StartupTest::firstStartWithoutAssistantShowsTheMainWindow()
 {
-    App().openAssistant = nullptr;
+    const ScopedHook noAssistant(App(), &WindowHooks::openAssistant, nullptr);
     App().Event_Open();
     QVERIFY(existingMainWindow());
     QVERIFY(existingMainWindow()->isVisible());
@@ -256,7 +256,7 @@ void StartupTest::passwordCaseAfterStart_data()
 void StartupTest::passwordCaseAfterStart()
 {
     QFETCH(QString, line);
-    App().openAssistant = nullptr;
+    const ScopedHook noAssistant(App(), &WindowHooks::openAssistant, nullptr);
     if (!line.isEmpty())
         m_fixture.writePrefs(line);
     m_fixture.openProgram();
@@ -285,7 +285,7 @@ void StartupTest::failedSecretReadIsSaidOnceAtOpening()
     m_fixture.env->secrets.secrets.insert("me", "Secret1");
     m_fixture.env->secrets.available = false; // the keyring is not up yet
     int assistantOpened = 0;
-    App().openAssistant = [&assistantOpened] { ++assistantOpened; };
+    const ScopedHook countAssistant(App(), &WindowHooks::openAssistant, [&assistantOpened] { ++assistantOpened; });
     m_fixture.writePrefs(assistant ? "me,,,,0,0,0,50,40,641,500,0,0,0,1,1" : "me,,,,0,0,0,50,40,641,500,0,0,1,1,1");
     m_fixture.openProgram();
     QCOMPARE(assistantOpened, assistant ? 1 : 0);

@@ -47,7 +47,6 @@ void TestSite::perSite()
     QFETCH(int, hosts);
     QFETCH(QString, flag);
     QCOMPARE(core::hostsIndex(site), hosts);
-    QCOMPARE(core::currencyIndex(site), hosts);
     QTEST(core::isMotors(site), "motors");
     QCOMPARE(core::motorsText(site), flag);
     // What a row or a bid order keeps of a site gives that site back.

@@ -33,7 +33,7 @@ private slots:
         QCOMPARE(ReturnMonth(text), month);
     }
 
-    void returnSeconds_data()
+    void leadSeconds_data()
     {
         QTest::addColumn<QString>("index");
         QTest::addColumn<int>("seconds");
@@ -46,11 +46,11 @@ private slots:
         QTest::newRow("blank before digit") << " 1" << 0;
         QTest::newRow("letter") << "a" << 0;
     }
-    void returnSeconds()
+    void leadSeconds()
     {
         QFETCH(QString, index);
         QFETCH(int, seconds);
-        QCOMPARE(ReturnSeconds(index), seconds);
+        QCOMPARE(leadSecondsOf(index), seconds);
     }
 
     void convertTo24hour_data()
@@ -111,9 +111,6 @@ private slots:
         QFETCH(int, site);
         QFETCH(QString, timeText);
         const QString content = savedText(QStringLiteral("time/") + file);
-        QString (*const cutters[4])(const QString&) = {ReturnUSATime, ReturnUKTime, ReturnCanadaTime,
-                                                       ReturnAustraliaTime};
-        QCOMPARE(cutters[site](content), timeText);
         bool found = false;
         QCOMPARE(cutSiteTimeText(site, content, &found), timeText);
         QVERIFY(found);
@@ -154,9 +151,9 @@ private slots:
             QVERIFY2(!found, qPrintable(QString::number(site)));
         }
         // Without a "<" after the time the cut is empty rather than running to the page's end.
-        QCOMPARE(ReturnUSATime(QStringLiteral("official eBay Time is now <b>PST, Sunday Jan 13, 2008 18:45:43")),
+        QCOMPARE(cutSiteTimeText(0, QStringLiteral("official eBay Time is now <b>PST, Sunday Jan 13, 2008 18:45:43")),
                  QString());
-        QCOMPARE(ReturnUKTime(QString()), QString());
+        QCOMPARE(cutSiteTimeText(1, QString()), QString());
         QCOMPARE(cutSiteTimeText(4, savedText(QStringLiteral("time/time-us.html"))), QString());
     }
 

@@ -15,7 +15,6 @@ private slots:
     void longTime_data();
     void longTime();
     void longDate();
-    void totalSecondsDifferencesAreExact();
     void nowComesFromTheInstalledClock();
     void parseDateText_data();
     void parseDateText();
@@ -42,7 +41,6 @@ void TestClock::carries_data()
         << at(2026, 1, 1, 0, 10, 0) << 'm' << -20 << at(2025, 12, 31, 23, 40, 0);
     QTest::newRow("minute 90") << at(2026, 5, 10, 10, 0, 0) << 'm' << 90 << at(2026, 5, 10, 11, 30, 0);
     QTest::newRow("minute 60 at 23 o'clock") << at(2026, 5, 10, 23, 0, 0) << 'm' << 60 << at(2026, 5, 11, 0, 0, 0);
-    QTest::newRow("second 61") << at(2026, 5, 10, 23, 59, 0) << 's' << 61 << at(2026, 5, 11, 0, 0, 1);
 }
 
 void TestClock::carries()
@@ -55,10 +53,8 @@ void TestClock::carries()
     DateValue date(start);
     if (field == 'h')
         date.setHour(value);
-    else if (field == 'm')
-        date.setMinute(value);
     else
-        date.setSecond(value);
+        date.setMinute(value);
     QCOMPARE(date.toDateTime(), expected);
     QCOMPARE(date.year(), expected.date().year());
     QCOMPARE(date.month(), expected.date().month());
@@ -98,18 +94,6 @@ void TestClock::longDate()
              QStringLiteral("Saturday, December 12, 2026"));
     QCOMPARE(DateValue(QDateTime(QDate(2008, 1, 7), QTime(0, 0))).longDate(),
              QStringLiteral("Monday, January 7, 2008"));
-}
-
-void TestClock::totalSecondsDifferencesAreExact()
-{
-    QCOMPARE(DateValue(QDateTime(QDate(1970, 1, 1), QTime(0, 0))).totalSeconds(), 0);
-    // Counted as UTC: a local daylight-saving change in between does not move the difference.
-    const DateValue before(QDateTime(QDate(2026, 3, 28), QTime(23, 59, 50)));
-    const DateValue after(QDateTime(QDate(2026, 3, 29), QTime(0, 0, 10)));
-    QCOMPARE(after.totalSeconds() - before.totalSeconds(), 20);
-    const DateValue summer(QDateTime(QDate(2026, 7, 1), QTime(0, 0)));
-    const DateValue winter(QDateTime(QDate(2026, 1, 1), QTime(0, 0)));
-    QCOMPARE(summer.totalSeconds() - winter.totalSeconds(), qint64(181) * 86400);
 }
 
 void TestClock::nowComesFromTheInstalledClock()

@@ -34,7 +34,6 @@ private slots:
     void readMissingOrFolderIsNotOk();
     void readsUtf8ElseWindows1252_data();
     void readsUtf8ElseWindows1252();
-    void fileExistsOnlyForFiles();
     void deleteFile();
     void preferencesFolderFollowsXdg_data();
     void preferencesFolderFollowsXdg();
@@ -187,16 +186,6 @@ void TestFiles::readsUtf8ElseWindows1252()
     QVERIFY(writeWholeFile(path, read));
     QCOMPARE(bytesOf(path), text.toUtf8());
     QCOMPARE(readWholeFile(path), text);
-}
-
-void TestFiles::fileExistsOnlyForFiles()
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("f"));
-    QVERIFY(!fileExists(path));
-    QVERIFY(writeWholeFile(path, QStringLiteral("x")));
-    QVERIFY(fileExists(path));
-    QVERIFY(!fileExists(dir.path()));
 }
 
 void TestFiles::deleteFile()

@@ -1,6 +1,6 @@
 // The HTTP client's pure parts: form encoding, reply parsing, address splitting, request bytes, and the
 // ordered map the forms are built from.
-#include "platform/HttpClient.h"
+#include "platform/HttpWire.h"
 #include "platform/OrderedTextMap.h"
 
 #include <QTest>

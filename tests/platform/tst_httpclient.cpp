@@ -248,7 +248,6 @@ void TestHttpClient::postOnTheWire()
     QCOMPARE(fields.at(2).first, QStringLiteral("name here"));
     QCOMPARE(requests.at(1).raw, "GET /after HTTP/1.0\r\nAccept: */*\r\nAccept-Language: en\r\nCookie: s=1\r\nHost: " +
                                      hostOf(tls) + "\r\n\r\n");
-    QVERIFY(client.requestHeader(QStringLiteral("Content-length")).isEmpty());
 }
 
 void TestHttpClient::cookieHeaderStays_data()

@@ -1,28 +1,11 @@
 #include "support/TestCoreApplication.h"
 
+#include "platform/ExceptionText.h"
+
 #include <QTest>
 
 #include <cstdio>
 #include <exception>
-
-namespace {
-
-// The text of an exception ("Unknown error" for one that is not a standard exception).
-QString exceptionText(std::exception_ptr error)
-{
-    try {
-        if (error)
-            std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        const QString text = QString::fromUtf8(e.what());
-        if (!text.isEmpty())
-            return text;
-    } catch (...) {
-    }
-    return QStringLiteral("Unknown error");
-}
-
-} // namespace
 
 TestCoreApplication::TestCoreApplication(int& argc, char** argv) : QCoreApplication(argc, argv) {}
 
@@ -31,7 +14,7 @@ bool TestCoreApplication::notify(QObject* receiver, QEvent* event)
     try {
         return QCoreApplication::notify(receiver, event);
     } catch (...) {
-        testsupport::failUnhandled(exceptionText(std::current_exception()));
+        testsupport::failUnhandled(describeException(std::current_exception()));
         return false;
     }
 }

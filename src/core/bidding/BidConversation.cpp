@@ -4,6 +4,7 @@
 #include "core/AuctionListModel.h"
 #include "core/Settings.h"
 #include "core/SiteClock.h"
+#include "core/bidding/BidOrder.h"
 #include "core/bidding/ConfirmBidForm.h"
 #include "core/bidding/CookieJar.h"
 #include "core/bidding/ReplyClassifier.h"
@@ -68,21 +69,6 @@ BidConversation::BidConversation(AuctionListModel& list, Settings& settings, QOb
     connect(stage15socket, &HttpClient::PageReceived, this, &BidConversation::stage15socket_PageReceived);
 
     connect(Stage4Socket, &HttpClient::RequestSent, this, [this] { m_formSent = true; });
-}
-
-std::optional<BidRequest> bidOrder(const QString& itemNumber, const QString& bidLimit, int currency,
-                                   std::optional<Site> site, const QString& login, const QString& password)
-{
-    if (!site)
-        return std::nullopt;
-    BidRequest order;
-    order.itemNumber = itemNumber;
-    order.bidLimit = bidLimit;
-    order.currency = currency;
-    order.site = *site;
-    order.login = login;
-    order.password = password;
-    return order;
 }
 
 StartResult BidConversation::startBid(const BidRequest& order)

@@ -43,28 +43,6 @@ inline constexpr QLatin1String QuitBeforeBid("Not bid - the program quit before 
 inline constexpr QLatin1String QuitBeforeReply("Bid sent - the program quit before the reply was read");
 } // namespace texts
 
-// A bid as it is started and kept from its start on.
-struct BidRequest
-{
-    QString itemNumber;
-    QString bidLimit; // the text that goes on the wire
-    int currency = 0; // CurrencyIndex
-    core::Site site = core::Site::US;
-    QString login;    // as typed; lower-cased by the settings' rule where it goes out
-    QString password; // as typed
-    // Site-clock calendar seconds of the auction's end (the scheduler's rows): once it has passed and
-    // the confirm-bid form has not gone out, the conversation ends so that the next row can start.
-    std::optional<qint64> auctionEnd;
-    // Hold the confirmation page for the TurboBid send instead of sending the form (the scheduler's aim).
-    bool holdForTurbo = false;
-};
-
-// A bid order as "Place Bid Now" and the tick both make one: the item, the limit as it goes on the wire,
-// the currency, the site and the account as typed. None when there is no site for it (an eBay Motors item
-// while the home site is not the United States), which the caller refuses with texts::NoSiteChoice.
-std::optional<BidRequest> bidOrder(const QString& itemNumber, const QString& bidLimit, int currency,
-                                   std::optional<core::Site> site, const QString& login, const QString& password);
-
 // What a quit found the conversation doing (stopForQuit).
 enum class QuitStop {
     Idle,       // no bid under way, no page held

@@ -1,7 +1,7 @@
 #include "core/bidding/BidOrder.h"
 
 #include "platform/HostTable.h"
-#include "platform/HttpClient.h"
+#include "platform/HttpWire.h"
 #include "platform/Text.h"
 
 namespace bidding {
@@ -53,7 +53,8 @@ bool isPlainBidLimit(const QString& bidLimit)
     const qsizetype point = bidLimit.indexOf(u'.');
     if (point < 0)
         return allAsciiDigits(bidLimit);
-    return allAsciiDigits(bidLimit.left(point)) && allAsciiDigits(bidLimit.mid(point + 1));
+    const QString decimals = bidLimit.mid(point + 1);
+    return allAsciiDigits(bidLimit.left(point)) && allAsciiDigits(decimals) && decimals.size() <= 2;
 }
 
 bool validBidOrder(const QString& itemNumber, const QString& bidLimit, QString* why)
@@ -80,6 +81,21 @@ QString stage1Address(core::Site site, const BidHosts& hosts, const QString& ite
     path = replaceAll(path, QStringLiteral("myitem"), itemNumber);
     path = replaceAll(path, QStringLiteral("mybid"), bidLimit);
     return QStringLiteral("http://") + hosts.bid[core::hostsIndex(site)] + path;
+}
+
+std::optional<BidRequest> bidOrder(const QString& itemNumber, const QString& bidLimit, int currency,
+                                   std::optional<core::Site> site, const QString& login, const QString& password)
+{
+    if (!site)
+        return std::nullopt;
+    BidRequest order;
+    order.itemNumber = itemNumber;
+    order.bidLimit = bidLimit;
+    order.currency = currency;
+    order.site = *site;
+    order.login = login;
+    order.password = password;
+    return order;
 }
 
 bool signInAddressAllowed(const QString& address, const QString& signInHost)

@@ -1,6 +1,6 @@
 #include "core/bidding/CookieJar.h"
 
-#include "platform/HttpClient.h"
+#include "platform/HttpWire.h"
 #include "platform/Text.h"
 
 namespace bidding {
@@ -34,6 +34,9 @@ void ExtractCookies(const HttpHeaders& headers, OrderedTextMap& jar)
             continue;
         const QString name = pair.left(equals);
         if (holdsControl(pair))
+            continue;
+        // A cookie larger than any site sets would be sent back on every later request.
+        if (pair.toUtf8().size() - 1 > MaxCookieBytes)
             continue;
         if (jar.count() >= MaxCookies && !jar.hasKey(name))
             continue;

@@ -82,17 +82,6 @@ void RadioButton::setCaption(const QString& caption)
     QRadioButton::setText(shownCaption(caption));
 }
 
-QButtonGroup* makeRadioGroup(const QList<RadioButton*>& buttons)
-{
-    if (buttons.isEmpty())
-        return nullptr;
-    auto* group = new QButtonGroup(buttons.first()->parent());
-    group->setExclusive(true);
-    for (RadioButton* button : buttons)
-        group->addButton(button);
-    return group;
-}
-
 PushButton::PushButton(const QString& name, QWidget* parent, const QString& caption) : QPushButton(parent)
 {
     setObjectName(name);
@@ -114,13 +103,6 @@ void PushButton::setDefault(bool isDefault)
         watchWindowKeys();
 }
 
-void PushButton::setCancel(bool isCancel)
-{
-    m_cancel = isCancel;
-    if (isCancel)
-        watchWindowKeys();
-}
-
 void PushButton::watchWindowKeys()
 {
     QWidget* top = window();
@@ -139,7 +121,7 @@ bool PushButton::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_watchedWindow && event->type() == QEvent::KeyPress && isVisible() && isEnabled()) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if ((enter && isDefault()) || (key->key() == Qt::Key_Escape && m_cancel)) {
+        if (enter && isDefault()) {
             click();
             return true;
         }
@@ -203,23 +185,6 @@ void BevelButton::deleteAllMenuRows()
     m_rows.clear();
     if (m_menu)
         m_menu->clear();
-}
-
-int BevelButton::menuRowCount() const
-{
-    return static_cast<int>(m_rows.size());
-}
-
-QString BevelButton::menuRowText(int row) const
-{
-    if (row < 0 || row >= m_rows.size())
-        throw rowOutOfRange(this, row);
-    return m_rows.at(row);
-}
-
-QString BevelButton::menuText() const
-{
-    return m_menuValue >= 0 && m_menuValue < m_rows.size() ? m_rows.at(m_menuValue) : QString();
 }
 
 void BevelButton::pickMenuRow(int row)

@@ -34,7 +34,7 @@ private:
 };
 
 // Radio buttons with the same parent form one group (turning one on turns the others off), unless
-// they are put into an explicit group with makeRadioGroup.
+// they are put into an explicit QButtonGroup.
 class RadioButton final : public QRadioButton
 {
     Q_OBJECT
@@ -55,9 +55,6 @@ private:
     QString m_caption;
 };
 
-// Puts `buttons` into one exclusive group of their own (they leave the parent-based group).
-// The group object is owned by the first button's parent.
-QButtonGroup* makeRadioGroup(const QList<RadioButton*>& buttons);
 
 class PushButton final : public QPushButton
 {
@@ -68,11 +65,9 @@ public:
     QString caption() const { return m_caption; }
     void setCaption(const QString& caption);
 
-    // Return/Enter not taken by the focused control presses the default button; Escape presses the
-    // cancel button. Call them once the button is on its window.
+    // Return/Enter not taken by the focused control presses the default button. Call it once the
+    // button is on its window.
     void setDefault(bool isDefault);
-    void setCancel(bool isCancel);
-    bool isCancel() const { return m_cancel; }
 
 signals:
     void Action();
@@ -84,7 +79,6 @@ private:
     void watchWindowKeys();
 
     QString m_caption;
-    bool m_cancel = false;
     QWidget* m_watchedWindow = nullptr;
 };
 
@@ -104,12 +98,9 @@ public:
     void setHasMenu(bool hasMenu);
     void addMenuRow(const QString& text);
     void deleteAllMenuRows();
-    int menuRowCount() const;
-    QString menuRowText(int row) const; // throws std::out_of_range
 
-    // Index of the row picked last (-1 before any pick and for a plain click) and its text.
+    // Index of the row picked last (-1 before any pick and for a plain click).
     int menuValue() const { return m_menuValue; }
-    QString menuText() const;
 
     // Acts as the user picking `row` of the menu (for tests): throws std::out_of_range.
     void pickMenuRow(int row);

@@ -93,11 +93,6 @@ void EditField::setReadOnly(bool readOnly)
     }
 }
 
-bool EditField::isPassword() const
-{
-    return m_line && m_line->echoMode() == QLineEdit::Password;
-}
-
 void EditField::setPassword(bool masked)
 {
     if (m_line)
@@ -116,12 +111,6 @@ void EditField::setScrollBar(bool vertical)
 {
     if (m_multi)
         m_multi->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-}
-
-void EditField::setMaxLength(int length)
-{
-    if (m_line)
-        m_line->setMaxLength(length > 0 ? length : 32767);
 }
 
 bool EditField::eventFilter(QObject* watched, QEvent* event)

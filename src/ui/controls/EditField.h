@@ -32,12 +32,10 @@ public:
     bool isReadOnly() const;
     void setReadOnly(bool readOnly); // read-only text can still be selected and copied
 
-    bool isPassword() const;
     void setPassword(bool masked); // masked echo; single-line fields only (ignored on multi-line)
 
     void setBorder(bool border);
     void setScrollBar(bool vertical); // multi-line only: as needed (true) or never (false)
-    void setMaxLength(int length);    // single-line only; 0 = no limit
 
     // The inner Qt editor, for tests that type into it (exactly one of the two is non-null).
     QLineEdit* lineEdit() const { return m_line; }

@@ -195,16 +195,10 @@ void ListBox::setModel(QAbstractItemModel* model)
         // Connected before the shown model is: these run ahead of the view's own handling.
         connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
                 [this](const QModelIndex&, int first, int last) { forgetRemovedCurrent(first, last); });
-        connect(model, &QAbstractItemModel::rowsRemoved, this,
-                [this](const QModelIndex&, int first, int last) { noteRemovedRows(first, last); });
-        connect(model, &QAbstractItemModel::rowsInserted, this,
-                [this](const QModelIndex&, int, int last) { m_lastIndex = last; });
-        connect(model, &QAbstractItemModel::modelReset, this, [this] { m_lastIndex = -1; });
         // The background hook may read any cell of a row, so a changed cell redraws the rows shown.
         connect(model, &QAbstractItemModel::dataChanged, m_view->viewport(), qOverload<>(&QWidget::update));
     }
     m_shown->setSourceModel(model);
-    m_lastIndex = model ? model->rowCount() - 1 : -1;
     applyShownColumns();
     applyColumnWidths();
 }
@@ -231,14 +225,6 @@ void ListBox::forgetRemovedCurrent(int first, int last)
     const QModelIndex current = selection->currentIndex();
     if (current.isValid() && current.row() >= first && current.row() <= last)
         selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
-}
-
-void ListBox::noteRemovedRows(int first, int last)
-{
-    if (m_lastIndex > last)
-        m_lastIndex -= last - first + 1;
-    else if (m_lastIndex >= first)
-        m_lastIndex = -1;
 }
 
 void ListBox::setHeadings(const QStringList& headings)
@@ -277,11 +263,6 @@ void ListBox::setColumnAlignment(int col, Qt::Alignment alignment)
     m_view->viewport()->update();
 }
 
-Qt::Alignment ListBox::columnAlignment(int col) const
-{
-    return m_shown->alignment(col);
-}
-
 void ListBox::addRow(const QString& cell0)
 {
     addRow(QStringList{cell0});
@@ -313,19 +294,6 @@ int ListBox::rowCount() const
     return m_external ? m_external->rowCount() : 0;
 }
 
-void ListBox::removeRow(int row)
-{
-    checkRow(row);
-    m_external->removeRows(row, 1);
-}
-
-void ListBox::deleteAllRows()
-{
-    if (rowCount() > 0)
-        m_external->removeRows(0, m_external->rowCount());
-    m_lastIndex = -1;
-}
-
 QString ListBox::cell(int row, int col) const
 {
     checkRow(row);
@@ -341,21 +309,6 @@ void ListBox::setCell(int row, int col, const QString& text)
         throw std::out_of_range(objectName().toStdString() + ": cell " + std::to_string(col) + " out of range");
     if (col < m_external->columnCount())
         m_external->setData(m_external->index(row, col), text);
-}
-
-QStringList ListBox::rowCells(int row) const
-{
-    checkRow(row);
-    QStringList cells;
-    for (int col = 0; col < m_external->columnCount(); ++col)
-        cells.append(cell(row, col));
-    return cells;
-}
-
-int ListBox::cellCount(int row) const
-{
-    checkRow(row);
-    return m_external->columnCount();
 }
 
 int ListBox::listIndex() const
@@ -392,11 +345,6 @@ void ListBox::setSelected(int row, bool on)
         setListIndex(-1);
 }
 
-int ListBox::selCount() const
-{
-    return listIndex() < 0 ? 0 : 1;
-}
-
 void ListBox::setCellBackgroundPaint(CellBackgroundPaint hook)
 {
     m_paintHook = std::move(hook);
@@ -408,29 +356,9 @@ void ListBox::setCellClick(CellClick hook)
     m_clickHook = std::move(hook);
 }
 
-void ListBox::clickCell(int row, int col)
-{
-    checkRow(row);
-    if (col < 0 || col >= columnCount())
-        throw std::out_of_range(objectName().toStdString() + ": column " + std::to_string(col) + " out of range");
-    const QRect rect = cellRect(row, col);
-    if (!runCellClick(row, col, rect.width() / 2, rect.height() / 2))
-        setListIndex(row);
-}
-
-void ListBox::doubleClick()
-{
-    emit DoubleClick();
-}
-
 QTreeView* ListBox::view() const
 {
     return m_view;
-}
-
-QRect ListBox::cellRect(int row, int col) const
-{
-    return m_view->visualRect(m_view->model()->index(row, col));
 }
 
 void ListBox::checkRow(int row) const

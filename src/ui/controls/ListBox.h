@@ -45,11 +45,10 @@ public:
     QString columnWidths() const { return m_widths; }
     int columnWidth(int col) const;                            // shown width in pixels
     void setColumnAlignment(int col, Qt::Alignment alignment); // throws for a col outside the shown ones
-    Qt::Alignment columnAlignment(int col) const;
 
     // Shows the rows of `model`, which the list does not own; nullptr shows none. Its columns are the
-    // cells, and rows are added with insertRows and setData. Rows the model adds or removes itself
-    // count as added or removed through the list (lastIndex, the selection).
+    // cells, and rows are added with insertRows and setData. A selected row the model removes leaves
+    // the list with none selected.
     void setModel(QAbstractItemModel* model);
     QAbstractItemModel* model() const; // nullptr when there is none
 
@@ -57,36 +56,22 @@ public:
     void addRow(const QString& cell0); // a new last row, its other cells empty
     void addRow(const QStringList& cells);
     void addRows(const QList<QStringList>& rows);
-    int lastIndex() const { return m_lastIndex; } // the row added last; -1 when none (or removed)
     int rowCount() const;
-    void removeRow(int row); // the rows after it move up by one
-    void deleteAllRows();
 
     QString cell(int row, int col) const;
     void setCell(int row, int col, const QString& text);
-    QStringList rowCells(int row) const;
-    int cellCount(int row) const;
 
     // Selection.
     int listIndex() const;        // the selected row, -1 when none
     void setListIndex(int index); // -1 clears; outside -1..rowCount()-1 throws std::out_of_range
     bool selected(int row) const;
     void setSelected(int row, bool on);
-    int selCount() const;
 
     // Hooks (empty by default). An exception from a hook goes on up to the application's guard.
     void setCellBackgroundPaint(CellBackgroundPaint hook);
     void setCellClick(CellClick hook);
 
-    // Act as the user: a click on a cell (runs CellClick with the cell's centre, then selects the
-    // row unless it returned true; throws std::out_of_range for a row or col outside the list) and
-    // a double click (DoubleClick).
-    void clickCell(int row, int col);
-    void doubleClick();
-
     QTreeView* view() const;
-    // The rectangle of a shown cell in view()->viewport() coordinates (empty when not shown).
-    QRect cellRect(int row, int col) const;
 
 signals:
     void DoubleClick();
@@ -99,7 +84,6 @@ private:
     void checkRow(int row) const;
     void applyShownColumns();
     void forgetRemovedCurrent(int first, int last);
-    void noteRemovedRows(int first, int last);
     void applyColumnWidths();
     bool runCellClick(int row, int col, int x, int y);
 
@@ -107,7 +91,6 @@ private:
     QPointer<QAbstractItemModel> m_external;
     ListBoxShownModel* m_shown = nullptr; // the outside model with the list's headings and alignments
     QString m_widths;
-    int m_lastIndex = -1;
     CellBackgroundPaint m_paintHook;
     CellClick m_clickHook;
 };

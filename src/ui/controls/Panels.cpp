@@ -27,13 +27,6 @@ QWidget* TabPanel::addPage(const QString& caption, const QString& pageName)
     return page;
 }
 
-QWidget* TabPanel::page(int index) const
-{
-    if (index < 0 || index >= count())
-        throw pageOutOfRange(this, index);
-    return widget(index);
-}
-
 void TabPanel::setValue(int index)
 {
     if (index < 0 || index >= count())

@@ -31,19 +31,6 @@ void PopupMenu::addRows(const QStringList& texts)
     }
 }
 
-void PopupMenu::deleteAllRows()
-{
-    clear();
-}
-
-QString PopupMenu::rowText(int row) const
-{
-    if (row < 0 || row >= count())
-        throw std::out_of_range("PopupMenu " + objectName().toStdString() + ": row " + std::to_string(row) +
-                                " out of range");
-    return itemText(row);
-}
-
 void PopupMenu::setListIndex(int index)
 {
     if (index < -1 || index >= count())

@@ -13,9 +13,7 @@ public:
 
     void addRow(const QString& text);
     void addRows(const QStringList& texts);
-    void deleteAllRows();
     int listCount() const { return count(); }
-    QString rowText(int row) const; // throws std::out_of_range
 
     int listIndex() const { return currentIndex(); }
     void setListIndex(int index); // -1 clears; outside -1..listCount()-1 throws std::out_of_range

@@ -54,8 +54,8 @@ void openEntryWindowForNewEntry(const QString& item, const QString& bid, bool mo
 
 void installEntryWindowHooks(Shell& app)
 {
-    app.openEntryForRow = [](int row) { openEntryWindowForRow(row); };
-    app.openNewEntry = [](const QString& item, const QString& bid, bool motors, int currency) {
+    app.setHook(&WindowHooks::openEntryForRow, [](int row) { openEntryWindowForRow(row); });
+    app.setHook(&WindowHooks::openNewEntry, [](const QString& item, const QString& bid, bool motors, int currency) {
         openEntryWindowForNewEntry(item, bid, motors, currency);
-    };
+    });
 }

@@ -16,6 +16,7 @@
 #include "platform/Services.h"
 #include "platform/Text.h"
 #include "ui/Shell.h"
+#include "ui/SiteButtons.h"
 #include "ui/controls/Controls.h"
 #include "ui/mainwindow/MainWindow.h"
 
@@ -59,20 +60,12 @@ void SnipeWindow::PushButton2_Action()
 
 void SnipeWindow::currencypopup_Change()
 {
-    keepMotorsInDollars();
+    keepMotorsInDollars(*autoradio, *ebayradio, *currencypopup);
 }
 
 void SnipeWindow::autoradio_Action()
 {
-    keepMotorsInDollars();
-}
-
-void SnipeWindow::keepMotorsInDollars()
-{
-    if (core::refuseMotorsCurrency(autoradio->value(), currencypopup->listIndex())) {
-        autoradio->setValue(false);
-        ebayradio->setValue(true);
-    }
+    keepMotorsInDollars(*autoradio, *ebayradio, *currencypopup);
 }
 
 void SnipeWindow::setSiteAndCurrency(bool motors, int currency)

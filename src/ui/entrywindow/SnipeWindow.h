@@ -18,7 +18,8 @@ class Shell;
 
 // Shown when "OK" finds a bid limit that the bid could not send as it stands.
 inline const QString BidLimitPlainNumber =
-    QStringLiteral("The bid can only be a plain number such as 25 or 25.50: digits and one decimal point, no comma.");
+    QStringLiteral("The bid can only be a plain number such as 25 or 25.50: digits and one decimal point with at most "
+                   "two decimals, no comma.");
 class SnipeWindow final : public QWidget
 {
     Q_OBJECT
@@ -85,7 +86,6 @@ private:
     void createItemFetch();
     // "OK" refused a field: says what it accepts and puts the cursor there; the window stays open.
     void refuseField(QWidget* field, const QString& message);
-    void keepMotorsInDollars(); // the Motors guard of the site buttons and the currency menu
 
     entry::ItemFetch* m_fetch = nullptr;
     AuctionEntryId m_editedEntry = AuctionEntryId::None;

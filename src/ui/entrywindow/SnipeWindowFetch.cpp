@@ -12,11 +12,11 @@ void SnipeWindow::createItemFetch()
     // The number and currency are read as the page arrives, whatever was chosen meanwhile.
     m_fetch->setShownReader([this] { return entry::ItemFetch::Shown{sitem->text(), currencypopup->listIndex()}; });
     connect(m_fetch, &entry::ItemFetch::statusChanged, this, [](const QString& text) {
-        if (const auto& show = AppShell().showStatus)
+        if (const auto& show = AppShell().hooks().showStatus)
             show(text);
     });
     connect(m_fetch, &entry::ItemFetch::statusLineAdded, this, [](const QString& line) {
-        if (const auto& add = AppShell().addStatusLine)
+        if (const auto& add = AppShell().hooks().addStatusLine)
             add(line);
     });
     connect(m_fetch, &entry::ItemFetch::itemRead, this,

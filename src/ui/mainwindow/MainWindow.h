@@ -6,6 +6,8 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <initializer_list>
+
 #include "core/TurboState.h"
 
 class AuctionListModel;
@@ -226,8 +228,8 @@ private:
     void showBidding(Engines& engines);                            // MainWindowBidding.cpp
     void showSync(Engines& engines);                               // MainWindowSync.cpp
     void showTurboIndicator(TurboBidState state, bool withColour); // MainWindowBidding.cpp
-    // The Motors guard of the site buttons and the currency menu (MainWindowFields.cpp).
-    void keepMotorsInDollars();
+    // The password `fields` in lower case when the settings send the password so (MainWindowFields.cpp).
+    void lowerCasePasswords(std::initializer_list<EditField*> fields);
     Engines* m_engines = nullptr; // the switches that decide for the engines (TurboBid, the sync interval)
     bidding::BidConversation* m_conversation = nullptr;
     scheduler::Scheduler* m_scheduler = nullptr;

@@ -21,7 +21,7 @@ namespace texts = bidding::texts;
 namespace {
 
 // The number read from the bid field, as the text that goes into the bid page's address: no exponent,
-// no trailing zeros ("12.5", "1", "1250"); six decimals, so a limit typed with three is not rounded.
+// no trailing zeros ("12.5", "1", "1250").
 QString bidLimitText(double value)
 {
     QString text = QString::number(value, 'f', 6);
@@ -53,7 +53,7 @@ void MainWindow::showBidding(Engines& engines)
     connect(m_conversation, &bidding::BidConversation::turboIndicator, this, &MainWindow::showTurboIndicator);
     connect(m_scheduler, &scheduler::Scheduler::turboIndicator, this, &MainWindow::showTurboIndicator);
     connect(m_conversation, &bidding::BidConversation::failedPage, this, [](const QString& page) {
-        if (const auto& show = AppShell().showDebugPage)
+        if (const auto& show = AppShell().hooks().showDebugPage)
             show(page);
     });
 }
@@ -78,10 +78,7 @@ void MainWindow::BevelButton1_Action()
         editfieldreceive->setText(texts::AlreadyBidding);
         return;
     }
-    if (app.settings().passwordlowercase) {
-        passwd->setText(passwd->text().toLower());
-        passwd2->setText(passwd2->text().toLower());
-    }
+    lowerCasePasswords({passwd, passwd2});
     item->setText(Cleantext(item->text()));
     bid->setText(Cleantext(bid->text()));
     if (item->text().isEmpty() || bid->text().isEmpty())

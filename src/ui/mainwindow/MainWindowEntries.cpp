@@ -20,7 +20,7 @@ namespace {
 // A new entry from the main window's item fields: the entry window takes them and fetches the page.
 void openNewEntry(const MainWindow& main)
 {
-    if (const auto& open = AppShell().openNewEntry)
+    if (const auto& open = AppShell().hooks().openNewEntry)
         open(main.item->text(), main.bid->text(), main.autoradio->value(), main.currencypopup->listIndex());
 }
 
@@ -35,10 +35,7 @@ int selectedRow(const MainWindow& main)
 
 void MainWindow::BevelButton2_Action()
 {
-    if (AppShell().settings().passwordlowercase) {
-        passwd->setText(passwd->text().toLower());
-        passwd2->setText(passwd2->text().toLower());
-    }
+    lowerCasePasswords({passwd, passwd2});
     item->setText(Cleantext(item->text()));
     bid->setText(Cleantext(bid->text()));
     openNewEntry(*this);
@@ -109,6 +106,6 @@ void MainWindow::searchbutton_Action()
 
 void MainWindow::BevelButton7_Action()
 {
-    if (const auto& open = AppShell().openTips)
+    if (const auto& open = AppShell().hooks().openTips)
         open();
 }

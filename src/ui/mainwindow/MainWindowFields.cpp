@@ -7,6 +7,7 @@
 #include "platform/Services.h"
 #include "platform/Text.h"
 #include "ui/Shell.h"
+#include "ui/SiteButtons.h"
 #include "ui/controls/Controls.h"
 
 void MainWindow::item_LostFocus()
@@ -29,20 +30,12 @@ void MainWindow::currencypopup_Open()
 
 void MainWindow::currencypopup_Change()
 {
-    keepMotorsInDollars();
+    keepMotorsInDollars(*autoradio, *ebayradio, *currencypopup);
 }
 
 void MainWindow::autoradio_Action()
 {
-    keepMotorsInDollars();
-}
-
-void MainWindow::keepMotorsInDollars()
-{
-    if (core::refuseMotorsCurrency(autoradio->value(), currencypopup->listIndex())) {
-        autoradio->setValue(false);
-        ebayradio->setValue(true);
-    }
+    keepMotorsInDollars(*autoradio, *ebayradio, *currencypopup);
 }
 
 void MainWindow::passwd_Open()
@@ -57,15 +50,20 @@ void MainWindow::passwd2_Open()
 
 void MainWindow::passwd2_LostFocus()
 {
-    // The fields keep the case typed unless the password is to be sent in lower case.
-    if (AppShell().settings().passwordlowercase) {
-        passwd->setText(passwd->text().toLower());
-        passwd2->setText(passwd2->text().toLower());
-    }
+    lowerCasePasswords({passwd, passwd2});
     if (passwd->text() != passwd2->text())
         platform::messages().showMessage(QStringLiteral("Passwords don't match. Please retype both Passwords"));
     else
         passwd_LostFocus();
+}
+
+// The fields keep the case typed unless the password is to be sent in lower case.
+void MainWindow::lowerCasePasswords(std::initializer_list<EditField*> fields)
+{
+    if (!AppShell().settings().passwordlowercase)
+        return;
+    for (EditField* field : fields)
+        field->setText(field->text().toLower());
 }
 
 bool MainWindow::CheckPassword()

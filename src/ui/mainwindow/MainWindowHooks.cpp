@@ -40,7 +40,7 @@ void MainWindow::showAssistantAnswers(int site)
 
 void installMainWindowHooks(Shell& app)
 {
-    app.showStatus = [](const QString& text) { mainWindow().showStatus(text); };
-    app.addStatusLine = [](const QString& line) { mainWindow().addStatusLine(line); };
-    app.showAssistantAnswers = [](int site) { mainWindow().showAssistantAnswers(site); };
+    app.setHook(&WindowHooks::showStatus, [](const QString& text) { mainWindow().showStatus(text); });
+    app.setHook(&WindowHooks::addStatusLine, [](const QString& line) { mainWindow().addStatusLine(line); });
+    app.setHook(&WindowHooks::showAssistantAnswers, [](int site) { mainWindow().showAssistantAnswers(site); });
 }

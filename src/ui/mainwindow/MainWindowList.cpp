@@ -47,6 +47,6 @@ void MainWindow::auctionlist_DoubleClick()
     const int row = auctionlist->listIndex();
     if (row < 0 || row >= m_auctionModel->rowCount())
         return;
-    if (AppShell().openEntryForRow)
-        AppShell().openEntryForRow(row);
+    if (const auto& open = AppShell().hooks().openEntryForRow)
+        open(row);
 }

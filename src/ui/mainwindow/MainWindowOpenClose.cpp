@@ -106,8 +106,7 @@ void MainWindow::saveSettingsAndList(bool* prefsWritten, bool* listWritten)
 {
     Shell& app = AppShell();
     app.settings().mainlogin = login->text();
-    if (app.settings().passwordlowercase)
-        passwd->setText(passwd->text().toLower());
+    lowerCasePasswords({passwd}); // the stored password; the second field is only its check
     app.settings().mainpasswd = passwd->text();
     app.settings().mainhours = hours->text();
     app.settings().mainseconds = seconds->text();

@@ -36,10 +36,7 @@ void MainWindow::BevelButton5_Action()
 
 void MainWindow::verifyloginbutton_Action()
 {
-    if (AppShell().settings().passwordlowercase) {
-        passwd->setText(passwd->text().toLower());
-        passwd2->setText(passwd2->text().toLower());
-    }
+    lowerCasePasswords({passwd, passwd2});
     if (!CheckPassword())
         return;
     passwd->setText(Cleantext2(passwd->text()));

@@ -60,8 +60,8 @@ void AssistantWindow::Event_Close()
     if (site >= 0)
         app.settings().country = site;
     // The main window shows them (made, when quitting, only to save them) and comes to the front.
-    if (app.showAssistantAnswers)
-        app.showAssistantAnswers(site);
+    if (app.hooks().showAssistantAnswers)
+        app.hooks().showAssistantAnswers(site);
     // Finished: the answers are on disk and the password in the store now, not at the next save (a quit
     // saves them itself).
     if (!app.isQuitting())

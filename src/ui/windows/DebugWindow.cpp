@@ -8,7 +8,8 @@
 #include "platform/HttpClient.h"
 #include "platform/Platform.h"
 #include "ui/controls/Controls.h"
-#include "ui/windows/PrefsWindow.h"
+#include "core/Settings.h"
+#include "ui/Shell.h"
 
 namespace {
 
@@ -119,7 +120,7 @@ DebugWindow* existingDebugWindow()
 
 bool showPageInDebugWindow(const QString& page)
 {
-    if (!debugSwitchOn())
+    if (!AppShell().settings().enabledebug)
         return false;
     DebugWindow& window = DEBUG();
     window.EditField1->setText(page);

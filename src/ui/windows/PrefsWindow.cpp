@@ -154,8 +154,3 @@ PrefsWindow* existingPrefs()
 {
     return s_prefs.data();
 }
-
-bool debugSwitchOn()
-{
-    return prefs().enabledebug->value();
-}

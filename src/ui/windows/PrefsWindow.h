@@ -48,8 +48,3 @@ private:
 PrefsWindow& prefs();
 // The preferences window when one exists, else nullptr.
 PrefsWindow* existingPrefs();
-
-// For the bid conversation: whether "Enable Debug (only use if instructed)" is ticked at this moment.
-// Asking creates the preferences window hidden when none exists (its box then shows the switch as the
-// last "OK" left it), and that window stays for later questions and the next "Preferences" command.
-bool debugSwitchOn();

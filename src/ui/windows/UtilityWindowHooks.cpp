@@ -21,18 +21,19 @@ void bringForward(QWidget& window)
 
 void installUtilityWindowHooks(Shell& app)
 {
-    app.openAssistant = [] { bringForward(Assistant()); };
-    app.openPreferences = [] { bringForward(prefs()); };
-    app.openAbout = [] { bringForward(aboutwindow()); };
-    app.checkForUpdate = [](const QString& versionFile, const QString& runningVersion, const QString& downloadPage) {
-        versionWIndow().CheckVersion(versionFile, runningVersion, downloadPage);
-    };
-    app.openTips = [] {
+    app.setHook(&WindowHooks::openAssistant, [] { bringForward(Assistant()); });
+    app.setHook(&WindowHooks::openPreferences, [] { bringForward(prefs()); });
+    app.setHook(&WindowHooks::openAbout, [] { bringForward(aboutwindow()); });
+    app.setHook(&WindowHooks::checkForUpdate,
+                [](const QString& versionFile, const QString& runningVersion, const QString& downloadPage) {
+                    versionWIndow().CheckVersion(versionFile, runningVersion, downloadPage);
+                });
+    app.setHook(&WindowHooks::openTips, [] {
         TipsWindow& window = tips();
         window.show();
         window.activateWindow();
-    };
-    app.showDebugPage = [](const QString& page) { showPageInDebugWindow(page); };
+    });
+    app.setHook(&WindowHooks::showDebugPage, [](const QString& page) { showPageInDebugWindow(page); });
 }
 
 void destroyUtilityWindows()

@@ -70,6 +70,19 @@ void TestBidOrder::validOrder_data()
                                             << "25." << false;
     QTest::newRow("bid with a query") << "123"
                                       << "5&item=9" << false;
+    // No site bids in fractions of a cent: a third decimal is refused, not rounded.
+    QTest::newRow("no decimals") << "123"
+                                 << "25" << true;
+    QTest::newRow("one decimal") << "123"
+                                 << "25.5" << true;
+    QTest::newRow("two decimals") << "123"
+                                  << "25.50" << true;
+    QTest::newRow("three decimals") << "123"
+                                    << "25.505" << false;
+    QTest::newRow("three decimals, all zero") << "123"
+                                              << "25.000" << false;
+    QTest::newRow("three decimals under a cent") << "123"
+                                                 << "0.005" << false;
 }
 
 void TestBidOrder::validOrder()

@@ -1,7 +1,7 @@
 #include <QtTest>
 
 #include "core/bidding/CookieJar.h"
-#include "platform/HttpClient.h"
+#include "platform/HttpWire.h"
 #include "support/BidForms.h"
 
 using namespace bidding;
@@ -45,6 +45,9 @@ private slots:
     void jarBounded();
     void controlCharactersDropped_data();
     void controlCharactersDropped();
+    void oversizedCookieDropped_data();
+    void oversizedCookieDropped();
+    void cookieHeaderBounded();
 };
 
 void TestCookieJar::extractCookies_data()
@@ -187,6 +190,67 @@ void TestCookieJar::controlCharactersDropped()
 
     ExtractCookies(reply, jar);
     QCOMPARE(BuildCookieToSend(jar), QStringLiteral("s=held;a=1;b=2"));
+}
+
+void TestCookieJar::oversizedCookieDropped_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("attributes");
+    QTest::addColumn<bool>("kept");
+
+    const auto text = [](qsizetype bytes) { return QString(bytes, u'v'); };
+    const QString e2 = QStringLiteral("\u00e9"); // two bytes in UTF-8
+    QTest::newRow("4,096 bytes") << "s" << text(MaxCookieBytes - 1) << "" << true;
+    QTest::newRow("4,097 bytes") << "s" << text(MaxCookieBytes) << "" << false;
+    QTest::newRow("4,096 bytes, all name") << text(MaxCookieBytes) << "" << "" << true;
+    QTest::newRow("4,097 bytes, all name") << text(MaxCookieBytes + 1) << "" << "" << false;
+    QTest::newRow("4,096 bytes split evenly") << "s" + text(2047) << text(2048) << "" << true;
+    QTest::newRow("4,097 bytes split evenly") << "s" + text(2047) << text(2049) << "" << false;
+    QTest::newRow("4,096 bytes, long attributes not counted")
+        << "s" << text(MaxCookieBytes - 1) << "; path=/" + text(5000) << true;
+    QTest::newRow("2,048 characters, 4,097 bytes") << "s" << e2.repeated(2048) << "" << false;
+    QTest::newRow("2,047 characters, 4,095 bytes") << "s" << e2.repeated(2047) + "x" << "" << true;
+}
+
+// A cookie whose name and value pass 4,096 bytes is dropped whole: not cut, not sent back, and the
+// cookie held under its name keeps its value.
+void TestCookieJar::oversizedCookieDropped()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, value);
+    QFETCH(QString, attributes);
+    QFETCH(bool, kept);
+
+    OrderedTextMap jar = jarOf({name + "=held"});
+    HttpHeaders reply;
+    reply.append(QStringLiteral("Set-Cookie"), QStringLiteral("a=1"));
+    reply.append(QStringLiteral("Set-Cookie"), name + '=' + value + attributes);
+    reply.append(QStringLiteral("Set-Cookie"), QStringLiteral("b=2"));
+
+    ExtractCookies(reply, jar);
+    const QString held = name + '=' + (kept ? value : QStringLiteral("held"));
+    QCOMPARE(BuildCookieToSend(jar), held + QStringLiteral(";a=1;b=2"));
+}
+
+// However many large cookies replies set, the Cookie header of one request stays bounded by the
+// count and the size of a cookie.
+void TestCookieJar::cookieHeaderBounded()
+{
+    OrderedTextMap jar;
+    for (int reply = 0; reply < 2; ++reply) {
+        HttpHeaders headers;
+        for (int i = 0; i < MaxCookies; ++i) {
+            const QString name = QStringLiteral("r%1c%2_").arg(reply).arg(i, 3, 10, QLatin1Char('0'));
+            headers.append(QStringLiteral("Set-Cookie"), name + '=' + QString(MaxCookieBytes + 1 - name.size(), u'x'));
+            headers.append(QStringLiteral("Set-Cookie"), name + "ok=" + QString(MaxCookieBytes - 2 - name.size(), u'x'));
+        }
+        ExtractCookies(headers, jar);
+    }
+    QCOMPARE(jar.count(), MaxCookies);
+    QVERIFY(jar.key(0).endsWith(QLatin1String("ok")));
+    const QString sent = BuildCookieToSend(jar);
+    QCOMPARE(sent.toUtf8().size(), qsizetype(MaxCookies) * (MaxCookieBytes + 2) - 1);
 }
 
 QTEST_GUILESS_MAIN(TestCookieJar)

@@ -4,7 +4,8 @@
 // instead of ending the event loop (apptest::exits()).
 //
 // AppTestFixture gives each test case a fresh start: a TestEnvironment (temporary folders, recording
-// services, in-memory secret store), no windows, and every application field as at construction.
+// services, in-memory secret store), no windows, and every application field as at construction. A test
+// that replaces a window hook does it for its own scope (ScopedHook, ui/Shell.h).
 #include <QTest>
 #include <memory>
 
@@ -43,8 +44,6 @@ public:
         App().resetState();
         apptest::exits() = {};
         env = std::make_unique<TestEnvironment>();
-        m_hooks = {App().openAssistant,   App().openPreferences, App().openAbout, App().checkForUpdate,
-                   App().openEntryForRow, App().openNewEntry,    App().openTips,  App().showDebugPage};
     }
     // Call from cleanup(). Reports a failure that reached the application's guard unexpectedly
     // (it shows the error window).
@@ -55,14 +54,6 @@ public:
         destroyErrorWindow();
         destroyMainWindow();
         env.reset();
-        App().openAssistant = m_hooks.openAssistant;
-        App().openPreferences = m_hooks.openPreferences;
-        App().openAbout = m_hooks.openAbout;
-        App().checkForUpdate = m_hooks.checkForUpdate;
-        App().openEntryForRow = m_hooks.openEntryForRow;
-        App().openNewEntry = m_hooks.openNewEntry;
-        App().openTips = m_hooks.openTips;
-        App().showDebugPage = m_hooks.showDebugPage;
         if (errorShown)
             QFAIL("an exception reached the application object (the error window was opened)");
     }
@@ -91,20 +82,6 @@ public:
     QString listFile() const { return readWholeFile(env->applicationPath(AuctionListFileName)); }
 
     std::unique_ptr<TestEnvironment> env;
-
-private:
-    // The hooks as installed at start-up; a test that replaces one gets them back at finish().
-    struct Hooks
-    {
-        decltype(VantrelApp::openAssistant) openAssistant;
-        decltype(VantrelApp::openPreferences) openPreferences;
-        decltype(VantrelApp::openAbout) openAbout;
-        decltype(VantrelApp::checkForUpdate) checkForUpdate;
-        decltype(VantrelApp::openEntryForRow) openEntryForRow;
-        decltype(VantrelApp::openNewEntry) openNewEntry;
-        decltype(VantrelApp::openTips) openTips;
-        decltype(VantrelApp::showDebugPage) showDebugPage;
-    } m_hooks;
 };
 
 #define VANTREL_APP_TEST_MAIN(TestObject)                                                                              \

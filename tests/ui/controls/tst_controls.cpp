@@ -2,9 +2,11 @@
 // range checks, hooks and selection, and edge locking on resize.
 #include "ui/controls/Controls.h"
 
+#include "support/ui/ListBoxes.h"
 #include "support/ui/UiTestMain.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
@@ -247,9 +249,8 @@ void TestControls::editFieldPasswordMasksButKeepsText()
     QWidget window;
     EditField field(QStringLiteral("passwd"), &window);
     field.setText(QStringLiteral("Secret"));
-    QVERIFY(!field.isPassword());
+    QCOMPARE(field.lineEdit()->echoMode(), QLineEdit::Normal);
     field.setPassword(true);
-    QVERIFY(field.isPassword());
     QCOMPARE(field.lineEdit()->echoMode(), QLineEdit::Password);
     QCOMPARE(field.text(), QStringLiteral("Secret"));
 }
@@ -295,7 +296,9 @@ void TestControls::radioButtonTurnedOffByCode()
     RadioButton a(QStringLiteral("bide1"), &window);
     RadioButton b(QStringLiteral("bide2"), &window);
     RadioButton c(QStringLiteral("other"), &window);
-    makeRadioGroup({&a, &b});
+    QButtonGroup group; // a group of their own within the parent's
+    group.addButton(&a);
+    group.addButton(&b);
     a.setValue(true);
     c.setValue(true); // its own group: leaves a alone
     QVERIFY(a.value());
@@ -326,7 +329,7 @@ void TestControls::popupMenuChangeFromCodeAndRange()
     QCOMPARE(menu.listIndex(), 1);
     menu.setListIndex(-1);
     QCOMPARE(changes.count(), 2);
-    QCOMPARE(menu.rowText(3), QStringLiteral("Australian Dollars"));
+    QCOMPARE(menu.itemText(3), QStringLiteral("Australian Dollars"));
 }
 
 void TestControls::bevelButtonMenuPick()
@@ -337,18 +340,18 @@ void TestControls::bevelButtonMenuPick()
     QSignalSpy actions(&button, &BevelButton::Action);
     for (const char* row : {"eBay USA", "eBay UK", "eBay Canada", "eBay Australia"})
         button.addMenuRow(QString::fromLatin1(row));
-    QCOMPARE(button.menuRowCount(), 4);
+    QCOMPARE(button.menu()->actions().size(), 4);
     button.pickMenuRow(2);
     QCOMPARE(actions.count(), 1);
     QCOMPARE(button.menuValue(), 2);
-    QCOMPARE(button.menuText(), QStringLiteral("eBay Canada"));
+    QCOMPARE(button.menu()->actions().at(2)->text(), QStringLiteral("eBay Canada"));
     button.menu()->actions().at(1)->trigger(); // the user's choice in the menu
     QCOMPARE(actions.count(), 2);
     QCOMPARE(button.menuValue(), 1);
     QCOMPARE(button.popupMode(), QToolButton::InstantPopup); // pressing opens the menu
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, button.pickMenuRow(4));
     button.deleteAllMenuRows();
-    QCOMPARE(button.menuRowCount(), 0);
+    QVERIFY(button.menu()->actions().isEmpty());
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, button.pickMenuRow(0));
     button.addMenuRow(QStringLiteral("again"));
     button.menu()->actions().at(0)->trigger();
@@ -412,11 +415,9 @@ void TestControls::defaultButtonTakesReturnLeftByTheField()
     QTest::keyClick(area.textEdit(), Qt::Key_Return); // a line break, not a press
     QCOMPARE(okActions.count(), 1);
     QCOMPARE(area.text(), QStringLiteral("\r"));
-    QTest::keyClick(line.lineEdit(), Qt::Key_Escape); // not bound to Cancel
+    QTest::keyClick(line.lineEdit(), Qt::Key_Escape); // no button answers Escape
     QCOMPARE(cancelActions.count(), 0);
-    cancel.setCancel(true);
-    QTest::keyClick(line.lineEdit(), Qt::Key_Escape);
-    QCOMPARE(cancelActions.count(), 1);
+    QCOMPARE(okActions.count(), 1);
 }
 
 static const QStringList kHeadings{QStringLiteral("Item Number"), QStringLiteral("Title"), QStringLiteral("Price"),
@@ -466,7 +467,6 @@ void TestControls::listBoxHiddenCells()
     fill(list, {});
     QCOMPARE(list.columnCount(), 6);
     list.addRow(QStringLiteral("1001"));
-    QCOMPARE(list.lastIndex(), 0);
     QCOMPARE(list.cell(0, 0), QStringLiteral("1001"));
     QCOMPARE(list.cell(0, 5), QString());
     QCOMPARE(list.cell(0, 9), QString());
@@ -474,10 +474,9 @@ void TestControls::listBoxHiddenCells()
     list.setCell(0, 9, QStringLiteral("3"));
     QCOMPARE(list.cell(0, 7), QStringLiteral("Bid Placed\nline two"));
     QCOMPARE(list.cell(0, 9), QStringLiteral("3"));
-    QCOMPARE(list.cellCount(0), 10);
+    QCOMPARE(testsupport::listRowCells(list, 0).size(), 10);
     QCOMPARE(list.cell(0, 12), QString());
     list.addRow(tenCells(QStringLiteral("2002")));
-    QCOMPARE(list.lastIndex(), 1);
     QCOMPARE(list.cell(1, 8), QStringLiteral("false"));
     // Only the six headed columns are shown.
     for (int col = 0; col < 10; ++col)
@@ -485,7 +484,7 @@ void TestControls::listBoxHiddenCells()
     QCOMPARE(list.view()->model()->data(list.view()->model()->index(1, 5)).toString(), QStringLiteral("20.00"));
 }
 
-enum RangeOp { Read, Write, Remove, Select, Selected, Click };
+enum RangeOp { Read, Write, Select, Selected };
 
 void TestControls::listBoxRangeChecksThrow_data()
 {
@@ -497,13 +496,9 @@ void TestControls::listBoxRangeChecksThrow_data()
     QTest::newRow("read col -1") << int(Read) << 0 << -1;
     QTest::newRow("write row = count") << int(Write) << 3 << 0;
     QTest::newRow("write col -1") << int(Write) << 1 << -1;
-    QTest::newRow("remove -1") << int(Remove) << -1 << 0;
-    QTest::newRow("remove = count") << int(Remove) << 3 << 0;
     QTest::newRow("select = count") << int(Select) << 3 << 0;
     QTest::newRow("select -2") << int(Select) << -2 << 0;
     QTest::newRow("selected -1") << int(Selected) << -1 << 0;
-    QTest::newRow("click hidden col") << int(Click) << 0 << 6;
-    QTest::newRow("click row = count") << int(Click) << 3 << 0;
 }
 
 void TestControls::listBoxRangeChecksThrow()
@@ -522,23 +517,17 @@ void TestControls::listBoxRangeChecksThrow()
     case Write:
         QVERIFY_THROWS_EXCEPTION(std::out_of_range, list.setCell(row, col, QStringLiteral("x")));
         break;
-    case Remove:
-        QVERIFY_THROWS_EXCEPTION(std::out_of_range, list.removeRow(row));
-        break;
     case Select:
         QVERIFY_THROWS_EXCEPTION(std::out_of_range, list.setListIndex(row));
         break;
     case Selected:
         QVERIFY_THROWS_EXCEPTION(std::out_of_range, list.selected(row));
         break;
-    case Click:
-        QVERIFY_THROWS_EXCEPTION(std::out_of_range, list.clickCell(row, col));
-        break;
     }
     // Nothing changed.
     QCOMPARE(list.rowCount(), 3);
     QCOMPARE(list.listIndex(), 1);
-    QCOMPARE(list.rowCells(2), tenCells(QStringLiteral("c")));
+    QCOMPARE(testsupport::listRowCells(list, 2), tenCells(QStringLiteral("c")));
 }
 
 void TestControls::listBoxRemoveRowShiftsRowsAndSelection()
@@ -547,20 +536,17 @@ void TestControls::listBoxRemoveRowShiftsRowsAndSelection()
     ListBox list(QStringLiteral("auctionlist"), &window);
     fill(list, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
     list.setListIndex(2);
-    list.removeRow(1);
+    list.model()->removeRow(1);
     QCOMPARE(list.rowCount(), 3);
     QCOMPARE(list.cell(1, 0), QStringLiteral("c"));
     QCOMPARE(list.cell(1, 9), QStringLiteral("0"));
     QCOMPARE(list.cell(2, 0), QStringLiteral("d"));
     QCOMPARE(list.listIndex(), 1);
-    QCOMPARE(list.lastIndex(), 2);
-    list.removeRow(1); // the selected row
+    list.model()->removeRow(1); // the selected row
     QCOMPARE(list.listIndex(), -1);
-    QCOMPARE(list.selCount(), 0);
     QCOMPARE(list.cell(1, 0), QStringLiteral("d"));
-    list.deleteAllRows();
+    list.model()->removeRows(0, list.rowCount());
     QCOMPARE(list.rowCount(), 0);
-    QCOMPARE(list.lastIndex(), -1);
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, list.cell(0, 0));
 }
 
@@ -570,22 +556,28 @@ void TestControls::listBoxSelection()
     ListBox list(QStringLiteral("auctionlist"), &window);
     fill(list, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
     QCOMPARE(list.listIndex(), -1);
-    QCOMPARE(list.selCount(), 0);
     list.setListIndex(0);
     list.setListIndex(2); // single selection
     QCOMPARE(list.listIndex(), 2);
     QVERIFY(list.selected(2));
     QVERIFY(!list.selected(0));
-    QCOMPARE(list.selCount(), 1);
     list.setListIndex(-1);
     QCOMPARE(list.listIndex(), -1);
     QVERIFY(!list.selected(2));
+}
+
+// A list on a window large enough to show its rows, for clicks through its view.
+static void place(QWidget& window, ListBox& list)
+{
+    window.resize(500, 300);
+    list.setGeometry(10, 10, 480, 280);
 }
 
 void TestControls::listBoxClickCellRunsHookThenSelects()
 {
     QWidget window;
     ListBox list(QStringLiteral("auctionlist"), &window);
+    place(window, list);
     fill(list, {QStringLiteral("a"), QStringLiteral("b")});
     list.setListIndex(0);
     QList<QList<int>> calls;
@@ -595,7 +587,7 @@ void TestControls::listBoxClickCellRunsHookThenSelects()
         selectedDuringHook = list.listIndex();
         return false;
     });
-    list.clickCell(1, 3);
+    QVERIFY(testsupport::clickListCell(list, 1, 3));
     QCOMPARE(calls.size(), 1);
     QCOMPARE(calls.first().at(0), 1);
     QCOMPARE(calls.first().at(1), 3);
@@ -607,9 +599,10 @@ void TestControls::listBoxHookCanStopSelection()
 {
     QWidget window;
     ListBox list(QStringLiteral("auctionlist"), &window);
+    place(window, list);
     fill(list, {QStringLiteral("a"), QStringLiteral("b")});
     list.setCellClick([](int, int, int, int) { return true; });
-    list.clickCell(1, 0);
+    QVERIFY(testsupport::clickListCell(list, 1, 0));
     QCOMPARE(list.listIndex(), -1);
 }
 
@@ -617,9 +610,17 @@ void TestControls::listBoxHookExceptionPropagates()
 {
     QWidget window;
     ListBox list(QStringLiteral("auctionlist"), &window);
+    place(window, list);
     fill(list, {QStringLiteral("a")});
     list.setCellClick([](int, int, int, int) -> bool { throw std::runtime_error("handler failed"); });
-    QVERIFY_THROWS_EXCEPTION(std::runtime_error, list.clickCell(0, 0));
+    TestApplication& app = *TestApplication::instance();
+    app.unhandled.clear();
+    app.expectUnhandled = true;
+    const bool clicked = testsupport::clickListCell(list, 0, 0);
+    app.expectUnhandled = false;
+    QVERIFY(clicked);
+    QCOMPARE(app.unhandled, QStringList{QStringLiteral("handler failed")});
+    app.unhandled.clear();
     QCOMPARE(list.listIndex(), -1);
 }
 
@@ -638,7 +639,7 @@ void TestControls::listBoxMouseClickAndDoubleClick()
         return false;
     });
     QSignalSpy doubles(&list, &ListBox::DoubleClick);
-    const QRect cell = list.cellRect(2, 1);
+    const QRect cell = testsupport::listCellRect(list, 2, 1);
     QVERIFY(cell.isValid());
     QTest::mouseClick(list.view()->viewport(), Qt::LeftButton, {}, cell.topLeft() + QPoint(5, 3));
     QCOMPARE(calls.size(), 1);
@@ -692,7 +693,7 @@ void TestControls::listBoxSelectionHighlightOverHookColour()
     list.setListIndex(1);
     const auto colourAt = [&](int row) {
         const QImage image = list.view()->viewport()->grab().toImage();
-        const QRect cell = list.cellRect(row, 1);
+        const QRect cell = testsupport::listCellRect(list, row, 1);
         return QColor(image.pixel(cell.right() - 3, cell.center().y()));
     };
     QCOMPARE(colourAt(0), limit);
@@ -847,13 +848,12 @@ void TestControls::listBoxShowsAnOutsideModel()
 
     // Rows and cells, hidden ones included, are the model's.
     QCOMPARE(list.cell(1, 0), QStringLiteral("b"));
-    QCOMPARE(list.rowCells(0), tenCells(QStringLiteral("a")));
+    QCOMPARE(testsupport::listRowCells(list, 0), tenCells(QStringLiteral("a")));
     list.setCell(0, 7, QStringLiteral("Bid Placed"));
     QCOMPARE(model->item(0, 7)->text(), QStringLiteral("Bid Placed"));
     list.addRow(tenCells(QStringLiteral("c")));
     QCOMPARE(model->rowCount(), 3);
     QCOMPARE(model->item(2, 9)->text(), QStringLiteral("0"));
-    QCOMPARE(list.lastIndex(), 2);
     // A cell past the model's columns is not kept.
     list.setCell(0, 12, QStringLiteral("x"));
     QCOMPARE(list.cell(0, 12), QString());
@@ -877,7 +877,6 @@ void TestControls::listBoxFollowsRowsTheOutsideModelChanges()
     QStandardItemModel* model =
         tenColumnModel(&window, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
     list.setModel(model);
-    QCOMPARE(list.lastIndex(), 3);
     QSignalSpy changes(&list, &ListBox::Change);
 
     list.setListIndex(2);
@@ -885,19 +884,14 @@ void TestControls::listBoxFollowsRowsTheOutsideModelChanges()
     model->removeRow(0); // a row above the selected one: the selection stays on its row
     QCOMPARE(list.listIndex(), 1);
     QCOMPARE(list.cell(1, 0), QStringLiteral("c"));
-    QCOMPARE(list.lastIndex(), 2);
     model->removeRow(1); // the selected row itself: none is selected, no neighbour
     QCOMPARE(list.listIndex(), -1);
-    QCOMPARE(list.selCount(), 0);
     list.setListIndex(1);
-    list.removeRow(1); // the same through the list
+    model->removeRows(1, 1); // the same as a block of one
     QCOMPARE(list.listIndex(), -1);
-    QCOMPARE(list.lastIndex(), -1);
     model->appendRow(new QStandardItem(QStringLiteral("e")));
-    QCOMPARE(list.lastIndex(), 1);
-    list.deleteAllRows();
+    model->removeRows(0, model->rowCount());
     QCOMPARE(model->rowCount(), 0);
-    QCOMPARE(list.lastIndex(), -1);
 }
 
 VANTREL_UI_TEST_MAIN(TestControls)

@@ -14,6 +14,7 @@
 #include "platform/HttpClient.h"
 #include "support/SavedPages.h"
 #include "support/ui/AppTestMain.h"
+#include "support/ui/ListBoxes.h"
 #include "ui/controls/Controls.h"
 #include "ui/entrywindow/SnipeWindow.h"
 
@@ -128,9 +129,9 @@ private:
     void openRow(int row)
     {
         m_main->auctionlist->setListIndex(row);
-        m_main->auctionlist->doubleClick();
+        emit m_main->auctionlist->DoubleClick();
     }
-    QStringList rowAt(int row) const { return m_main->auctionlist->rowCells(row).mid(0, 10); }
+    QStringList rowAt(int row) const { return testsupport::listRowCells(*m_main->auctionlist, row).mid(0, 10); }
     bool fetched() const
     {
         return m_main->editfieldreceive->text().endsWith(QStringLiteral("\rItem updated successfully"));
@@ -457,7 +458,7 @@ void EntryWindowTest::okWithEmptyItemRewritesTheFile()
     QVERIFY(stale.open(QIODevice::WriteOnly));
     stale.write("old,\r");
     stale.close();
-    m_main->auctionlist->deleteAllRows();
+    m_main->auctionModel()->removeRows(0, m_main->auctionModel()->rowCount());
     m_main->BevelButton2->click();
     existingSnipeWindow()->sbid->setText(QStringLiteral("5"));
     existingSnipeWindow()->PushButton3->click();
@@ -500,6 +501,14 @@ void EntryWindowTest::okChecksItemAndBid_data()
                                    << "12.50"
                                    << ""
                                    << "12.50";
+    QTest::newRow("one decimal") << false << "5"
+                                 << "25.5"
+                                 << ""
+                                 << "25.5";
+    QTest::newRow("three decimals") << false << "5"
+                                    << "25.505" << bidRefused << "";
+    QTest::newRow("three decimals, edited row") << true << "222"
+                                                << "25.500" << bidRefused << "";
     QTest::newRow("dollar sign and blanks") << true << " 2 22"
                                             << "$ 1 000"
                                             << ""
@@ -576,7 +585,7 @@ void EntryWindowTest::doubleClickFillsTheWindow()
 
     SnipeWindow* window = existingSnipeWindow();
     QVERIFY(window && window->isVisible());
-    const QStringList cells = m_main->auctionlist->rowCells(row);
+    const QStringList cells = testsupport::listRowCells(*m_main->auctionlist, row);
     QCOMPARE(window->editedRow(), row);
     QCOMPARE(window->sitem->text(), cells.at(0));
     QCOMPARE(window->sdescription->text(), cells.at(1));

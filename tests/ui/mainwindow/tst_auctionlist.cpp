@@ -6,6 +6,7 @@
 
 #include "support/ListRows.h"
 #include "support/ui/AppTestMain.h"
+#include "support/ui/ListBoxes.h"
 #include "ui/controls/Controls.h"
 
 using testrows::row;
@@ -100,7 +101,7 @@ void AuctionListTest::colouringOnScreen()
     m_window->auctionlist->addRow(row({.item = "2", .price = "5.00", .limit = "10.00"}));
     auto colourAt = [this](int r) {
         const QImage shot = m_window->auctionlist->view()->viewport()->grab().toImage();
-        const QRect cell = m_window->auctionlist->cellRect(r, 1);
+        const QRect cell = testsupport::listCellRect(*m_window->auctionlist, r, 1);
         return QColor(shot.pixel(cell.right() - 2, cell.center().y()));
     };
     QCOMPARE(colourAt(0), Reached);
@@ -147,7 +148,7 @@ void AuctionListTest::click()
     m_window->auctionlist->addRow(row({.item = "111", .price = "1", .limit = "2"}));
     m_window->auctionlist->addRow(
         row({.item = "222", .price = "1", .limit = "2", .status = status, .motors = motors, .currency = currency}));
-    m_window->auctionlist->clickCell(1, 3);
+    QVERIFY(testsupport::clickListCell(*m_window->auctionlist, 1, 3));
     QCOMPARE(m_window->auctionlist->listIndex(), 1);
     QCOMPARE(m_window->editfieldreceive->text(), status);
     QCOMPARE(m_window->item->text(), QStringLiteral("222"));
@@ -162,9 +163,9 @@ void AuctionListTest::clickOnNonUsRowWhileMotorsIsOn()
 {
     m_window->auctionlist->addRow(row({.item = "1", .price = "1", .limit = "2", .motors = "true"}));
     m_window->auctionlist->addRow(row({.item = "2", .price = "1", .limit = "2", .currency = "1"}));
-    m_window->auctionlist->clickCell(0, 0);
+    QVERIFY(testsupport::clickListCell(*m_window->auctionlist, 0, 0));
     QVERIFY(m_window->autoradio->value());
-    m_window->auctionlist->clickCell(1, 0);
+    QVERIFY(testsupport::clickListCell(*m_window->auctionlist, 1, 0));
     QCOMPARE(m_fixture.env->messages.messages, QStringList{"Currently you can only bid eBay Motors in US Dollars"});
     QVERIFY(m_window->ebayradio->value());
     QVERIFY(!m_window->autoradio->value());
@@ -183,20 +184,20 @@ void AuctionListTest::clickOutsideTheRows()
 void AuctionListTest::doubleClickOpensTheRowForEditing()
 {
     QList<int> opened;
-    App().openEntryForRow = [&opened](int r) { opened << r; };
+    const ScopedHook open(App(), &WindowHooks::openEntryForRow, [&opened](int r) { opened << r; });
     for (const char* item : {"1", "2", "3"})
         m_window->auctionlist->addRow(row({.item = item, .price = "1", .limit = "2"}));
     m_window->auctionlist->setListIndex(2);
-    m_window->auctionlist->doubleClick();
+    emit m_window->auctionlist->DoubleClick();
     QCOMPARE(opened, QList<int>{2});
 }
 
 void AuctionListTest::doubleClickWithoutSelectionDoesNothing()
 {
     QList<int> opened;
-    App().openEntryForRow = [&opened](int r) { opened << r; };
+    const ScopedHook open(App(), &WindowHooks::openEntryForRow, [&opened](int r) { opened << r; });
     m_window->auctionlist->addRow(row({.item = "1", .price = "1", .limit = "2"}));
-    m_window->auctionlist->doubleClick();
+    emit m_window->auctionlist->DoubleClick();
     QVERIFY(opened.isEmpty());
 }
 

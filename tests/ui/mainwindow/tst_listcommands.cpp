@@ -2,6 +2,7 @@
 // addresses they open in the browser.
 #include <QFile>
 #include <QPointer>
+#include <QMenu>
 #include <QTest>
 
 #include "core/entry/ItemAddresses.h"
@@ -142,11 +143,11 @@ void ListCommandsTest::viewItemPage()
 void ListCommandsTest::searchMenu()
 {
     const BevelButton* search = mainWindow().searchbutton;
-    QCOMPARE(search->menuRowCount(), 4);
-    QCOMPARE(search->menuRowText(0), QStringLiteral("Search USA"));
-    QCOMPARE(search->menuRowText(1), QStringLiteral("Search UK"));
-    QCOMPARE(search->menuRowText(2), QStringLiteral("Search Canada"));
-    QCOMPARE(search->menuRowText(3), QStringLiteral("Search Australia"));
+    QCOMPARE(search->menu()->actions().size(), 4);
+    QCOMPARE(search->menu()->actions().at(0)->text(), QStringLiteral("Search USA"));
+    QCOMPARE(search->menu()->actions().at(1)->text(), QStringLiteral("Search UK"));
+    QCOMPARE(search->menu()->actions().at(2)->text(), QStringLiteral("Search Canada"));
+    QCOMPARE(search->menu()->actions().at(3)->text(), QStringLiteral("Search Australia"));
 }
 
 void ListCommandsTest::searchSimilar_data()

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
+#include <QTreeView>
 
 #include "core/bidding/BidConversation.h"
 #include "core/scheduler/Scheduler.h"
@@ -179,8 +180,8 @@ void MainFormTest::startState()
     QVERIFY(window.ebayradio->value());
     QVERIFY(!window.autoradio->value());
     QCOMPARE(window.currencypopup->listCount(), 4);
-    QCOMPARE(window.currencypopup->rowText(3), QStringLiteral("Australian Dollars"));
-    QCOMPARE(window.syncmenu->rowText(5), QStringLiteral("4 hours"));
+    QCOMPARE(window.currencypopup->itemText(3), QStringLiteral("Australian Dollars"));
+    QCOMPARE(window.syncmenu->itemText(5), QStringLiteral("4 hours"));
     QCOMPARE(window.syncmenu->toolTip(), QStringLiteral("You should leave to manual when you need to snipe fast."));
     QCOMPARE(window.verifyloginbutton->toolTip(), QStringLiteral("Use this button to verify login information"));
     QVERIFY(!window.audiowarn->value() && !window.enableauto->value() && !window.tbidenable->value());
@@ -191,15 +192,19 @@ void MainFormTest::startState()
     QVERIFY(window.newtimesync->isHidden());
     QVERIFY(!window.newtimesync->isEnabled());
     // Masked password fields; the status fields are read-only, the login result is not.
-    QVERIFY(window.passwd->isPassword() && window.passwd2->isPassword());
-    QVERIFY(!window.login->isPassword());
+    QCOMPARE(window.passwd->lineEdit()->echoMode(), QLineEdit::Password);
+    QCOMPARE(window.passwd2->lineEdit()->echoMode(), QLineEdit::Password);
+    QCOMPARE(window.login->lineEdit()->echoMode(), QLineEdit::Normal);
     QVERIFY(window.editfieldreceive->isReadOnly() && window.editfieldreceive->isMultiline());
     QVERIFY(window.timeDelayStatus->isReadOnly() && window.timeDelayStatus->isMultiline());
     QVERIFY(!window.loginStatus->isReadOnly());
     QCOMPARE(window.auctionlist->headings(), QStringList({"Item Number", "Title", "Price", "Ends", "C", "Bid"}));
     QCOMPARE(window.auctionlist->columnWidths(), QStringLiteral("16%,42%,9%,20%,4%,9%"));
     QCOMPARE(window.auctionlist->rowCount(), 0);
-    QCOMPARE(window.auctionlist->columnAlignment(4) & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    window.auctionlist->addRow(QStringLiteral("1")); // a row shows its "C" cell centred
+    QCOMPARE(window.auctionlist->view()->model()->index(0, 4).data(Qt::TextAlignmentRole).value<Qt::Alignment>() &
+                 Qt::AlignHorizontal_Mask,
+             Qt::AlignHCenter);
     QCOMPARE(window.searchbutton->hasMenu(), true);
     QCOMPARE(window.BevelButton6->hasMenu(), true);
     QCOMPARE(window.etime->font().family(), QStringLiteral("Courier"));
@@ -356,11 +361,12 @@ void MainFormTest::applicationCommands()
 {
     m_fixture.env->hosts.setMaker(MakerKind::Server, "maker.example:8080");
     QStringList calls;
-    App().openAbout = [&calls] { calls << "about"; };
-    App().openPreferences = [&calls] { calls << "preferences"; };
-    App().checkForUpdate = [&calls](const QString& file, const QString& version, const QString& page) {
-        calls << file << version << page;
-    };
+    const ScopedHook about(App(), &WindowHooks::openAbout, [&calls] { calls << "about"; });
+    const ScopedHook preferences(App(), &WindowHooks::openPreferences, [&calls] { calls << "preferences"; });
+    const ScopedHook update(App(), &WindowHooks::checkForUpdate,
+                            [&calls](const QString& file, const QString& version, const QString& page) {
+                                calls << file << version << page;
+                            });
     for (const char* name : {"About", "FilePreferences", "AppleCheckforVantrelUpdate"}) {
         Menu().item(name)->setEnabled(false);
         App().Event_EnableMenuItems();

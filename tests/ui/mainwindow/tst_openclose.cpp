@@ -145,7 +145,7 @@ void OpenCloseTest::openingLoadsTheList()
                            "Placed,true,0,\rtail"));
     MainWindow& window = m_fixture.openMainWindow("me,,5,3,0,0,0,50,40,641,500,0,0,1,1,1");
     QCOMPARE(window.auctionlist->rowCount(), 2);
-    QCOMPARE(window.auctionlist->rowCells(1),
+    QCOMPARE(window.auctionModel()->entryAt(1).cells(),
              QStringList({"2", "Car", "", "Completed", "Y", "9", "9", "Bid Placed", "true", "0"}));
     QCOMPARE(window.hours->text(), QStringLiteral("5"));
     QCOMPARE(window.seconds->text(), QStringLiteral("3"));
@@ -181,7 +181,7 @@ void OpenCloseTest::saveWithEmptyListDeletesTheListFile()
 {
     QVERIFY(writeWholeFile(m_fixture.env->applicationPath("vantrel.data"), "1,a,,,N,,,,false,0,\r"));
     MainWindow& window = m_fixture.openMainWindow("me,,,,0,0,0,50,40,641,500,0,0,1,1,1");
-    window.auctionlist->removeRow(0);
+    window.auctionModel()->removeRow(0);
     window.PushButton9_Action();
     QVERIFY(!QFile::exists(m_fixture.env->applicationPath("vantrel.data")));
     QVERIFY(!m_fixture.prefsFile().isEmpty());
@@ -268,7 +268,7 @@ void OpenCloseTest::listFileThatGivesNoRowsIsSetAsideAtTheFirstSave()
         QCOMPARE(bytesOf(firstAside), earlierAside);
 
     // From here the list is the user's own: emptied, it is no file; what was set aside stays.
-    window.auctionlist->removeRow(0);
+    window.auctionModel()->removeRow(0);
     window.PushButton9_Action();
     QVERIFY(!QFileInfo::exists(path));
     if (folder)

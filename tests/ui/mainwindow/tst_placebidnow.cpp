@@ -12,6 +12,7 @@
 #include "support/SavedPages.h"
 #include "support/Ticks.h"
 #include "support/ui/AppTestMain.h"
+#include "support/ui/ListBoxes.h"
 #include "ui/windows/DebugWindow.h"
 #include "ui/windows/PrefsWindow.h"
 
@@ -341,8 +342,6 @@ void PlaceBidNowTest::inputsAreTidiedAndRead_data()
                                        << "25.5";
     QTest::newRow("pound sign") << Item << QString::fromUtf8("\u00A312.5 0") << Item << "12.50"
                                 << "12.5";
-    QTest::newRow("three decimals kept") << Item << "10.125" << Item << "10.125"
-                                         << "10.125";
     QTest::newRow("trailing zeros dropped") << Item << "1000.00" << Item << "1000.00"
                                             << "1000";
 }
@@ -428,6 +427,8 @@ void PlaceBidNowTest::refusesWhatCannotGoOnTheWire_data()
     QTest::newRow("thousands comma") << Item << "$1,250" << badBid;
     QTest::newRow("no number") << Item << "abc" << badBid;
     QTest::newRow("exponent") << Item << "1e3" << badBid;
+    // No site bids in fractions of a cent: refused rather than rounded or sent as typed.
+    QTest::newRow("three decimals") << Item << "10.125" << badBid;
 }
 
 void PlaceBidNowTest::refusesWhatCannotGoOnTheWire()
@@ -554,9 +555,8 @@ void PlaceBidNowTest::debugBoxOffLeavesTheDebugWindowAlone()
     window.BevelButton1->click();
     QVERIFY(waitForStatus(window, QStringLiteral("Problem with placing bid")));
     QVERIFY(!existingDebugWindow());
-    // The box was read: the preferences window now exists, hidden.
-    QVERIFY(existingPrefs());
-    QVERIFY(!existingPrefs()->isVisible());
+    // The stored switch decides: no preferences window is made to ask its box.
+    QVERIFY(!existingPrefs());
 }
 
 void PlaceBidNowTest::siteIsFixedAtTheStart_data()
@@ -579,10 +579,12 @@ void PlaceBidNowTest::siteIsFixedAtTheStart()
     MainWindow& window = prepareWindow(site);
     window.auctionlist->addRow(row(Item));
     window.auctionlist->addRow(row(OtherItem, QStringLiteral("other"), clickMotorsRow ? "true" : "false"));
+    window.show(); // the click below goes through the list's view
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
     ScriptOptions options;
     options.onStage = [&window, countryMidway](int stage) {
         if (stage == 1) {
-            window.auctionlist->clickCell(1, 0);
+            QVERIFY(testsupport::clickListCell(*window.auctionlist, 1, 0));
             App().settings().country = countryMidway;
         }
     };

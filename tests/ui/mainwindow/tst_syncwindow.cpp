@@ -137,7 +137,7 @@ void SyncWindowTest::selectionFollowsTheStep()
     w.priceSync()->stepTimer()->fire();
     QCOMPARE(w.auctionlist->listIndex(), 1);
     QTRY_VERIFY(!w.priceSync()->pending());
-    QCOMPARE(w.auctionlist->selCount(), 0);
+    QCOMPARE(w.auctionlist->listIndex(), -1);
 }
 
 // The menu's choice reaches the price sync and the settings.

@@ -1,6 +1,7 @@
 // The main window's official-time check against the local site's time pages: the proposed hours
 // offset and delay for each site, empty fields filled and an entered offset flagged, the failures that
 // change nothing, and "View Official Time".
+#include <QMenu>
 #include <QTest>
 
 #include <memory>
@@ -99,11 +100,11 @@ void TimeCheckTest::menuEntries()
 {
     BevelButton& button = *window().BevelButton6;
     QCOMPARE(button.caption(), QStringLiteral("Check Time + Delay"));
-    QCOMPARE(button.menuRowCount(), 4);
-    QCOMPARE(button.menuRowText(0), QStringLiteral("USA"));
-    QCOMPARE(button.menuRowText(1), QStringLiteral("British Standard Time"));
-    QCOMPARE(button.menuRowText(2), QStringLiteral("Canadian Eastern Standard Time"));
-    QCOMPARE(button.menuRowText(3), QStringLiteral("Australian Standard Time"));
+    QCOMPARE(button.menu()->actions().size(), 4);
+    QCOMPARE(button.menu()->actions().at(0)->text(), QStringLiteral("USA"));
+    QCOMPARE(button.menu()->actions().at(1)->text(), QStringLiteral("British Standard Time"));
+    QCOMPARE(button.menu()->actions().at(2)->text(), QStringLiteral("Canadian Eastern Standard Time"));
+    QCOMPARE(button.menu()->actions().at(3)->text(), QStringLiteral("Australian Standard Time"));
 }
 
 void TimeCheckTest::proposals_data()

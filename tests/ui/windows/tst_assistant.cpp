@@ -2,6 +2,7 @@
 // main window.
 #include <QDir>
 #include <QImage>
+#include <QLineEdit>
 #include <QTest>
 
 #include "platform/HttpClient.h"
@@ -195,7 +196,7 @@ void AssistantTest::openFillsTheAnswersFromTheSettings()
     AssistantWindow& window = Assistant();
     QCOMPARE(window.ausername->text(), QStringLiteral("Buyer One"));
     QCOMPARE(window.apassword->text(), QStringLiteral("pa ss\r"));
-    QVERIFY(window.apassword->isPassword());
+    QCOMPARE(window.apassword->lineEdit()->echoMode(), QLineEdit::Password);
     QCOMPARE(window.ahours->text(), QStringLiteral("-5.5"));
     QCOMPARE(window.adelay->text(), QStringLiteral("3"));
     const RadioButton* buttons[] = {window.cradio1, window.cradio2, window.cradio3, window.cradio4};

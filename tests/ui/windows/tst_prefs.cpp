@@ -31,8 +31,6 @@ private slots:
     void engineValueComesFromTheVisibleButton();
     void countryChangesAtOnce();
     void rerunSetupWizardBringsTheAssistantBackAtTheNextStart();
-    void debugSwitchQueryCreatesTheWindowHidden();
-    void debugSwitchFollowsTheBoxBeforeOk();
     void preferencesCommandShowsTheOneWindow();
 
 private:
@@ -176,31 +174,6 @@ void PrefsTest::rerunSetupWizardBringsTheAssistantBackAtTheNextStart()
     app.settings().wizard = 1;
     app.loadPreferences();
     QCOMPARE(app.settings().wizard, 0);
-}
-
-void PrefsTest::debugSwitchQueryCreatesTheWindowHidden()
-{
-    QVERIFY(!existingPrefs());
-    QVERIFY(!debugSwitchOn());
-    PrefsWindow* hidden = existingPrefs();
-    QVERIFY(hidden);
-    QVERIFY(!hidden->isVisible());
-
-    // The hidden window answers from then on and is the one the "Preferences" command shows.
-    App().settings().enabledebug = true;
-    QVERIFY(!debugSwitchOn());
-    App().FilePreferences_Action();
-    QCOMPARE(existingPrefs(), hidden);
-    QVERIFY(hidden->isVisible());
-}
-
-void PrefsTest::debugSwitchFollowsTheBoxBeforeOk()
-{
-    App().settings().enabledebug = true;
-    QVERIFY(debugSwitchOn()); // a new window takes the switch as the last "OK" left it
-    existingPrefs()->enabledebug->setValue(false);
-    QVERIFY(!debugSwitchOn());
-    QVERIFY(App().settings().enabledebug);
 }
 
 void PrefsTest::preferencesCommandShowsTheOneWindow()

@@ -39,7 +39,7 @@ private slots:
     void tipsTextAndItsLastLine();
     void tipsTextFollowsTheWindowSize();
     void debugShowsTheFailedPageWhenSwitchedOn();
-    void debugStaysShutWhenSwitchedOff();
+    void debugFollowsTheStoredSwitch();
     void debugClearAndClose();
     void debugListenAndDisconnectChangeNothing();
     void debugAreasFollowTheWindowSize();
@@ -135,15 +135,28 @@ void UtilityWindowsTest::debugShowsTheFailedPageWhenSwitchedOn()
     QCOMPARE(window->EditField1->text(), QStringLiteral("second page"));
 }
 
-void UtilityWindowsTest::debugStaysShutWhenSwitchedOff()
+// The switch as the preferences' "OK" stored it decides: a box ticked but not confirmed does not, and
+// asking opens no preferences window.
+void UtilityWindowsTest::debugFollowsTheStoredSwitch()
 {
     QVERIFY(!showPageInDebugWindow(QStringLiteral("page")));
     QVERIFY(!existingDebugWindow());
-    // The question left a hidden preferences window whose box decides from now on.
-    QVERIFY(existingPrefs());
-    existingPrefs()->enabledebug->setValue(true);
+    QVERIFY(!existingPrefs());
+
+    PrefsWindow& window = prefs();
+    window.enabledebug->setValue(true);
+    QVERIFY(!showPageInDebugWindow(QStringLiteral("page")));
+    QVERIFY(!existingDebugWindow());
+    window.PushButton1->click(); // "OK"
+    QVERIFY(App().settings().enabledebug);
     QVERIFY(showPageInDebugWindow(QStringLiteral("page")));
     QVERIFY(existingDebugWindow());
+
+    App().settings().enabledebug = false;
+    existingDebugWindow()->close();
+    QTRY_VERIFY(!existingDebugWindow());
+    QVERIFY(!showPageInDebugWindow(QStringLiteral("page")));
+    QVERIFY(!existingDebugWindow());
 }
 
 void UtilityWindowsTest::debugClearAndClose()

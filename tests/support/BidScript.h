@@ -115,10 +115,10 @@ inline bidding::BidRequest orderFor(Site site, bool holdForTurbo = false, const 
     return order;
 }
 
-// The order "Place Bid Now" gives for `item` at 25.50 on `site`, in the currency the site is priced in.
+// The order "Place Bid Now" gives for `item` at 25.50 on `site`, in the currency of its hosts (Motors in dollars).
 inline bidding::BidRequest pressOrderFor(Site site, const QString& item = Item)
 {
-    return orderFor(site, false, item, QStringLiteral("25.5"), core::currencyIndex(site));
+    return orderFor(site, false, item, QStringLiteral("25.5"), core::hostsIndex(site));
 }
 
 // A list row of `item` with the given result text, ending years ahead.

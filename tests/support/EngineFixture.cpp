@@ -74,7 +74,7 @@ void EngineFixture::showTurbo(TurboBidState state)
 int EngineFixture::tickAt(const QDateTime& local)
 {
     env.clock.setNow(local);
-    ModeTimer& timer = *scheduler().autobidtimer;
+    ModeTimer& timer = *scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"));
     timer.setMode(1);
     timer.fire();
     const int mode = timer.mode();

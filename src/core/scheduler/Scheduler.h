@@ -69,8 +69,6 @@ public:
     Scheduler(AuctionListModel& list, Settings& settings, bidding::BidConversation& conversation,
               QObject* parent = nullptr);
 
-    ModeTimer* autobidtimer = nullptr;
-
     // The watch over the local clock's offset from UTC; what it says comes out as statusText.
     ClockWatch& clockWatch() const { return *m_clockWatch; }
 
@@ -121,6 +119,7 @@ private:
     bool heldPageOutdated(const CellReader& cell) const;
     Fields fields() const { return m_fields ? m_fields() : Fields{}; }
 
+    ModeTimer* autobidtimer = nullptr;
     QString aimedItem; // ItemNumber of the last aim made; rows of that item are not aimed again
     bool sent = false; // the page held for the aim has been sent and its reply is awaited
     // Rows (waitingKey) found due while automatic bidding was on that no tick could start yet: when

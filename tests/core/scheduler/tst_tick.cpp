@@ -109,7 +109,7 @@ void TickTest::setList(const QList<QStringList>& rows)
 
 void TickTest::tick()
 {
-    ModeTimer& timer = *engines().scheduler().autobidtimer;
+    ModeTimer& timer = *engines().scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"));
     timer.setMode(1);
     timer.fire();
     QCOMPARE(timer.mode(), 1);
@@ -406,7 +406,7 @@ void TickTest::endedRowsSaySoOnce()
 
 void TickTest::timerIsPreciseAndSwitchedOnAgain()
 {
-    ModeTimer& timer = *engines().scheduler().autobidtimer;
+    ModeTimer& timer = *engines().scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"));
     QVERIFY(timer.isPrecise());
     QCOMPARE(timer.period(), 1000);
 
@@ -441,7 +441,7 @@ void TickTest::timerIsPreciseAndSwitchedOnAgain()
 void TickTest::failingTickSwitchesItsTimerOnAgain()
 {
     setList({row(QStringLiteral("770000000001"), endA)});
-    ModeTimer& timer = *engines().scheduler().autobidtimer;
+    ModeTimer& timer = *engines().scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"));
     timer.setMode(1);
     FailingClock failing;
     Clock* previous = platform::setClock(&failing);
@@ -469,7 +469,7 @@ void TickTest::pendingTickIsNotPostponedByAReply_data()
 void TickTest::pendingTickIsNotPostponedByAReply()
 {
     QFETCH(QString, reply);
-    ModeTimer& timer = *engines().scheduler().autobidtimer;
+    ModeTimer& timer = *engines().scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"));
     engines().scheduler().setAutomatic(true);
     if (reply == QLatin1String("held page")) {
         // The aim's confirmation page never comes from the site: the test hands it over when it chooses.

@@ -527,9 +527,9 @@ void PlaceBidNowTest::emptyPasswordSendsNothing()
     } else if (start == QLatin1String("tick")) {
         m_fixture.env->clock.setNow(QDateTime(QDate(2012, 3, 14), QTime(18, 30, 5)));
         window.seconds->setText(QStringLiteral("2"));
-        window.bidScheduler().autobidtimer->setMode(1);
-        window.bidScheduler().autobidtimer->fire();
-        window.bidScheduler().autobidtimer->setMode(0);
+        window.bidScheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->setMode(1);
+        window.bidScheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->fire();
+        window.bidScheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->setMode(0);
         App().settings().autobid = false;
     } else {
         window.verifyloginbutton_Action();

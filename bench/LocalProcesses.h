@@ -197,9 +197,10 @@ struct Snipe
 };
 
 // Starts the program with automatic bidding on over `snipes` (their item and end set; lead "0", bid
-// limit 25.00) against the running `site`, waits until every end has passed, quits it the normal way
-// and fills in what the site's log and the saved list say. False when the program did not run through.
-inline bool runSnipes(SiteProcess& site, QList<Snipe>& snipes)
+// limit 25.00) and then `otherRows` against the running `site`, waits until every end has passed, quits
+// it the normal way and fills in what the site's log and the saved list say. False when the program did
+// not run through.
+inline bool runSnipes(SiteProcess& site, QList<Snipe>& snipes, const QList<QStringList>& otherRows = {})
 {
     QList<QStringList> rows;
     for (Snipe& snipe : snipes) {
@@ -207,6 +208,7 @@ inline bool runSnipes(SiteProcess& site, QList<Snipe>& snipes)
         rows.append(testrows::row(snipe.item, testrows::endTimeText(QDateTime::fromMSecsSinceEpoch(snipe.endMs)),
                                   QStringLiteral("0")));
     }
+    rows += otherRows;
     // Assistant done, automatic bidding on, no hours offset (site time = local time), no delay.
     ProgramFolder folder(QStringLiteral("bidder,secret,,0,0,0,1,50,40,641,500,0,0,1,1,1"), rows);
     if (!folder.ok() || !folder.useHostsOf(site))

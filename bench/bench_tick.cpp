@@ -23,8 +23,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <map>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>

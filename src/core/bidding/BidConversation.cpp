@@ -452,8 +452,8 @@ void BidConversation::armEndTimer()
     if (!m_running || m_confirmSent || !m_order.auctionEnd)
         return;
     // Just after the whole second at which the end is reached on the site clock.
-    const qint64 wait = (*m_order.auctionEnd - siteNow()) * 1000 - platform::clock().now().time().msec() +
-                        scheduler::TickMarginMs;
+    const qint64 wait =
+        (*m_order.auctionEnd - siteNow()) * 1000 - platform::clock().now().time().msec() + scheduler::TickMarginMs;
     m_endTimer->setPeriod(int(std::clamp<qint64>(wait, 0, MaxEndWaitMs)));
     m_endTimer->setMode(1);
 }

@@ -87,8 +87,7 @@ TickWalk walkTick(const AuctionListModel& list, const TickInput& input)
             holds = input.conversationRunning; // the send's reply is awaited
         } else if (aimedRow >= 0) {
             // Before its page is held the aim lasts only while its conversation runs.
-            holds = now < *aimedTimes.end &&
-                    (input.turbo == TurboBidState::TurboAim || input.conversationRunning);
+            holds = now < *aimedTimes.end && (input.turbo == TurboBidState::TurboAim || input.conversationRunning);
             if (holds && input.turbo == TurboBidState::TurboAim && !input.conversationRunning &&
                 now >= *bidMoment(aimedTimes, delay, true)) {
                 plan.action = TickAction::Send;

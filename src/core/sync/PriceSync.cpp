@@ -121,8 +121,7 @@ void PriceSync::resume()
     if (m_syncropricetimer->mode() == mode)
         return;
     if (mode == 2 && due) {
-        m_syncropricetimer->resumeRepeating(
-            int(std::clamp<qint64>(platform::clock().now().msecsTo(*due), 0, INT_MAX)));
+        m_syncropricetimer->resumeRepeating(int(std::clamp<qint64>(platform::clock().now().msecsTo(*due), 0, INT_MAX)));
         return;
     }
     m_syncropricetimer->setMode(mode);

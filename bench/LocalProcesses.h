@@ -200,11 +200,12 @@ struct Snipe
 // limit 25.00) against the running `site`, waits until every end has passed, quits it the normal way
 // and fills in what the site's log and the saved list say. False when the program did not run through.
 // `fillerRows` entries bid long ago (done, a result, ending a year after the snipes) come first, so that
-// the program works on a long list.
-inline bool runSnipes(SiteProcess& site, QList<Snipe>& snipes, int fillerRows = 0)
+// the program works on a long list; `otherRows` follow the snipes.
+inline bool runSnipes(SiteProcess& site, QList<Snipe>& snipes, int fillerRows = 0,
+                      const QList<QStringList>& otherRows = {})
 {
     QList<QStringList> rows;
-    rows.reserve(fillerRows + snipes.size());
+    rows.reserve(fillerRows + snipes.size() + otherRows.size());
     const QString fillerEnd = testrows::endTimeText(QDateTime::currentDateTime().addYears(1));
     for (int i = 0; i < fillerRows; ++i) {
         rows.append(testrows::row({.item = QString::number(130000000000LL + i),
@@ -218,6 +219,7 @@ inline bool runSnipes(SiteProcess& site, QList<Snipe>& snipes, int fillerRows = 
         rows.append(testrows::row(snipe.item, testrows::endTimeText(QDateTime::fromMSecsSinceEpoch(snipe.endMs)),
                                   QStringLiteral("0")));
     }
+    rows += otherRows;
     // Assistant done, automatic bidding on, no hours offset (site time = local time), no delay.
     ProgramFolder folder(QStringLiteral("bidder,secret,,0,0,0,1,50,40,641,500,0,0,1,1,1"), rows);
     if (!folder.ok() || !folder.useHostsOf(site))

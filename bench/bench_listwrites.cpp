@@ -107,7 +107,7 @@ public:
     void tick(const QDateTime& local)
     {
         m_clock->setNow(local);
-        ModeTimer& timer = *scheduler->autobidtimer;
+        ModeTimer& timer = *scheduler->findChild<ModeTimer*>(QStringLiteral("autobidtimer"));
         timer.setMode(1);
         timer.fire();
         timer.setMode(0);

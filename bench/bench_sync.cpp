@@ -2,14 +2,16 @@
 // the step timer pacing the rows 100 ms apart, each reply read and written into the list, which the
 // list box then repaints. The program's figure is the process's CPU time a row over the whole pass,
 // handlers, repaints and all. Its floor is the same pages fetched alone at the same pace with the same
-// window shown and left alone: the wire and the local site (which runs in this process) without the
-// program. The two passes take turns, so that a busy machine weighs on both alike.
+// window shown and left alone: the wire without the program. The local site is the `fakesite` program,
+// a process of its own, so its work weighs on neither side. The two passes take turns, so that a busy
+// machine weighs on both alike; the figures are medians over the passes.
 #include "Figures.h"
+#include "LocalProcesses.h"
 
 #include "app/VantrelApp.h"
 #include "core/AuctionListModel.h"
 #include "core/sync/PriceSync.h"
-#include "fakesite/FakeSite.h"
+#include "platform/HostTable.h"
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
 #include "support/SavedPages.h"
@@ -21,6 +23,8 @@
 #include <QAbstractEventDispatcher>
 #include <QEvent>
 #include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -31,6 +35,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -40,7 +45,8 @@ constexpr int pacingMs = 100;
 
 using Clock = std::chrono::steady_clock;
 
-fakesite::FakeSite* g_site = nullptr;
+benchproc::SiteProcess* g_site = nullptr;
+QString g_itemHost; // the site's "/itm/" host
 
 double cpuMs()
 {
@@ -147,7 +153,7 @@ Pass fetchAlone(QWidget* listView)
             pacing.setMode(0);
             return;
         }
-        client.get(QStringLiteral("http://%1/itm/%2").arg(g_site->httpHost(), itemOf(sent++)));
+        client.get(QStringLiteral("http://%1/itm/%2").arg(g_itemHost, itemOf(sent++)));
     });
     QObject::connect(&client, &HttpClient::PageReceived, &client, [&] { ++pages; });
     return timePass(
@@ -164,29 +170,35 @@ Pass syncAsTheProgram(MainWindow& window, QWidget* listView)
     Pass pass = timePass(
         listView, [&] { window.BevelButton5_Action(); },
         [&] { return pages == rowCount && sync.position() > rowCount && sync.stepTimer()->mode() == 0; });
-    pass.ok = pass.ok && window.auctionModel()->cell(rowCount - 1, CurrentPrice) == QLatin1String("1234.50") &&
-              g_site->requests().size() == rowCount;
+    pass.ok = pass.ok && window.auctionModel()->cell(rowCount - 1, CurrentPrice) == QLatin1String("1234.50");
     return pass;
 }
 
-struct Totals
+// Each pass's figures, in turns with the floor's.
+struct Passes
 {
-    Pass floor;
-    Pass program;
-    int passes = 0;
+    std::vector<double> floorCpuPerRow;
+    std::vector<double> programCpuPerRow;
+    std::vector<double> paints;
+    std::vector<double> wallMsPerRow;
     void add(const Pass& floorPass, const Pass& programPass)
     {
-        floor.add(floorPass);
-        program.add(programPass);
-        ++passes;
+        floorCpuPerRow.push_back(floorPass.cpuMs / rowCount);
+        programCpuPerRow.push_back(programPass.cpuMs / rowCount);
+        paints.push_back(programPass.paints);
+        wallMsPerRow.push_back(programPass.wallMs / rowCount);
     }
-    double floorCpuPerRow() const { return floor.cpuMs / passes / rowCount; }
-    double programCpuPerRow() const { return program.cpuMs / passes / rowCount; }
-    double ratio() const { return programCpuPerRow() / floorCpuPerRow(); }
-    double paintsPerPass() const { return double(program.paints) / passes; }
-    double wallMsPerRow() const { return program.wallMs / passes / rowCount; }
+    int count() const { return int(programCpuPerRow.size()); }
+    double ratio() const { return benchfig::median(programCpuPerRow) / benchfig::median(floorCpuPerRow); }
 };
-Totals g_totals;
+Passes g_passes;
+
+// The site saw each row's page asked for once in the pass just run.
+bool siteSawEveryRow()
+{
+    return benchproc::waitUntil([] { return g_site->log().size() >= rowCount; }, 5000) &&
+           g_site->log().size() == rowCount;
+}
 
 void syncPass(benchmark::State& state)
 {
@@ -201,26 +213,27 @@ void syncPass(benchmark::State& state)
     for (auto _ : state) {
         fillList(window);
         QTest::qWait(50); // the filled list painted before either pass
-        g_site->clearRequests();
+        g_site->clearLog();
         const Pass floor = fetchAlone(listView);
+        const bool floorSeen = siteSawEveryRow();
         fillList(window);
         QTest::qWait(50);
-        g_site->clearRequests();
+        g_site->clearLog();
         const Pass program = syncAsTheProgram(window, listView);
-        if (!floor.ok || !program.ok) {
+        if (!floor.ok || !program.ok || !floorSeen || !siteSawEveryRow()) {
             state.SkipWithError("a pass did not read every row exactly once");
             return;
         }
         state.SetIterationTime(program.wallMs / 1000);
-        g_totals.add(floor, program);
+        g_passes.add(floor, program);
     }
-    state.counters["cpu_ms_per_row"] = g_totals.programCpuPerRow();
-    state.counters["floor_cpu_ms_per_row"] = g_totals.floorCpuPerRow();
-    state.counters["ratio"] = g_totals.ratio();
-    state.counters["list_paints_per_pass"] = g_totals.paintsPerPass();
-    state.counters["wall_ms_per_row"] = g_totals.wallMsPerRow();
+    state.counters["cpu_ms_per_row"] = benchfig::median(g_passes.programCpuPerRow);
+    state.counters["floor_cpu_ms_per_row"] = benchfig::median(g_passes.floorCpuPerRow);
+    state.counters["ratio"] = g_passes.ratio();
+    state.counters["list_paints_per_pass"] = benchfig::median(g_passes.paints);
+    state.counters["wall_ms_per_row"] = benchfig::median(g_passes.wallMsPerRow);
 }
-BENCHMARK(syncPass)->Name("sync/pass_window_shown")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(syncPass)->Name("sync/pass_window_shown")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
@@ -228,24 +241,35 @@ int main(int argc, char** argv)
 {
     testsupport::prepareTestProcess();
     VantrelApp app(argc, argv);
-    fakesite::FakeSite localSite;
-    if (!localSite.start())
-        qFatal("the local site does not start");
-    localSite.route("GET", "/itm/*",
-                    fakesite::Reply::html(testpages::savedPage(QStringLiteral("sync/us_current.html"))));
-    g_site = &localSite;
+    // The site's one page: every "/itm/" address gets the saved item page.
+    QTemporaryDir demo;
+    if (!demo.isValid() ||
+        !writeWholeFile(demo.filePath(QStringLiteral("routes.ini")), QStringLiteral("GET /itm/* = item.html\n")))
+        qFatal("the site's pages cannot be written");
+    QFile page(demo.filePath(QStringLiteral("item.html")));
+    if (!page.open(QIODevice::WriteOnly) ||
+        page.write(testpages::savedPage(QStringLiteral("sync/us_current.html"))) < 0)
+        qFatal("the site's pages cannot be written");
+    page.close();
+    benchproc::SiteProcess site;
+    if (!site.start(0, demo.path()))
+        qFatal("the local site program does not start");
+    g_site = &site;
     {
-        TestEnvironment environment(localSite);
+        TestEnvironment environment;
+        environment.hosts.loadFile(site.hostsFile());
+        g_itemHost = environment.hosts.host(0, HostKind::Web);
         if (!benchfig::initialize(argc, argv))
             return 1;
         benchfig::runAll();
         destroyMainWindow();
     }
-    if (g_totals.passes > 0)
-        std::printf("price sync, window shown (%d passes in turns with the floor): floor %.3f ms CPU a row (the "
-                    "pages fetched alone), program %.3f ms CPU a row with %.0f list paints a pass, ratio %.2fx; "
-                    "%.1f ms a row against the 100 ms pacing\n",
-                    g_totals.passes, g_totals.floorCpuPerRow(), g_totals.programCpuPerRow(), g_totals.paintsPerPass(),
-                    g_totals.ratio(), g_totals.wallMsPerRow());
+    if (g_passes.count() > 0)
+        std::printf("price sync, window shown, site in a process of its own (%d passes in turns with the floor, "
+                    "medians): floor %.3f ms CPU a row (the pages fetched alone), program %.3f ms CPU a row with "
+                    "%.0f list paints a pass, ratio %.2fx; %.1f ms a row against the 100 ms pacing\n",
+                    g_passes.count(), benchfig::median(g_passes.floorCpuPerRow),
+                    benchfig::median(g_passes.programCpuPerRow), benchfig::median(g_passes.paints), g_passes.ratio(),
+                    benchfig::median(g_passes.wallMsPerRow));
     return 0;
 }

@@ -3,9 +3,10 @@
 //   clock's next whole second, from the very first tick on; each moment's lateness is the time from the
 //   whole second to the tick that meets it. Its floor is the margin the program adds on purpose.
 // - real snipes: the program itself, automatic bidding on, against the local site program (a process
-//   of its own), over auctions whose bid moments are seconds apart; the lateness of the bid page
-//   (stage 1) and of the confirm-bid form at the site, from each moment. Their floor is the tick's own
-//   lateness measured above.
+//   of its own), over auctions whose bid moments are seconds apart in a list of 100 and one of 50,000
+//   rows (the others ending a year out); the lateness of the bid page (stage 1) and of the confirm-bid
+//   form at the site, from each moment, as medians. Their floor is the tick's own lateness measured
+//   above, in the same run.
 #include "Figures.h"
 #include "LocalProcesses.h"
 
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <vector>
 
 namespace {
@@ -34,8 +36,20 @@ double worst(const std::vector<double>& values)
 }
 
 std::vector<double> g_tick;
-std::vector<double> g_stage1;
-std::vector<double> g_confirm;
+// By list length.
+std::map<int, std::vector<double>> g_stage1;
+std::map<int, std::vector<double>> g_confirm;
+
+// Rows that only lengthen the list: open, ending a year out.
+QList<QStringList> laterRows(int count)
+{
+    QList<QStringList> rows;
+    rows.reserve(count);
+    const QString end = testrows::endTimeText(QDateTime::currentDateTime().addDays(365));
+    for (int i = 0; i < count; ++i)
+        rows.append(testrows::row(QString::number(160000000001LL + i), end, QStringLiteral("2")));
+    return rows;
+}
 
 int msIntoSecond(WallClock::time_point now)
 {
@@ -90,6 +104,8 @@ void realSnipes(benchmark::State& state)
         state.SkipWithError("the local site program does not start");
         return;
     }
+    const int listRows = int(state.range(0));
+    const QList<QStringList> others = laterRows(listRows - Snipes);
     std::vector<double> stage1;
     std::vector<double> confirm;
     for (auto _ : state) {
@@ -102,7 +118,7 @@ void realSnipes(benchmark::State& state)
             snipe.endMs = first + i * 4000;
             snipes.append(snipe);
         }
-        if (!benchproc::runSnipes(site, snipes)) {
+        if (!benchproc::runSnipes(site, snipes, 0, others)) {
             state.SkipWithError("the program did not run through");
             return;
         }
@@ -115,8 +131,8 @@ void realSnipes(benchmark::State& state)
             confirm.push_back(double(snipe.confirmMs - snipe.momentMs));
         }
     }
-    g_stage1.insert(g_stage1.end(), stage1.begin(), stage1.end());
-    g_confirm.insert(g_confirm.end(), confirm.begin(), confirm.end());
+    g_stage1[listRows].insert(g_stage1[listRows].end(), stage1.begin(), stage1.end());
+    g_confirm[listRows].insert(g_confirm[listRows].end(), confirm.begin(), confirm.end());
     const double floor = median(g_tick);
     state.counters["stage1_median_ms"] = median(stage1);
     state.counters["stage1_worst_ms"] = worst(stage1);
@@ -129,7 +145,7 @@ void realSnipes(benchmark::State& state)
 } // namespace
 
 BENCHMARK(tick)->Name("lateness/aligned_tick")->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK(realSnipes)->Name("lateness/real_snipes")->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(realSnipes)->Name("lateness/real_snipes_rows")->Arg(100)->Arg(50000)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv)
 {
@@ -139,10 +155,12 @@ int main(int argc, char** argv)
     benchfig::runAll();
     std::printf("aligned tick past %zu moments: median %.3f ms, worst %.3f ms (floor: the %d ms margin)\n",
                 g_tick.size(), median(g_tick), worst(g_tick), scheduler::TickMarginMs);
-    if (!g_stage1.empty())
-        std::printf("real snipes (%zu): bid page median %.0f ms, worst %.0f ms; confirm-bid form median %.0f ms, "
-                    "worst %.0f ms after the moment; %.1fx the tick's median\n",
-                    g_stage1.size(), median(g_stage1), worst(g_stage1), median(g_confirm), worst(g_confirm),
-                    median(g_tick) > 0 ? median(g_stage1) / median(g_tick) : 0.0);
+    for (const auto& [rows, stage1] : g_stage1) {
+        const std::vector<double>& confirm = g_confirm[rows];
+        std::printf("real snipes, %d rows (%zu): bid page median %.0f ms, worst %.0f ms; confirm-bid form median "
+                    "%.0f ms, worst %.0f ms after the moment; %.1fx the tick's median\n",
+                    rows, stage1.size(), median(stage1), worst(stage1), median(confirm), worst(confirm),
+                    median(g_tick) > 0 ? median(stage1) / median(g_tick) : 0.0);
+    }
     return 0;
 }

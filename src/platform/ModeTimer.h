@@ -1,5 +1,7 @@
 #pragma once
-// Timer with a mode, as the windows use them: 0 off, 1 single shot (one Action, then off), 2 repeating.
+// A timer with a mode, as the scheduler, the bid conversation and the syncs pace their work: 0 off,
+// 1 single shot (one Action, then off), 2 repeating; a repeating countdown can resume where it was held,
+// and tests run its Action with fire() instead of waiting.
 #include <QObject>
 #include <QTimer>
 

@@ -27,13 +27,13 @@ private:
 void EnginesResetTest::resetGivesNewEngines()
 {
     Engines* before = &App().engines();
-    before->scheduler().autobidtimer->setMode(1);
+    before->scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->setMode(1);
     before->priceSync().intervalTimer()->setMode(2);
     QPointer<Engines> watch(before);
 
     App().resetState();
     QVERIFY(watch.isNull());
-    QCOMPARE(App().engines().scheduler().autobidtimer->mode(), 0);
+    QCOMPARE(App().engines().scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->mode(), 0);
     QCOMPARE(App().engines().priceSync().intervalTimer()->mode(), 0);
     QCOMPARE(&mainWindow().bidConversation(), &App().engines().conversation());
     QCOMPARE(mainWindow().priceSync(), &App().engines().priceSync());

@@ -9,7 +9,7 @@ namespace testticks {
 // behind the test's back. Returns the mode the tick left the timer in: 1, as every tick must leave it.
 inline int tickOnce(scheduler::Scheduler& scheduler)
 {
-    ModeTimer& timer = *scheduler.autobidtimer;
+    ModeTimer& timer = *scheduler.findChild<ModeTimer*>(QStringLiteral("autobidtimer"));
     timer.setMode(1);
     timer.fire();
     const int mode = timer.mode();

@@ -10,6 +10,7 @@
 #include "core/bidding/ReplyClassifier.h"
 #include "core/bidding/SignInForm.h"
 #include "core/bidding/StatusTexts.h"
+#include "core/scheduler/Scheduler.h"
 #include "platform/Clock.h"
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
@@ -438,7 +439,8 @@ void BidConversation::armEndTimer()
     if (!m_running || m_confirmSent || !m_order.auctionEnd)
         return;
     // Just after the whole second at which the end is reached on the site clock.
-    const qint64 wait = (*m_order.auctionEnd - siteNow()) * 1000 - platform::clock().now().time().msec() + 5;
+    const qint64 wait =
+        (*m_order.auctionEnd - siteNow()) * 1000 - platform::clock().now().time().msec() + scheduler::TickMarginMs;
     m_endTimer->setPeriod(int(std::clamp<qint64>(wait, 0, MaxEndWaitMs)));
     m_endTimer->setMode(1);
 }

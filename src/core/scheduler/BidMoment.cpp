@@ -22,36 +22,11 @@ qint64 floorDiv(qint64 a, qint64 b)
     return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
-// Rows of the auction list: their bid times as the list keeps them read.
-struct ListRows
-{
-    const AuctionListModel& list;
-    int count() const { return list.rowCount(); }
-    BidTimes times(int row) const { return list.bidTimesAt(row); }
-    const QString& item(int row) const { return list.entryAt(row).itemNumber; }
-};
-
-// Rows held as cells in record order: each row's times read as it is walked.
-struct CellRows
-{
-    const QList<QStringList>& rows;
-    int count() const { return int(rows.size()); }
-    const QString& cell(int row, int column) const
-    {
-        static const QString none;
-        const QStringList& cells = rows.at(row);
-        return column < cells.size() ? cells.at(column) : none;
-    }
-    BidTimes times(int row) const
-    {
-        return bidTimesOf(cell(row, EndTime), cell(row, SnipeDone), cell(row, LeadTimeIndex));
-    }
-    const QString& item(int row) const { return cell(row, ItemNumber); }
-};
+} // namespace
 
 // The whole tick in one walk over every row: what the watch gathers, and for the plan the first row of
-// each kind a rule of planTick looks for; the plan is then decided from those rows alone.
-template <typename Rows> TickWalk walkRows(const Rows& rows, const TickInput& input)
+// each kind a rule of the plan looks for; the plan is then decided from those rows alone.
+TickWalk walkTick(const AuctionListModel& list, const TickInput& input)
 {
     TickWalk walk;
     TickPlan& plan = walk.plan;
@@ -62,33 +37,36 @@ template <typename Rows> TickWalk walkRows(const Rows& rows, const TickInput& in
     const QString& aimed = input.aimedItem;
 
     int aimedRow = -1; // the first open row of the aimed item
-    qint64 aimedEnd = 0;
+    BidTimes aimedTimes;
     int dueOtherRow = -1; // the first due row of another item: it lets a held page go
     int startRow = -1;    // the first row to aim at or to fire
     TickAction startAction = TickAction::None;
 
-    const int count = rows.count();
+    const int count = list.rowCount();
     for (int row = 0; row < count; ++row) {
+        const BidTimes times = list.bidTimesAt(row);
         // Open (isOpenRow: "Completed" is no end) and with a readable end.
-        const BidTimes times = rows.times(row);
-        if (!times.end || !times.awaitsBid)
+        const std::optional<qint64> bidAt = times.awaitsBid ? bidMoment(times, delay) : std::nullopt;
+        if (!bidAt)
             continue;
         const qint64 end = *times.end;
-        const qint64 moment = end - times.leadSeconds - delay;
+        const qint64 moment = *bidAt;
         const bool before = now < end;
         const bool due = before && now >= moment;
         // The row's item is read only where a rule asks for it: most rows of a long list are far from
         // their moment.
-        const auto ofAimedItem = [&] { return rows.item(row) == aimed; };
+        const auto ofAimedItem = [&] { return list.entryAt(row).itemNumber == aimed; };
 
-        if (!before)
-            walk.watch.ended.append(row);
-        else if (due && !(armed && ofAimedItem()))
+        if (!before) {
+            if (end > input.endedAfter)
+                walk.watch.ended.append(row);
+        } else if (due && !(armed && ofAimedItem())) {
             walk.watch.due.append(row);
+        }
 
         if (aimedRow < 0 && !aimed.isEmpty() && ofAimedItem()) {
             aimedRow = row;
-            aimedEnd = end;
+            aimedTimes = times;
         }
         if (dueOtherRow < 0 && due && !ofAimedItem())
             dueOtherRow = row;
@@ -109,9 +87,9 @@ template <typename Rows> TickWalk walkRows(const Rows& rows, const TickInput& in
             holds = input.conversationRunning; // the send's reply is awaited
         } else if (aimedRow >= 0) {
             // Before its page is held the aim lasts only while its conversation runs.
-            holds = now < aimedEnd && (input.turbo == TurboBidState::TurboAim || input.conversationRunning);
+            holds = now < *aimedTimes.end && (input.turbo == TurboBidState::TurboAim || input.conversationRunning);
             if (holds && input.turbo == TurboBidState::TurboAim && !input.conversationRunning &&
-                now >= aimedEnd - TurboSendSeconds) {
+                now >= *bidMoment(aimedTimes, delay, true)) {
                 plan.action = TickAction::Send;
                 plan.row = aimedRow;
             }
@@ -137,36 +115,23 @@ template <typename Rows> TickWalk walkRows(const Rows& rows, const TickInput& in
     return walk;
 }
 
-} // namespace
-
 qint64 delaySecondsOf(const QString& delayText)
 {
     return qint64(std::clamp(std::ceil(leadingNumber(delayText)), -delayLimit, delayLimit));
 }
 
-std::optional<qint64> bidMoment(const QString& endText, const QString& leadIndex, qint64 delaySeconds, bool turboAimed)
+std::optional<qint64> bidMoment(const BidTimes& times, qint64 delaySeconds, bool turboAimed)
 {
-    const std::optional<qint64> end = timetext::parseEndTime(endText);
-    if (!end)
+    if (!times.end)
         return std::nullopt;
     if (turboAimed)
-        return *end - TurboSendSeconds;
-    return *end - timetext::leadSecondsOf(leadIndex) - delaySeconds;
+        return *times.end - TurboSendSeconds;
+    return *times.end - times.leadSeconds - delaySeconds;
 }
 
 bool isOpenRow(const QString& snipeDone, const QString& endTime)
 {
     return awaitsBid(snipeDone) && !timetext::isCompletedEnd(endTime);
-}
-
-TickPlan planTick(const QList<QStringList>& rows, const TickInput& input)
-{
-    return walkRows(CellRows{rows}, input).plan;
-}
-
-TickWalk walkTick(const AuctionListModel& list, const TickInput& input)
-{
-    return walkRows(ListRows{list}, input);
 }
 
 RowOrder rowOrder(const CellReader& cell, int row)

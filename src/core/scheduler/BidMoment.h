@@ -1,7 +1,7 @@
 #pragma once
-// When an auction row is bid: its end read from the EndTime cell, the bid moment (end less the lead
-// time and the connection delay, or end less 3 seconds for the row TurboBid has aimed at), and the
-// decision of one scheduler tick over the whole list. Pure: the tick's handler only acts on the plan.
+// When an auction row is bid: the bid moment (end less the lead time and the connection delay, or end
+// less 3 seconds for the row TurboBid has aimed at), and the decision of one scheduler tick over the
+// auction list. Pure: the tick's handler only acts on the plan.
 //
 // Times are calendar seconds of the site clock (scheduler::calendarSeconds).
 #include "core/AuctionEntry.h"
@@ -9,10 +9,9 @@
 
 #include <QList>
 #include <QString>
-#include <QStringList>
-#include <QStringView>
 
 #include <functional>
+#include <limits>
 #include <optional>
 
 class AuctionListModel;
@@ -26,10 +25,9 @@ inline constexpr int TurboSendSeconds = 3;
 // goes out earlier ("1.5" -> 2, "-1.5" -> -1); a text that is no number gives 0.
 qint64 delaySecondsOf(const QString& delayText);
 
-// The end less the LeadTimeSeconds of `leadIndex` less `delaySeconds`; with `turboAimed`, the end less
-// TurboSendSeconds. No moment for an unreadable end.
-std::optional<qint64> bidMoment(const QString& endText, const QString& leadIndex, qint64 delaySeconds,
-                                bool turboAimed = false);
+// The moment a row with `times` is bid at: its end less its lead time less `delaySeconds`; with
+// `turboAimed`, its end less TurboSendSeconds. No moment for an unreadable end. The tick's one rule.
+std::optional<qint64> bidMoment(const BidTimes& times, qint64 delaySeconds, bool turboAimed = false);
 
 // Open: SnipeDone "N" and EndTime not "Completed" (ASCII case ignored).
 bool isOpenRow(const QString& snipeDone, const QString& endTime);
@@ -51,6 +49,9 @@ struct TickInput
     TurboBidState turbo = TurboBidState::TurboOff;
     QString aimedItem;                // ItemNumber of the last aim made; rows of that item are not aimed again
     bool conversationRunning = false; // a bid conversation awaits a reply: nothing new may start
+    // Rows whose end is at or before this were reported ended by an earlier walk and are left out of
+    // the watch's `ended`: what they show is settled until their cells change.
+    qint64 endedAfter = std::numeric_limits<qint64>::min();
 };
 
 struct TickPlan
@@ -63,7 +64,19 @@ struct TickPlan
     bool dropAim = false;
 };
 
-// One tick. At most one row acts:
+// The open rows with a readable end that are due now (at or past their unarmed moment, before their
+// end; the row an armed TurboBid aims at is not: it waits for its send) and those whose end has passed
+// since TickInput::endedAfter.
+// Rows in `due` that the tick does not start wait for a later one; the scheduler says why a waiting
+// row was not bid once it is in `ended`.
+struct RowWatch
+{
+    QList<int> due;
+    QList<int> ended;
+};
+
+// The tick over the auction list, one walk with the bid times as the list keeps them read: its plan and
+// its watch. At most one row acts:
 // - an open row fires at the first tick at which the site clock is at or past its bid moment and still
 //   before its end, in list order; a tick at or after the end never fires it;
 // - nothing fires or is aimed while a conversation runs or an aimed page is held: a due row waits
@@ -73,20 +86,6 @@ struct TickPlan
 // - armed: the aimed row is sent from its end less 3 seconds (and before its end) once its page is
 //   held; until then another row that is due (its own moment, before its end) while the page is held
 //   lets the page go (dropAim) and fires.
-TickPlan planTick(const QList<QStringList>& rows, const TickInput& input);
-
-// The open rows with a readable end that are due now (at or past their unarmed moment, before their
-// end; the row an armed TurboBid aims at is not: it waits for its send) and those whose end has passed.
-// Rows in `due` that the tick does not start wait for a later one; the scheduler says why a waiting
-// row was not bid once it is in `ended`.
-struct RowWatch
-{
-    QList<int> due;
-    QList<int> ended;
-};
-
-// The tick over the auction list: its plan (planTick) and its watch, made in one walk with the ends as
-// the list keeps them read.
 struct TickWalk
 {
     TickPlan plan;

@@ -12,6 +12,9 @@
 #include "platform/ModeTimer.h"
 #include "platform/Platform.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace scheduler {
 
 namespace {
@@ -74,6 +77,30 @@ Scheduler::Scheduler(AuctionListModel& list, Settings& settings, bidding::BidCon
     m_clockWatch = new ClockWatch(settings, this);
     connect(m_clockWatch, &ClockWatch::statusText, this, &Scheduler::statusText);
     connect(&conversation, &bidding::BidConversation::ended, this, [this] { m_bidEntry = AuctionEntryId::None; });
+
+    // What an ended row shows is looked at again when its cells change, not on every tick.
+    connect(&list, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& from, const QModelIndex& to) { rowsChanged(from.row(), to.row()); });
+    connect(&list, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
+        for (int& row : m_changedRows) {
+            if (row >= first)
+                row += last - first + 1;
+        }
+        rowsChanged(first, last);
+    });
+    connect(&list, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex&, int first, int last) {
+        QList<int> kept;
+        for (const int row : std::as_const(m_changedRows)) {
+            if (row < first)
+                kept.append(row);
+            else if (row > last)
+                kept.append(row - (last - first + 1));
+        }
+        m_changedRows.swap(kept);
+    });
+    connect(&list, &QAbstractItemModel::modelReset, this, &Scheduler::lookAtEveryRow);
+    connect(&list, &QAbstractItemModel::layoutChanged, this, &Scheduler::lookAtEveryRow);
+    connect(&list, &QAbstractItemModel::rowsMoved, this, &Scheduler::lookAtEveryRow);
 }
 
 void Scheduler::autobidtimer_Action()
@@ -113,6 +140,7 @@ void Scheduler::setAutomatic(bool on)
 {
     m_automatic = on;
     if (on) {
+        lookAtEveryRow();
         m_settings.autobid = true;
         autobidtimer->setMode(1);
         m_settings.autobcheck = QStringLiteral("1");
@@ -186,29 +214,65 @@ bool Scheduler::heldPageOutdated(const CellReader& cell) const
     return false;
 }
 
-// Remembers the due rows this walk could not start, and says why in the result cell of each such row
-// that has ended since, still open.
-void Scheduler::noteWaitingRows(const RowWatch& watch, const CellReader& cell, int startedRow)
+void Scheduler::rowsChanged(int first, int last)
 {
-    for (const int row : watch.ended) {
-        const QString key = waitingKey(cell(row, ItemNumber), cell(row, EndTime));
-        if (waiting.remove(key)) {
+    if (m_walkedAt == std::numeric_limits<qint64>::min())
+        return; // every row is looked at anyway
+    if (last - first >= ChangedRowsKept || m_changedRows.size() > ChangedRowsKept) {
+        lookAtEveryRow();
+        return;
+    }
+    for (int row = first; row <= last; ++row)
+        m_changedRows.append(row);
+}
+
+void Scheduler::lookAtEveryRow()
+{
+    m_walkedAt = std::numeric_limits<qint64>::min();
+    m_changedRows.clear();
+}
+
+// Remembers the due rows this walk could not start, and says why in the result cell of each such row
+// that has ended since, still open. Only rows that ended since the last walk and rows whose cells changed
+// are looked at: an ended row's text, once there, stays until its cells change.
+void Scheduler::noteWaitingRows(const TickWalk& walk, const TickInput& input, int startedRow)
+{
+    QList<int> ended = walk.watch.ended;
+    QList<int> changed;
+    changed.swap(m_changedRows);
+    std::sort(changed.begin(), changed.end());
+    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+    for (const int row : std::as_const(changed)) {
+        if (row >= m_list.rowCount())
+            continue;
+        // Rows ended after input.endedAfter are in the walk's list already.
+        const BidTimes times = m_list.bidTimesAt(row);
+        if (times.awaitsBid && times.end && *times.end <= input.siteNow && *times.end <= input.endedAfter)
+            ended.append(row);
+    }
+
+    for (const int row : std::as_const(ended)) {
+        const AuctionEntry& entry = m_list.entryAt(row);
+        if (!waiting.isEmpty() && waiting.remove(waitingKey(entry.itemNumber, entry.endTime))) {
             m_list.setCell(row, BidStatus, sanitiseCell(BidStatus, NotBidBusy));
             m_list.keep();
         }
     }
-    for (const int row : watch.due) {
-        if (row != startedRow)
-            waiting.insert(waitingKey(cell(row, ItemNumber), cell(row, EndTime)));
+    for (const int row : walk.watch.due) {
+        if (row != startedRow) {
+            const AuctionEntry& entry = m_list.entryAt(row);
+            waiting.insert(waitingKey(entry.itemNumber, entry.endTime));
+        }
     }
     // An ended row that nothing has spoken for would otherwise stay open and silent for good. A row whose
     // result cell holds a text already has its answer (the busy text above, a manual bid's result).
-    for (const int row : watch.ended) {
-        if (cell(row, BidStatus).isEmpty()) {
+    for (const int row : std::as_const(ended)) {
+        if (m_list.entryAt(row).result.isEmpty()) {
             m_list.setCell(row, BidStatus, QString(NotBidEnded));
             m_list.keep();
         }
     }
+    m_walkedAt = input.siteNow;
 }
 
 void Scheduler::runTick()
@@ -232,6 +296,7 @@ void Scheduler::runTick()
     input.turbo = currentTurboState();
     input.aimedItem = aimedItem;
     input.conversationRunning = m_conversation.running();
+    input.endedAfter = m_walkedAt;
 
     const TickWalk walk = walkTick(m_list, input);
     const TickPlan& plan = walk.plan;
@@ -312,7 +377,7 @@ void Scheduler::runTick()
     }
     }
     if (m_list.rowCount() > 0)
-        noteWaitingRows(walk.watch, cell, startedRow);
+        noteWaitingRows(walk, input, startedRow);
 }
 
 void Scheduler::stopForQuit(bidding::QuitStop stop)

@@ -1,14 +1,17 @@
 #pragma once
-// The scheduler: its tick timer `autobidtimer` and what it keeps from one tick to the next (the item
-// TurboBid aimed at, whether its held page has gone out, the due rows no tick could start yet). Each
-// tick reads the entries through the auction list, plans with planTick and starts, aims or sends
-// through the bid conversation; the TurboBid indicator and the status text are said through signals.
+// The scheduler: its tick timer `autobidtimer` (a child found by that name, switched by setAutomatic) and
+// what it keeps from one tick to the next (the item TurboBid aimed at, whether its held page has gone
+// out, the due rows no tick could start yet, the rows whose ended state is settled). Each tick walks
+// the auction list with walkTick and starts, aims or sends through the bid conversation; the TurboBid
+// indicator and the status text are said through signals.
 #include <QLatin1String>
+#include <QList>
 #include <QObject>
 #include <QSet>
 #include <QString>
 
 #include <functional>
+#include <limits>
 
 #include "core/AuctionListModel.h"
 #include "core/TurboState.h"
@@ -66,8 +69,6 @@ public:
     Scheduler(AuctionListModel& list, Settings& settings, bidding::BidConversation& conversation,
               QObject* parent = nullptr);
 
-    ModeTimer* autobidtimer = nullptr;
-
     // The watch over the local clock's offset from UTC; what it says comes out as statusText.
     ClockWatch& clockWatch() const { return *m_clockWatch; }
 
@@ -112,16 +113,26 @@ signals:
 private:
     void runTick();
     void conversationHeld();
-    void noteWaitingRows(const RowWatch& watch, const CellReader& cell, int startedRow);
+    void noteWaitingRows(const TickWalk& walk, const TickInput& input, int startedRow);
+    void rowsChanged(int first, int last);
+    void lookAtEveryRow();
     bool heldPageOutdated(const CellReader& cell) const;
     Fields fields() const { return m_fields ? m_fields() : Fields{}; }
 
+    ModeTimer* autobidtimer = nullptr;
     QString aimedItem; // ItemNumber of the last aim made; rows of that item are not aimed again
     bool sent = false; // the page held for the aim has been sent and its reply is awaited
     // Rows (waitingKey) found due while automatic bidding was on that no tick could start yet: when
     // one of them ends still open, its result cell says why, once. Every other open row that a tick finds
     // ended with an empty result cell is told NotBidEnded; it stays "N" and nothing is sent.
     QSet<QString> waiting;
+    // The site clock's reading at the last walk that looked at ended rows: a row that had ended by then has
+    // its text; the lowest value makes the next walk look at every row.
+    qint64 m_walkedAt = std::numeric_limits<qint64>::min();
+    // Rows (as the list now stands) whose cells changed since that walk; past this many, every row is
+    // looked at again instead.
+    static constexpr int ChangedRowsKept = 1024;
+    QList<int> m_changedRows;
 
     AuctionListModel& m_list;
     Settings& m_settings;

@@ -1,12 +1,12 @@
 #pragma once
-// The item page read after a placed bid: requested on httpUpdatebidUSA, read by the reader of the bid's
-// Motors flag and currency, and shown as the bid's result in the status field and the item's result
-// cells.
+// The object that fetches the item page after a placed bid: it requests it on httpUpdatebidUSA, reads
+// it (PostBidPage.h) by the reader of the bid's Motors flag and currency, and writes what it read as the
+// bid's result into the status field and the item's result cells.
 #include <QObject>
 #include <QString>
 
 #include "core/Site.h"
-#include "core/sync/PostBidStatus.h"
+#include "core/sync/PostBidPage.h"
 
 class AuctionListModel;
 class HttpClient;

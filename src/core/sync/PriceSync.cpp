@@ -108,7 +108,7 @@ int PriceSync::pause()
     // Each bid restarting the countdown would keep a pass from ever running while bids come closer than
     // the interval. A pause within a pause keeps the first one's countdown.
     if (mode == 2 && m_syncropricetimer->isActive() && !m_heldDue)
-        m_heldDue = QDeadlineTimer(std::max(0, m_syncropricetimer->remaining()));
+        m_heldDue = platform::clock().now().addMSecs(std::max(0, m_syncropricetimer->remaining()));
     m_syncropricetimer->setMode(0);
     return mode;
 }
@@ -116,12 +116,12 @@ int PriceSync::pause()
 void PriceSync::resume()
 {
     const int mode = m_settings.priceSyncMode();
-    const std::optional<QDeadlineTimer> due = std::exchange(m_heldDue, std::nullopt);
+    const std::optional<QDateTime> due = std::exchange(m_heldDue, std::nullopt);
     // Setting the mode it already has would restart the user's countdown.
     if (m_syncropricetimer->mode() == mode)
         return;
     if (mode == 2 && due) {
-        m_syncropricetimer->resumeRepeating(int(std::min<qint64>(due->remainingTime(), INT_MAX)));
+        m_syncropricetimer->resumeRepeating(int(std::clamp<qint64>(platform::clock().now().msecsTo(*due), 0, INT_MAX)));
         return;
     }
     m_syncropricetimer->setMode(mode);
@@ -203,42 +203,25 @@ void PriceSync::httpSyncPrice_PageReceived(const QString& address, int status, c
     Q_UNUSED(address)
     Q_UNUSED(headers)
     emit pageArrived();
+    if (!m_pending)
+        return; // no step of a pass asked for it
     const std::optional<PriceParser> parser = choosePriceParser(m_syncIsAuto, m_syncWhatCurrency);
     if (!parser) {
         clearRequest();
         return;
     }
-    m_replyStatus = status;
-    if (*parser == PriceParser::Auto)
-        readMotorsPage(content);
-    else
-        readUniversalPage(m_syncWhatCurrency, content);
-    m_replyStatus = 200;
-}
-
-void PriceSync::readUniversalPage(int currency, const QString& page)
-{
-    read(QStringLiteral("false"), currency, page);
-}
-
-void PriceSync::readMotorsPage(const QString& page)
-{
-    read(QStringLiteral("true"), 0, page);
-}
-
-void PriceSync::read(const QString& isMotors, int currency, const QString& page)
-{
+    const bool motors = *parser == PriceParser::Auto;
     const std::optional<PriceReading> reading =
-        readSyncReply(m_replyStatus, page, isMotors, currency, m_settings.country);
+        readSyncReply(status, content, motors ? QStringLiteral("true") : QStringLiteral("false"),
+                      motors ? 0 : m_syncWhatCurrency, m_settings.country);
     finishStep(reading.value_or(PriceReading{}));
 }
 
 void PriceSync::finishStep(const PriceReading& reading)
 {
-    // A page handed over without a request of the pass is taken as the reply for the current row. The
-    // requested entry is found by its identity: rows added or removed since the request move it.
-    const int requestedRow = m_pending ? m_list.rowOf(m_entry) : m_gcount - 1;
-    const QString requestedItem = m_pending ? m_requestedItem : m_gitem;
+    // The requested entry is found by its identity: rows added or removed since the request move it.
+    const int requestedRow = m_list.rowOf(m_entry);
+    const QString requestedItem = m_requestedItem;
     clearRequest();
 
     const int row = targetRow(m_list, requestedRow, requestedItem);

@@ -1,7 +1,8 @@
 #pragma once
-// The frame of a price-sync pass: the interval choices, the item page each row is fetched from, the
-// row a reply belongs to, and the "Last Price Sync:" text. Free of widgets and network.
-#include <QDeadlineTimer>
+// The price sync: the pass that walks the list and writes each row's price and ended state, its two
+// timers and its client, and the rules it goes by (the item page each row is fetched from, the row a
+// reply belongs to, the "Last Price Sync:" text). Free of widgets.
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -55,10 +56,8 @@ public:
 
     // The 1-based number of the row the next step fetches; 0 before the first pass.
     int position() const { return m_gcount; }
-    void setPosition(int position) { m_gcount = position; }
     // The item number of the row the last step fetched.
     QString currentItem() const { return m_gitem; }
-    void setCurrentItem(const QString& itemNumber) { m_gitem = itemNumber; }
     // A step's request is on its way.
     bool pending() const { return m_pending; }
 
@@ -67,19 +66,14 @@ public:
     // menu changes nothing.
     void setInterval(int index);
 
-    // Reads a page as the reply for the current row (the page of a step's request, or one handed over
-    // without a request, which then goes to the row at position() - 1 holding currentItem()).
-    void readUniversalPage(int currency, const QString& page);
-    void readMotorsPage(const QString& page);
-
 public slots:
     // A pass from the first row; a request of the pass before is dropped, so its late page cannot
     // advance the new pass past its first row.
     void start();
     // One step: the row at position() is fetched, or the pass ends.
     void step();
-    // The interval timer stops while a bid runs; returns the mode it had. Its countdown is held: the pass
-    // stays due when it would have come without the bid.
+    // The interval timer stops while a bid runs; returns the mode it had. Its countdown is held on the
+    // clock: the pass stays due when it would have come without the bid.
     int pause();
     // Back to the settings' priceSyncMode(); a timer already in that mode keeps its countdown. A held
     // countdown goes on where it stood, and a pass that fell due during the pause runs now.
@@ -100,15 +94,12 @@ signals:
     // A page of the sync arrived, before it is read (a TurboBid that holds no page is set back then).
     void pageArrived();
 
-public:
+private:
     // httpSyncPrice's handlers, connected in the constructor.
     void httpSyncPrice_Connected();
     void httpSyncPrice_Error(int code);
     void httpSyncPrice_PageReceived(const QString& address, int status, const HttpHeaders& headers,
                                     const QString& content);
-
-private:
-    void read(const QString& isMotors, int currency, const QString& page);
     void finishStep(const PriceReading& reading);
     void clearRequest();
 
@@ -117,8 +108,8 @@ private:
     HttpClient* m_httpSyncPrice = nullptr;
     ModeTimer* m_timer2 = nullptr;
     ModeTimer* m_syncropricetimer = nullptr;
-    // When the next pass is due, held through a pause; none when no countdown was running.
-    std::optional<QDeadlineTimer> m_heldDue;
+    // When the next pass is due by the clock, held through a pause; none when no countdown was running.
+    std::optional<QDateTime> m_heldDue;
 
     int m_gcount = 0;
     QString m_gitem;
@@ -128,7 +119,6 @@ private:
     bool m_pending = false;
     AuctionEntryId m_entry = AuctionEntryId::None;
     QString m_requestedItem;
-    int m_replyStatus = 200; // of the reply being read; pages handed over directly count as 200
 };
 
 } // namespace statussync

@@ -19,7 +19,6 @@
 #include "core/engines/Engines.h"
 #include "core/scheduler/ClockWatch.h"
 #include "core/scheduler/Scheduler.h"
-#include "platform/ModeTimer.h"
 #include "platform/Text.h"
 #include "ui/Shell.h"
 #include "ui/controls/Controls.h"
@@ -30,11 +29,9 @@ void MainWindow::Event_Open()
     m_conversation->clearCookies();
     restoreFrame();
     setAcceptDrops(true);
-    if (app.settings().autobcheck == QLatin1String("1")) {
-        enableauto->setValue(true);
-        app.settings().autobid = true;
-        m_scheduler->autobidtimer->setMode(1);
-    }
+    if (app.settings().autobcheck == QLatin1String("1"))
+        enableauto->setValue(true); // its handler switches automatic bidding on
+
     auctionlist->setColumnAlignment(SnipeDone, Qt::AlignCenter);
     login->setText(app.settings().mainlogin);
     passwd->setText(app.settings().mainpasswd);

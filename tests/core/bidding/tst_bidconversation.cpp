@@ -234,7 +234,7 @@ void BidConversationTest::stopsBeforeTheForm()
     QVERIFY(waitForStatus(text));
     QCOMPARE(cell(0, BidStatus), text);
     QCOMPARE(engines().syncTimer().mode(), 2);
-    QCOMPARE(engines().scheduler().autobidtimer->mode(), missingValue ? 0 : 1);
+    QCOMPARE(engines().scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->mode(), missingValue ? 0 : 1);
     QVERIFY(!engines().settings.tbidstatus);
     QCOMPARE(engines().turboText, QStringLiteral("-"));
     QCOMPARE(engines().turboColour, TurboBidState::TurboEnabled);
@@ -269,7 +269,7 @@ void BidConversationTest::turboBidHoldsForTheScheduler()
     engines().settings.tbidstatus = true;
     chooseSite(Site::US);
     engines().scheduler().setAutomatic(true);
-    engines().scheduler().autobidtimer->setMode(0);
+    engines().scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->setMode(0);
     engines().settings.autobid = false;
     addRow(row(Item));
     engines().chooseSyncInterval(1);
@@ -283,7 +283,7 @@ void BidConversationTest::turboBidHoldsForTheScheduler()
     QCOMPARE(bid.heldItem(), Item);
     QCOMPARE(conversation().heldPage(), QString::fromUtf8(page));
     QCOMPARE(engines().turboText, QStringLiteral("Aim"));
-    QCOMPARE(engines().scheduler().autobidtimer->mode(), 1);
+    QCOMPARE(engines().scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->mode(), 1);
     QVERIFY(engines().settings.autobid);
     QCOMPARE(engines().syncTimer().mode(), 0);
     QCOMPARE(m_site.requests().size(), 4);

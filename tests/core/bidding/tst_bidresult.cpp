@@ -125,7 +125,7 @@ void BidResultTest::result()
     QCOMPARE(cell(2, BidStatus), text);
     QCOMPARE(cell(1, BidStatus), QStringLiteral("old"));
     QCOMPARE(cell(3, BidStatus), QStringLiteral("old"));
-    QCOMPARE(engines().scheduler().autobidtimer->mode(), autobid ? 1 : 0);
+    QCOMPARE(engines().scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->mode(), autobid ? 1 : 0);
     QCOMPARE(engines().syncTimer().mode(), 2);
     if (turbo) {
         QVERIFY(!engines().settings.tbidstatus);

@@ -117,7 +117,7 @@ void EnginesTest::placedBidIsReadForItsBid()
     QCOMPARE(m_list->cell(0, BidStatus), text);
     QCOMPARE(m_list->cell(1, BidStatus), QStringLiteral("Bid Placed"));
     QCOMPARE(m_list->cell(2, BidStatus), text);
-    QCOMPARE(m_engines->scheduler().autobidtimer->mode(), autobid ? 1 : 0);
+    QCOMPARE(m_engines->scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->mode(), autobid ? 1 : 0);
 }
 
 void EnginesTest::failedReadResumesThePriceSync()

@@ -101,10 +101,11 @@ void BackToBackTest::init()
     EngineFixture& e = engines();
     e.delay = QStringLiteral("0");
     e.chooseSyncInterval(1);
-    connect(e.scheduler().autobidtimer, &ModeTimer::Action, this, [this] { ++m_ticks; });
+    connect(e.scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer")), &ModeTimer::Action, this,
+            [this] { ++m_ticks; });
     // The replies of a bid switch the tick on again; no real tick may come behind the test's back.
     connect(e.conversation().Stage4Socket, &HttpClient::PageReceived, this,
-            [&e] { e.scheduler().autobidtimer->setMode(0); });
+            [&e] { e.scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->setMode(0); });
 }
 
 void BackToBackTest::cleanup()

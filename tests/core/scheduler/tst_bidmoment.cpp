@@ -1,6 +1,7 @@
 #include "core/scheduler/BidMoment.h"
 
 #include "core/AuctionEntry.h"
+#include "core/AuctionListModel.h"
 #include "core/FileFormats.h"
 #include "core/SiteClock.h"
 #include "core/TimeTexts.h"
@@ -28,6 +29,14 @@ TickInput tickAt(const QDateTime& siteNow, TurboBidState turbo = TurboBidState::
     input.aimedItem = aimedItem;
     input.conversationRunning = running;
     return input;
+}
+
+// The tick's plan over a list holding `rows`.
+TickPlan planOver(const QList<QStringList>& rows, const TickInput& input)
+{
+    AuctionListModel list;
+    list.appendRows(rows);
+    return walkTick(list, input).plan;
 }
 
 } // namespace
@@ -130,10 +139,22 @@ private slots:
         QFETCH(QString, delay);
         QFETCH(bool, aimed);
         QFETCH(QDateTime, moment);
-        const std::optional<qint64> computed = bidMoment(end, lead, delaySecondsOf(delay), aimed);
+        const std::optional<qint64> computed =
+            bidMoment(bidTimesOf(end, QStringLiteral("N"), lead), delaySecondsOf(delay), aimed);
         QCOMPARE(computed.has_value(), moment.isValid());
         if (computed)
             QCOMPARE(*computed, calendarSeconds(moment));
+
+        // The tick acts at that moment and not a second before: a row fires, or an aimed row whose page
+        // is held is sent.
+        const QList<QStringList> rows = {row(QStringLiteral("111"), end, lead)};
+        const TickAction acts = aimed ? TickAction::Send : TickAction::Fire;
+        const TurboBidState turbo = aimed ? TurboBidState::TurboAim : TurboBidState::TurboOff;
+        const QString aimedItem = aimed ? QStringLiteral("111") : QString();
+        const QDateTime when = moment.isValid() ? moment : at(2012, 3, 14, 18, 30, 5);
+        QCOMPARE(planOver(rows, tickAt(when.addSecs(-1), turbo, aimedItem, false, delay)).action, TickAction::None);
+        QCOMPARE(planOver(rows, tickAt(when, turbo, aimedItem, false, delay)).action,
+                 moment.isValid() ? acts : TickAction::None);
     }
 
     void everyLeadTime()
@@ -141,7 +162,8 @@ private slots:
         const int seconds[10] = {6, 10, 15, 20, 30, 45, 60, 120, 180, 300};
         const qint64 end = *timetext::parseEndTime(endA);
         for (int index = 0; index < 10; ++index)
-            QCOMPARE(*bidMoment(endA, QString::number(index), 1), end - seconds[index] - 1);
+            QCOMPARE(*bidMoment(bidTimesOf(endA, QStringLiteral("N"), QString::number(index)), 1),
+                     end - seconds[index] - 1);
     }
 
     void ticks_data()
@@ -266,7 +288,7 @@ private slots:
         QFETCH(TickAction, action);
         QFETCH(int, row);
         QFETCH(bool, dropAim);
-        const TickPlan plan = planTick(rows, input);
+        const TickPlan plan = planOver(rows, input);
         QCOMPARE(plan.action, action);
         QCOMPARE(plan.row, row);
         QCOMPARE(plan.dropAim, dropAim);
@@ -294,7 +316,7 @@ private slots:
         const qint64 siteNow = siteClockSeconds(ReturnSiteClock(hours, DateValue(local)));
         TickInput input = tickAt(QDateTime());
         input.siteNow = siteNow;
-        const TickPlan plan = planTick(QList<QStringList>{row("111", endA)}, input);
+        const TickPlan plan = planOver(QList<QStringList>{row("111", endA)}, input);
         QCOMPARE(plan.action == TickAction::Fire, fires);
     }
 

@@ -73,6 +73,7 @@ private slots:
     void startSaysAStoredOffsetThatDiffers();
 
 private:
+    ModeTimer& tickTimer() const { return *m_scheduler->findChild<ModeTimer*>(QStringLiteral("autobidtimer")); }
     fakesite::FakeSite m_site;
     std::unique_ptr<TestEnvironment> m_env;
     std::unique_ptr<AuctionListModel> m_list;
@@ -114,9 +115,9 @@ void SchedulerCoreTest::dueRowStartsWithItsOrder()
 
     m_scheduler->setAutomatic(true);
     QCOMPARE(m_settings.autobcheck, QStringLiteral("1"));
-    m_scheduler->autobidtimer->fire();
-    QCOMPARE(m_scheduler->autobidtimer->mode(), 1);
-    m_scheduler->autobidtimer->setMode(0); // no real tick behind the test's back
+    tickTimer().fire();
+    QCOMPARE(tickTimer().mode(), 1);
+    tickTimer().setMode(0); // no real tick behind the test's back
 
     QVERIFY(m_settings.autobid);
     QCOMPARE(m_list->cell(0, SnipeDone), QStringLiteral("Y"));
@@ -185,8 +186,8 @@ void SchedulerCoreTest::refusedBidChainsToTheNextDueRow()
     QSignalSpy ended(m_bid.get(), &BidConversation::ended);
 
     m_scheduler->setAutomatic(true);
-    m_scheduler->autobidtimer->fire();
-    m_scheduler->autobidtimer->setMode(0); // no tick after this one
+    tickTimer().fire();
+    tickTimer().setMode(0); // no tick after this one
     QCOMPARE(m_list->cell(0, SnipeDone), QStringLiteral("Y"));
     QCOMPARE(m_list->cell(1, SnipeDone), QStringLiteral("N"));
     QVERIFY(!m_bid->running());
@@ -205,7 +206,7 @@ void SchedulerCoreTest::refusedBidChainsToTheNextDueRow()
         QCOMPARE(m_list->cell(1, BidStatus), refusal);
         QVERIFY(m_site.requests().isEmpty());
     }
-    QCOMPARE(m_scheduler->autobidtimer->mode(), 0);
+    QCOMPARE(tickTimer().mode(), 0);
 }
 
 void SchedulerCoreTest::clockOffsetChangeIsSaid_data()
@@ -257,7 +258,7 @@ void SchedulerCoreTest::clockOffsetChangeIsSaid()
     m_settings.mainhours = QStringLiteral("-7");
     Scheduler again(*m_list, m_settings, *m_bid);
     QCOMPARE(again.clockWatch().start(), QString());
-    m_scheduler->autobidtimer->setMode(0);
+    tickTimer().setMode(0);
 }
 
 void SchedulerCoreTest::startSaysAStoredOffsetThatDiffers_data()

@@ -399,11 +399,30 @@ void TickTest::endedRowsSaySoOnce()
     QCOMPARE(changes.size(), 3);
     QCOMPARE(cell(0, BidStatus), notBid);
     QVERIFY(m_site->requests().isEmpty());
+
+    // What a row shows is looked at again when its cells change: a result emptied by hand, a row the
+    // local clock had ended (its end edited into the past), and rows added before it (which move it)
+    // are told at the next tick; the rows already told are not written again.
+    AuctionListModel& list = engines().list();
+    list.setCell(1, BidStatus, QString());
+    list.setCell(7, EndTime, QStringLiteral("Mar 14 2012 16:30:00"));
+    list.insertRows(0, 2);
+    list.setEntryAt(
+        0, AuctionEntry::fromCells(row(QStringLiteral("660000000010"), QStringLiteral("Mar 14 2012 16:59:00"))));
+    list.removeAt(1); // an empty row, gone before the tick
+    changes.clear();
+    setClock(at(18, 0, 2));
+    tick();
+    QCOMPARE(cell(0, BidStatus), notBid); // the row added
+    QCOMPARE(cell(2, BidStatus), notBid); // the result emptied
+    QCOMPARE(cell(8, BidStatus), notBid); // the end edited
+    QCOMPARE(changes.size(), 3);
+    QVERIFY(m_site->requests().isEmpty());
 }
 
 void TickTest::timerIsPreciseAndSwitchedOnAgain()
 {
-    ModeTimer& timer = *engines().scheduler().autobidtimer;
+    ModeTimer& timer = *engines().scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"));
     QVERIFY(timer.isPrecise());
     QCOMPARE(timer.period(), 1000);
 
@@ -438,7 +457,7 @@ void TickTest::timerIsPreciseAndSwitchedOnAgain()
 void TickTest::failingTickSwitchesItsTimerOnAgain()
 {
     setList({row(QStringLiteral("770000000001"), endA)});
-    ModeTimer& timer = *engines().scheduler().autobidtimer;
+    ModeTimer& timer = *engines().scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"));
     timer.setMode(1);
     FailingClock failing;
     Clock* previous = platform::setClock(&failing);
@@ -466,7 +485,7 @@ void TickTest::pendingTickIsNotPostponedByAReply_data()
 void TickTest::pendingTickIsNotPostponedByAReply()
 {
     QFETCH(QString, reply);
-    ModeTimer& timer = *engines().scheduler().autobidtimer;
+    ModeTimer& timer = *engines().scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"));
     engines().scheduler().setAutomatic(true);
     if (reply == QLatin1String("held page")) {
         // The aim's confirmation page never comes from the site: the test hands it over when it chooses.

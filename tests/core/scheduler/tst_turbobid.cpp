@@ -426,7 +426,7 @@ void TurboBidTest::switchingAutomaticBiddingOffReleasesTheHold()
     QCOMPARE(cell(0, BidStatus), QString(bidding::texts::HoldReleased));
     QCOMPARE(cell(0, SnipeDone), QStringLiteral("N"));
     QCOMPARE(engines().syncTimer().mode(), 2);
-    QCOMPARE(engines().scheduler().autobidtimer->mode(), 0);
+    QCOMPARE(engines().scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->mode(), 0);
     QVERIFY(!engines().settings.autobid);
     QCOMPARE(engines().settings.autobcheck, QStringLiteral("0"));
     QCOMPARE(count(isConfirmBid), 0);

@@ -7,9 +7,9 @@
 #include "platform/Clock.h"
 #include "platform/HostTable.h"
 #include "platform/ModeTimer.h"
+#include "support/TestEnvironment.h"
 #include "support/TestMain.h"
 
-#include <QElapsedTimer>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(std::optional<QString>)
@@ -160,58 +160,61 @@ void TestPriceSync::lastSync()
 void TestPriceSync::countdownHeldThroughBids_data()
 {
     QTest::addColumn<int>("bidMs");
-    QTest::addColumn<int>("gapMs");
     // Each bid's pause restarted the countdown: with bids closer than the interval no pass ever ran.
-    QTest::newRow("bids shorter than the interval") << 120 << 40;
+    QTest::newRow("bids shorter than the interval") << 2 * 60 * 1000;
     // The pass falls due during a bid and runs as soon as it ends.
-    QTest::newRow("bids longer than the interval") << 700 << 40;
+    QTest::newRow("bids longer than the interval") << 20 * 60 * 1000;
 }
 
-// The interval timer driven with a short period and bids coming one after another, each pausing the sync
-// and resuming it at its end: passes keep coming, never while a bid runs, each within one interval plus
-// a bid's length after the one before.
+// Bids one after another on the test clock, each pausing the sync and resuming it at its end: the
+// countdown goes on where it stood, so passes keep coming, never while a bid runs, each within one
+// interval plus a bid's length after the one before.
 void TestPriceSync::countdownHeldThroughBids()
 {
     QFETCH(int, bidMs);
-    QFETCH(int, gapMs);
-    constexpr int PeriodMs = 400;
-    // Timers may run late on a busy machine; the bound still tells a held countdown from a lost one.
-    constexpr qint64 SlackMs = 1500;
+    constexpr int PeriodMs = 15 * 60 * 1000;
+    TestEnvironment env;
+    FixedClock& clock = env.clock;
+    const QDateTime start = clock.now();
     AuctionListModel list;
     Settings settings;
     settings.syncindex = QStringLiteral("1");
     statussync::PriceSync sync(list, settings);
     ModeTimer& interval = *sync.intervalTimer();
-    interval.setPeriod(PeriodMs);
-    interval.setMode(2);
+    // A coarse countdown of 15 minutes may be off by 5%; the test reads it to the millisecond.
+    interval.setPrecise(true);
+    sync.setInterval(1);
+    QCOMPARE(interval.period(), PeriodMs);
 
     bool bidRunning = false;
-    QList<qint64> passes;
+    QList<QDateTime> passes;
     bool passDuringBid = false;
-    QElapsedTimer clock;
-    clock.start();
     connect(&interval, &ModeTimer::Action, this, [&] {
-        passes << clock.elapsed();
+        passes << clock.now();
         passDuringBid = passDuringBid || bidRunning;
     });
-    QTimer bids;
-    bids.setSingleShot(true);
-    connect(&bids, &QTimer::timeout, this, [&] {
-        bidRunning = !bidRunning;
-        if (bidRunning)
-            sync.pause();
-        else
-            sync.resume();
-        bids.start(bidRunning ? bidMs : gapMs);
-    });
-    bids.start(gapMs);
-
-    QTRY_VERIFY_WITH_TIMEOUT(passes.size() >= 3, 10000);
-    bids.stop();
+    QDateTime due = clock.now().addMSecs(PeriodMs);
+    for (int bid = 0; bid < 100 && passes.size() < 3; ++bid) {
+        bidRunning = true;
+        sync.pause();
+        QCOMPARE(interval.mode(), 0);
+        clock.setNow(clock.now().addMSecs(bidMs));
+        bidRunning = false;
+        sync.resume();
+        QCOMPARE(interval.mode(), 2);
+        const qint64 left = clock.now().msecsTo(due);
+        QVERIFY2(interval.remaining() <= std::max<qint64>(left, 0), qPrintable(QString::number(left)));
+        if (left <= 0) {
+            const qsizetype before = passes.size();
+            QTRY_COMPARE(passes.size(), before + 1);
+            due = clock.now().addMSecs(PeriodMs);
+        }
+    }
+    QCOMPARE(passes.size(), 3);
     QVERIFY(!passDuringBid);
-    qint64 before = 0;
-    for (const qint64 at : passes) {
-        QVERIFY2(at - before <= PeriodMs + bidMs + SlackMs, qPrintable(QString::number(at - before)));
+    QDateTime before = start;
+    for (const QDateTime& at : std::as_const(passes)) {
+        QVERIFY(before.msecsTo(at) <= PeriodMs + bidMs);
         before = at;
     }
 }

@@ -369,7 +369,8 @@ void SyncWireTest::intervalTickStartsAPass()
 {
     SyncRig& w = *m_rig;
     w.addRow(QStringLiteral("52"));
-    w.sync.setPosition(7);
+    runPass(); // the pass stands past its last row
+    QCOMPARE(w.sync.position(), 2);
     w.sync.setInterval(1);
     w.sync.intervalTimer()->fire();
     QCOMPARE(w.sync.position(), 1);

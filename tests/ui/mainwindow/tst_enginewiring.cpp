@@ -133,13 +133,13 @@ void EngineWiringTest::openingSwitchesAutomaticBiddingOnAgain()
     MainWindow& opened = window();
     QVERIFY(opened.enableauto->value());
     QVERIFY(App().settings().autobid);
-    QCOMPARE(opened.bidScheduler().autobidtimer->mode(), 1);
+    QCOMPARE(opened.bidScheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->mode(), 1);
     QCOMPARE(App().settings().autobcheck, QStringLiteral("1"));
 
     m_fixture.env->clock.setNow(at(18, 30, 3));
-    opened.bidScheduler().autobidtimer->fire();
+    opened.bidScheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->fire();
     QCOMPARE(opened.auctionlist->cell(0, SnipeDone), QStringLiteral("Y"));
-    QCOMPARE(opened.bidScheduler().autobidtimer->mode(), 1);
+    QCOMPARE(opened.bidScheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->mode(), 1);
     opened.enableauto->setValue(false);
     QCOMPARE(App().settings().autobcheck, QStringLiteral("0"));
     QVERIFY(!App().settings().autobid);

@@ -235,12 +235,12 @@ void FieldsTest::autoBidSwitch()
     m_window->enableauto->click();
     QVERIFY(App().settings().autobid);
     QCOMPARE(App().settings().autobcheck, QStringLiteral("1"));
-    QCOMPARE(m_window->bidScheduler().autobidtimer->mode(), 1);
-    QCOMPARE(m_window->bidScheduler().autobidtimer->period(), 1000);
+    QCOMPARE(m_window->bidScheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->mode(), 1);
+    QCOMPARE(m_window->bidScheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->period(), 1000);
     m_window->enableauto->click();
     QVERIFY(!App().settings().autobid);
     QCOMPARE(App().settings().autobcheck, QStringLiteral("0"));
-    QCOMPARE(m_window->bidScheduler().autobidtimer->mode(), 0);
+    QCOMPARE(m_window->bidScheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->mode(), 0);
 }
 
 void FieldsTest::audioWarning()

@@ -124,8 +124,8 @@ void OpenCloseTest::openingRestoresTheSettings()
     QCOMPARE(App().settings().autobid, autoBid);
     if (autoBid)
         QCOMPARE(App().settings().autobcheck, QStringLiteral("1"));
-    QTEST(window.bidScheduler().autobidtimer->mode(), "autobidMode");
-    QCOMPARE(window.bidScheduler().autobidtimer->period(), 1000);
+    QTEST(window.bidScheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->mode(), "autobidMode");
+    QCOMPARE(window.bidScheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->period(), 1000);
     QCOMPARE(window.audiowarn->value(), audio);
     QCOMPARE(App().settings().audiowarn, QString(audio ? "1" : "0"));
     QTEST(window.syncmenu->text(), "interval");

@@ -126,7 +126,7 @@ void PostBidWireTest::readers()
     addRow(w, QStringLiteral("301"));
     placedBid(site, QStringLiteral("301"), currency);
     App().settings().autobid = autobid;
-    w.bidScheduler().autobidtimer->setMode(0);
+    w.bidScheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->setMode(0);
 
     // What the status field shows while the page is on its way.
     QString progress;
@@ -136,7 +136,7 @@ void PostBidWireTest::readers()
 
     QCOMPARE(progress, QStringLiteral("Bid Placed\nUpdating Status of Item:301"));
     QCOMPARE(column(w, BidStatus), (QStringList{text, "Bid Placed but you've been outbid.", text}));
-    QCOMPARE(w.bidScheduler().autobidtimer->mode(), autobid ? 1 : 0);
+    QCOMPARE(w.bidScheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->mode(), autobid ? 1 : 0);
     // The reading leaves the price sync and the rows' other cells alone.
     QCOMPARE(column(w, CurrentPrice), (QStringList{"1.00", "1.00", "1.00"}));
 }
@@ -180,14 +180,14 @@ void PostBidWireTest::noReaderDropsThePage()
     addRow(w, QStringLiteral("601"));
     placedBid(Site::Motors, QStringLiteral("601"), 1);
     App().settings().autobid = true;
-    w.bidScheduler().autobidtimer->setMode(0);
+    w.bidScheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->setMode(0);
 
     QSignalSpy pages(w.postBidReader()->client(), &HttpClient::PageReceived);
     w.postBidReader()->request(Site::Motors, QStringLiteral("601"), 1);
     QVERIFY(pages.wait());
     QCOMPARE(w.editfieldreceive->text(), QStringLiteral("Bid Placed\nUpdating Status of Item:601"));
     QCOMPARE(w.auctionlist->cell(0, BidStatus), QStringLiteral("Bid Placed"));
-    QCOMPARE(w.bidScheduler().autobidtimer->mode(), 0);
+    QCOMPARE(w.bidScheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->mode(), 0);
 }
 
 void PostBidWireTest::failedRequest()
@@ -199,7 +199,7 @@ void PostBidWireTest::failedRequest()
     // Still paused by the bid.
     w.priceSync()->intervalTimer()->setMode(0);
     App().settings().autobid = true;
-    w.bidScheduler().autobidtimer->setMode(0);
+    w.bidScheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->setMode(0);
 
     m_fixture.env->hosts.setHost(0, HostKind::ViewItem,
                                  QStringLiteral("127.0.0.1:%1").arg(fakesite::FakeSite::closedPort()));
@@ -208,7 +208,7 @@ void PostBidWireTest::failedRequest()
     QCOMPARE(w.priceSync()->intervalTimer()->mode(), 2);
     QCOMPARE(w.priceSync()->intervalTimer()->period(), 3600000);
     QCOMPARE(w.auctionlist->cell(0, BidStatus), QStringLiteral("Bid Placed"));
-    QCOMPARE(w.bidScheduler().autobidtimer->mode(), 0);
+    QCOMPARE(w.bidScheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->mode(), 0);
 }
 
 VANTREL_APP_TEST_MAIN(PostBidWireTest)

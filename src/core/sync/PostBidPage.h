@@ -1,7 +1,8 @@
 #pragma once
-// The item page fetched after a placed bid and its reading: the current price and, for a Motors bid or a
-// bid in Canadian or Australian dollars, the high bidder, as the one-line text that replaces the bid's
-// result in the status field and in the item's result cells.
+// The item page after a placed bid, without the object that fetches it (PostBidReader.h): its address
+// and its reading, the current price and, for a Motors bid or a bid in Canadian or Australian dollars,
+// the high bidder, as the one-line text that replaces the bid's result in the status field and in the
+// item's result cells.
 #include "core/Site.h"
 #include "core/bidding/BidOrder.h"
 

@@ -1,6 +1,6 @@
 // The reading of the item page after a placed bid: the one-line text each reader makes of saved pages
 // (tests/data/sync) and of small inline pages.
-#include "core/sync/PostBidStatus.h"
+#include "core/sync/PostBidPage.h"
 
 #include "core/AuctionListModel.h"
 #include "core/sync/PostBidReader.h"
@@ -52,7 +52,7 @@ QStringList results(const AuctionListModel& list)
 
 } // namespace
 
-class TestPostBidStatus final : public QObject
+class TestPostBidPage final : public QObject
 {
     Q_OBJECT
 
@@ -79,7 +79,7 @@ private:
     std::unique_ptr<TestEnvironment> m_env;
 };
 
-void TestPostBidStatus::text_data()
+void TestPostBidPage::text_data()
 {
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("whatType");
@@ -120,7 +120,7 @@ void TestPostBidStatus::text_data()
              QStringLiteral("  Current Bid Price is :") + QString(64, QLatin1Char('9')));
 }
 
-void TestPostBidStatus::text()
+void TestPostBidPage::text()
 {
     QFETCH(QString, page);
     QFETCH(QString, whatType);
@@ -128,7 +128,7 @@ void TestPostBidStatus::text()
     QTEST(statussync::readPostBidPage(page, whatType, whatDollar), "text");
 }
 
-void TestPostBidStatus::readerReadsItsBid_data()
+void TestPostBidPage::readerReadsItsBid_data()
 {
     QTest::addColumn<core::Site>("site");
     QTest::addColumn<int>("currency");
@@ -143,7 +143,7 @@ void TestPostBidStatus::readerReadsItsBid_data()
 
 // The page is read for the bid it was requested for; its text replaces the status and the result of
 // every entry of the item, and a page no reader fits changes nothing.
-void TestPostBidStatus::readerReadsItsBid()
+void TestPostBidPage::readerReadsItsBid()
 {
     QFETCH(core::Site, site);
     QFETCH(int, currency);
@@ -174,7 +174,7 @@ void TestPostBidStatus::readerReadsItsBid()
     QCOMPARE(results(list), (QStringList{text, "Bid Placed", text}));
 }
 
-void TestPostBidStatus::readerFailedRequest()
+void TestPostBidPage::readerFailedRequest()
 {
     m_env->hosts.setHost(0, HostKind::ViewItem, QStringLiteral("127.0.0.1:%1").arg(fakesite::FakeSite::closedPort()));
     AuctionListModel list;
@@ -189,7 +189,7 @@ void TestPostBidStatus::readerFailedRequest()
     QCOMPARE(results(list), (QStringList{"Bid Placed", "Bid Placed", "Bid Placed"}));
 }
 
-void TestPostBidStatus::postBidItemPage_data()
+void TestPostBidPage::postBidItemPage_data()
 {
     QTest::addColumn<core::Site>("site");
     QTest::addColumn<QString>("address");
@@ -202,7 +202,7 @@ void TestPostBidStatus::postBidItemPage_data()
     QTest::newRow("Australia") << core::Site::Australia << "http://item.au.test/ws/eBayISAPI.dll?ViewItem&item=4711";
 }
 
-void TestPostBidStatus::postBidItemPage()
+void TestPostBidPage::postBidItemPage()
 {
     QFETCH(core::Site, site);
     QFETCH(QString, address);
@@ -212,5 +212,5 @@ void TestPostBidStatus::postBidItemPage()
     QCOMPARE(statussync::postBidItemAddress(site, hosts, QStringLiteral("4711")), address);
 }
 
-VANTREL_TEST_MAIN(TestPostBidStatus)
-#include "tst_postbidstatus.moc"
+VANTREL_TEST_MAIN(TestPostBidPage)
+#include "tst_postbidpage.moc"

@@ -1,4 +1,4 @@
-#include "core/sync/PostBidStatus.h"
+#include "core/sync/PostBidPage.h"
 
 #include "core/TextUtilities.h"
 #include "core/sync/SyncTexts.h"

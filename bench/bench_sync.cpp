@@ -10,7 +10,7 @@
 
 #include "app/VantrelApp.h"
 #include "core/AuctionListModel.h"
-#include "core/sync/PriceSync.h"
+#include "core/statussync/PriceSync.h"
 #include "platform/HostTable.h"
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"

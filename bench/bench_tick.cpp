@@ -8,7 +8,7 @@
 
 #include "core/AuctionListModel.h"
 #include "core/Settings.h"
-#include "core/SiteClock.h"
+#include "core/scheduler/SiteClock.h"
 #include "core/TimeTexts.h"
 #include "core/bidding/BidConversation.h"
 #include "core/engines/Engines.h"

@@ -1,6 +1,6 @@
 #include "core/TimeTexts.h"
 
-#include "core/SiteClock.h"
+#include "core/scheduler/SiteClock.h"
 #include "core/TextUtilities.h"
 #include "platform/Text.h"
 

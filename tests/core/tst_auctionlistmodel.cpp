@@ -6,7 +6,7 @@
 
 #include "core/AuctionListFile.h"
 #include "core/AuctionListModel.h"
-#include "core/SiteClock.h"
+#include "core/scheduler/SiteClock.h"
 #include "support/TestMain.h"
 
 class AuctionListModelTest final : public QObject

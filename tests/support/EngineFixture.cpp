@@ -1,7 +1,7 @@
 #include "support/EngineFixture.h"
 
 #include "core/FileFormats.h"
-#include "core/sync/PostBidReader.h"
+#include "core/statussync/PostBidReader.h"
 #include "platform/Files.h"
 #include "support/Ticks.h"
 

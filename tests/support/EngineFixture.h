@@ -15,7 +15,7 @@
 #include "core/bidding/BidConversation.h"
 #include "core/engines/Engines.h"
 #include "core/scheduler/Scheduler.h"
-#include "core/sync/PriceSync.h"
+#include "core/statussync/PriceSync.h"
 #include "platform/ModeTimer.h"
 #include "support/TestEnvironment.h"
 

@@ -3,7 +3,7 @@
 #include "core/AuctionListFile.h"
 #include "core/AuctionListModel.h"
 #include "core/Settings.h"
-#include "core/SiteClock.h"
+#include "core/scheduler/SiteClock.h"
 #include "core/bidding/BidOrder.h"
 #include "core/bidding/ConfirmBidForm.h"
 #include "core/bidding/CookieJar.h"

@@ -3,9 +3,9 @@
 #include "core/Settings.h"
 #include "core/bidding/BidConversation.h"
 #include "core/scheduler/Scheduler.h"
-#include "core/sync/LoginCheck.h"
-#include "core/sync/PostBidReader.h"
-#include "core/sync/PriceSync.h"
+#include "core/statussync/LoginCheck.h"
+#include "core/statussync/PostBidReader.h"
+#include "core/statussync/PriceSync.h"
 #include "platform/HttpClient.h"
 
 Engines::Engines(AuctionListModel& list, Settings& settings, QObject* parent)

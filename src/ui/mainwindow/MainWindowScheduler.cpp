@@ -1,7 +1,7 @@
 // The scheduler's switches and the site clock of the main window.
 #include "ui/mainwindow/MainWindow.h"
 
-#include "core/SiteClock.h"
+#include "core/scheduler/SiteClock.h"
 #include "core/engines/Engines.h"
 #include "core/scheduler/Scheduler.h"
 #include "platform/Clock.h"

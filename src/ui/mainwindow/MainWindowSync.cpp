@@ -5,9 +5,9 @@
 #include "core/engines/Engines.h"
 #include "core/Settings.h"
 #include "core/TextUtilities.h"
-#include "core/sync/LoginCheck.h"
-#include "core/sync/PostBidReader.h"
-#include "core/sync/PriceSync.h"
+#include "core/statussync/LoginCheck.h"
+#include "core/statussync/PostBidReader.h"
+#include "core/statussync/PriceSync.h"
 #include "ui/Shell.h"
 #include "ui/controls/Controls.h"
 

@@ -8,7 +8,7 @@
 
 #include "core/FileFormats.h"
 #include "core/bidding/BidConversation.h"
-#include "core/sync/PostBidReader.h"
+#include "core/statussync/PostBidReader.h"
 #include "fakesite/FakeSite.h"
 #include "platform/HostTable.h"
 #include "platform/HttpClient.h"

@@ -3,7 +3,7 @@
 #include "core/AuctionEntry.h"
 #include "core/AuctionListModel.h"
 #include "core/FileFormats.h"
-#include "core/SiteClock.h"
+#include "core/scheduler/SiteClock.h"
 #include "core/TimeTexts.h"
 #include "support/ListRows.h"
 

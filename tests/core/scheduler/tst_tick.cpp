@@ -11,7 +11,7 @@
 #include "core/FileFormats.h"
 #include "core/bidding/BidConversation.h"
 #include "core/scheduler/Scheduler.h"
-#include "core/sync/PostBidReader.h"
+#include "core/statussync/PostBidReader.h"
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
 #include "platform/Platform.h"

@@ -1,6 +1,6 @@
 #include "core/scheduler/OfficialTimePage.h"
 
-#include "core/SiteClock.h"
+#include "core/scheduler/SiteClock.h"
 #include "support/ListRows.h"
 #include "support/SavedPages.h"
 

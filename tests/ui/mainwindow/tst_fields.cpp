@@ -4,7 +4,7 @@
 
 #include "core/bidding/BidConversation.h"
 #include "core/scheduler/Scheduler.h"
-#include "core/sync/PriceSync.h"
+#include "core/statussync/PriceSync.h"
 #include "platform/ModeTimer.h"
 #include "support/ui/AppTestMain.h"
 #include "ui/controls/Controls.h"

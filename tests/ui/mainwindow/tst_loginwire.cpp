@@ -1,11 +1,11 @@
 // The login check in the main window against the local site: the sign-in form on the wire (TLS, the
 // United States sign-in host, path, fields in order) from the cleaned fields, the progress and the
 // verdict in the login status field, the password check, a failed connection and an untrusted
-// certificate. The verdict on each form of reply is the check's own (core/sync/tst_logincheck).
+// certificate. The verdict on each form of reply is the check's own (core/statussync/tst_logincheck).
 #include <QTest>
 
 #include "app/VantrelApp.h"
-#include "core/sync/LoginCheck.h"
+#include "core/statussync/LoginCheck.h"
 #include "fakesite/FakeSite.h"
 #include "platform/HttpClient.h"
 #include "support/LoginForm.h"

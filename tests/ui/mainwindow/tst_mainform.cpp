@@ -9,7 +9,7 @@
 
 #include "core/bidding/BidConversation.h"
 #include "core/scheduler/Scheduler.h"
-#include "core/sync/PriceSync.h"
+#include "core/statussync/PriceSync.h"
 
 #include "core/engines/Engines.h"
 #include "platform/HttpClient.h"

@@ -10,7 +10,7 @@
 #include "core/bidding/BidConversation.h"
 #include "core/scheduler/ClockWatch.h"
 #include "core/scheduler/Scheduler.h"
-#include "core/sync/PriceSync.h"
+#include "core/statussync/PriceSync.h"
 #include "platform/ModeTimer.h"
 #include "platform/Platform.h"
 #include "support/ui/AppTestMain.h"

@@ -5,9 +5,9 @@
 
 #include "core/FileFormats.h"
 #include "core/scheduler/Scheduler.h"
-#include "core/sync/LoginCheck.h"
-#include "core/sync/PostBidReader.h"
-#include "core/sync/PriceSync.h"
+#include "core/statussync/LoginCheck.h"
+#include "core/statussync/PostBidReader.h"
+#include "core/statussync/PriceSync.h"
 #include "platform/ModeTimer.h"
 #include "support/SavedPages.h"
 #include "support/Ticks.h"

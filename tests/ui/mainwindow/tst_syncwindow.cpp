@@ -6,7 +6,7 @@
 #include "core/FileFormats.h"
 #include "core/TurboState.h"
 #include "core/bidding/BidConversation.h"
-#include "core/sync/PriceSync.h"
+#include "core/statussync/PriceSync.h"
 #include "fakesite/FakeSite.h"
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"

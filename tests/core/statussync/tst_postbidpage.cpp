@@ -1,9 +1,9 @@
 // The reading of the item page after a placed bid: the one-line text each reader makes of saved pages
 // (tests/data/sync) and of small inline pages.
-#include "core/sync/PostBidPage.h"
+#include "core/statussync/PostBidPage.h"
 
 #include "core/AuctionListModel.h"
-#include "core/sync/PostBidReader.h"
+#include "core/statussync/PostBidReader.h"
 #include "fakesite/FakeSite.h"
 #include "platform/HostTable.h"
 #include "platform/HttpClient.h"

@@ -1,7 +1,7 @@
-#include "core/sync/PostBidPage.h"
+#include "core/statussync/PostBidPage.h"
 
 #include "core/TextUtilities.h"
-#include "core/sync/SyncTexts.h"
+#include "core/statussync/SyncTexts.h"
 #include "platform/Text.h"
 
 namespace statussync {

@@ -1,9 +1,9 @@
-#include "core/sync/PostBidReader.h"
+#include "core/statussync/PostBidReader.h"
 
 #include "core/AuctionListFile.h"
 #include "core/AuctionListModel.h"
 #include "core/bidding/BidOrder.h"
-#include "core/sync/SyncTexts.h"
+#include "core/statussync/SyncTexts.h"
 #include "platform/HttpClient.h"
 #include "platform/Platform.h"
 

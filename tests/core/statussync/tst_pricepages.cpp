@@ -1,6 +1,6 @@
 // The readers of the price-sync item page (saved pages of each site in tests/data/sync, small inline
 // pages for the position rules), the reply rule and the audio warning.
-#include "core/sync/PricePages.h"
+#include "core/statussync/PricePages.h"
 
 #include "support/SavedPages.h"
 

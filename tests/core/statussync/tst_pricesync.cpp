@@ -1,6 +1,6 @@
 // The frame of a sync pass: interval choices, the page each row is fetched from, the row a reply is
 // written into, and the "Last Price Sync:" text.
-#include "core/sync/PriceSync.h"
+#include "core/statussync/PriceSync.h"
 
 #include "core/Settings.h"
 #include "core/SyncIntervals.h"

@@ -1,7 +1,7 @@
 // The login check: the form fields and their order, where it goes, the verdict on each form of reply
 // (worked out from the reply's parts, and the same reply from the local site through the check object,
 // without a window), and the password that is never sent.
-#include "core/sync/LoginCheck.h"
+#include "core/statussync/LoginCheck.h"
 
 #include "fakesite/FakeSite.h"
 #include "platform/HostTable.h"

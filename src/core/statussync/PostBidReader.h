@@ -6,7 +6,7 @@
 #include <QString>
 
 #include "core/Site.h"
-#include "core/sync/PostBidPage.h"
+#include "core/statussync/PostBidPage.h"
 
 class AuctionListModel;
 class HttpClient;

@@ -1,4 +1,4 @@
-#include "core/SiteClock.h"
+#include "core/scheduler/SiteClock.h"
 
 #include "platform/Text.h"
 #include "core/TimeTexts.h"

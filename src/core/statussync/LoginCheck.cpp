@@ -1,6 +1,6 @@
-#include "core/sync/LoginCheck.h"
+#include "core/statussync/LoginCheck.h"
 
-#include "core/sync/SyncTexts.h"
+#include "core/statussync/SyncTexts.h"
 #include "platform/HostTable.h"
 #include "platform/HttpClient.h"
 #include "platform/Platform.h"

@@ -1,4 +1,4 @@
-#include "core/sync/PriceSync.h"
+#include "core/statussync/PriceSync.h"
 
 #include "core/AuctionListFile.h"
 #include "core/Settings.h"
@@ -7,8 +7,8 @@
 #include "core/TimeTexts.h"
 #include "core/entry/ItemAddresses.h"
 #include "core/entry/ItemPageScrapers.h"
-#include "core/sync/PricePages.h"
-#include "core/sync/SyncTexts.h"
+#include "core/statussync/PricePages.h"
+#include "core/statussync/SyncTexts.h"
 #include "platform/Clock.h"
 #include "platform/HostTable.h"
 #include "platform/HttpClient.h"

@@ -1,4 +1,4 @@
-#include "core/sync/PricePages.h"
+#include "core/statussync/PricePages.h"
 
 #include "core/Site.h"
 #include "core/entry/ItemPageScrapers.h"

@@ -9,7 +9,7 @@
 #include "core/AuctionListModel.h"
 #include "core/FileFormats.h"
 #include "core/Settings.h"
-#include "core/sync/PriceSync.h"
+#include "core/statussync/PriceSync.h"
 #include "fakesite/FakeSite.h"
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"

@@ -47,8 +47,8 @@ Engines::Engines(AuctionListModel& list, Settings& settings, QObject* parent)
 void Engines::stopForQuit()
 {
     m_priceSync->stop();
-    m_postBidReader->client()->close();
-    m_loginCheck->client()->close();
+    m_postBidReader->stop();
+    m_loginCheck->stop();
     m_scheduler->stopForQuit(m_conversation->stopForQuit());
 }
 

@@ -82,6 +82,11 @@ void LoginCheck::check(const QString& userId, const QString& password)
     m_httpverifylogin->post(loginAddress(platform::hosts()));
 }
 
+void LoginCheck::stop()
+{
+    m_httpverifylogin->close();
+}
+
 void LoginCheck::onConnected()
 {
     emit statusChanged(texts::VerifyingLogin);

@@ -37,11 +37,11 @@ public:
     // makes its own TLS client, named httpverifylogin, as its child.
     explicit LoginCheck(QObject* parent = nullptr, HttpClient* client = nullptr);
 
-    HttpClient* client() const { return m_httpverifylogin; }
-
     // Posts the form for `userId` and `password`, cleaned (and lower-cased when so set) by the caller.
     // An empty password is not sent as one; nor is any password on a client that is not TLS.
     void check(const QString& userId, const QString& password);
+    // The program quits: a check on its way is dropped, and no verdict is said.
+    void stop();
 
 signals:
     void statusChanged(const QString& text);

@@ -24,6 +24,11 @@ void PostBidReader::request(core::Site site, const QString& item, int currency)
     m_httpUpdatebidUSA->get(postBidItemAddress(site, bidding::bidHostsFrom(platform::hosts()), item));
 }
 
+void PostBidReader::stop()
+{
+    m_httpUpdatebidUSA->close();
+}
+
 void PostBidReader::onConnected()
 {
     emit statusAppended(QLatin1Char('\n') + QString(texts::UpdatingStatus) + order().itemNumber);

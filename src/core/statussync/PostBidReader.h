@@ -21,8 +21,6 @@ public:
     // The client is a child of the reader and carries httpUpdatebidUSA as its object name.
     explicit PostBidReader(AuctionListModel& list, QObject* parent = nullptr);
 
-    HttpClient* client() const { return m_httpUpdatebidUSA; }
-
     // Asks for the item page of the bid on `item` placed on `site` in `currency` (CurrencyIndex). The
     // page is read for this bid even when another one has started by the time it arrives.
     void request(core::Site site, const QString& item, int currency);
@@ -32,6 +30,8 @@ public:
     // Reads `page` as the item page of `bid` (of order()'s bid); a bid no reader fits drops the page.
     void readPage(const QString& page, const PostBidOrder& bid);
     void readPage(const QString& page) { readPage(page, m_order); }
+    // The program quits: a page on its way is dropped unread, and nothing is said of it.
+    void stop();
 
 signals:
     // The status field's text is replaced by `text` / `text` is appended to it.

@@ -181,14 +181,15 @@ void TestLoginCheck::verdict()
     }
     m_site.route(fakesite::Site::US, "POST", signInPath, reply);
     statussync::LoginCheck check;
-    QCOMPARE(check.client()->kind(), HttpClient::Kind::Tls);
-    QCOMPARE(check.client()->objectName(), QStringLiteral("httpverifylogin"));
+    auto* client = check.findChild<HttpClient*>(QStringLiteral("httpverifylogin"));
+    QVERIFY(client);
+    QCOMPARE(client->kind(), HttpClient::Kind::Tls);
     QSignalSpy statuses(&check, &statussync::LoginCheck::statusChanged);
 
     check.check(QStringLiteral("jo"), QStringLiteral("secret"));
     QTRY_COMPARE(statuses.count(), 2);
     QCOMPARE(texts(statuses), (QStringList{QStringLiteral("Verifying login information"), verdict}));
-    QVERIFY(!check.client()->busy());
+    QVERIFY(!client->busy());
     const QList<fakesite::Request> requests = m_site.requests();
     QCOMPARE(requests.size(), 1);
     const fakesite::Request& request = requests.constFirst();

@@ -154,11 +154,12 @@ void TestPostBidPage::readerReadsItsBid()
     AuctionListModel list;
     fillList(list, QStringLiteral("401"));
     statussync::PostBidReader reader(list);
-    QCOMPARE(reader.client()->objectName(), QStringLiteral("httpUpdatebidUSA"));
+    auto* client = reader.findChild<HttpClient*>(QStringLiteral("httpUpdatebidUSA"));
+    QVERIFY(client);
     QSignalSpy changed(&reader, &statussync::PostBidReader::statusChanged);
     QSignalSpy appended(&reader, &statussync::PostBidReader::statusAppended);
     QSignalSpy read(&reader, &statussync::PostBidReader::read);
-    QSignalSpy pages(reader.client(), &HttpClient::PageReceived);
+    QSignalSpy pages(client, &HttpClient::PageReceived);
 
     reader.request(site, QStringLiteral("401"), currency);
     QVERIFY(pages.wait());

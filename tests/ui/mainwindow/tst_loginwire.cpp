@@ -85,7 +85,8 @@ void LoginWireTest::checkSignInRequest(const Fields& fields)
 // The password must never travel in the clear.
 void LoginWireTest::loginClientIsTls()
 {
-    QCOMPARE(mainWindow().loginCheck()->client()->kind(), HttpClient::Kind::Tls);
+    QCOMPARE(mainWindow().loginCheck()->findChild<HttpClient*>(QStringLiteral("httpverifylogin"))->kind(),
+             HttpClient::Kind::Tls);
 }
 
 void LoginWireTest::formOnTheWire_data()
@@ -130,7 +131,8 @@ void LoginWireTest::formOnTheWire()
     MainWindow& w = mainWindow();
     typeLogin(typed.at(0), typed.at(1), typed.at(2));
     QString progress;
-    connect(w.loginCheck()->client(), &HttpClient::Connected, this, [&] { progress = w.loginStatus->text(); });
+    connect(w.loginCheck()->findChild<HttpClient*>(QStringLiteral("httpverifylogin")), &HttpClient::Connected, this,
+            [&] { progress = w.loginStatus->text(); });
 
     w.verifyloginbutton_Action();
     QCOMPARE((QStringList{w.login->text(), w.passwd->text(), w.passwd2->text()}), fields);
@@ -150,7 +152,7 @@ void LoginWireTest::passwordFieldsDiffer()
     QCOMPARE(w.editfieldreceive->text(), QStringLiteral("Problem with password fields - Please retype both passwords"));
     QCOMPARE(w.loginStatus->text(), QStringLiteral("Login verified"));
     QCOMPARE(w.passwd->text(), QStringLiteral("Secret"));
-    QVERIFY(!w.loginCheck()->client()->busy());
+    QVERIFY(!w.loginCheck()->findChild<HttpClient*>(QStringLiteral("httpverifylogin"))->busy());
     QVERIFY(m_site.requests().isEmpty());
 }
 

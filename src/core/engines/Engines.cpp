@@ -18,8 +18,9 @@ Engines::Engines(AuctionListModel& list, Settings& settings, QObject* parent)
     using statussync::PostBidReader;
     using statussync::PriceSync;
 
-    // The price sync stays off while a bid is on the wire. Its resume returns to the Mode the settings
-    // hold, and keeps a countdown that is already in that Mode.
+    // The price sync stays off while a bid is on the wire, from the tick's start of a row on. Its resume
+    // returns to the Mode the settings hold, and keeps a countdown that is already in that Mode.
+    connect(m_scheduler, &scheduler::Scheduler::priceSyncPauseWanted, m_priceSync, &PriceSync::pause);
     connect(m_conversation, &BidConversation::priceSyncPauseWanted, m_priceSync, &PriceSync::pause);
     connect(m_conversation, &BidConversation::priceSyncResumeWanted, m_priceSync, &PriceSync::resume);
     // A page of the sync sets TurboBid's indicator back, unless a held page is still to be sent.

@@ -4,10 +4,10 @@
 #include "core/AuctionListModel.h"
 #include "core/Settings.h"
 #include "core/Site.h"
-#include "core/scheduler/SiteClock.h"
 #include "core/TimeTexts.h"
 #include "core/bidding/BidConversation.h"
 #include "core/scheduler/ClockWatch.h"
+#include "core/scheduler/SiteClock.h"
 #include "platform/Clock.h"
 #include "platform/ModeTimer.h"
 #include "platform/Platform.h"
@@ -311,7 +311,7 @@ void Scheduler::runTick()
     // result cells, and the price sync runs on, instead of a row marked done with nothing sent. The
     // conversation ends by itself once the row's end has passed without its confirm-bid form sent.
     const auto startRowBid = [&](const RowOrder& order, const QString& endTime, bool holdForTurbo) {
-        m_conversation.pausePriceSync();
+        emit priceSyncPauseWanted();
         emit statusText(QString());
         std::optional<bidding::BidRequest> request =
             bidding::bidOrder(order.itemNumber, order.bidLimit, order.whatDollar,

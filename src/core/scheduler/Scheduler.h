@@ -109,6 +109,8 @@ signals:
     void statusText(const QString& text);
     // The TurboBid indicator: text and colour of `state` (the conversation's signal has the same form).
     void turboIndicator(TurboBidState state, bool withColour);
+    // A row's bid is about to start: the price sync stops before anything of it goes on the wire.
+    void priceSyncPauseWanted();
 
 private:
     void runTick();

@@ -9,6 +9,7 @@
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
 #include "support/ListRows.h"
+#include "support/StageClients.h"
 #include "support/TestEnvironment.h"
 #include "support/TestMain.h"
 
@@ -110,7 +111,7 @@ void SchedulerCoreTest::dueRowStartsWithItsOrder()
     QFETCH(int, site);
     m_settings.country = country;
     m_list->appendRows({row(motors, currency)});
-    QSignalSpy pauses(m_bid.get(), &BidConversation::priceSyncPauseWanted);
+    QSignalSpy pauses(m_scheduler.get(), &scheduler::Scheduler::priceSyncPauseWanted);
     QSignalSpy resumes(m_bid.get(), &BidConversation::priceSyncResumeWanted);
 
     m_scheduler->setAutomatic(true);
@@ -126,7 +127,7 @@ void SchedulerCoreTest::dueRowStartsWithItsOrder()
     if (!starts) {
         QCOMPARE(m_list->cell(0, BidStatus), QString(bidding::texts::NoSiteChoice));
         QCOMPARE(resumes.size(), 1);
-        QVERIFY(!m_bid->stage1socket->busy());
+        QVERIFY(!stageClient(*m_bid, "stage1socket")->busy());
         return;
     }
     const bidding::BidRequest& order = m_bid->order();
@@ -138,8 +139,8 @@ void SchedulerCoreTest::dueRowStartsWithItsOrder()
     QCOMPARE(order.password, QStringLiteral("pw"));
     QVERIFY(order.auctionEnd.has_value());
     QVERIFY(!order.holdForTurbo);
-    QVERIFY(m_bid->stage1socket->busy());
-    m_bid->stage1socket->close();
+    QVERIFY(stageClient(*m_bid, "stage1socket")->busy());
+    stageClient(*m_bid, "stage1socket")->close();
 }
 
 void SchedulerCoreTest::refusedBidChainsToTheNextDueRow_data()
@@ -201,7 +202,7 @@ void SchedulerCoreTest::refusedBidChainsToTheNextDueRow()
         QCOMPARE(m_bid->order().itemNumber, ItemB);
         QTRY_COMPARE(m_site.requests().size(), 1);
         QVERIFY(m_site.requests().at(0).path.contains("item=" + ItemB.toLatin1()));
-        m_bid->stage1socket->close();
+        stageClient(*m_bid, "stage1socket")->close();
     } else {
         QCOMPARE(m_list->cell(1, BidStatus), refusal);
         QVERIFY(m_site.requests().isEmpty());

@@ -19,6 +19,7 @@
 #include "support/ListRows.h"
 #include "support/LocalBidSite.h"
 #include "support/SavedPages.h"
+#include "support/StageClients.h"
 #include "support/TestMain.h"
 
 using namespace schedtest;
@@ -99,7 +100,7 @@ void ListKeepingTest::doneMarkIsOnDiskBeforeTheFormArrives()
     QStringList atHandOver;
     QStringList atSite;
     const QObject watch;
-    connect(engines().conversation().Stage4Socket, &HttpClient::Connected, &watch,
+    connect(stageClient(engines().conversation(), "Stage4Socket"), &HttpClient::Connected, &watch,
             [&] { atHandOver = engines().savedRows().value(0); });
     connect(&m_site, &fakesite::FakeSite::requestReceived, &watch, [&](const fakesite::Request& request) {
         if (isConfirmBid(request))

@@ -17,6 +17,7 @@
 #include "support/ListRows.h"
 #include "support/LocalBidSite.h"
 #include "support/SavedPages.h"
+#include "support/StageClients.h"
 
 Q_DECLARE_METATYPE(core::Site)
 
@@ -139,7 +140,7 @@ class ResultSpy final
 {
 public:
     explicit ResultSpy(bidding::BidConversation& conversation)
-        : m_spy(conversation.Stage4Socket, &HttpClient::PageReceived)
+        : m_spy(stageClient(conversation, "Stage4Socket"), &HttpClient::PageReceived)
     {}
     bool wait() { return !m_spy.isEmpty() || m_spy.wait(15000); }
 

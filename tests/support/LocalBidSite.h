@@ -5,11 +5,13 @@
 // answer them with their own replies (BidScript.h).
 #include <QByteArray>
 #include <QList>
+#include <QSignalSpy>
 #include <QString>
 
 #include <array>
 #include <functional>
 
+#include "core/bidding/BidConversation.h"
 #include "fakesite/FakeSite.h"
 #include "support/SavedPages.h"
 
@@ -82,6 +84,27 @@ inline void scriptConversation(fakesite::FakeSite& site)
     routeConversation(site, [replies, signIn](fakesite::Site s, BidStage stage, const fakesite::Request&) {
         return stage == BidStage::BidPage ? Reply::redirect(signIn[int(s)]) : replies[int(stage)];
     });
+}
+
+// An aim for `item` on the United States site as scriptConversation answers it, waited for until its
+// confirmation page is held for TurboBid (TurboBid must be on in the settings the conversation reads).
+// False when the conversation did not start or ended without holding a page.
+inline bool aimAndHold(fakesite::FakeSite& site, bidding::BidConversation& conversation, const QString& item)
+{
+    scriptConversation(site);
+    bidding::BidRequest order;
+    order.itemNumber = item;
+    order.bidLimit = QStringLiteral("9.00");
+    order.password = QStringLiteral("pw");
+    order.holdForTurbo = true;
+    QSignalSpy held(&conversation, &bidding::BidConversation::held);
+    QSignalSpy ended(&conversation, &bidding::BidConversation::ended);
+    if (conversation.startBid(order) != bidding::StartResult::Started)
+        return false;
+    // Four requests, one of them over TLS: room for a loaded machine.
+    for (int i = 0; i < 6 && held.isEmpty() && ended.isEmpty(); ++i)
+        held.wait(5000);
+    return !held.isEmpty() && conversation.holding();
 }
 
 // The first request of a conversation: the bid page.

@@ -9,6 +9,7 @@
 #include "platform/ModeTimer.h"
 #include "support/EngineFixture.h"
 #include "support/SavedPages.h"
+#include "support/StageClients.h"
 #include "support/TestMain.h"
 
 #include <memory>
@@ -152,7 +153,7 @@ void BidConversationTest::connectionErrors()
     m_site.setUntrustedCertificate(fault == QLatin1String("tls"));
 
     chooseSite(site);
-    conversation().stage1socket->setStallTimeout(300);
+    stageClient(conversation(), "stage1socket")->setStallTimeout(300);
     addRow(row(Item));
     engines().chooseSyncInterval(syncIndex);
     engines().priceSync().pause(); // already paused when the bid starts
@@ -202,7 +203,7 @@ void BidConversationTest::signInAddressNotFollowed()
     QVERIFY(waitForStatus(QStringLiteral("Error - Stage 2")));
     QCOMPARE(cell(0, BidStatus), QStringLiteral("Error - Stage 2"));
     QCOMPARE(engines().syncTimer().mode(), 2);
-    QVERIFY(!conversation().stage15socket->busy());
+    QVERIFY(!stageClient(conversation(), "stage15socket")->busy());
     QVERIFY(!conversation().busy());
     QCOMPARE(m_site.requests().size(), 1); // the bid page only: no cookie, no password went anywhere
 }
@@ -238,7 +239,7 @@ void BidConversationTest::stopsBeforeTheForm()
     QVERIFY(!engines().settings.tbidstatus);
     QCOMPARE(engines().turboText, QStringLiteral("-"));
     QCOMPARE(engines().turboColour, TurboBidState::TurboEnabled);
-    QVERIFY(!conversation().Stage4Socket->busy());
+    QVERIFY(!stageClient(conversation(), "Stage4Socket")->busy());
     QVERIFY(!conversation().busy());
     QCOMPARE(m_site.requests().size(), 4);
 
@@ -250,7 +251,7 @@ void BidConversationTest::unitedStatesPageWithoutPassIsSent()
 {
     scriptConversation(m_site, Site::US, savedPage(QStringLiteral("bidding/item_gone.html")));
     chooseSite(Site::US);
-    QSignalSpy connected(conversation().Stage4Socket, &HttpClient::Connected);
+    QSignalSpy connected(stageClient(conversation(), "Stage4Socket"), &HttpClient::Connected);
     ResultSpy result(conversation());
     QCOMPARE(conversation().startBid(pressOrderFor(Site::US)), StartResult::Started);
     QVERIFY(connected.wait(15000));
@@ -292,7 +293,7 @@ void BidConversationTest::turboBidHoldsForTheScheduler()
     QCOMPARE(bid.startBid(orderFor(Site::US)), StartResult::Busy);
     QVERIFY(!bid.sendHeld(OtherItem));
     QVERIFY(bid.holding());
-    QVERIFY(!conversation().Stage4Socket->busy());
+    QVERIFY(!stageClient(conversation(), "Stage4Socket")->busy());
 
     ResultSpy result(conversation());
     QVERIFY(bid.sendHeld(Item));
@@ -328,7 +329,7 @@ void BidConversationTest::heldPageReleased()
     QCOMPARE(engines().syncTimer().mode(), 2);
     QVERIFY(!bid.busy());
     QVERIFY(!bid.sendHeld(Item));
-    QVERIFY(!conversation().Stage4Socket->busy());
+    QVERIFY(!stageClient(conversation(), "Stage4Socket")->busy());
     QCOMPARE(bid.startBid(orderFor(Site::UK)), StartResult::Started);
 }
 
@@ -353,7 +354,7 @@ void BidConversationTest::heldPageThatStopsEndsWithinTheSend()
     QCOMPARE(engines().turboColour, TurboBidState::TurboEnabled);
     QVERIFY(!engines().settings.tbidstatus);
     QCOMPARE(engines().syncTimer().mode(), 2);
-    QVERIFY(!conversation().Stage4Socket->busy());
+    QVERIFY(!stageClient(conversation(), "Stage4Socket")->busy());
 }
 
 void BidConversationTest::turboBidSwitchedOffBeforeTheHold()
@@ -372,7 +373,7 @@ void BidConversationTest::turboBidSwitchedOffBeforeTheHold()
     QVERIFY(waitForStatus(QString(bidding::texts::TurboSwitchedOff)));
     QCOMPARE(cell(0, BidStatus), QString(bidding::texts::TurboSwitchedOff));
     QVERIFY(!bid.busy());
-    QVERIFY(!conversation().Stage4Socket->busy());
+    QVERIFY(!stageClient(conversation(), "Stage4Socket")->busy());
     QCOMPARE(m_site.requests().size(), 4);
 }
 
@@ -383,7 +384,7 @@ void BidConversationTest::schedulerStartIsRefusedWhileRunning()
     bidding::BidConversation& bid = conversation();
     // Refused orders never reach the wire, from the scheduler either.
     QCOMPARE(bid.startBid(orderFor(Site::US, false, Item, QStringLiteral("1,000"))), StartResult::Refused);
-    QVERIFY(!conversation().stage1socket->busy());
+    QVERIFY(!stageClient(conversation(), "stage1socket")->busy());
 
     QCOMPARE(bid.startBid(orderFor(Site::US, false, Item, QStringLiteral("12.50"))), StartResult::Started);
     QCOMPARE(bid.startBid(orderFor(Site::UK, false, OtherItem, QStringLiteral("99"))), StartResult::Busy);

@@ -7,6 +7,7 @@
 #include "core/Settings.h"
 #include "core/bidding/BidConversation.h"
 #include "core/bidding/StatusTexts.h"
+#include "support/StageClients.h"
 #include "support/TestEnvironment.h"
 #include "support/TestMain.h"
 
@@ -114,7 +115,7 @@ void ConversationCoreTest::refusedOrderNeverReachesTheWire()
     QCOMPARE(m_list->cell(1, BidStatus), QString(bidding::texts::NoPassword));
     QCOMPARE(resumes.size(), 1);
     QVERIFY(!m_bid->busy());
-    QVERIFY(!m_bid->stage1socket->busy());
+    QVERIFY(!stageClient(*m_bid, "stage1socket")->busy());
     QVERIFY(m_site.requests().isEmpty());
 }
 

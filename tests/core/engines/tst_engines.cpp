@@ -8,12 +8,15 @@
 
 #include "core/FileFormats.h"
 #include "core/bidding/BidConversation.h"
+#include "core/scheduler/SiteClock.h"
+#include "core/statussync/LoginCheck.h"
 #include "core/statussync/PostBidReader.h"
 #include "fakesite/FakeSite.h"
 #include "platform/HostTable.h"
 #include "platform/HttpClient.h"
 #include "support/EngineFixture.h"
 #include "support/ListRows.h"
+#include "support/LocalBidSite.h"
 #include "support/TestMain.h"
 
 using core::Site;
@@ -34,6 +37,7 @@ private slots:
     void failedReadDuringAnotherBidKeepsThePause();
     void syncPageSetsTurboBack_data();
     void syncPageSetsTurboBack();
+    void quitStopsTheItemPageAndTheLoginCheck();
 
 private:
     ModeTimer& syncTimer() const { return m_fixture->syncTimer(); }
@@ -82,11 +86,13 @@ void EnginesTest::priceSyncFollowsTheConversation()
     QFETCH(QString, syncindex);
     QFETCH(int, resumed);
     m_settings->syncindex = syncindex;
+    m_settings->tbid = true;
     syncTimer().setMode(2);
 
-    m_engines->conversation().pausePriceSync();
+    // Paused from the first stage on, and while the aim's page is held; back when the page is let go.
+    QVERIFY(schedtest::aimAndHold(m_site, m_engines->conversation(), QStringLiteral("301")));
     QCOMPARE(syncTimer().mode(), 0);
-    m_engines->conversation().restorePriceSync();
+    m_engines->conversation().discardHeld();
     QCOMPARE(syncTimer().mode(), resumed);
 }
 
@@ -125,7 +131,7 @@ void EnginesTest::failedReadResumesThePriceSync()
     m_settings->syncindex = QStringLiteral("2");
     m_fixture->env.hosts.setHost(0, HostKind::ViewItem,
                                  QStringLiteral("127.0.0.1:%1").arg(fakesite::FakeSite::closedPort()));
-    m_engines->conversation().pausePriceSync();
+    m_engines->priceSync().pause();
     QSignalSpy failed(&m_engines->postBidReader(), &statussync::PostBidReader::failed);
 
     emit m_engines->conversation().bidPlaced(QStringLiteral("301"), Site::US, 0);
@@ -152,17 +158,22 @@ void EnginesTest::failedReadDuringAnotherBidKeepsThePause()
     order.itemNumber = QStringLiteral("302");
     order.bidLimit = QStringLiteral("9.00");
     order.password = QStringLiteral("pw");
-    conversation.pausePriceSync();
+    // B ends when its auction does, an hour on; until then its bid page stalls.
+    order.auctionEnd =
+        scheduler::siteClockSeconds(scheduler::ReturnSiteClock(m_fixture->hours, DateValue::now())) + 3600;
+    QSignalSpy failed(&m_engines->postBidReader(), &statussync::PostBidReader::failed);
+    m_engines->priceSync().pause(); // as the tick pauses it before a row's start
     QCOMPARE(conversation.startBid(order), bidding::StartResult::Started);
     QCOMPARE(syncTimer().mode(), 0);
 
-    QSignalSpy failed(&m_engines->postBidReader(), &statussync::PostBidReader::failed);
     QVERIFY(failed.wait());
     QVERIFY(conversation.running());
     QCOMPARE(syncTimer().mode(), 0);
 
-    conversation.stage1socket->close();
-    conversation.finish(QStringLiteral("Bid ended"), true);
+    m_fixture->env.clock.setNow(m_fixture->env.clock.now().addSecs(7200));
+    conversation.findChild<ModeTimer*>(QStringLiteral("bidEndTimer"))->fire();
+    QVERIFY(!conversation.running());
+    QCOMPARE(m_list->cell(1, BidStatus), QString(bidding::texts::EndPassed));
     QCOMPARE(syncTimer().mode(), 2);
 }
 
@@ -178,14 +189,35 @@ void EnginesTest::syncPageSetsTurboBack()
 {
     QFETCH(bool, holding);
     m_settings->tbid = true;
-    m_settings->tbidstatus = true;
     if (holding)
-        m_engines->conversation().hold(QStringLiteral("<html>confirmation page</html>"));
+        QVERIFY(schedtest::aimAndHold(m_site, m_engines->conversation(), QStringLiteral("301")));
+    m_settings->tbidstatus = true;
     QSignalSpy indicator(&m_engines->conversation(), &bidding::BidConversation::turboIndicator);
 
     emit m_engines->priceSync().pageArrived();
     QCOMPARE(indicator.size(), holding ? 0 : 1);
     QCOMPARE(m_settings->tbidstatus, holding);
+}
+
+// A quit drops the item page read after a bid and the login check while they are on their way.
+void EnginesTest::quitStopsTheItemPageAndTheLoginCheck()
+{
+    fakesite::Reply stall;
+    stall.fault = fakesite::Reply::Fault::Stall;
+    m_site.route("GET", "*", stall);
+    m_site.route("POST", "*", stall);
+    auto* read = m_engines->postBidReader().findChild<HttpClient*>(QStringLiteral("httpUpdatebidUSA"));
+    auto* check = m_engines->loginCheck().findChild<HttpClient*>(QStringLiteral("httpverifylogin"));
+    QVERIFY(read && check);
+
+    emit m_engines->conversation().bidPlaced(QStringLiteral("301"), Site::US, 0);
+    m_engines->loginCheck().check(QStringLiteral("jo"), QStringLiteral("pw"));
+    QTRY_COMPARE(m_site.requests().size(), 2);
+    QVERIFY(read->busy() && check->busy());
+
+    m_engines->stopForQuit();
+    QVERIFY(!read->busy());
+    QVERIFY(!check->busy());
 }
 
 VANTREL_TEST_MAIN(EnginesTest)

@@ -19,6 +19,7 @@
 #include "support/ListRows.h"
 #include "support/LocalBidSite.h"
 #include "support/SavedPages.h"
+#include "support/StageClients.h"
 #include "support/TestMain.h"
 #include "support/Ticks.h"
 
@@ -513,11 +514,11 @@ void TickTest::pendingTickIsNotPostponedByAReply()
     connect(&timer, &ModeTimer::Action, &context, [&events] { events << QStringLiteral("tick"); });
     setClock(pendingFrom.addMSecs(500));
     if (reply == QLatin1String("stage 4")) {
-        emit conversation().Stage4Socket->PageReceived(QString(), 200, HttpHeaders(), QString());
+        emit stageClient(conversation(), "Stage4Socket")->PageReceived(QString(), 200, HttpHeaders(), QString());
     } else if (reply == QLatin1String("held page")) {
-        emit conversation().Stage3Socket->PageReceived(
-            QString(), 200, HttpHeaders(),
-            QString::fromLatin1(savedPage(QStringLiteral("bidding/confirm_motors.html"))));
+        emit stageClient(conversation(), "Stage3Socket")
+            ->PageReceived(QString(), 200, HttpHeaders(),
+                           QString::fromLatin1(savedPage(QStringLiteral("bidding/confirm_motors.html"))));
         QVERIFY(conversation().holding());
     } else {
         engines().engines().postBidReader().readPage(QStringLiteral("<html></html>"),

@@ -10,6 +10,7 @@
 #include "core/statussync/PriceSync.h"
 #include "platform/ModeTimer.h"
 #include "support/SavedPages.h"
+#include "support/StageClients.h"
 #include "support/Ticks.h"
 #include "support/ui/AppTestMain.h"
 #include "support/ui/ListBoxes.h"
@@ -406,7 +407,7 @@ void PlaceBidNowTest::startsNothing()
     window.BevelButton1->click();
     QCOMPARE(window.mainTabPanel->value(), 0);
     QCOMPARE(window.editfieldreceive->text(), status);
-    QVERIFY(!window.bidConversation().stage1socket->busy());
+    QVERIFY(!stageClient(window.bidConversation(), "stage1socket")->busy());
     QVERIFY(!window.bidConversation().busy());
 }
 
@@ -442,7 +443,7 @@ void PlaceBidNowTest::refusesWhatCannotGoOnTheWire()
     window.BevelButton1->click();
     QCOMPARE(window.editfieldreceive->text(), status);
     QCOMPARE(window.auctionlist->cell(0, BidStatus), sanitiseCell(BidStatus, status));
-    QVERIFY(!window.bidConversation().stage1socket->busy());
+    QVERIFY(!stageClient(window.bidConversation(), "stage1socket")->busy());
     QVERIFY(!window.bidConversation().busy());
 }
 
@@ -454,7 +455,7 @@ void PlaceBidNowTest::noSiteForTheChoiceIsSaid()
     window.BevelButton1->click();
     QCOMPARE(window.editfieldreceive->text(), QString(bidding::texts::NoSiteChoice));
     QCOMPARE(window.auctionlist->cell(0, BidStatus), QString(bidding::texts::NoSiteChoice));
-    QVERIFY(!window.bidConversation().stage1socket->busy());
+    QVERIFY(!stageClient(window.bidConversation(), "stage1socket")->busy());
     QVERIFY(!window.bidConversation().busy());
 }
 
@@ -535,8 +536,8 @@ void PlaceBidNowTest::emptyPasswordSendsNothing()
         window.verifyloginbutton_Action();
     }
     QVERIFY(!window.bidConversation().busy());
-    QVERIFY(!window.bidConversation().stage1socket->busy());
-    QVERIFY(!window.loginCheck()->client()->busy());
+    QVERIFY(!stageClient(window.bidConversation(), "stage1socket")->busy());
+    QVERIFY(!window.loginCheck()->findChild<HttpClient*>(QStringLiteral("httpverifylogin"))->busy());
     QTest::qWait(0); // an error of an empty address would come queued
     QVERIFY(m_site.requests().isEmpty());
     if (start == QLatin1String("login")) {

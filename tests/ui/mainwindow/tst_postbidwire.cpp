@@ -50,9 +50,9 @@ private slots:
     void failedRequest();
 
 private:
-    // A bid on `site` for `item` in `currency` whose result "Bid Placed" is shown; the bid's own stage 1
-    // is dropped at once. Its item page is asked for with postBidReader()->request(), as on a placed bid.
-    void placedBid(Site site, const QString& item, int currency);
+    // "Bid Placed" shown for `item`, as a placed bid ends. Its item page is asked for with
+    // postBidReader()->request(), as on a placed bid.
+    void placedBid(const QString& item);
     // `reply` as the item page of `item` on `site`'s item host.
     void routeItemPage(Site site, const QByteArray& item, const Reply& reply)
     {
@@ -73,21 +73,11 @@ void PostBidWireTest::init()
     m_site.clearRequests();
 }
 
-void PostBidWireTest::placedBid(Site site, const QString& item, int currency)
+void PostBidWireTest::placedBid(const QString& item)
 {
-    MainWindow& w = mainWindow();
-    w.passwd->setText(QStringLiteral("pw"));
-    bidding::BidConversation& bid = w.bidConversation();
-    bidding::BidRequest order;
-    order.itemNumber = item;
-    order.bidLimit = QStringLiteral("25.00");
-    order.currency = currency;
-    order.site = site;
-    order.password = w.passwd->text();
-    QCOMPARE(bid.startBid(order), bidding::StartResult::Started);
-    w.bidConversation().stage1socket->close();
-    // Ended as a placed bid ends: its result in the status field and the item's cells.
-    bid.finish(QStringLiteral("Bid Placed"), true);
+    // Said through the conversation's end for a bid that sends nothing: a real placed bid would ask for
+    // the item page itself, and the reading after a bid is what is tested here.
+    mainWindow().bidConversation().refuse(item, QStringLiteral("Bid Placed"));
 }
 
 void PostBidWireTest::readers_data()
@@ -124,13 +114,14 @@ void PostBidWireTest::readers()
     addRow(w, QStringLiteral("302"), QStringLiteral("false"), QStringLiteral("0"), QStringLiteral("9.00"),
            QStringLiteral("Bid Placed but you've been outbid."));
     addRow(w, QStringLiteral("301"));
-    placedBid(site, QStringLiteral("301"), currency);
+    placedBid(QStringLiteral("301"));
     App().settings().autobid = autobid;
     w.bidScheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->setMode(0);
 
     // What the status field shows while the page is on its way.
     QString progress;
-    connect(w.postBidReader()->client(), &HttpClient::Connected, this, [&] { progress = w.editfieldreceive->text(); });
+    connect(w.postBidReader()->findChild<HttpClient*>(QStringLiteral("httpUpdatebidUSA")), &HttpClient::Connected, this,
+            [&] { progress = w.editfieldreceive->text(); });
     w.postBidReader()->request(site, QStringLiteral("301"), currency);
     QTRY_COMPARE(w.editfieldreceive->text(), text);
 
@@ -149,7 +140,7 @@ void PostBidWireTest::readsTheBidTheRequestWasSentFor()
     MainWindow& w = mainWindow();
     addRow(w, QStringLiteral("401"));
     addRow(w, QStringLiteral("402"));
-    placedBid(Site::Canada, QStringLiteral("401"), 2);
+    placedBid(QStringLiteral("401"));
 
     w.postBidReader()->request(Site::Canada, QStringLiteral("401"), 2);
     QTRY_COMPARE(w.editfieldreceive->text(), bidderText);
@@ -164,7 +155,7 @@ void PostBidWireTest::resultCellsKeepRecordsWhole()
                               "<td>Current bid: C $1,015.00</td>"));
     MainWindow& w = mainWindow();
     addRow(w, QStringLiteral("501"));
-    placedBid(Site::Canada, QStringLiteral("501"), 2);
+    placedBid(QStringLiteral("501"));
 
     w.postBidReader()->request(Site::Canada, QStringLiteral("501"), 2);
     QTRY_COMPARE(w.editfieldreceive->text(), QStringLiteral(" High Bidder is :jo,ann  Current Bid Price is :1015.00"));
@@ -178,11 +169,12 @@ void PostBidWireTest::noReaderDropsThePage()
     routeItemPage(Site::Motors, "601", Reply::html(savedPage("sync/postbid_us.html")));
     MainWindow& w = mainWindow();
     addRow(w, QStringLiteral("601"));
-    placedBid(Site::Motors, QStringLiteral("601"), 1);
+    placedBid(QStringLiteral("601"));
     App().settings().autobid = true;
     w.bidScheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->setMode(0);
 
-    QSignalSpy pages(w.postBidReader()->client(), &HttpClient::PageReceived);
+    QSignalSpy pages(w.postBidReader()->findChild<HttpClient*>(QStringLiteral("httpUpdatebidUSA")),
+                     &HttpClient::PageReceived);
     w.postBidReader()->request(Site::Motors, QStringLiteral("601"), 1);
     QVERIFY(pages.wait());
     QCOMPARE(w.editfieldreceive->text(), QStringLiteral("Bid Placed\nUpdating Status of Item:601"));
@@ -195,7 +187,7 @@ void PostBidWireTest::failedRequest()
     MainWindow& w = mainWindow();
     addRow(w, QStringLiteral("701"));
     w.syncmenu->setListIndex(3);
-    placedBid(Site::US, QStringLiteral("701"), 0);
+    placedBid(QStringLiteral("701"));
     // Still paused by the bid.
     w.priceSync()->intervalTimer()->setMode(0);
     App().settings().autobid = true;

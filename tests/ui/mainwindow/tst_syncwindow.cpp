@@ -10,6 +10,7 @@
 #include "fakesite/FakeSite.h"
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
+#include "support/LocalBidSite.h"
 #include "support/SavedPages.h"
 #include "support/SyncIntervalCases.h"
 #include "support/ui/AppTestMain.h"
@@ -194,13 +195,13 @@ void SyncWindowTest::turboIndicator()
     m_site.route(Site::US, "GET", "/itm/*", Reply::html(usPage("4.00")));
     MainWindow& w = window();
     addRow(w, QStringLiteral("95"));
-    const auto beforeState = TurboBidState(before);
     App().settings().tbid = tbid;
+    if (held)
+        QVERIFY(schedtest::aimAndHold(m_site, w.bidConversation(), QStringLiteral("95")));
+    const auto beforeState = TurboBidState(before);
     App().settings().tbidstatus = turboArmed(beforeState);
     w.tbid1status->setText(turboText(beforeState));
     w.tcolor1->setFillColor(turboColour(beforeState));
-    if (held)
-        w.bidConversation().hold(QStringLiteral("<html>confirmation page</html>"));
 
     runPass();
     const auto afterState = TurboBidState(after);

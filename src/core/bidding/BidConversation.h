@@ -62,12 +62,6 @@ class BidConversation final : public QObject
 public:
     BidConversation(AuctionListModel& list, Settings& settings, QObject* parent = nullptr);
 
-    // The stage clients and the cookie jar, under their given names.
-    HttpClient* stage1socket = nullptr;
-    HttpClient* stage15socket = nullptr;
-    HttpClient* Stage2Socket = nullptr;
-    HttpClient* Stage3Socket = nullptr;
-    HttpClient* Stage4Socket = nullptr;
     // The cookie jar: what the site has set in this run's conversations.
     const OrderedTextMap& cookies() const { return cookie; }
     // A new main window starts without the cookies of an earlier one.
@@ -120,16 +114,6 @@ public:
     // cells say why, the price sync runs on, and ended() follows as after any other bid.
     void refuse(const QString& item, const QString& text);
 
-    // Holds `page` as the confirmation page of the running aim.
-    void hold(const QString& page);
-    // Ends the conversation: status text, the price sync restored; with `resultCells` the text also goes
-    // into the item's result cells and the TurboBid indicator is set back.
-    void finish(const QString& statusText, bool resultCells);
-    void pausePriceSync() { emit priceSyncPauseWanted(); }
-    // Back in the Mode the settings' sync interval gives.
-    void restorePriceSync() const;
-    // Writes `text` into the BidStatus cell of every row whose ItemNumber is `item`.
-    void writeResultCells(const QString& item, const QString& text) const;
     // TurboBid on: back to its enabled state ("-", green, not armed); off: left alone.
     void resetTurboIndicator() const;
 
@@ -184,7 +168,17 @@ private:
     void Stage4Socket_Error(int code);
     void Stage4Socket_PageReceived(const QString& address, int status, const HttpHeaders& headers,
                                    const QString& content);
+    // Holds `page` as the confirmation page of the running aim.
+    void hold(const QString& page);
+    // Ends the conversation: status text, the price sync restored; with `resultCells` the text also goes
+    // into the item's result cells and the TurboBid indicator is set back.
+    void finish(const QString& statusText, bool resultCells);
     void finished();
+    void pausePriceSync() { emit priceSyncPauseWanted(); }
+    // Back in the Mode the settings' sync interval gives.
+    void restorePriceSync() const;
+    // Writes `text` into the BidStatus cell of every row whose ItemNumber is `item`.
+    void writeResultCells(const QString& item, const QString& text) const;
     void releaseKeeping();
     void noteConfirmSent();
     bool stopIfEnded();
@@ -194,14 +188,20 @@ private:
     bool endPassed() const;
     void stopAllStages() const;
 
+    // The stage clients, children under their given names (also their object names), and the cookie jar.
+    HttpClient* stage1socket = nullptr;
+    HttpClient* stage15socket = nullptr;
+    HttpClient* Stage2Socket = nullptr;
+    HttpClient* Stage3Socket = nullptr;
+    HttpClient* Stage4Socket = nullptr;
     OrderedTextMap cookie;
     AuctionListModel& m_list;
     Settings& m_settings;
     std::function<QString()> m_hoursText;
     ModeTimer* m_endTimer = nullptr;
     bool m_confirmSent = false;
-    bool m_formSent = false; // every byte of the confirm-bid form has left
-    bool m_stopped = false;  // stopped for a quit
+    bool m_formSent = false;          // every byte of the confirm-bid form has left
+    bool m_stopped = false;           // stopped for a quit
     quint64 m_conversationNumber = 0; // a form waiting for the list's write goes only in its own
     BidRequest m_order;
     bool m_running = false;

@@ -11,12 +11,13 @@
 
 #include "app/VantrelApp.h"
 #include "core/AuctionList.h"
-#include "support/ListRows.h"
 #include "core/bidding/BidConversation.h"
 #include "fakesite/FakeSite.h"
 #include "platform/HostTable.h"
 #include "platform/HttpClient.h"
 #include "platform/Platform.h"
+#include "support/ListRows.h"
+#include "support/StageClients.h"
 #include "support/TestEnvironment.h"
 #include "support/ui/TestApplication.h"
 #include "ui/controls/Controls.h"
@@ -102,13 +103,15 @@ bool engineConversation(MainWindow& window, Times& times)
     bool done = false;
     Clock::time_point signIn;
     bidding::BidConversation& bid = window.bidConversation();
-    QObject::connect(bid.stage15socket, &HttpClient::PageReceived, &loop, [&] { signIn = Clock::now(); });
-    QObject::connect(bid.Stage4Socket, &HttpClient::PageReceived, &loop, [&] {
+    QObject::connect(stageClient(bid, "stage15socket"), &HttpClient::PageReceived, &loop,
+                     [&] { signIn = Clock::now(); });
+    QObject::connect(stageClient(bid, "Stage4Socket"), &HttpClient::PageReceived, &loop, [&] {
         done = true;
         loop.quit();
     });
     for (HttpClient* client :
-         {bid.stage1socket, bid.stage15socket, bid.Stage2Socket, bid.Stage3Socket, bid.Stage4Socket})
+         {stageClient(bid, "stage1socket"), stageClient(bid, "stage15socket"), stageClient(bid, "Stage2Socket"),
+          stageClient(bid, "Stage3Socket"), stageClient(bid, "Stage4Socket")})
         QObject::connect(client, &HttpClient::Error, &loop, &QEventLoop::quit);
     bidding::BidRequest order;
     order.itemNumber = Item;

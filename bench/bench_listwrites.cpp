@@ -23,6 +23,7 @@
 #include "platform/ModeTimer.h"
 #include "platform/Platform.h"
 #include "support/ListRows.h"
+#include "support/StageClients.h"
 #include "support/TestEnvironment.h"
 
 #include <QEventLoop>
@@ -171,8 +172,9 @@ bool runBid(Rig& rig, bool turbo, Times& times)
     }
     QObject context;
     Clock::time_point start;
-    HttpClient* const clients[Stages] = {bid.stage1socket, bid.stage15socket, bid.Stage2Socket, bid.Stage3Socket,
-                                         bid.Stage4Socket};
+    HttpClient* const clients[Stages] = {stageClient(bid, "stage1socket"), stageClient(bid, "stage15socket"),
+                                         stageClient(bid, "Stage2Socket"), stageClient(bid, "Stage3Socket"),
+                                         stageClient(bid, "Stage4Socket")};
     // The moment the last byte of each request is handed to the system, taken on its socket ahead of
     // the client's own handlers (which write what the list keeps right then).
     for (int stage = 0; stage < Stages; ++stage) {

@@ -76,6 +76,7 @@ bool AuctionListModel::insertRows(int row, int count, const QModelIndex& parent)
         m_ids.insert(row + i, newId());
         m_times.insert(row + i, KeptTimes{});
         m_itemKeys.insert(row + i, 0);
+        m_itemKeysWhole = false;
     }
     endInsertRows();
     return true;
@@ -126,8 +127,10 @@ void AuctionListModel::setCell(int row, int column, const QString& text)
     m_entries[row].setCell(column, text);
     if (column == EndTime || column == SnipeDone || column == LeadTimeIndex)
         m_times[row] = KeptTimes{};
-    if (column == ItemNumber)
+    if (column == ItemNumber) {
         m_itemKeys[row] = 0;
+        m_itemKeysWhole = false;
+    }
     cellChanged(row, column);
 }
 
@@ -137,6 +140,7 @@ void AuctionListModel::setEntryAt(int row, const AuctionEntry& entry)
     m_entries[row] = entry;
     m_times[row] = KeptTimes{};
     m_itemKeys[row] = 0;
+    m_itemKeysWhole = false;
     emit dataChanged(index(row, 0), index(row, AuctionCellCount - 1), {Qt::DisplayRole, Qt::EditRole});
 }
 
@@ -210,6 +214,7 @@ void AuctionListModel::append(QList<AuctionEntry>&& entries)
         m_ids.append(newId());
     m_times.resize(m_entries.size());
     m_itemKeys.resize(m_entries.size());
+    m_itemKeysWhole = false;
     endInsertRows();
 }
 
@@ -222,13 +227,18 @@ void AuctionListModel::clear()
 
 QList<int> AuctionListModel::rowsOf(const QString& itemNumber) const
 {
+    const int count = rowCount();
+    quint32* keys = m_itemKeys.data();
+    if (!m_itemKeysWhole) {
+        for (int row = 0; row < count; ++row) {
+            if (keys[row] == 0)
+                keys[row] = itemKey(m_entries.at(row).itemNumber);
+        }
+        m_itemKeysWhole = true;
+    }
     QList<int> rows;
     const quint32 key = itemKey(itemNumber);
-    quint32* keys = m_itemKeys.data();
-    const int count = rowCount();
     for (int row = 0; row < count; ++row) {
-        if (keys[row] == 0)
-            keys[row] = itemKey(m_entries.at(row).itemNumber);
         if (keys[row] == key && sameText(m_entries.at(row).itemNumber, itemNumber))
             rows.append(row);
     }

@@ -137,6 +137,7 @@ private:
     // A hash of each row's item number with letters folded, never 0; 0 until it is asked for after a
     // change of the item number (an opened list is not made to hash 50,000 items before its first paint).
     mutable QList<quint32> m_itemKeys; // parallel to m_entries
+    mutable bool m_itemKeysWhole = false; // no key is 0
     QString m_bidItem;
     DoneMarkWaiter m_doneMarkWaiter;
 };

@@ -272,7 +272,7 @@ void AuctionListModel::appendRows(const QList<QStringList>& rows)
 void AuctionListModel::throwRowOutOfRange(int row) const
 {
     throw std::out_of_range("auction list: row " + std::to_string(row) + " out of range (" +
-                                std::to_string(m_entries.size()) + " rows)");
+                            std::to_string(m_entries.size()) + " rows)");
 }
 
 void AuctionListModel::cellChanged(int row, int column)

@@ -48,8 +48,7 @@ public:
         if (!m_times.at(row).read) [[unlikely]]
             readBidTimes(row);
         const KeptTimes& kept = m_times.at(row);
-        return BidTimes{kept.hasEnd ? std::optional<qint64>(kept.end) : std::nullopt, kept.leadSeconds,
-                        kept.awaitsBid};
+        return BidTimes{kept.hasEnd ? std::optional<qint64>(kept.end) : std::nullopt, kept.leadSeconds, kept.awaitsBid};
     }
     void setCell(int row, int column, const QString& text);
     void setEntryAt(int row, const AuctionEntry& entry);
@@ -136,7 +135,7 @@ private:
     mutable QList<KeptTimes> m_times; // parallel to m_entries
     // A hash of each row's item number with letters folded, never 0; 0 until it is asked for after a
     // change of the item number (an opened list is not made to hash 50,000 items before its first paint).
-    mutable QList<quint32> m_itemKeys; // parallel to m_entries
+    mutable QList<quint32> m_itemKeys;    // parallel to m_entries
     mutable bool m_itemKeysWhole = false; // no key is 0
     QString m_bidItem;
     DoneMarkWaiter m_doneMarkWaiter;

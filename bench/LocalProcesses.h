@@ -23,6 +23,12 @@
 
 namespace benchproc {
 
+// More seconds before the snipes end when the program runs under a tool (see runSnipes).
+inline qint64 extraLeadMs()
+{
+    return qEnvironmentVariableIntValue("VANTREL_BENCH_EXTRA_S") * qint64(1000);
+}
+
 // Runs the event loop until `done` holds or `timeoutMs` passes; true when `done` holds.
 inline bool waitUntil(const std::function<bool()>& done, int timeoutMs)
 {
@@ -228,7 +234,13 @@ inline bool runSnipes(SiteProcess& site, QList<Snipe>& snipes, int fillerRows = 
     QProcess program;
     program.setProcessEnvironment(folder.environment());
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(folder.program(), QStringList());
+    // VANTREL_BENCH_WRAP runs the program under a tool (a profiler: "valgrind --tool=callgrind"), with
+    // VANTREL_BENCH_EXTRA_S more seconds before the ends for its slower start.
+    QStringList wrap = qEnvironmentVariable("VANTREL_BENCH_WRAP").split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (wrap.isEmpty())
+        program.start(folder.program(), QStringList());
+    else
+        program.start(wrap.takeFirst(), wrap << folder.program());
     if (!program.waitForStarted())
         return false;
     qint64 lastEnd = 0;
@@ -237,7 +249,7 @@ inline bool runSnipes(SiteProcess& site, QList<Snipe>& snipes, int fillerRows = 
     waitUntil([&] { return QDateTime::currentMSecsSinceEpoch() > lastEnd + 3000; },
               int(lastEnd + 5000 - QDateTime::currentMSecsSinceEpoch()));
     program.terminate(); // the program quits the normal way and saves its list
-    if (!program.waitForFinished(10000) || program.exitCode() != 0)
+    if (!program.waitForFinished(wrap.isEmpty() ? 10000 : 120000) || program.exitCode() != 0)
         return false;
 
     // One conversation at a time: a confirm-bid form belongs to the bid page before it.

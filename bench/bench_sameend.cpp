@@ -85,7 +85,7 @@ void sameSecond(benchmark::State& state)
     int runs = 0;
     std::vector<double> handOvers;
     for (auto _ : state) {
-        const qint64 end = (QDateTime::currentMSecsSinceEpoch() / 1000 + 10) * 1000;
+        const qint64 end = ((QDateTime::currentMSecsSinceEpoch() + benchproc::extraLeadMs()) / 1000 + 10) * 1000;
         QList<benchproc::Snipe> snipes;
         for (int i = 0; i < entries; ++i) {
             benchproc::Snipe snipe;

@@ -58,6 +58,7 @@ VantrelApp::VantrelApp(int& argc, char** argv) : GuardedApplication(argc, argv)
     registerDesktopServices();
     m_engines = new Engines(m_auctionList.model(), m_settings, this);
     m_keeper = new PasswordKeeper(this);
+    connect(&m_settingsWriter, &FileWriter::settled, this, [this](quint64, bool ok) { settingsWritten(ok); });
     connect(m_keeper, &PasswordKeeper::readFinished, this, &VantrelApp::passwordRead);
     connect(m_keeper, &PasswordKeeper::settled, this, &VantrelApp::finishQuit);
     connect(m_keeper, &PasswordKeeper::notAnsweredYet, this, [this] {
@@ -103,6 +104,9 @@ VantrelApp::~VantrelApp()
     destroyMainWindow();
     delete m_engines;
     delete m_menu.data();
+    // The last results are told while the note they keep is still there.
+    m_settingsWriter.flush(10000);
+    disconnect(&m_settingsWriter, nullptr, this, nullptr);
     setAppShell(nullptr);
 }
 
@@ -228,8 +232,7 @@ bool VantrelApp::writeSettings()
 
 bool VantrelApp::writeSettingsAndPassword(bool tellFailure)
 {
-    const QString record = prefsRecord(m_settings);
-    const bool written = tellFailure ? SavePrefFile(PrefsFileName, record) : writePrefFile(PrefsFileName, record);
+    const quint64 ticket = m_settingsWriter.write(prefFilePath(PrefsFileName), {prefsRecord(m_settings).toUtf8()});
     // A change of another setting leaves the store alone: a store that asks the user (or refuses) would
     // otherwise be asked again at every tick of a box. Save, OK and quit try again whatever changed.
     const std::pair<QString, QString> password{m_settings.mainlogin, m_settings.mainpasswd};
@@ -237,10 +240,22 @@ bool VantrelApp::writeSettingsAndPassword(bool tellFailure)
         m_passwordHandedOver = password;
         m_keeper->store(password.first, password.second);
     }
-    const QString failure = written ? QString() : SettingsWriteFailed;
+    if (!tellFailure)
+        return m_settingsWriteFailure.isEmpty();
+    // Save, OK and quit go on with the settings on disk; flush() tells the result before it returns.
+    const bool flushed = m_settingsWriter.flush(10000);
+    if (flushed && m_settingsWriter.lastSettled() >= ticket && m_lastSettingsWriteOk)
+        return true;
+    platform::messages().showMessage(QStringLiteral("Cannot save pref file."));
+    return false;
+}
+
+void VantrelApp::settingsWritten(bool ok)
+{
+    m_lastSettingsWriteOk = ok;
+    const QString failure = ok ? QString() : SettingsWriteFailed;
     if (failure != std::exchange(m_settingsWriteFailure, failure))
         emit settingsWriteChanged();
-    return written;
 }
 
 QMetaObject::Connection VantrelApp::onSettingsWriteChanged(QObject* context, std::function<void()> handler)
@@ -323,6 +338,9 @@ void VantrelApp::resetState()
     m_auctionList.reset();
     m_engines = new Engines(m_auctionList.model(), m_settings, this);
     m_keeper->reset();
+    // What the last case handed over lands before its note is cleared, not in the next case.
+    m_settingsWriter.flush(10000);
+    m_lastSettingsWriteOk = true;
     m_settingsWriteFailure.clear();
     m_quitting = false;
     m_openWhenPasswordRead = false;

@@ -11,6 +11,7 @@
 #include "app/GuardedApplication.h"
 #include "core/AuctionList.h"
 #include "core/Settings.h"
+#include "platform/FileWriter.h"
 #include "ui/Shell.h"
 
 class PasswordKeeper;
@@ -47,10 +48,16 @@ public:
     // The preferences file, and the password in the secret store, asked of it by the password keeper:
     // mainpasswd is set when the store answers.
     void loadPreferences();
-    // Writes "vantrel.prefs" and starts putting the password into the secret store, which is done when
-    // the store answers. Returns false when the file could not be written (the message has been shown).
+    // Writes "vantrel.prefs" and waits for it (a bounded wait), and starts putting the password into the
+    // secret store, which is done when the store answers. Returns false when the file could not be written
+    // (the message has been shown).
     bool savePreferences() override;
+    // Hands the settings line to the settings' writer and returns at once: the window's thread never
+    // waits on the disk for a change. The result comes as the settings note; false while it says a
+    // failure.
     bool writeSettings() override;
+    // A settings write handed over has not been made yet.
+    bool settingsWritePending() const { return m_settingsWriter.lastSettled() < m_settingsWriter.lastIssued(); }
     QString settingsWriteFailure() const override { return m_settingsWriteFailure; }
     QMetaObject::Connection onSettingsWriteChanged(QObject* context, std::function<void()> handler) override;
     // The secret store's jobs, their notes and the wait for them at quit.
@@ -104,8 +111,12 @@ private:
     // both keep the main window's note.
     bool writeSettingsAndPassword(bool tellFailure);
     void closeStoreWaitBox();
+    void settingsWritten(bool ok);
 
     PasswordKeeper* m_keeper = nullptr;
+    // Writes "vantrel.prefs" on a thread of its own; settled() keeps the note.
+    FileWriter m_settingsWriter;
+    bool m_lastSettingsWriteOk = true;
     QString m_settingsWriteFailure;
     // The user ID and password last given to the keeper; none before the first settings write.
     std::optional<std::pair<QString, QString>> m_passwordHandedOver;

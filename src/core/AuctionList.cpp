@@ -110,11 +110,8 @@ void AuctionList::keepRecordsOf(const QString& item)
 {
     if (item.isEmpty() || !m_recordsKept)
         return;
-    const int rows = m_model.rowCount();
-    for (int row = 0; row < rows; ++row) {
-        if (sameText(m_model.entryAt(row).itemNumber, item))
-            keepRecords(row, row);
-    }
+    for (const int row : m_model.rowsOf(item))
+        keepRecords(row, row);
 }
 
 void AuctionList::prepareRecords()

@@ -1,5 +1,6 @@
 #include "core/AuctionListFile.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -12,27 +13,28 @@ QString lineEndsToBlanks(QString text)
 }
 
 // Calls `take(pieces)` for each record of `content`: its ten cells as views into the content, missing
-// ones empty.
+// ones empty. One pass over the text, which at 50,000 records is most of what an opening reads.
 template <typename Take> void forEachRecord(const QString& content, Take take)
 {
-    const QStringView text(content);
-    qsizetype begin = 0;
+    const char16_t* at = reinterpret_cast<const char16_t*>(content.utf16());
+    const char16_t* const end = at + content.size();
     for (;;) {
-        const qsizetype end = text.indexOf(QLatin1Char('\r'), begin);
-        if (end < 0)
+        const char16_t* const recordEnd = std::find(at, end, u'\r');
+        if (recordEnd == end)
             break;
-        const QStringView record = text.mid(begin, end - begin);
         std::array<QStringView, AuctionCellCount> pieces{};
-        qsizetype pieceBegin = 0;
-        for (int cell = 0; cell < AuctionCellCount && pieceBegin <= record.size(); ++cell) {
-            qsizetype comma = record.indexOf(QLatin1Char(','), pieceBegin);
-            if (comma < 0)
-                comma = record.size();
-            pieces[std::size_t(cell)] = record.mid(pieceBegin, comma - pieceBegin);
-            pieceBegin = comma + 1;
+        const char16_t* pieceBegin = at;
+        int cell = 0;
+        for (const char16_t* unit = at; cell < AuctionCellCount; ++unit) {
+            if (unit == recordEnd || *unit == u',') {
+                pieces[std::size_t(cell++)] = QStringView(pieceBegin, unit - pieceBegin);
+                if (unit == recordEnd)
+                    break;
+                pieceBegin = unit + 1;
+            }
         }
         take(pieces);
-        begin = end + 1;
+        at = recordEnd + 1;
     }
 }
 
@@ -141,7 +143,8 @@ QList<AuctionEntry> parseAuctionEntries(const QString& content)
 {
     QList<AuctionEntry> entries;
     // One allocation for the list: growing it moves every entry made so far, again and again.
-    entries.reserve(QStringView(content).count(QLatin1Char('\r')));
+    const char16_t* units = reinterpret_cast<const char16_t*>(content.utf16());
+    entries.reserve(std::count(units, units + content.size(), u'\r'));
     // A cell that holds what the same cell of the record before holds (a limit, a currency, a result
     // text) shares its text instead of a copy of its own.
     std::array<QString, AuctionCellCount> before;

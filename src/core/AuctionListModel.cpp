@@ -14,6 +14,19 @@ AuctionEntryId newId()
     return AuctionEntryId{++last};
 }
 
+// Letters folded as sameText folds them, so that texts it calls the same have the same key.
+quint32 itemKey(const QString& item)
+{
+    quint32 hash = 2166136261u;
+    for (const QChar c : item) {
+        char16_t unit = c.unicode();
+        if (unit >= u'A' && unit <= u'Z')
+            unit = static_cast<char16_t>(unit + (u'a' - u'A'));
+        hash = (hash ^ unit) * 16777619u;
+    }
+    return hash | 1u;
+}
+
 } // namespace
 
 AuctionListModel::AuctionListModel(QObject* parent) : QAbstractTableModel(parent)
@@ -62,6 +75,8 @@ bool AuctionListModel::insertRows(int row, int count, const QModelIndex& parent)
         m_entries.insert(row + i, AuctionEntry{});
         m_ids.insert(row + i, newId());
         m_times.insert(row + i, KeptTimes{});
+        m_itemKeys.insert(row + i, 0);
+        m_itemKeysWhole = false;
     }
     endInsertRows();
     return true;
@@ -75,6 +90,7 @@ bool AuctionListModel::removeRows(int row, int count, const QModelIndex& parent)
     m_entries.remove(row, count);
     m_ids.remove(row, count);
     m_times.remove(row, count);
+    m_itemKeys.remove(row, count);
     endRemoveRows();
     return true;
 }
@@ -97,15 +113,10 @@ QString AuctionListModel::cell(int row, int column) const
     return m_entries.at(row).cell(column);
 }
 
-BidTimes AuctionListModel::bidTimesAt(int row) const
+void AuctionListModel::readBidTimes(int row) const
 {
-    checkRow(row);
-    KeptTimes& kept = m_times[row];
-    if (!kept.read) {
-        const BidTimes times = m_entries.at(row).bidTimes();
-        kept = KeptTimes{times.end.value_or(0), times.leadSeconds, true, times.end.has_value(), times.awaitsBid};
-    }
-    return BidTimes{kept.hasEnd ? std::optional<qint64>(kept.end) : std::nullopt, kept.leadSeconds, kept.awaitsBid};
+    const BidTimes times = m_entries.at(row).bidTimes();
+    m_times[row] = KeptTimes{times.end.value_or(0), times.leadSeconds, true, times.end.has_value(), times.awaitsBid};
 }
 
 void AuctionListModel::setCell(int row, int column, const QString& text)
@@ -116,6 +127,10 @@ void AuctionListModel::setCell(int row, int column, const QString& text)
     m_entries[row].setCell(column, text);
     if (column == EndTime || column == SnipeDone || column == LeadTimeIndex)
         m_times[row] = KeptTimes{};
+    if (column == ItemNumber) {
+        m_itemKeys[row] = 0;
+        m_itemKeysWhole = false;
+    }
     cellChanged(row, column);
 }
 
@@ -124,6 +139,8 @@ void AuctionListModel::setEntryAt(int row, const AuctionEntry& entry)
     checkRow(row);
     m_entries[row] = entry;
     m_times[row] = KeptTimes{};
+    m_itemKeys[row] = 0;
+    m_itemKeysWhole = false;
     emit dataChanged(index(row, 0), index(row, AuctionCellCount - 1), {Qt::DisplayRole, Qt::EditRole});
 }
 
@@ -196,6 +213,8 @@ void AuctionListModel::append(QList<AuctionEntry>&& entries)
     for (qsizetype i = 0; i < count; ++i)
         m_ids.append(newId());
     m_times.resize(m_entries.size());
+    m_itemKeys.resize(m_entries.size());
+    m_itemKeysWhole = false;
     endInsertRows();
 }
 
@@ -206,12 +225,30 @@ void AuctionListModel::clear()
     removeRows(0, rowCount());
 }
 
+QList<int> AuctionListModel::rowsOf(const QString& itemNumber) const
+{
+    const int count = rowCount();
+    quint32* keys = m_itemKeys.data();
+    if (!m_itemKeysWhole) {
+        for (int row = 0; row < count; ++row) {
+            if (keys[row] == 0)
+                keys[row] = itemKey(m_entries.at(row).itemNumber);
+        }
+        m_itemKeysWhole = true;
+    }
+    QList<int> rows;
+    const quint32 key = itemKey(itemNumber);
+    for (int row = 0; row < count; ++row) {
+        if (keys[row] == key && sameText(m_entries.at(row).itemNumber, itemNumber))
+            rows.append(row);
+    }
+    return rows;
+}
+
 void AuctionListModel::setResultOf(const QString& itemNumber, const QString& text)
 {
-    for (int row = 0; row < m_entries.size(); ++row) {
-        if (sameText(m_entries.at(row).itemNumber, itemNumber))
-            setCell(row, BidStatus, text);
-    }
+    for (const int row : rowsOf(itemNumber))
+        setCell(row, BidStatus, text);
 }
 
 QList<QStringList> AuctionListModel::rows() const
@@ -232,11 +269,10 @@ void AuctionListModel::appendRows(const QList<QStringList>& rows)
     append(std::move(entries));
 }
 
-void AuctionListModel::checkRow(int row) const
+void AuctionListModel::throwRowOutOfRange(int row) const
 {
-    if (row < 0 || row >= m_entries.size())
-        throw std::out_of_range("auction list: row " + std::to_string(row) + " out of range (" +
-                                std::to_string(m_entries.size()) + " rows)");
+    throw std::out_of_range("auction list: row " + std::to_string(row) + " out of range (" +
+                            std::to_string(m_entries.size()) + " rows)");
 }
 
 void AuctionListModel::cellChanged(int row, int column)

@@ -41,7 +41,15 @@ public:
     QString cell(int row, int column) const;
     // The row's bid times (AuctionEntry::bidTimes), read once after each change of the cells they come
     // from and kept: the scheduler's tick asks for every row's each second.
-    BidTimes bidTimesAt(int row) const;
+    // Inline, so that the tick's walk over a long list costs a few instructions a row.
+    BidTimes bidTimesAt(int row) const
+    {
+        checkRow(row);
+        if (!m_times.at(row).read) [[unlikely]]
+            readBidTimes(row);
+        const KeptTimes& kept = m_times.at(row);
+        return BidTimes{kept.hasEnd ? std::optional<qint64>(kept.end) : std::nullopt, kept.leadSeconds, kept.awaitsBid};
+    }
     void setCell(int row, int column, const QString& text);
     void setEntryAt(int row, const AuctionEntry& entry);
     void removeAt(int row);
@@ -59,6 +67,9 @@ public:
     void append(QList<AuctionEntry>&& entries);      // the same, taking the entries over
     void clear();
 
+    // The rows whose item number is `itemNumber` (compared as sameText does), in order. A walk over a
+    // small key kept for each row, so that finding a bid's entries in a long list is no cost on its path.
+    QList<int> rowsOf(const QString& itemNumber) const;
     // Writes `text` into the result cell of every entry of `itemNumber`.
     void setResultOf(const QString& itemNumber, const QString& text);
 
@@ -99,7 +110,13 @@ signals:
     void bidUnderWayChanged(const QString& before);
 
 private:
-    void checkRow(int row) const;
+    void checkRow(int row) const
+    {
+        if (row < 0 || row >= m_entries.size()) [[unlikely]]
+            throwRowOutOfRange(row);
+    }
+    [[noreturn]] void throwRowOutOfRange(int row) const;
+    void readBidTimes(int row) const;
     void cellChanged(int row, int column);
 
     // A row's bid times as last read, small so that a walk over a long list stays in few cache lines;
@@ -116,6 +133,10 @@ private:
     QList<AuctionEntry> m_entries;
     QList<AuctionEntryId> m_ids;      // parallel to m_entries
     mutable QList<KeptTimes> m_times; // parallel to m_entries
+    // A hash of each row's item number with letters folded, never 0; 0 until it is asked for after a
+    // change of the item number (an opened list is not made to hash 50,000 items before its first paint).
+    mutable QList<quint32> m_itemKeys;    // parallel to m_entries
+    mutable bool m_itemKeysWhole = false; // no key is 0
     QString m_bidItem;
     DoneMarkWaiter m_doneMarkWaiter;
 };

@@ -147,7 +147,12 @@ bool SavePrefFile(const QString& name, const QString& text)
 
 QString LoadPrefFile(const QString& name)
 {
-    return readWholeFile(inFolder(platform::folders().preferencesFolder(), name));
+    return readWholeFile(prefFilePath(name));
+}
+
+QString prefFilePath(const QString& name)
+{
+    return inFolder(platform::folders().preferencesFolder(), name);
 }
 
 void DeletePrefFile(const QString& name)

@@ -16,6 +16,9 @@ bool SavePrefFile(const QString& name, const QString& text);
 // a box for every failed write would stand in the user's way; the main window keeps a note instead).
 bool writePrefFile(const QString& name, const QString& text);
 QString LoadPrefFile(const QString& name); // "" when missing or unreadable
+// Where `name` is in the preferences folder as it is now (the settings' writer takes the path with the
+// bytes, so a later change of folder does not move a write already asked for).
+QString prefFilePath(const QString& name);
 void DeletePrefFile(const QString& name);
 
 // Removes what a save cut short by a kill left beside "vantrel.data" and "vantrel.prefs": the atomic

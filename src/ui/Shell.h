@@ -64,8 +64,9 @@ public:
     // setup assistant's Finish and the preferences window's OK call it.
     virtual bool savePreferences() = 0;
     // The same write after a change of a stored setting, so that a crash or a power cut does not lose it:
-    // the settings file now, and the password to the secret store when it changed. Nothing is shown; a
-    // failure is kept as the settings note until a write of the settings succeeds. False when it failed.
+    // the settings file handed to its writer now (it does not wait for the disk), and the password to the
+    // secret store when it changed. Nothing is shown; a failure is kept as the settings note until a write
+    // of the settings succeeds. False while the note says a failure.
     virtual bool writeSettings() = 0;
     // What the main window says while the settings cannot be written ("" once a write has succeeded), and
     // a call of `handler` (while `context` lives) each time that changes.

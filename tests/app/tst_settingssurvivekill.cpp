@@ -64,8 +64,8 @@ void makeChange(MainWindow& window, Change change)
 
 bool changeKept(const MainWindow& window, Change change)
 {
-    if (App().passwordKeeper().isBusy())
-        return false; // the password on its way to the store
+    if (App().passwordKeeper().isBusy() || App().settingsWritePending())
+        return false; // the password on its way to the store, the settings line to the disk
     if (change == Change::TickAutoBid)
         return window.enableauto->value();
     return window.timeDelayStatus->text().startsWith(QStringLiteral("Official eBay time is:"));

@@ -272,6 +272,18 @@ void AuctionListModelTest::resultGoesToEveryEntryOfTheItem()
     for (const AuctionEntry& entry : model.entries())
         results << entry.result;
     QCOMPARE(results, (QStringList{"Bid Placed", "", "Bid Placed", ""}));
+
+    // The item numbers the last walk kept, changed each way an entry's item can change, find their rows.
+    model.setCell(1, ItemNumber, QStringLiteral("Abc1"));
+    model.setEntryAt(0, entryOf("x"));
+    QVERIFY(model.setEntry(model.idAt(3), entryOf("aBC1")));
+    model.removeAt(2);
+    QVERIFY(model.insertRows(0, 1));
+    model.setCell(0, ItemNumber, QStringLiteral("ABC1"));
+    model.append(entryOf("abc1"));
+    QCOMPARE(itemColumn(model), (QStringList{"ABC1", "x", "Abc1", "aBC1", "abc1"}));
+    QCOMPARE(model.rowsOf(QStringLiteral("abc1")), (QList<int>{0, 2, 3, 4}));
+    QCOMPARE(model.rowsOf(QStringLiteral("abc")), QList<int>());
 }
 
 void AuctionListModelTest::viewSignals()

@@ -444,7 +444,8 @@ void OpenCloseTest::eachStoredSettingIsWrittenWhenItChanges()
     MainWindow& window = m_fixture.openMainWindow(line);
     QCOMPARE(m_fixture.prefsFile(), line);
     change(window, what);
-    QTEST(m_fixture.prefsFile(), "saved");
+    QFETCH(QString, saved);
+    QTRY_COMPARE(m_fixture.prefsFile(), saved); // made on the settings' writer thread
     QTRY_VERIFY(!App().passwordKeeper().isBusy());
     QTEST(m_fixture.env->secrets.secrets, "stored");
     QCOMPARE(m_fixture.env->messages.messages, QStringList());
@@ -463,7 +464,7 @@ void OpenCloseTest::failedSettingsWriteStaysInANoteUntilOneSucceeds()
 
     platform::setFolders(&blocked);
     window.enableauto->setValue(true);
-    QVERIFY(window.writeFailureNote->text().startsWith(QStringLiteral("Cannot save the settings - ")));
+    QTRY_VERIFY(window.writeFailureNote->text().startsWith(QStringLiteral("Cannot save the settings - ")));
     QVERIFY(window.writeFailureNote->isVisibleTo(&window));
     for (const char* text : {"one", "two", "three"})
         window.showStatus(QString::fromLatin1(text));
@@ -472,15 +473,15 @@ void OpenCloseTest::failedSettingsWriteStaysInANoteUntilOneSucceeds()
 
     platform::setFolders(&m_fixture.env->folders);
     window.audiowarn->setValue(true);
-    QVERIFY(!window.writeFailureNote->isVisibleTo(&window));
+    QTRY_VERIFY(!window.writeFailureNote->isVisibleTo(&window));
     QCOMPARE(window.writeFailureNote->text(), QString());
     QCOMPARE(m_fixture.prefsFile(), QStringLiteral("me,,,,1,0,1,50,40,641,500,0,0,1,1,0,0"));
 
     platform::setFolders(&blocked);
     window.login->setText(QStringLiteral("you"));
     window.login_LostFocus();
-    platform::setFolders(&m_fixture.env->folders);
-    QVERIFY(window.writeFailureNote->isVisibleTo(&window));
+    platform::setFolders(&m_fixture.env->folders); // the write handed over keeps the folder it was given
+    QTRY_VERIFY(window.writeFailureNote->isVisibleTo(&window));
 }
 
 // A store that asks the user (or refuses) is asked when the password or user ID changes, and by Save, but

@@ -231,8 +231,9 @@ void TimeCheckTest::theClockMessagesStepsPutTheSiteClockRight()
                  result(QStringLiteral("Sunday Jan 13, 2008 18:45:43 PST"), "8.5", 1));
     window().Timer1_Action();
     QCOMPARE(window().etime->text(), QStringLiteral("18:45:44"));
-    // Kept at once, with the clock offset it holds under: a restart neither loses it nor warns again.
-    QCOMPARE(m_fixture.prefsFile().section(QLatin1Char(','), 2, 3), QStringLiteral("8.5,1"));
+    // Kept at once (by the settings' writer thread), with the clock offset it holds under: a restart
+    // neither loses it nor warns again.
+    QTRY_COMPARE(m_fixture.prefsFile().section(QLatin1Char(','), 2, 3), QStringLiteral("8.5,1"));
     QCOMPARE(m_fixture.prefsFile().section(QLatin1Char(','), 16), QStringLiteral("-25200"));
 }
 

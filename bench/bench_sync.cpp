@@ -6,6 +6,7 @@
 // a process of its own, so its work weighs on neither side. The two passes take turns, so that a busy
 // machine weighs on both alike; the figures are medians over the passes.
 #include "Figures.h"
+#include "support/ListRows.h"
 #include "LocalProcesses.h"
 
 #include "app/VantrelApp.h"
@@ -77,7 +78,7 @@ void fillList(MainWindow& window)
                             QStringLiteral("false"),
                             QStringLiteral("0")};
     }
-    window.auctionModel()->appendRows(rows);
+    window.auctionModel()->append(testrows::entriesOf(rows));
 }
 
 // Counts the paintings of a widget.
@@ -169,7 +170,7 @@ Pass syncAsTheProgram(MainWindow& window, QWidget* listView)
     QObject::connect(sync.client(), &HttpClient::PageReceived, &counting, [&] { ++pages; });
     Pass pass = timePass(
         listView, [&] { window.BevelButton5_Action(); },
-        [&] { return pages == rowCount && sync.position() > rowCount && sync.stepTimer()->mode() == 0; });
+        [&] { return pages == rowCount && sync.position() > rowCount && sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode() == 0; });
     pass.ok = pass.ok && window.auctionModel()->cell(rowCount - 1, CurrentPrice) == QLatin1String("1234.50");
     return pass;
 }

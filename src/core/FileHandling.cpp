@@ -114,19 +114,6 @@ void removeSaveLeftovers()
     removeLeftoversOf(platform::folders().preferencesFolder(), PrefsFileName);
 }
 
-bool SaveLocalFile(const QString& name, const QString& text)
-{
-    if (saveInFolder(platform::folders().applicationFolder(), name, text))
-        return true;
-    platform::messages().showMessage(CannotSaveFile);
-    return false;
-}
-
-QString LoadLocalFile(const QString& name)
-{
-    return readWholeFile(localPath(name));
-}
-
 void DeleteLocalFile(const QString& name)
 {
     deleteFile(localPath(name));
@@ -148,11 +135,6 @@ bool SavePrefFile(const QString& name, const QString& text)
 QString LoadPrefFile(const QString& name)
 {
     return readWholeFile(inFolder(platform::folders().preferencesFolder(), name));
-}
-
-void DeletePrefFile(const QString& name)
-{
-    deleteFile(inFolder(platform::folders().preferencesFolder(), name));
 }
 
 QList<AuctionEntry> loadAuctionListEntries(bool* unread, QString* note, QByteArray* bytes)

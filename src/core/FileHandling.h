@@ -8,15 +8,12 @@
 
 #include "core/AuctionEntry.h"
 
-bool SaveLocalFile(const QString& name, const QString& text);
-QString LoadLocalFile(const QString& name); // "" when missing or unreadable
 void DeleteLocalFile(const QString& name);
 bool SavePrefFile(const QString& name, const QString& text);
 // The same write with nothing shown: false when it failed (the settings are written at each change, where
 // a box for every failed write would stand in the user's way; the main window keeps a note instead).
 bool writePrefFile(const QString& name, const QString& text);
 QString LoadPrefFile(const QString& name); // "" when missing or unreadable
-void DeletePrefFile(const QString& name);
 
 // Removes what a save cut short by a kill left beside "vantrel.data" and "vantrel.prefs": the atomic
 // writer's temporaries, named after the file with "." and six letters added.

@@ -64,7 +64,7 @@ void makeChange(MainWindow& window, Change change)
 
 bool changeKept(const MainWindow& window, Change change)
 {
-    if (App().passwordKeeper().isBusy())
+    if (App().findChild<PasswordKeeper*>(QString(), Qt::FindDirectChildrenOnly)->isBusy())
         return false; // the password on its way to the store
     if (change == Change::TickAutoBid)
         return window.enableauto->value();

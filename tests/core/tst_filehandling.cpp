@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 
 #include "core/FileFormats.h"
+#include "support/ListRows.h"
 #include "core/FileHandling.h"
 #include "platform/Platform.h"
 #include "support/TestEnvironment.h"
@@ -51,15 +52,17 @@ private slots:
     void leftoversOfAKilledSaveGo();
 
 private:
+    QString localFile(const QString& name) const { return readWholeFile(m_env->applicationPath(name)); }
+
     std::unique_ptr<TestEnvironment> m_env;
 };
 
 void FileHandlingTest::savesAndLoadsExactly()
 {
     const QString text = QStringLiteral("a,b\rc\r\n\u00E9\u00A3,");
-    QVERIFY(SaveLocalFile("vantrel.data", text));
+    QVERIFY(saveAuctionListText(text));
     QVERIFY(SavePrefFile("vantrel.prefs", "line"));
-    QCOMPARE(LoadLocalFile("vantrel.data"), text);
+    QCOMPARE(localFile("vantrel.data"), text);
     QCOMPARE(LoadPrefFile("vantrel.prefs"), QStringLiteral("line"));
     QFile raw(m_env->applicationPath("vantrel.data"));
     QVERIFY(raw.open(QIODevice::ReadOnly));
@@ -69,7 +72,6 @@ void FileHandlingTest::savesAndLoadsExactly()
 
 void FileHandlingTest::missingFileLoadsEmpty()
 {
-    QCOMPARE(LoadLocalFile("vantrel.data"), QString());
     QCOMPARE(LoadPrefFile("vantrel.prefs"), QString());
     QVERIFY(m_env->messages.messages.isEmpty());
 }
@@ -77,8 +79,7 @@ void FileHandlingTest::missingFileLoadsEmpty()
 void FileHandlingTest::deleteOfMissingFileIsNoFailure()
 {
     DeleteLocalFile("vantrel.data");
-    DeletePrefFile("vantrel.prefs");
-    QVERIFY(SaveLocalFile("vantrel.data", "x"));
+    QVERIFY(saveAuctionListText("x"));
     DeleteLocalFile("vantrel.data");
     QVERIFY(!QFile::exists(m_env->applicationPath("vantrel.data")));
     QVERIFY(m_env->messages.messages.isEmpty());
@@ -87,10 +88,10 @@ void FileHandlingTest::deleteOfMissingFileIsNoFailure()
 void FileHandlingTest::saveIntoFolderThatCannotBeMade()
 {
     // Tests run as root, where permissions do not stop a write: a folder below a plain file cannot be made.
-    QVERIFY(SaveLocalFile("blocker", "a plain file"));
+    QVERIFY(writeWholeFile(m_env->applicationPath("blocker"), "a plain file"));
     FixedFolders blocked(m_env->applicationPath("blocker") + "/prefs", m_env->applicationPath("blocker") + "/app");
     platform::setFolders(&blocked);
-    const bool local = SaveLocalFile("vantrel.data", "x");
+    const bool local = saveAuctionListText("x");
     const bool pref = SavePrefFile("vantrel.prefs", "x");
     platform::setFolders(&m_env->folders);
     QVERIFY(!local);
@@ -101,21 +102,21 @@ void FileHandlingTest::saveIntoFolderThatCannotBeMade()
 void FileHandlingTest::failedSaveKeepsTheOldFile()
 {
     const QString old = QStringLiteral("1,old,,,N,,,,false,0,\r");
-    QVERIFY(SaveLocalFile("vantrel.data", old));
+    QVERIFY(saveAuctionListText(old));
     bool saved = true;
     {
         NoMoreFiles limit;
-        saved = SaveLocalFile("vantrel.data", QStringLiteral("2,new,,,N,,,,false,0,\r"));
+        saved = saveAuctionListText(QStringLiteral("2,new,,,N,,,,false,0,\r"));
     }
     QVERIFY(!saved);
     QCOMPARE(m_env->messages.messages, QStringList{CannotSaveFile});
-    QCOMPARE(LoadLocalFile("vantrel.data"), old);
+    QCOMPARE(localFile("vantrel.data"), old);
 }
 
 void FileHandlingTest::emptyListMeansNoFile()
 {
-    QVERIFY(saveAuctionListText(writeAuctionList({{"1", "t"}})));
-    QCOMPARE(LoadLocalFile("vantrel.data"), QStringLiteral("1,t,,,,,,,,,\r"));
+    QVERIFY(saveAuctionListText(testrows::listText({{"1", "t"}})));
+    QCOMPARE(localFile("vantrel.data"), QStringLiteral("1,t,,,,,,,,,\r"));
     QVERIFY(saveAuctionListText(QString()));
     QVERIFY(!QFile::exists(m_env->applicationPath("vantrel.data")));
 }
@@ -123,7 +124,7 @@ void FileHandlingTest::emptyListMeansNoFile()
 void FileHandlingTest::listThatCannotBeReadIsMovedAsideWhole()
 {
     const QString old = QStringLiteral("1,old,,,N,,,,false,0,\r");
-    QVERIFY(SaveLocalFile("vantrel.data", old));
+    QVERIFY(writeWholeFile(m_env->applicationPath("vantrel.data"), old));
     bool unread = false;
     QString note;
     QList<AuctionEntry> entries{AuctionEntry{}};
@@ -137,22 +138,22 @@ void FileHandlingTest::listThatCannotBeReadIsMovedAsideWhole()
 
     // The empty list the failed read left is not the user's: the file stays.
     QVERIFY(saveAuctionListText(QString(), &unread));
-    QCOMPARE(LoadLocalFile("vantrel.data"), old);
+    QCOMPARE(localFile("vantrel.data"), old);
     QVERIFY(unread);
 
     // A save that fails after the old file went aside still leaves it whole there.
     bool saved = true;
     {
         NoMoreFiles limit;
-        saved = saveAuctionListText(writeAuctionList({{"2", "new"}}), &unread);
+        saved = saveAuctionListText(testrows::listText({{"2", "new"}}), &unread);
     }
     QVERIFY(!saved);
     QCOMPARE(m_env->messages.messages, QStringList{CannotSaveFile});
-    QCOMPARE(LoadLocalFile(UnreadAuctionListFileName), old);
+    QCOMPARE(localFile(UnreadAuctionListFileName), old);
 
-    QVERIFY(saveAuctionListText(writeAuctionList({{"2", "new"}}), &unread));
-    QCOMPARE(LoadLocalFile("vantrel.data"), QStringLiteral("2,new,,,,,,,,,\r"));
-    QCOMPARE(LoadLocalFile(UnreadAuctionListFileName), old);
+    QVERIFY(saveAuctionListText(testrows::listText({{"2", "new"}}), &unread));
+    QCOMPARE(localFile("vantrel.data"), QStringLiteral("2,new,,,,,,,,,\r"));
+    QCOMPARE(localFile(UnreadAuctionListFileName), old);
     QVERIFY(!unread);
 }
 
@@ -202,7 +203,7 @@ void FileHandlingTest::leftoversOfAKilledSaveGo()
     QFETCH(bool, removed);
     const QString path = inPreferences ? m_env->preferencesPath(name) : m_env->applicationPath(name);
     const QString target = m_env->applicationPath("kept.txt");
-    QVERIFY(SaveLocalFile("kept.txt", "not ours"));
+    QVERIFY(writeWholeFile(target, "not ours"));
     if (kind == "folder")
         QVERIFY(QDir().mkdir(path));
     else if (kind == "link")
@@ -212,7 +213,7 @@ void FileHandlingTest::leftoversOfAKilledSaveGo()
 
     removeSaveLeftovers();
     QCOMPARE(QFileInfo(path).exists() || QFileInfo(path).isSymLink(), !removed);
-    QCOMPARE(LoadLocalFile("kept.txt"), QStringLiteral("not ours"));
+    QCOMPARE(localFile("kept.txt"), QStringLiteral("not ours"));
 }
 
 VANTREL_TEST_MAIN(FileHandlingTest)

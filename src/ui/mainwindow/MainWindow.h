@@ -180,7 +180,6 @@ public:
     // The scheduler's switches and the site clock (MainWindowScheduler.cpp).
     void enableauto_Action();
     void Timer1_Action();
-    void autobidtimer_Action(); // the scheduler's tick, run now
     void tbidenable_Action();
 
     // "Check Time + Delay" and "View Official Time" (MainWindowTimeCheck.cpp).

@@ -35,7 +35,7 @@ TickInput tickAt(const QDateTime& siteNow, TurboBidState turbo = TurboBidState::
 TickPlan planOver(const QList<QStringList>& rows, const TickInput& input)
 {
     AuctionListModel list;
-    list.appendRows(rows);
+    list.append(testrows::entriesOf(rows));
     return walkTick(list, input).plan;
 }
 

@@ -11,6 +11,7 @@
 
 #include "app/VantrelApp.h"
 #include "core/FileFormats.h"
+#include "core/PasswordKeeper.h"
 #include "support/TestEnvironment.h"
 #include "support/ui/TestApplication.h"
 #include "ui/mainwindow/MainWindow.h"
@@ -28,6 +29,12 @@ inline ExitRecord& exits()
 {
     static ExitRecord record;
     return record;
+}
+
+// The application's secret-store jobs and their waits (a child of the application object).
+inline PasswordKeeper& keeper()
+{
+    return *App().findChild<PasswordKeeper*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 } // namespace apptest

@@ -53,7 +53,7 @@ void MainFormTest::accessorMakesOneHiddenWindow()
     QVERIFY(!first.isVisible());
     QCOMPARE(first.bidConversation().cookies().count(), 0);
     QCOMPARE(first.priceSync()->position(), 0);
-    QVERIFY(first.priceSync()->currentItem().isEmpty() && !first.priceSync()->pending());
+    QVERIFY(!first.priceSync()->pending());
     QVERIFY(first.bidConversation().heldPage().isEmpty());
 }
 

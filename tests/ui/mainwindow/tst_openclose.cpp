@@ -445,7 +445,7 @@ void OpenCloseTest::eachStoredSettingIsWrittenWhenItChanges()
     QCOMPARE(m_fixture.prefsFile(), line);
     change(window, what);
     QTEST(m_fixture.prefsFile(), "saved");
-    QTRY_VERIFY(!App().passwordKeeper().isBusy());
+    QTRY_VERIFY(!apptest::keeper().isBusy());
     QTEST(m_fixture.env->secrets.secrets, "stored");
     QCOMPARE(m_fixture.env->messages.messages, QStringList());
 }
@@ -500,14 +500,14 @@ void OpenCloseTest::otherSettingsLeaveTheSecretStoreAlone()
     QCOMPARE(store.heldJobCount(), 2);
     store.setHolding(false);
     store.answerHeldJobs();
-    QTRY_VERIFY(!App().passwordKeeper().isBusy());
+    QTRY_VERIFY(!apptest::keeper().isBusy());
 
     store.setHolding(true);
     window.PushButton9_Action();
     QCOMPARE(store.heldJobCount(), 1);
     store.setHolding(false);
     store.answerHeldJobs();
-    QTRY_VERIFY(!App().passwordKeeper().isBusy());
+    QTRY_VERIFY(!apptest::keeper().isBusy());
 }
 
 VANTREL_APP_TEST_MAIN(OpenCloseTest)

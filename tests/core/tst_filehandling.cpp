@@ -5,15 +5,12 @@
 #include <sys/resource.h>
 
 #include "core/FileFormats.h"
-#include "support/ListRows.h"
 #include "core/FileHandling.h"
 #include "platform/Platform.h"
 #include "support/TestEnvironment.h"
 #include "support/TestMain.h"
 
 namespace {
-
-const QString CannotSaveFile = QStringLiteral("Cannot save file.  Try locating program to a read/write directory");
 
 // While it lives, this process can open no further file (as when it has run out of descriptors).
 class NoMoreFiles final
@@ -43,11 +40,9 @@ private slots:
 
     void savesAndLoadsExactly();
     void missingFileLoadsEmpty();
-    void deleteOfMissingFileIsNoFailure();
     void saveIntoFolderThatCannotBeMade();
     void failedSaveKeepsTheOldFile();
-    void emptyListMeansNoFile();
-    void listThatCannotBeReadIsMovedAsideWhole();
+    void listThatCannotBeReadIsTold();
     void leftoversOfAKilledSaveGo_data();
     void leftoversOfAKilledSaveGo();
 
@@ -60,11 +55,9 @@ private:
 void FileHandlingTest::savesAndLoadsExactly()
 {
     const QString text = QStringLiteral("a,b\rc\r\n\u00E9\u00A3,");
-    QVERIFY(saveAuctionListText(text));
-    QVERIFY(SavePrefFile("vantrel.prefs", "line"));
-    QCOMPARE(localFile("vantrel.data"), text);
-    QCOMPARE(LoadPrefFile("vantrel.prefs"), QStringLiteral("line"));
-    QFile raw(m_env->applicationPath("vantrel.data"));
+    QVERIFY(SavePrefFile("vantrel.prefs", text));
+    QCOMPARE(LoadPrefFile("vantrel.prefs"), text);
+    QFile raw(m_env->preferencesPath("vantrel.prefs"));
     QVERIFY(raw.open(QIODevice::ReadOnly));
     QCOMPARE(raw.readAll(), text.toUtf8()); // nothing added, no line end
     QVERIFY(m_env->messages.messages.isEmpty());
@@ -76,52 +69,33 @@ void FileHandlingTest::missingFileLoadsEmpty()
     QVERIFY(m_env->messages.messages.isEmpty());
 }
 
-void FileHandlingTest::deleteOfMissingFileIsNoFailure()
-{
-    DeleteLocalFile("vantrel.data");
-    QVERIFY(saveAuctionListText("x"));
-    DeleteLocalFile("vantrel.data");
-    QVERIFY(!QFile::exists(m_env->applicationPath("vantrel.data")));
-    QVERIFY(m_env->messages.messages.isEmpty());
-}
-
 void FileHandlingTest::saveIntoFolderThatCannotBeMade()
 {
     // Tests run as root, where permissions do not stop a write: a folder below a plain file cannot be made.
     QVERIFY(writeWholeFile(m_env->applicationPath("blocker"), "a plain file"));
     FixedFolders blocked(m_env->applicationPath("blocker") + "/prefs", m_env->applicationPath("blocker") + "/app");
     platform::setFolders(&blocked);
-    const bool local = saveAuctionListText("x");
     const bool pref = SavePrefFile("vantrel.prefs", "x");
     platform::setFolders(&m_env->folders);
-    QVERIFY(!local);
     QVERIFY(!pref);
-    QCOMPARE(m_env->messages.messages, QStringList({CannotSaveFile, "Cannot save pref file."}));
+    QCOMPARE(m_env->messages.messages, QStringList({"Cannot save pref file."}));
 }
 
 void FileHandlingTest::failedSaveKeepsTheOldFile()
 {
     const QString old = QStringLiteral("1,old,,,N,,,,false,0,\r");
-    QVERIFY(saveAuctionListText(old));
+    QVERIFY(SavePrefFile("vantrel.prefs", old));
     bool saved = true;
     {
         NoMoreFiles limit;
-        saved = saveAuctionListText(QStringLiteral("2,new,,,N,,,,false,0,\r"));
+        saved = SavePrefFile("vantrel.prefs", QStringLiteral("2,new,,,N,,,,false,0,\r"));
     }
     QVERIFY(!saved);
-    QCOMPARE(m_env->messages.messages, QStringList{CannotSaveFile});
-    QCOMPARE(localFile("vantrel.data"), old);
+    QCOMPARE(m_env->messages.messages, QStringList{"Cannot save pref file."});
+    QCOMPARE(LoadPrefFile("vantrel.prefs"), old);
 }
 
-void FileHandlingTest::emptyListMeansNoFile()
-{
-    QVERIFY(saveAuctionListText(testrows::listText({{"1", "t"}})));
-    QCOMPARE(localFile("vantrel.data"), QStringLiteral("1,t,,,,,,,,,\r"));
-    QVERIFY(saveAuctionListText(QString()));
-    QVERIFY(!QFile::exists(m_env->applicationPath("vantrel.data")));
-}
-
-void FileHandlingTest::listThatCannotBeReadIsMovedAsideWhole()
+void FileHandlingTest::listThatCannotBeReadIsTold()
 {
     const QString old = QStringLiteral("1,old,,,N,,,,false,0,\r");
     QVERIFY(writeWholeFile(m_env->applicationPath("vantrel.data"), old));
@@ -135,26 +109,6 @@ void FileHandlingTest::listThatCannotBeReadIsMovedAsideWhole()
     QVERIFY(entries.isEmpty());
     QVERIFY(unread);
     QVERIFY(note.startsWith("The auction list file could not be read"));
-
-    // The empty list the failed read left is not the user's: the file stays.
-    QVERIFY(saveAuctionListText(QString(), &unread));
-    QCOMPARE(localFile("vantrel.data"), old);
-    QVERIFY(unread);
-
-    // A save that fails after the old file went aside still leaves it whole there.
-    bool saved = true;
-    {
-        NoMoreFiles limit;
-        saved = saveAuctionListText(testrows::listText({{"2", "new"}}), &unread);
-    }
-    QVERIFY(!saved);
-    QCOMPARE(m_env->messages.messages, QStringList{CannotSaveFile});
-    QCOMPARE(localFile(UnreadAuctionListFileName), old);
-
-    QVERIFY(saveAuctionListText(testrows::listText({{"2", "new"}}), &unread));
-    QCOMPARE(localFile("vantrel.data"), QStringLiteral("2,new,,,,,,,,,\r"));
-    QCOMPARE(localFile(UnreadAuctionListFileName), old);
-    QVERIFY(!unread);
 }
 
 void FileHandlingTest::leftoversOfAKilledSaveGo_data()

@@ -163,7 +163,8 @@ void TestText::midTextToEnd()
 void TestText::leftRightText_data()
 {
     QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("left");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("left");
     QTest::addColumn<QString>("right");
 
     QTest::newRow("two") << "abcdef" << 2 << "ab"
@@ -314,12 +315,12 @@ void TestText::leadingInt_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("expected");
 
-    QTest::newRow("truncates") << "2.9";
-    QTest::newRow("toward zero") << "-2.9";
-    QTest::newRow("leading blank hour") << " 9:45:23";
+    QTest::newRow("truncates") << "2.9" << 2;
+    QTest::newRow("toward zero") << "-2.9" << -2;
+    QTest::newRow("leading blank hour") << " 9:45:23" << 9;
     QTest::newRow("clamped high") << "99999999999" << INT_MAX;
     QTest::newRow("clamped low") << "-99999999999" << INT_MIN;
-    QTest::newRow("no number") << "x1";
+    QTest::newRow("no number") << "x1" << 0;
 }
 
 void TestText::leadingInt()
@@ -335,7 +336,6 @@ void TestText::fields_data()
     QTest::addColumn<QString>("separator");
     QTest::addColumn<int>("n");
     QTest::addColumn<QString>("field");
-    QTest::addColumn<int>("count");
 
     QTest::newRow("second of three") << "a,b,c"
                                      << "," << 2 << "b";

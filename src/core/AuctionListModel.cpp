@@ -153,11 +153,6 @@ AuctionEntryId AuctionListModel::append(const AuctionEntry& entry)
     return m_ids.constLast();
 }
 
-void AuctionListModel::append(const QList<AuctionEntry>& entries)
-{
-    append(QList<AuctionEntry>(entries));
-}
-
 void AuctionListModel::append(QList<AuctionEntry>&& entries)
 {
     if (entries.isEmpty())

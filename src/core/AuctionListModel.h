@@ -52,8 +52,7 @@ public:
 
     // Adding (at the end) and emptying.
     AuctionEntryId append(const AuctionEntry& entry);
-    void append(const QList<AuctionEntry>& entries); // one insertion for all
-    void append(QList<AuctionEntry>&& entries);      // the same, taking the entries over
+    void append(QList<AuctionEntry>&& entries); // one insertion for all, taking the entries over
     void clear();
 
     // Writes `text` into the result cell of every entry of `itemNumber`.

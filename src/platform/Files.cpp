@@ -68,7 +68,3 @@ QString readWholeFile(const QString& path, bool* ok)
     return complete ? platform::decodeText(bytes) : QString();
 }
 
-void deleteFile(const QString& path)
-{
-    QFile::remove(path);
-}

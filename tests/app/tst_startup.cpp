@@ -414,11 +414,11 @@ void StartupTest::exceptionInAHandlerOpensTheErrorWindow()
     MainWindow& window = startWithMainWindow();
     QSignalSpy clock(window.Timer1, &ModeTimer::Action);
     QTimer::singleShot(0, &window, [] { throw std::out_of_range("row 7"); });
-    QTRY_VERIFY(existingErrorWindow() && existingErrorWindow()->isVisible());
-    ErrorWindowDialog* first = existingErrorWindow();
+    QTRY_VERIFY(openWindow<ErrorWindowDialog>() && openWindow<ErrorWindowDialog>()->isVisible());
+    ErrorWindowDialog* first = openWindow<ErrorWindowDialog>();
     QTimer::singleShot(0, &window, [] { throw std::runtime_error("again"); });
     QVERIFY(clock.wait(2000));                  // the site clock goes on
-    QTRY_COMPARE(existingErrorWindow(), first); // one error window, shown again
+    QTRY_COMPARE(openWindow<ErrorWindowDialog>(), first); // one error window, shown again
     QCOMPARE(window.Timer1->mode(), 2);
     QVERIFY(window.isVisible());
     QCOMPARE(apptest::exits().calls, 0);

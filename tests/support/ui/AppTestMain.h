@@ -13,6 +13,7 @@
 #include "core/FileFormats.h"
 #include "core/PasswordKeeper.h"
 #include "support/TestEnvironment.h"
+#include "support/ui/OpenWindows.h"
 #include "support/ui/TestApplication.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/windows/ErrorWindow.h"
@@ -56,7 +57,7 @@ public:
     // (it shows the error window).
     void finish()
     {
-        const bool errorShown = existingErrorWindow() != nullptr;
+        const bool errorShown = openWindow<ErrorWindowDialog>() != nullptr;
         destroyOtherWindows();
         destroyErrorWindow();
         destroyMainWindow();

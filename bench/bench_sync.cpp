@@ -6,8 +6,8 @@
 // a process of its own, so its work weighs on neither side. The two passes take turns, so that a busy
 // machine weighs on both alike; the figures are medians over the passes.
 #include "Figures.h"
-#include "support/ListRows.h"
 #include "LocalProcesses.h"
+#include "support/ListRows.h"
 
 #include "app/VantrelApp.h"
 #include "core/AuctionListModel.h"
@@ -170,7 +170,10 @@ Pass syncAsTheProgram(MainWindow& window, QWidget* listView)
     QObject::connect(sync.client(), &HttpClient::PageReceived, &counting, [&] { ++pages; });
     Pass pass = timePass(
         listView, [&] { window.BevelButton5_Action(); },
-        [&] { return pages == rowCount && sync.position() > rowCount && sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode() == 0; });
+        [&] {
+            return pages == rowCount && sync.position() > rowCount &&
+                   sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode() == 0;
+        });
     pass.ok = pass.ok && window.auctionModel()->cell(rowCount - 1, CurrentPrice) == QLatin1String("1234.50");
     return pass;
 }

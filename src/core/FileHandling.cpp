@@ -156,4 +156,3 @@ QList<AuctionEntry> loadAuctionListEntries(bool* unread, QString* note, QByteArr
         *note = found;
     return entries;
 }
-

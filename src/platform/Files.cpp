@@ -67,4 +67,3 @@ QString readWholeFile(const QString& path, bool* ok)
         *ok = complete;
     return complete ? platform::decodeText(bytes) : QString();
 }
-

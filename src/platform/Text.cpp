@@ -255,4 +255,3 @@ QString nthField(const QString& text, const QString& separator, int n)
     const qsizetype end = findFolded(text, separator, begin);
     return end < 0 ? text.mid(begin) : text.mid(begin, end - begin);
 }
-

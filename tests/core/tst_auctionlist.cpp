@@ -7,10 +7,10 @@
 #include <memory>
 
 #include "core/AuctionList.h"
-#include "support/ListRows.h"
 #include "core/AuctionListFile.h"
 #include "core/FileHandling.h"
 #include "platform/Files.h"
+#include "support/ListRows.h"
 #include "support/TestEnvironment.h"
 #include "support/TestMain.h"
 

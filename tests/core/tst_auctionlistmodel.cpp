@@ -5,9 +5,9 @@
 #include <QTest>
 
 #include "core/AuctionListFile.h"
-#include "support/ListRows.h"
 #include "core/AuctionListModel.h"
 #include "core/scheduler/SiteClock.h"
+#include "support/ListRows.h"
 #include "support/TestMain.h"
 
 class AuctionListModelTest final : public QObject
@@ -31,9 +31,9 @@ namespace {
 
 AuctionEntry entryOf(const QString& item, const QString& price = QStringLiteral("1.00"))
 {
-    return testrows::entryFrom(
-        {item, QStringLiteral("Title ") + item, price, QStringLiteral("Mar 10 2026 14:05:09"), QStringLiteral("N"),
-         QStringLiteral("100.00"), QStringLiteral("3"), QString(), QStringLiteral("false"), QStringLiteral("0")});
+    return testrows::entryFrom({item, QStringLiteral("Title ") + item, price, QStringLiteral("Mar 10 2026 14:05:09"),
+                                QStringLiteral("N"), QStringLiteral("100.00"), QStringLiteral("3"), QString(),
+                                QStringLiteral("false"), QStringLiteral("0")});
 }
 
 QStringList itemColumn(const AuctionListModel& model)

@@ -145,7 +145,8 @@ void ListKeepingTest::textsAreOnDiskAsTheyArrive()
     if (!itemPage.isNull())
         m_site.route(fakesite::Site::US, "GET", "/ws/eBayISAPI.dll?ViewItem*", fakesite::Reply::html(itemPage));
     engines().password = password;
-    engines().list().append(testrows::entriesOf({row(ItemA, EndA), row(ItemB, QStringLiteral("Mar 14 2012 19:00:00"))}));
+    engines().list().append(
+        testrows::entriesOf({row(ItemA, EndA), row(ItemB, QStringLiteral("Mar 14 2012 19:00:00"))}));
 
     engines().tickAt(at(18, 30, 3));
     QTRY_COMPARE(engines().list().cell(0, BidStatus), text);
@@ -179,7 +180,8 @@ void ListKeepingTest::notBidTextIsOnDiskWhileTheOtherBidWaits()
 // whose writes would carry it.
 void ListKeepingTest::endedRowTextIsOnDiskWithNoBid()
 {
-    engines().list().append(testrows::entriesOf({row(ItemA, QStringLiteral("Mar 14 2012 17:30:00")), row(ItemB, EndA)}));
+    engines().list().append(
+        testrows::entriesOf({row(ItemA, QStringLiteral("Mar 14 2012 17:30:00")), row(ItemB, EndA)}));
     engines().tickAt(at(18, 0, 0));
     QTRY_COMPARE(savedCell(0, BidStatus), QString(scheduler::NotBidEnded));
     QCOMPARE(savedCell(0, SnipeDone), QStringLiteral("N"));
@@ -193,8 +195,9 @@ void ListKeepingTest::endedRowTextIsOnDiskWithNoBid()
 void ListKeepingTest::failedWriteIsSaidOnceAndBiddingGoesOn()
 {
     QVERIFY(QDir().mkpath(listFile()));
-    engines().list().append(testrows::entriesOf({row(ItemA, EndA), row(ItemB, QStringLiteral("Mar 14 2012 18:31:20")),
-                                 row(QStringLiteral("120000000003"), QStringLiteral("Mar 14 2012 18:32:20"))}));
+    engines().list().append(
+        testrows::entriesOf({row(ItemA, EndA), row(ItemB, QStringLiteral("Mar 14 2012 18:31:20")),
+                             row(QStringLiteral("120000000003"), QStringLiteral("Mar 14 2012 18:32:20"))}));
 
     engines().tickAt(at(18, 30, 3));
     QTRY_COMPARE(engines().list().cell(0, BidStatus), QStringLiteral("Bid Placed"));

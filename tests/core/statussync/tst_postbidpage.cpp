@@ -34,12 +34,12 @@ void fillList(AuctionListModel& list, const QString& item)
 {
     for (const QString& number : {item, QStringLiteral("999"), item})
         list.append(testrows::entriesOf({testrows::row({.item = number,
-                                        .title = {},
-                                        .price = QStringLiteral("1.00"),
-                                        .end = {},
-                                        .limit = QStringLiteral("9.00"),
-                                        .lead = QStringLiteral("3"),
-                                        .status = QStringLiteral("Bid Placed")})}));
+                                                        .title = {},
+                                                        .price = QStringLiteral("1.00"),
+                                                        .end = {},
+                                                        .limit = QStringLiteral("9.00"),
+                                                        .lead = QStringLiteral("3"),
+                                                        .status = QStringLiteral("Bid Placed")})}));
 }
 
 QStringList results(const AuctionListModel& list)

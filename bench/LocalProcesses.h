@@ -161,7 +161,7 @@ public:
     bool ok() const { return m_ok; }
     bool writeList(const QList<QStringList>& rows)
     {
-        return writeWholeFile(listFile(), rows.isEmpty() ? QString() : writeAuctionList(rows));
+        return writeWholeFile(listFile(), rows.isEmpty() ? QString() : testrows::listText(rows));
     }
     QString program() const { return m_appDir.filePath(QStringLiteral("vantrel")); }
     QString listFile() const { return m_appDir.filePath(AuctionListFileName); }
@@ -271,7 +271,7 @@ inline bool runSnipes(SiteProcess& site, QList<Snipe>& snipes, int fillerRows = 
             current = nullptr;
         }
     }
-    for (const QStringList& row : parseAuctionList(readWholeFile(folder.listFile()))) {
+    for (const QStringList& row : testrows::listRows(readWholeFile(folder.listFile()))) {
         for (Snipe& snipe : snipes) {
             if (row.value(ItemNumber) == snipe.item) {
                 snipe.doneCell = row.value(SnipeDone);

@@ -214,7 +214,7 @@ MainWindow& signedInWindow(int rows = 0)
         list.append(testrows::row({.item = Item}));
         AuctionList& auctions = App().auctionList();
         auctions.model().clear();
-        auctions.model().appendRows(list);
+        auctions.model().append(testrows::entriesOf(list));
         auctions.prepareRecords(); // as the window has it done once it has painted
         auctions.save();
     }

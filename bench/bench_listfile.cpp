@@ -4,6 +4,7 @@
 // it has painted), the saving the main window's save. Medians. The floors are the file alone: its bytes
 // read and decoded into text, and the same text encoded and written with an atomic replace.
 #include "Figures.h"
+#include "support/ListRows.h"
 
 #include "app/VantrelApp.h"
 #include "core/AuctionList.h"
@@ -67,7 +68,7 @@ void openFloor(benchmark::State& state)
 {
     const TestEnvironment environment;
     const QString path = environment.applicationPath(AuctionListFileName);
-    writeWholeFile(path, writeAuctionList(sampleRows(int(state.range(0)))));
+    writeWholeFile(path, testrows::listText(sampleRows(int(state.range(0)))));
     const double mean = medianOpenMs(
         state, [] {}, [&] { benchmark::DoNotOptimize(readWholeFile(path).size()); });
     benchfig::setFloor(label("list open", state), mean, "ms");
@@ -79,7 +80,7 @@ void openList(benchmark::State& state, bool records)
 {
     const TestEnvironment environment;
     const int count = int(state.range(0));
-    writeWholeFile(environment.applicationPath(AuctionListFileName), writeAuctionList(sampleRows(count)));
+    writeWholeFile(environment.applicationPath(AuctionListFileName), testrows::listText(sampleRows(count)));
     mainWindow(); // the list box shows the list as it fills
     AuctionList& list = App().auctionList();
     // The program opens into an empty list.
@@ -120,7 +121,7 @@ void saveFloor(benchmark::State& state)
 {
     const TestEnvironment environment;
     const QString path = environment.applicationPath(AuctionListFileName);
-    const QString text = writeAuctionList(sampleRows(int(state.range(0))));
+    const QString text = testrows::listText(sampleRows(int(state.range(0))));
     std::vector<double> times;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -134,7 +135,7 @@ void saveProgram(benchmark::State& state)
 {
     const TestEnvironment environment;
     MainWindow& window = mainWindow();
-    window.auctionModel()->appendRows(sampleRows(int(state.range(0))));
+    window.auctionModel()->append(testrows::entriesOf(sampleRows(int(state.range(0)))));
     std::vector<double> times;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();

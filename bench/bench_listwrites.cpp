@@ -80,7 +80,7 @@ public:
             m_bare = std::make_unique<AuctionListModel>();
             m_list = m_bare.get();
         }
-        m_list->appendRows(listOf(rows));
+        m_list->append(testrows::entriesOf(listOf(rows)));
         // As the window does once it has painted.
         if (m_auctions)
             m_auctions->prepareRecords();
@@ -276,7 +276,7 @@ void oneWrite(benchmark::State& state, bool first)
 {
     const int rows = int(state.range(0));
     auto auctions = std::make_unique<AuctionList>();
-    auctions->model().appendRows(listOf(rows));
+    auctions->model().append(testrows::entriesOf(listOf(rows)));
     auctions->save();
     std::vector<double> held;
     std::vector<double> onDisk;
@@ -308,7 +308,7 @@ void oneWrite(benchmark::State& state, bool first)
 // The floor of a write: the same bytes written, synced and renamed by writeWholeFile on this thread.
 void bareWrite(benchmark::State& state)
 {
-    const QString text = writeAuctionList(listOf(int(state.range(0))));
+    const QString text = testrows::listText(listOf(int(state.range(0))));
     const QString path = g_environment->applicationPath(QStringLiteral("floor.data"));
     std::vector<double> times;
     for (auto _ : state) {

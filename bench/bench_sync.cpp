@@ -7,6 +7,7 @@
 // machine weighs on both alike; the figures are medians over the passes.
 #include "Figures.h"
 #include "LocalProcesses.h"
+#include "support/ListRows.h"
 
 #include "app/VantrelApp.h"
 #include "core/AuctionListModel.h"
@@ -77,7 +78,7 @@ void fillList(MainWindow& window)
                             QStringLiteral("false"),
                             QStringLiteral("0")};
     }
-    window.auctionModel()->appendRows(rows);
+    window.auctionModel()->append(testrows::entriesOf(rows));
 }
 
 // Counts the paintings of a widget.
@@ -169,7 +170,10 @@ Pass syncAsTheProgram(MainWindow& window, QWidget* listView)
     QObject::connect(sync.client(), &HttpClient::PageReceived, &counting, [&] { ++pages; });
     Pass pass = timePass(
         listView, [&] { window.BevelButton5_Action(); },
-        [&] { return pages == rowCount && sync.position() > rowCount && sync.stepTimer()->mode() == 0; });
+        [&] {
+            return pages == rowCount && sync.position() > rowCount &&
+                   sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode() == 0;
+        });
     pass.ok = pass.ok && window.auctionModel()->cell(rowCount - 1, CurrentPrice) == QLatin1String("1234.50");
     return pass;
 }

@@ -60,8 +60,6 @@ public:
     bool settingsWritePending() const { return m_settingsWriter.lastSettled() < m_settingsWriter.lastIssued(); }
     QString settingsWriteFailure() const override { return m_settingsWriteFailure; }
     QMetaObject::Connection onSettingsWriteChanged(QObject* context, std::function<void()> handler) override;
-    // The secret store's jobs, their notes and the wait for them at quit.
-    PasswordKeeper& passwordKeeper() { return *m_keeper; }
     // What the status field says about the secret store, then nothing until there is more to say: that
     // the password could not be read at start (taken when the main window opens), and, once per run, that
     // the first save found no store to keep the password in.

@@ -46,15 +46,6 @@ QStringList AuctionEntry::cells() const
     return result;
 }
 
-AuctionEntry AuctionEntry::fromCells(const QStringList& cells)
-{
-    AuctionEntry entry;
-    const int count = std::min(AuctionCellCount, static_cast<int>(cells.size()));
-    for (int column = 0; column < count; ++column)
-        entry.*CellMembers[column] = cells.at(column);
-    return entry;
-}
-
 bool AuctionEntry::isMotors() const
 {
     return sameText(motors, QStringLiteral("true"));

@@ -56,8 +56,6 @@ struct AuctionEntry
     void setCell(int column, const QString& text);
     // The ten cells in record order.
     QStringList cells() const;
-    // An entry of cells in record order: missing ones empty, ones after the tenth dropped.
-    static AuctionEntry fromCells(const QStringList& cells);
 
     bool isMotors() const;     // "true" in any case
     int currencyIndex() const; // leading number of the cell, 0 when none

@@ -44,9 +44,6 @@ public:
     bool save();
     // Waits up to `timeoutMs` until every write handed over so far is made and its result told.
     bool flush(int timeoutMs = 10000);
-    // The list file held something the opening could not read as rows: until a save has set it aside,
-    // it is neither deleted nor replaced.
-    bool listFileUnread() const { return m_listFileUnread; }
 
     // No entries and nothing unread, as the list is made (tests start each case here).
     void reset();
@@ -86,6 +83,8 @@ private:
 
     AuctionListModel m_model;
     FileWriter m_writer;
+    // The list file held something the opening could not read as rows: until a save has set it aside, it
+    // is neither deleted nor replaced.
     bool m_listFileUnread = false;
     bool m_changed = false; // the entries differ from what was last handed to the writer
     bool m_waiting = false; // a write was asked for and has not been handed over

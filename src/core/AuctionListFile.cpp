@@ -103,42 +103,6 @@ QString auctionRecord(const QStringList& cells)
     return record;
 }
 
-QString writeAuctionList(const QList<QStringList>& rows)
-{
-    QString text;
-    text.reserve(rows.size() * 96);
-    for (const QStringList& row : rows)
-        text += auctionRecord(row);
-    return text;
-}
-
-QString writeAuctionEntries(const QList<AuctionEntry>& entries)
-{
-    QString text;
-    text.reserve(entries.size() * 96);
-    for (const AuctionEntry& entry : entries) {
-        for (int cell = 0; cell < AuctionCellCount; ++cell) {
-            text += sanitiseCell(cell, entry.cell(cell));
-            text += QLatin1Char(',');
-        }
-        text += QLatin1Char('\r');
-    }
-    return text;
-}
-
-QList<QStringList> parseAuctionList(const QString& content)
-{
-    QList<QStringList> rows;
-    forEachRecord(content, [&rows](const std::array<QStringView, AuctionCellCount>& pieces) {
-        QStringList cells;
-        cells.reserve(AuctionCellCount);
-        for (const QStringView piece : pieces)
-            cells.append(piece.toString());
-        rows.append(std::move(cells));
-    });
-    return rows;
-}
-
 QList<AuctionEntry> parseAuctionEntries(const QString& content)
 {
     QList<AuctionEntry> entries;

@@ -17,10 +17,6 @@ QString sanitiseCell(int cell, const QString& text);
 // One record: exactly ten sanitised cells (missing ones empty, extra ones dropped), each followed by
 // ",", then a carriage return.
 QString auctionRecord(const QStringList& cells);
-// The whole file text of a list: the records of all rows, first row first.
-QString writeAuctionList(const QList<QStringList>& rows);
-QString writeAuctionEntries(const QList<AuctionEntry>& entries);
-// Rows of a file text: one per carriage return; text after the last one is not a record. Each row has
-// exactly ten cells (missing pieces empty, pieces after the tenth ignored).
-QList<QStringList> parseAuctionList(const QString& content);
+// The entries of a file text: one per carriage return; text after the last one is not a record. Each has
+// ten cells (missing pieces empty, pieces after the tenth ignored).
 QList<AuctionEntry> parseAuctionEntries(const QString& content);

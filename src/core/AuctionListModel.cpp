@@ -155,14 +155,6 @@ int AuctionListModel::rowOf(AuctionEntryId id) const
     return id == AuctionEntryId::None ? -1 : static_cast<int>(m_ids.indexOf(id));
 }
 
-std::optional<AuctionEntry> AuctionListModel::entry(AuctionEntryId id) const
-{
-    const int row = rowOf(id);
-    if (row < 0)
-        return std::nullopt;
-    return m_entries.at(row);
-}
-
 bool AuctionListModel::setCell(AuctionEntryId id, int column, const QString& text)
 {
     const int row = rowOf(id);
@@ -172,30 +164,10 @@ bool AuctionListModel::setCell(AuctionEntryId id, int column, const QString& tex
     return true;
 }
 
-bool AuctionListModel::setEntry(AuctionEntryId id, const AuctionEntry& entry)
-{
-    const int row = rowOf(id);
-    if (row < 0)
-        return false;
-    setEntryAt(row, entry);
-    return true;
-}
-
-bool AuctionListModel::remove(AuctionEntryId id)
-{
-    const int row = rowOf(id);
-    return row >= 0 && removeRows(row, 1);
-}
-
 AuctionEntryId AuctionListModel::append(const AuctionEntry& entry)
 {
     append(QList<AuctionEntry>{entry});
     return m_ids.constLast();
-}
-
-void AuctionListModel::append(const QList<AuctionEntry>& entries)
-{
-    append(QList<AuctionEntry>(entries));
 }
 
 void AuctionListModel::append(QList<AuctionEntry>&& entries)
@@ -249,24 +221,6 @@ void AuctionListModel::setResultOf(const QString& itemNumber, const QString& tex
 {
     for (const int row : rowsOf(itemNumber))
         setCell(row, BidStatus, text);
-}
-
-QList<QStringList> AuctionListModel::rows() const
-{
-    QList<QStringList> result;
-    result.reserve(m_entries.size());
-    for (const AuctionEntry& entry : m_entries)
-        result.append(entry.cells());
-    return result;
-}
-
-void AuctionListModel::appendRows(const QList<QStringList>& rows)
-{
-    QList<AuctionEntry> entries;
-    entries.reserve(rows.size());
-    for (const QStringList& cells : rows)
-        entries.append(AuctionEntry::fromCells(cells));
-    append(std::move(entries));
 }
 
 void AuctionListModel::throwRowOutOfRange(int row) const

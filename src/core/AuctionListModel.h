@@ -56,15 +56,11 @@ public:
 
     // By identity; an entry that is gone gives -1, nothing or false.
     int rowOf(AuctionEntryId id) const;
-    std::optional<AuctionEntry> entry(AuctionEntryId id) const;
     bool setCell(AuctionEntryId id, int column, const QString& text);
-    bool setEntry(AuctionEntryId id, const AuctionEntry& entry);
-    bool remove(AuctionEntryId id);
 
     // Adding (at the end) and emptying.
     AuctionEntryId append(const AuctionEntry& entry);
-    void append(const QList<AuctionEntry>& entries); // one insertion for all
-    void append(QList<AuctionEntry>&& entries);      // the same, taking the entries over
+    void append(QList<AuctionEntry>&& entries); // one insertion for all, taking the entries over
     void clear();
 
     // The rows whose item number is `itemNumber` (compared as sameText does), in order. A walk over a
@@ -74,9 +70,6 @@ public:
     void setResultOf(const QString& itemNumber, const QString& text);
 
     QList<AuctionEntry> entries() const { return m_entries; }
-    // The entries as cells in record order (the list file's rows).
-    QList<QStringList> rows() const;
-    void appendRows(const QList<QStringList>& rows);
 
     // What the engines change on their own (an entry marked done, a result text) must reach the list file
     // before it matters; the list's keeper (AuctionList) has the file written, as Save does, by a writer

@@ -1,7 +1,7 @@
 #pragma once
-// The two data files: the one-line preferences record "vantrel.prefs" here, and the auction list
-// "vantrel.data" with the list's entries in core/.
-// Pure functions over texts; nothing is quoted, so the writers keep separators out of the values.
+// The preferences file "vantrel.prefs": the stored settings as one line of fields. Pure functions over
+// texts; nothing is quoted, so the writer keeps separators out of the values. The list file's records are
+// in AuctionListFile.h, included here for the readers of both files.
 #include <QList>
 #include <QString>
 #include <QStringList>

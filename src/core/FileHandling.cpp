@@ -15,7 +15,6 @@
 
 namespace {
 
-const QString CannotSaveFile = QStringLiteral("Cannot save file.  Try locating program to a read/write directory");
 const QString ListUnreadableNote =
     QStringLiteral("The auction list file could not be read, so the list starts empty. The file is kept as it is; "
                    "the first save of a new list sets it aside as vantrel.data.unreadable.");
@@ -52,11 +51,6 @@ QString freeAsidePath(const QString& folder)
     for (int number = 2; somethingAt(inFolder(folder, name)); ++number)
         name = UnreadAuctionListFileName + QLatin1Char('.') + QString::number(number);
     return inFolder(folder, name);
-}
-
-bool setUnreadListAside()
-{
-    return setUnreadListAsideIn(platform::folders().applicationFolder());
 }
 
 // Six letters cased as a word ("backup", "Backup", "BACKUP") are more likely a copy the user made than
@@ -114,24 +108,6 @@ void removeSaveLeftovers()
     removeLeftoversOf(platform::folders().preferencesFolder(), PrefsFileName);
 }
 
-bool SaveLocalFile(const QString& name, const QString& text)
-{
-    if (saveInFolder(platform::folders().applicationFolder(), name, text))
-        return true;
-    platform::messages().showMessage(CannotSaveFile);
-    return false;
-}
-
-QString LoadLocalFile(const QString& name)
-{
-    return readWholeFile(localPath(name));
-}
-
-void DeleteLocalFile(const QString& name)
-{
-    deleteFile(localPath(name));
-}
-
 bool writePrefFile(const QString& name, const QString& text)
 {
     return saveInFolder(platform::folders().preferencesFolder(), name, text);
@@ -153,11 +129,6 @@ QString LoadPrefFile(const QString& name)
 QString prefFilePath(const QString& name)
 {
     return inFolder(platform::folders().preferencesFolder(), name);
-}
-
-void DeletePrefFile(const QString& name)
-{
-    deleteFile(inFolder(platform::folders().preferencesFolder(), name));
 }
 
 QList<AuctionEntry> loadAuctionListEntries(bool* unread, QString* note, QByteArray* bytes)
@@ -189,29 +160,4 @@ QList<AuctionEntry> loadAuctionListEntries(bool* unread, QString* note, QByteArr
     if (note)
         *note = found;
     return entries;
-}
-
-bool writeAuctionListText(const QString& text, bool* unread)
-{
-    const bool holdsUnread = unread && *unread;
-    if (text.isEmpty()) {
-        if (!holdsUnread)
-            DeleteLocalFile(AuctionListFileName);
-        return true;
-    }
-    if (holdsUnread) {
-        if (!setUnreadListAside())
-            return false;
-        *unread = false;
-    }
-    // No delete first: the atomic replace keeps the old list whole when the write fails.
-    return saveInFolder(platform::folders().applicationFolder(), AuctionListFileName, text);
-}
-
-bool saveAuctionListText(const QString& text, bool* unread)
-{
-    if (writeAuctionListText(text, unread))
-        return true;
-    platform::messages().showMessage(CannotSaveFile);
-    return false;
 }

@@ -1,16 +1,14 @@
 #pragma once
-// Whole text files in the application's folder ("Local") and the user's preferences folder ("Pref").
-// Saves replace the file atomically, so a failed save leaves the previous file whole; the failure is
-// shown in a message box and reported by the result.
+// The files of the two folders other than the list's writes (AuctionList): whole text files in the user's
+// preferences folder ("Pref"), saved atomically so that a failed save leaves the previous file whole; the
+// reading of "vantrel.data" at the opening and the setting aside of one it could not read; and the removal
+// of what a killed save left.
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include "core/AuctionEntry.h"
 
-bool SaveLocalFile(const QString& name, const QString& text);
-QString LoadLocalFile(const QString& name); // "" when missing or unreadable
-void DeleteLocalFile(const QString& name);
 bool SavePrefFile(const QString& name, const QString& text);
 // The same write with nothing shown: false when it failed (the settings are written at each change, where
 // a box for every failed write would stand in the user's way; the main window keeps a note instead).
@@ -19,7 +17,6 @@ QString LoadPrefFile(const QString& name); // "" when missing or unreadable
 // Where `name` is in the preferences folder as it is now (the settings' writer takes the path with the
 // bytes, so a later change of folder does not move a write already asked for).
 QString prefFilePath(const QString& name);
-void DeletePrefFile(const QString& name);
 
 // Removes what a save cut short by a kill left beside "vantrel.data" and "vantrel.prefs": the atomic
 // writer's temporaries, named after the file with "." and six letters added.
@@ -33,16 +30,6 @@ inline const QString UnreadAuctionListFileName = QStringLiteral("vantrel.data.un
 // entries, `unread` is set and `note` gets the sentence the status field shows; otherwise both are
 // cleared. `bytes`, when given, gets the file's bytes as read.
 QList<AuctionEntry> loadAuctionListEntries(bool* unread, QString* note, QByteArray* bytes = nullptr);
-
-// The one writer of "vantrel.data" (the auction list's Save and its writes during bids): `text` is the
-// file's records as writeAuctionList gives them, and "" (a list without rows) is no file at all. While
-// `unread` is set, the file still holds what the opening could not read, which is not a list the user
-// emptied: an empty list leaves it alone, and the first save of rows sets its old content aside first
-// (and then clears `unread`); when it cannot be set aside, it is not replaced. Returns false when the
-// save failed (already shown).
-bool saveAuctionListText(const QString& text, bool* unread = nullptr);
-// The same write with nothing shown: false when it failed.
-bool writeAuctionListText(const QString& text, bool* unread = nullptr);
 
 // Where "vantrel.data" is, and the setting aside of the unread content of the one in `folder`, which
 // touches nothing but that folder (the list's writer runs it on a thread of its own).

@@ -67,8 +67,3 @@ QString readWholeFile(const QString& path, bool* ok)
         *ok = complete;
     return complete ? platform::decodeText(bytes) : QString();
 }
-
-void deleteFile(const QString& path)
-{
-    QFile::remove(path);
-}

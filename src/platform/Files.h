@@ -37,4 +37,3 @@ private:
 bool writeWholeFile(const QString& path, const QString& text, QString* error = nullptr);
 // The whole content, decoded by platform::decodeText (UTF-8, else Windows-1252); "" when the file does not exist or cannot be read (`ok` tells which).
 QString readWholeFile(const QString& path, bool* ok = nullptr);
-void deleteFile(const QString& path);

@@ -255,18 +255,3 @@ QString nthField(const QString& text, const QString& separator, int n)
     const qsizetype end = findFolded(text, separator, begin);
     return end < 0 ? text.mid(begin) : text.mid(begin, end - begin);
 }
-
-int countFields(const QString& text, const QString& separator)
-{
-    if (text.isEmpty())
-        return 0;
-    if (separator.isEmpty())
-        return 1;
-    int count = 1;
-    qsizetype at = findFolded(text, separator, 0);
-    while (at >= 0) {
-        ++count;
-        at = findFolded(text, separator, at + separator.size());
-    }
-    return count;
-}

@@ -32,5 +32,3 @@ int leadingInt(const QString& text);
 
 // The n-th (1-based) field of `text` split at `separator`; "" when there are fewer fields.
 QString nthField(const QString& text, const QString& separator, int n);
-// The number of fields of `text` split at `separator` (an empty text has 0 fields).
-int countFields(const QString& text, const QString& separator);

@@ -51,7 +51,7 @@ void PasswordStoreTest::passwordRoundTripsThroughTheSecretStore()
     QCOMPARE(window.editfieldreceive->text(), QStringLiteral("**Save Successful**"));
 
     QCOMPARE(m_fixture.prefsFile(), QStringLiteral("someone,,1,2,0,0,0,50,40,641,500,0,0,1,1,0,0"));
-    QTRY_VERIFY(!App().passwordKeeper().isBusy());
+    QTRY_VERIFY(!apptest::keeper().isBusy());
     SecretResult stored = secretjobs::read(store, QStringLiteral("someone"));
     QVERIFY2(stored.ok, qPrintable(stored.error));
     QCOMPARE(stored.password, password);
@@ -91,7 +91,7 @@ void PasswordStoreTest::saveRunsNothingElseUntilTheStoreAnswers()
 
     // The password is in the store once the job has answered.
     QTRY_VERIFY(queuedRan);
-    QTRY_VERIFY(!App().passwordKeeper().isBusy());
+    QTRY_VERIFY(!apptest::keeper().isBusy());
     SecretResult stored = secretjobs::read(store, QStringLiteral("waiter"));
     QVERIFY2(stored.ok, qPrintable(stored.error));
     QCOMPARE(stored.password, QStringLiteral("Pw-waiter"));
@@ -134,7 +134,7 @@ void PasswordStoreTest::emptiedPasswordTheStoreCannotDeleteIsTold()
     dup2(savedError, STDERR_FILENO);
     close(savedError);
     QVERIFY(ended);
-    QVERIFY(App().passwordKeeper().passwordUndeleted());
+    QVERIFY(apptest::keeper().passwordUndeleted());
     captured.seek(0);
     const QByteArray errors = captured.readAll();
     QVERIFY2(errors.contains("vantrel: The emptied password could not be removed from the secret store: the old "

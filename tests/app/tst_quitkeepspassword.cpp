@@ -199,8 +199,8 @@ void QuitKeepsPasswordTest::everyQuitOfTheProgramKeepsThePassword()
     });
     QCOMPARE(code, 0);
     // The store had answered before the loop ended (a job still under way would die with the program).
-    QVERIFY(!App().passwordKeeper().isBusy());
-    QVERIFY(!App().passwordKeeper().passwordUnsaved());
+    QVERIFY(!apptest::keeper().isBusy());
+    QVERIFY(!apptest::keeper().passwordUnsaved());
 
     // It holds the password; the settings file does not.
     SecretResult stored = secretjobs::read(m_store, login);
@@ -300,7 +300,7 @@ void QuitKeepsPasswordTest::storeThatAsksIsGivenTime()
     QTest::keyClicks(window.passwd2->lineEdit(), QStringLiteral("pw"));
     store.setHolding(true);
     store.declining = choice == Choice::WaitThenPromptCancelled;
-    auto* wait = App().passwordKeeper().findChild<ModeTimer*>(QStringLiteral("QuitWait"));
+    auto* wait = apptest::keeper().findChild<ModeTimer*>(QStringLiteral("QuitWait"));
     QVERIFY(wait);
 
     QString asked;

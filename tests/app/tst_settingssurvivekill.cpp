@@ -64,7 +64,8 @@ void makeChange(MainWindow& window, Change change)
 
 bool changeKept(const MainWindow& window, Change change)
 {
-    if (App().passwordKeeper().isBusy() || App().settingsWritePending())
+    if (App().findChild<PasswordKeeper*>(QString(), Qt::FindDirectChildrenOnly)->isBusy() ||
+        App().settingsWritePending())
         return false; // the password on its way to the store, the settings line to the disk
     if (change == Change::TickAutoBid)
         return window.enableauto->value();

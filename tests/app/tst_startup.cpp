@@ -207,7 +207,7 @@ void StartupTest::withoutSecretStoreThePasswordLivesForTheSession()
     QTRY_COMPARE(window.editfieldreceive->text(), QStringLiteral("**Save Successful**\r") + note);
     QCOMPARE(App().settings().mainpasswd, QStringLiteral("pw"));
     window.PushButton9_Action(); // said once only
-    QTRY_VERIFY(!App().passwordKeeper().isBusy());
+    QTRY_VERIFY(!apptest::keeper().isBusy());
     QCOMPARE(window.editfieldreceive->text(), QStringLiteral("**Save Successful**"));
 }
 
@@ -232,7 +232,7 @@ void StartupTest::secretFollowsTheUserId()
     window.login->setText("you");
     window.PushButton9_Action();
     QTRY_COMPARE(m_fixture.env->secrets.secrets, (QMap<QString, QString>{{"you", "pw1"}}));
-    QTRY_VERIFY(!App().passwordKeeper().isBusy());
+    QTRY_VERIFY(!apptest::keeper().isBusy());
     window.passwd->setText("");
     window.PushButton9_Action(); // an emptied password does not come back at the next start
     QTRY_VERIFY(m_fixture.env->secrets.secrets.isEmpty());
@@ -266,7 +266,7 @@ void StartupTest::passwordCaseAfterStart()
     window.passwd2->setText("Secret1");
     window.passwd2_LostFocus();
     window.PushButton9_Action();
-    QTRY_VERIFY(!App().passwordKeeper().isBusy());
+    QTRY_VERIFY(!apptest::keeper().isBusy());
     QTEST(m_fixture.env->secrets.secrets.value("me"), "stored");
     QTEST(window.passwd->text(), "stored");
     QVERIFY(App().settings().idlowercase);
@@ -346,7 +346,7 @@ void StartupTest::failedSecretReadLeavesTheStoredPassword()
         App().quitProgram(0);
     else
         window.PushButton9_Action();
-    QTRY_VERIFY(!App().passwordKeeper().isBusy());
+    QTRY_VERIFY(!apptest::keeper().isBusy());
     QTEST(m_fixture.env->secrets.secrets, "stored");
     QVERIFY(!m_fixture.prefsFile().contains("Secret1"));
 }
@@ -405,7 +405,7 @@ void StartupTest::missingPasswordAfterTheAssistant()
     assistant->apassword->setText(typed);
     assistant->PushButton1->click();
     QTEST(existingMainWindow()->editfieldreceive->text(), "said");
-    QTRY_VERIFY(!App().passwordKeeper().isBusy());
+    QTRY_VERIFY(!apptest::keeper().isBusy());
     QCOMPARE(m_fixture.env->secrets.secrets.value("me"), typed);
 }
 
@@ -414,11 +414,11 @@ void StartupTest::exceptionInAHandlerOpensTheErrorWindow()
     MainWindow& window = startWithMainWindow();
     QSignalSpy clock(window.Timer1, &ModeTimer::Action);
     QTimer::singleShot(0, &window, [] { throw std::out_of_range("row 7"); });
-    QTRY_VERIFY(existingErrorWindow() && existingErrorWindow()->isVisible());
-    ErrorWindowDialog* first = existingErrorWindow();
+    QTRY_VERIFY(openWindow<ErrorWindowDialog>() && openWindow<ErrorWindowDialog>()->isVisible());
+    ErrorWindowDialog* first = openWindow<ErrorWindowDialog>();
     QTimer::singleShot(0, &window, [] { throw std::runtime_error("again"); });
     QVERIFY(clock.wait(2000));                  // the site clock goes on
-    QTRY_COMPARE(existingErrorWindow(), first); // one error window, shown again
+    QTRY_COMPARE(openWindow<ErrorWindowDialog>(), first); // one error window, shown again
     QCOMPARE(window.Timer1->mode(), 2);
     QVERIFY(window.isVisible());
     QCOMPARE(apptest::exits().calls, 0);
@@ -520,7 +520,7 @@ void StartupTest::quitWaitsForTheSecretStore()
         // A late answer ends nothing more.
         m_fixture.env->secrets.answerHeldJobs();
         QTRY_COMPARE(m_fixture.env->secrets.secrets.value("me"), QStringLiteral("new1"));
-        QTRY_VERIFY(!App().passwordKeeper().isBusy());
+        QTRY_VERIFY(!apptest::keeper().isBusy());
     }
     QCOMPARE(apptest::exits().calls, 1);
     QCOMPARE(window.editfieldreceive->text(), QString());

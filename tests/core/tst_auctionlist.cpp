@@ -10,6 +10,7 @@
 #include "core/AuctionListFile.h"
 #include "core/FileHandling.h"
 #include "platform/Files.h"
+#include "support/ListRows.h"
 #include "support/TestEnvironment.h"
 #include "support/TestMain.h"
 
@@ -30,7 +31,6 @@ private slots:
 
     void openedAgainHoldsTheFileOnce();
     void unreadFileKeptUntilRowsAreSaved();
-    void resetForgetsTheUnreadFile();
 
 private:
     QString listPath() const { return m_env->applicationPath(AuctionListFileName); }
@@ -51,11 +51,10 @@ void AuctionListTest::openedAgainHoldsTheFileOnce()
     QCOMPARE(list.model().cell(1, ItemNumber), QStringLiteral("222"));
     // The entries of the earlier opening are gone, not kept under their ids.
     QCOMPARE(list.model().rowOf(first), -1);
-    QVERIFY(!list.listFileUnread());
 
     list.model().removeAt(0);
     QVERIFY(list.save());
-    QCOMPARE(LoadLocalFile(AuctionListFileName), Record2);
+    QCOMPARE(readWholeFile(listPath()), Record2);
 }
 
 void AuctionListTest::unreadFileKeptUntilRowsAreSaved()
@@ -64,31 +63,18 @@ void AuctionListTest::unreadFileKeptUntilRowsAreSaved()
     QVERIFY(writeList(garbage));
     AuctionList list;
     QVERIFY(!list.open().isEmpty());
-    QVERIFY(list.listFileUnread());
     QCOMPARE(list.model().rowCount(), 0);
 
     // The empty list the failed read left is not the user's: the file stays.
     QVERIFY(list.save());
-    QCOMPARE(LoadLocalFile(AuctionListFileName), garbage);
-    QVERIFY(list.listFileUnread());
+    QCOMPARE(readWholeFile(listPath()), garbage);
 
-    list.model().appendRows(parseAuctionList(Record1));
+    list.model().append(testrows::entriesOf(testrows::listRows(Record1)));
     QVERIFY(list.save());
-    QCOMPARE(LoadLocalFile(AuctionListFileName), Record1);
-    QCOMPARE(LoadLocalFile(UnreadAuctionListFileName), garbage);
-    QVERIFY(!list.listFileUnread());
-}
-
-void AuctionListTest::resetForgetsTheUnreadFile()
-{
-    QVERIFY(writeList(QStringLiteral("no record ends here")));
-    AuctionList list;
-    list.open();
-    list.model().appendRows(parseAuctionList(Record1));
-    list.reset();
-    QCOMPARE(list.model().rowCount(), 0);
-    QVERIFY(!list.listFileUnread());
-    // Nothing unread is protected any more: an empty list is no file.
+    QCOMPARE(readWholeFile(listPath()), Record1);
+    QCOMPARE(readWholeFile(m_env->applicationPath(UnreadAuctionListFileName)), garbage);
+    // Once set aside, nothing unread is protected any more: an empty list is no file.
+    list.model().clear();
     QVERIFY(list.save());
     QVERIFY(!QFile::exists(listPath()));
 }

@@ -7,6 +7,7 @@
 #include "core/AuctionListFile.h"
 #include "core/AuctionListModel.h"
 #include "core/scheduler/SiteClock.h"
+#include "support/ListRows.h"
 #include "support/TestMain.h"
 
 class AuctionListModelTest final : public QObject
@@ -15,8 +16,6 @@ class AuctionListModelTest final : public QObject
 private slots:
     void fileRoundTrip_data();
     void fileRoundTrip();
-    void entriesReadAsTheirCells_data();
-    void entriesReadAsTheirCells();
     void cellsByNameAndNumber();
     void typedReaders_data();
     void typedReaders();
@@ -32,9 +31,9 @@ namespace {
 
 AuctionEntry entryOf(const QString& item, const QString& price = QStringLiteral("1.00"))
 {
-    return AuctionEntry::fromCells(
-        {item, QStringLiteral("Title ") + item, price, QStringLiteral("Mar 10 2026 14:05:09"), QStringLiteral("N"),
-         QStringLiteral("100.00"), QStringLiteral("3"), QString(), QStringLiteral("false"), QStringLiteral("0")});
+    return testrows::entryFrom({item, QStringLiteral("Title ") + item, price, QStringLiteral("Mar 10 2026 14:05:09"),
+                                QStringLiteral("N"), QStringLiteral("100.00"), QStringLiteral("3"), QString(),
+                                QStringLiteral("false"), QStringLiteral("0")});
 }
 
 QStringList itemColumn(const AuctionListModel& model)
@@ -79,37 +78,14 @@ void AuctionListModelTest::fileRoundTrip()
     AuctionListModel model;
     model.append(parseAuctionEntries(content));
     QCOMPARE(model.rowCount(), static_cast<int>(content.count(QLatin1Char('\r'))));
-    QCOMPARE(writeAuctionEntries(model.entries()), content);
-    // The rows the list file writer takes give the same bytes.
-    QCOMPARE(writeAuctionList(model.rows()), content);
-    QCOMPARE(model.rows(), parseAuctionList(content));
-}
-
-void AuctionListModelTest::entriesReadAsTheirCells_data()
-{
-    QTest::addColumn<QString>("content");
-    QTest::newRow("short record") << QStringLiteral("1,Lamp,N\r");
-    QTest::newRow("cells after the tenth") << QStringLiteral("1,a,b,c,N,e,3,g,false,0,eleventh,twelfth\r2,\r");
-    QTest::newRow("empty records") << QStringLiteral("\r\r,\r");
-    QTest::newRow("text after the last record") << QStringLiteral("1,a,,,N,,,,,,\r2,b,,,N");
-    QTest::newRow("line feeds") << QStringLiteral("1,a\n,\n,,Y\r\n2,\r");
-}
-
-void AuctionListModelTest::entriesReadAsTheirCells()
-{
-    // The list opens as entries; every other reader of the file takes its records' cells.
-    QFETCH(QString, content);
-    QList<QStringList> cells;
-    for (const AuctionEntry& entry : parseAuctionEntries(content))
-        cells.append(entry.cells());
-    QCOMPARE(cells, parseAuctionList(content));
+    QCOMPARE(testrows::listText(testrows::rowsOf(model.entries())), content);
 }
 
 void AuctionListModelTest::cellsByNameAndNumber()
 {
     const QStringList cells{"item", "title", "price", "end", "done", "limit", "lead", "result", "motors", "currency"};
     AuctionListModel model;
-    model.append(AuctionEntry::fromCells(cells));
+    model.append(testrows::entryFrom(cells));
     const AuctionEntry& entry = model.entryAt(0);
     QCOMPARE((QStringList{entry.itemNumber, entry.title, entry.price, entry.endTime, entry.done, entry.limit,
                           entry.leadTime, entry.result, entry.motors, entry.currency}),
@@ -128,9 +104,10 @@ void AuctionListModelTest::cellsByNameAndNumber()
     QVERIFY(model.setData(model.index(0, CurrentPrice), QStringLiteral("9.50")));
     QCOMPARE(model.entryAt(0).price, QStringLiteral("9.50"));
 
-    // Missing cells read empty; cells after the tenth are not kept.
-    QCOMPARE(AuctionEntry::fromCells({"1", "t"}).cells(), (QStringList{"1", "t", "", "", "", "", "", "", "", ""}));
-    QCOMPARE(AuctionEntry::fromCells(cells + QStringList{"eleventh"}).cells(), cells);
+    // A cell after the tenth is not kept.
+    AuctionEntry longer = testrows::entryFrom(cells);
+    longer.setCell(AuctionCellCount, QStringLiteral("eleventh"));
+    QCOMPARE(longer.cells(), cells);
     QCOMPARE(entry.cell(AuctionCellCount), QString());
 }
 
@@ -155,7 +132,7 @@ void AuctionListModelTest::typedReaders_data()
 void AuctionListModelTest::typedReaders()
 {
     QFETCH(QStringList, cells);
-    const AuctionEntry entry = AuctionEntry::fromCells(cells);
+    const AuctionEntry entry = testrows::entryFrom(cells);
     QTEST(entry.isMotors(), "motors");
     QTEST(entry.currencyIndex(), "currency");
     QTEST(entry.leadTimeIndex(), "lead");
@@ -189,7 +166,7 @@ void AuctionListModelTest::keptBidTimesFollowEveryEdit()
     model.setEntryAt(2, later);
     QCOMPARE(model.bidTimesAt(2).end, scheduler::calendarSeconds(QDate(2026, 4, 1), 10, 0, 0));
     later.endTime = QStringLiteral("no end");
-    QVERIFY(model.setEntry(model.idAt(2), later));
+    model.setEntryAt(2, later);
     QVERIFY(!model.bidTimesAt(2).end);
     QCOMPARE(staleRow(model), QString());
 
@@ -226,23 +203,20 @@ void AuctionListModelTest::identitySurvivesRowChanges()
     QCOMPARE(model.rowOf(c), 2);
     QVERIFY(model.setCell(c, CurrentPrice, QStringLiteral("5.00")));
     QCOMPARE(model.entryAt(2).price, QStringLiteral("5.00"));
-    QCOMPARE(model.entry(b)->itemNumber, QStringLiteral("B"));
+    QCOMPARE(model.entryAt(model.rowOf(b)).itemNumber, QStringLiteral("B"));
     // A new entry never takes the id of a removed one.
     QVERIFY(model.idAt(0) != b && model.idAt(0) != c);
 
     // The entry itself gone: nothing is found and nothing is written.
-    QVERIFY(model.remove(c));
+    model.removeAt(model.rowOf(c));
     const QList<AuctionEntry> before = model.entries();
     QCOMPARE(model.rowOf(c), -1);
-    QVERIFY(!model.entry(c));
     QVERIFY(!model.setCell(c, CurrentPrice, QStringLiteral("6.00")));
-    QVERIFY(!model.setEntry(c, entryOf("X")));
-    QVERIFY(!model.remove(c));
     QCOMPARE(model.entries(), before);
     QCOMPARE(model.rowOf(AuctionEntryId::None), -1);
 
-    // A whole entry replaced by identity keeps its place.
-    QVERIFY(model.setEntry(b, entryOf("B2")));
+    // A whole entry replaced keeps its identity.
+    model.setEntryAt(model.rowOf(b), entryOf("B2"));
     QCOMPARE(itemColumn(model), (QStringList{"Z", "B2"}));
     QCOMPARE(model.rowOf(b), 1);
 

@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include "core/FileFormats.h"
+#include "support/ListRows.h"
 #include "support/TestMain.h"
 
 class FileFormatsTest final : public QObject
@@ -238,11 +239,10 @@ void FileFormatsTest::listIsExact()
     const QList<QStringList> rows = {
         {"1234", "Old brass desk lamp", "12.50", "Mar 10 2026 14:05:09", "N", "20.00", "2", "", "false", "0"},
         {"5678", "Camera", "", "Completed", "Y", "0.00", "9", "Bid Placed", "true", "0"}};
-    const QString text = writeAuctionList(rows);
+    const QString text = testrows::listText(rows);
     QCOMPARE(text, QStringLiteral("1234,Old brass desk lamp,12.50,Mar 10 2026 14:05:09,N,20.00,2,,false,0,\r"
                                   "5678,Camera,,Completed,Y,0.00,9,Bid Placed,true,0,\r"));
-    QCOMPARE(parseAuctionList(text), rows);
-    QCOMPARE(writeAuctionList({}), QString());
+    QCOMPARE(testrows::listRows(text), rows);
 }
 
 void FileFormatsTest::readList_data()
@@ -268,7 +268,7 @@ void FileFormatsTest::readList()
 {
     QFETCH(QString, content);
     QFETCH(QList<QStringList>, rows);
-    QCOMPARE(parseAuctionList(content), rows);
+    QCOMPARE(testrows::listRows(content), rows);
 }
 
 void FileFormatsTest::cellsCannotShiftARecord_data()
@@ -295,7 +295,7 @@ void FileFormatsTest::cellsCannotShiftARecord()
     QFETCH(QStringList, cells);
     QFETCH(QString, record);
     QCOMPARE(auctionRecord(cells), record);
-    const QList<QStringList> back = parseAuctionList(record);
+    const QList<QStringList> back = testrows::listRows(record);
     QCOMPARE(back.size(), 1);
     QCOMPARE(back.first().size(), 10);
     QCOMPARE(auctionRecord(back.first()), record);

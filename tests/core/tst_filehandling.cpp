@@ -12,8 +12,6 @@
 
 namespace {
 
-const QString CannotSaveFile = QStringLiteral("Cannot save file.  Try locating program to a read/write directory");
-
 // While it lives, this process can open no further file (as when it has run out of descriptors).
 class NoMoreFiles final
 {
@@ -42,26 +40,24 @@ private slots:
 
     void savesAndLoadsExactly();
     void missingFileLoadsEmpty();
-    void deleteOfMissingFileIsNoFailure();
     void saveIntoFolderThatCannotBeMade();
     void failedSaveKeepsTheOldFile();
-    void emptyListMeansNoFile();
-    void listThatCannotBeReadIsMovedAsideWhole();
+    void listThatCannotBeReadIsTold();
     void leftoversOfAKilledSaveGo_data();
     void leftoversOfAKilledSaveGo();
 
 private:
+    QString localFile(const QString& name) const { return readWholeFile(m_env->applicationPath(name)); }
+
     std::unique_ptr<TestEnvironment> m_env;
 };
 
 void FileHandlingTest::savesAndLoadsExactly()
 {
     const QString text = QStringLiteral("a,b\rc\r\n\u00E9\u00A3,");
-    QVERIFY(SaveLocalFile("vantrel.data", text));
-    QVERIFY(SavePrefFile("vantrel.prefs", "line"));
-    QCOMPARE(LoadLocalFile("vantrel.data"), text);
-    QCOMPARE(LoadPrefFile("vantrel.prefs"), QStringLiteral("line"));
-    QFile raw(m_env->applicationPath("vantrel.data"));
+    QVERIFY(SavePrefFile("vantrel.prefs", text));
+    QCOMPARE(LoadPrefFile("vantrel.prefs"), text);
+    QFile raw(m_env->preferencesPath("vantrel.prefs"));
     QVERIFY(raw.open(QIODevice::ReadOnly));
     QCOMPARE(raw.readAll(), text.toUtf8()); // nothing added, no line end
     QVERIFY(m_env->messages.messages.isEmpty());
@@ -69,61 +65,40 @@ void FileHandlingTest::savesAndLoadsExactly()
 
 void FileHandlingTest::missingFileLoadsEmpty()
 {
-    QCOMPARE(LoadLocalFile("vantrel.data"), QString());
     QCOMPARE(LoadPrefFile("vantrel.prefs"), QString());
-    QVERIFY(m_env->messages.messages.isEmpty());
-}
-
-void FileHandlingTest::deleteOfMissingFileIsNoFailure()
-{
-    DeleteLocalFile("vantrel.data");
-    DeletePrefFile("vantrel.prefs");
-    QVERIFY(SaveLocalFile("vantrel.data", "x"));
-    DeleteLocalFile("vantrel.data");
-    QVERIFY(!QFile::exists(m_env->applicationPath("vantrel.data")));
     QVERIFY(m_env->messages.messages.isEmpty());
 }
 
 void FileHandlingTest::saveIntoFolderThatCannotBeMade()
 {
     // Tests run as root, where permissions do not stop a write: a folder below a plain file cannot be made.
-    QVERIFY(SaveLocalFile("blocker", "a plain file"));
+    QVERIFY(writeWholeFile(m_env->applicationPath("blocker"), "a plain file"));
     FixedFolders blocked(m_env->applicationPath("blocker") + "/prefs", m_env->applicationPath("blocker") + "/app");
     platform::setFolders(&blocked);
-    const bool local = SaveLocalFile("vantrel.data", "x");
     const bool pref = SavePrefFile("vantrel.prefs", "x");
     platform::setFolders(&m_env->folders);
-    QVERIFY(!local);
     QVERIFY(!pref);
-    QCOMPARE(m_env->messages.messages, QStringList({CannotSaveFile, "Cannot save pref file."}));
+    QCOMPARE(m_env->messages.messages, QStringList({"Cannot save pref file."}));
 }
 
 void FileHandlingTest::failedSaveKeepsTheOldFile()
 {
     const QString old = QStringLiteral("1,old,,,N,,,,false,0,\r");
-    QVERIFY(SaveLocalFile("vantrel.data", old));
+    QVERIFY(SavePrefFile("vantrel.prefs", old));
     bool saved = true;
     {
         NoMoreFiles limit;
-        saved = SaveLocalFile("vantrel.data", QStringLiteral("2,new,,,N,,,,false,0,\r"));
+        saved = SavePrefFile("vantrel.prefs", QStringLiteral("2,new,,,N,,,,false,0,\r"));
     }
     QVERIFY(!saved);
-    QCOMPARE(m_env->messages.messages, QStringList{CannotSaveFile});
-    QCOMPARE(LoadLocalFile("vantrel.data"), old);
+    QCOMPARE(m_env->messages.messages, QStringList{"Cannot save pref file."});
+    QCOMPARE(LoadPrefFile("vantrel.prefs"), old);
 }
 
-void FileHandlingTest::emptyListMeansNoFile()
-{
-    QVERIFY(saveAuctionListText(writeAuctionList({{"1", "t"}})));
-    QCOMPARE(LoadLocalFile("vantrel.data"), QStringLiteral("1,t,,,,,,,,,\r"));
-    QVERIFY(saveAuctionListText(QString()));
-    QVERIFY(!QFile::exists(m_env->applicationPath("vantrel.data")));
-}
-
-void FileHandlingTest::listThatCannotBeReadIsMovedAsideWhole()
+void FileHandlingTest::listThatCannotBeReadIsTold()
 {
     const QString old = QStringLiteral("1,old,,,N,,,,false,0,\r");
-    QVERIFY(SaveLocalFile("vantrel.data", old));
+    QVERIFY(writeWholeFile(m_env->applicationPath("vantrel.data"), old));
     bool unread = false;
     QString note;
     QList<AuctionEntry> entries{AuctionEntry{}};
@@ -134,26 +109,6 @@ void FileHandlingTest::listThatCannotBeReadIsMovedAsideWhole()
     QVERIFY(entries.isEmpty());
     QVERIFY(unread);
     QVERIFY(note.startsWith("The auction list file could not be read"));
-
-    // The empty list the failed read left is not the user's: the file stays.
-    QVERIFY(saveAuctionListText(QString(), &unread));
-    QCOMPARE(LoadLocalFile("vantrel.data"), old);
-    QVERIFY(unread);
-
-    // A save that fails after the old file went aside still leaves it whole there.
-    bool saved = true;
-    {
-        NoMoreFiles limit;
-        saved = saveAuctionListText(writeAuctionList({{"2", "new"}}), &unread);
-    }
-    QVERIFY(!saved);
-    QCOMPARE(m_env->messages.messages, QStringList{CannotSaveFile});
-    QCOMPARE(LoadLocalFile(UnreadAuctionListFileName), old);
-
-    QVERIFY(saveAuctionListText(writeAuctionList({{"2", "new"}}), &unread));
-    QCOMPARE(LoadLocalFile("vantrel.data"), QStringLiteral("2,new,,,,,,,,,\r"));
-    QCOMPARE(LoadLocalFile(UnreadAuctionListFileName), old);
-    QVERIFY(!unread);
 }
 
 void FileHandlingTest::leftoversOfAKilledSaveGo_data()
@@ -202,7 +157,7 @@ void FileHandlingTest::leftoversOfAKilledSaveGo()
     QFETCH(bool, removed);
     const QString path = inPreferences ? m_env->preferencesPath(name) : m_env->applicationPath(name);
     const QString target = m_env->applicationPath("kept.txt");
-    QVERIFY(SaveLocalFile("kept.txt", "not ours"));
+    QVERIFY(writeWholeFile(target, "not ours"));
     if (kind == "folder")
         QVERIFY(QDir().mkdir(path));
     else if (kind == "link")
@@ -212,7 +167,7 @@ void FileHandlingTest::leftoversOfAKilledSaveGo()
 
     removeSaveLeftovers();
     QCOMPARE(QFileInfo(path).exists() || QFileInfo(path).isSymLink(), !removed);
-    QCOMPARE(LoadLocalFile("kept.txt"), QStringLiteral("not ours"));
+    QCOMPARE(localFile("kept.txt"), QStringLiteral("not ours"));
 }
 
 VANTREL_TEST_MAIN(FileHandlingTest)

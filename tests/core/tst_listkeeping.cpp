@@ -93,7 +93,7 @@ void ListKeepingTest::doneMarkIsOnDiskBeforeTheFormArrives_data()
 void ListKeepingTest::doneMarkIsOnDiskBeforeTheFormArrives()
 {
     QFETCH(bool, turbo);
-    engines().list().appendRows({row(ItemA, EndA)});
+    engines().list().append(testrows::entriesOf({row(ItemA, EndA)}));
     QVERIFY(!QFile::exists(listFile()));
     // What the file says as the form is handed to its connection (the last moment before it leaves),
     // and as the site has it.
@@ -146,14 +146,15 @@ void ListKeepingTest::textsAreOnDiskAsTheyArrive()
     if (!itemPage.isNull())
         m_site.route(fakesite::Site::US, "GET", "/ws/eBayISAPI.dll?ViewItem*", fakesite::Reply::html(itemPage));
     engines().password = password;
-    engines().list().appendRows({row(ItemA, EndA), row(ItemB, QStringLiteral("Mar 14 2012 19:00:00"))});
+    engines().list().append(
+        testrows::entriesOf({row(ItemA, EndA), row(ItemB, QStringLiteral("Mar 14 2012 19:00:00"))}));
 
     engines().tickAt(at(18, 30, 3));
     QTRY_COMPARE(engines().list().cell(0, BidStatus), text);
     QTRY_COMPARE(savedCell(0, BidStatus), text);
     QCOMPARE(savedCell(0, SnipeDone), QStringLiteral("Y"));
     // The whole list, as Save writes it.
-    QCOMPARE(engines().savedRows(), engines().list().rows());
+    QCOMPARE(engines().savedRows(), testrows::rowsOf(engines().list().entries()));
 }
 
 // The "Not bid" text of a row that ended while another row's bid held the one conversation is on disk at
@@ -162,8 +163,8 @@ void ListKeepingTest::notBidTextIsOnDiskWhileTheOtherBidWaits()
 {
     holdStage(m_site, BidStage::SignInForm);
     // Due at 18:30:23 (row 0) and 18:30:22 (row 1, ending 18:30:30): row 0 comes first in the list.
-    engines().list().appendRows(
-        {row(ItemA, QStringLiteral("Mar 14 2012 18:30:40")), row(ItemB, QStringLiteral("Mar 14 2012 18:30:30"), "0")});
+    engines().list().append(testrows::entriesOf(
+        {row(ItemA, QStringLiteral("Mar 14 2012 18:30:40")), row(ItemB, QStringLiteral("Mar 14 2012 18:30:30"), "0")}));
     engines().tickAt(at(18, 30, 23));
     QTRY_COMPARE(count(isSignInForm), 1);
     QCOMPARE(engines().list().cell(1, SnipeDone), QStringLiteral("N"));
@@ -180,7 +181,8 @@ void ListKeepingTest::notBidTextIsOnDiskWhileTheOtherBidWaits()
 // whose writes would carry it.
 void ListKeepingTest::endedRowTextIsOnDiskWithNoBid()
 {
-    engines().list().appendRows({row(ItemA, QStringLiteral("Mar 14 2012 17:30:00")), row(ItemB, EndA)});
+    engines().list().append(
+        testrows::entriesOf({row(ItemA, QStringLiteral("Mar 14 2012 17:30:00")), row(ItemB, EndA)}));
     engines().tickAt(at(18, 0, 0));
     QTRY_COMPARE(savedCell(0, BidStatus), QString(scheduler::NotBidEnded));
     QCOMPARE(savedCell(0, SnipeDone), QStringLiteral("N"));
@@ -194,8 +196,9 @@ void ListKeepingTest::endedRowTextIsOnDiskWithNoBid()
 void ListKeepingTest::failedWriteIsSaidOnceAndBiddingGoesOn()
 {
     QVERIFY(QDir().mkpath(listFile()));
-    engines().list().appendRows({row(ItemA, EndA), row(ItemB, QStringLiteral("Mar 14 2012 18:31:20")),
-                                 row(QStringLiteral("120000000003"), QStringLiteral("Mar 14 2012 18:32:20"))});
+    engines().list().append(
+        testrows::entriesOf({row(ItemA, EndA), row(ItemB, QStringLiteral("Mar 14 2012 18:31:20")),
+                             row(QStringLiteral("120000000003"), QStringLiteral("Mar 14 2012 18:32:20"))}));
 
     engines().tickAt(at(18, 30, 3));
     QTRY_COMPARE(engines().list().cell(0, BidStatus), QStringLiteral("Bid Placed"));
@@ -237,9 +240,9 @@ void ListKeepingTest::keptFileIsTheListAsSaveWritesIt()
     AuctionListModel& list = engines().list();
     const auto keptIsSaved = [&] {
         list.keep(AuctionListModel::Keeping::WriteNow);
-        return auctions.flush() && readWholeFile(listFile()) == writeAuctionList(list.rows());
+        return auctions.flush() && readWholeFile(listFile()) == testrows::listText(testrows::rowsOf(list.entries()));
     };
-    list.appendRows({row(ItemA, EndA), row(ItemB, EndA), row(QStringLiteral("3"), EndA)});
+    list.append(testrows::entriesOf({row(ItemA, EndA), row(ItemB, EndA), row(QStringLiteral("3"), EndA)}));
     list.keep();
     QVERIFY(keptIsSaved());
 
@@ -255,7 +258,7 @@ void ListKeepingTest::keptFileIsTheListAsSaveWritesIt()
     list.keep();
     QVERIFY(keptIsSaved());
     list.removeAt(0);
-    list.setEntryAt(0, AuctionEntry::fromCells(row(QStringLiteral("55"), EndA)));
+    list.setEntryAt(0, testrows::entryFrom(row(QStringLiteral("55"), EndA)));
     list.keep();
     QVERIFY(keptIsSaved());
     QCOMPARE(engines().savedRows().size(), 4);
@@ -313,7 +316,7 @@ void ListKeepingTest::openedFileIsWrittenAsSaveWritesIt()
     list.keep();
     list.keep(AuctionListModel::Keeping::WriteNow);
     QVERIFY(auctions.flush());
-    QCOMPARE(readWholeFile(listFile()), writeAuctionList(list.rows()));
+    QCOMPARE(readWholeFile(listFile()), testrows::listText(testrows::rowsOf(list.entries())));
 }
 
 VANTREL_TEST_MAIN(ListKeepingTest)

@@ -34,7 +34,6 @@ private slots:
     void readMissingOrFolderIsNotOk();
     void readsUtf8ElseWindows1252_data();
     void readsUtf8ElseWindows1252();
-    void deleteFile();
     void preferencesFolderFollowsXdg_data();
     void preferencesFolderFollowsXdg();
 };
@@ -186,17 +185,6 @@ void TestFiles::readsUtf8ElseWindows1252()
     QVERIFY(writeWholeFile(path, read));
     QCOMPARE(bytesOf(path), text.toUtf8());
     QCOMPARE(readWholeFile(path), text);
-}
-
-void TestFiles::deleteFile()
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("f"));
-    QVERIFY(writeWholeFile(path, QStringLiteral("x")));
-    ::deleteFile(path);
-    QVERIFY(!QFile::exists(path));
-    ::deleteFile(path); // deleting what is gone is harmless
-    QVERIFY(!QFile::exists(path));
 }
 
 void TestFiles::preferencesFolderFollowsXdg_data()

@@ -336,28 +336,27 @@ void TestText::fields_data()
     QTest::addColumn<QString>("separator");
     QTest::addColumn<int>("n");
     QTest::addColumn<QString>("field");
-    QTest::addColumn<int>("count");
 
     QTest::newRow("second of three") << "a,b,c"
-                                     << "," << 2 << "b" << 3;
+                                     << "," << 2 << "b";
     QTest::newRow("last") << "a,b,c"
-                          << "," << 3 << "c" << 3;
+                          << "," << 3 << "c";
     QTest::newRow("beyond the last") << "a,b,c"
-                                     << "," << 4 << "" << 3;
+                                     << "," << 4 << "";
     QTest::newRow("zeroth") << "a,b,c"
-                            << "," << 0 << "" << 3;
+                            << "," << 0 << "";
     QTest::newRow("trailing separator makes an empty field") << "a,b,"
-                                                             << "," << 3 << "" << 3;
+                                                             << "," << 3 << "";
     QTest::newRow("empty fields in between") << "a,,c"
-                                             << "," << 3 << "c" << 3;
+                                             << "," << 3 << "c";
     QTest::newRow("empty text has no fields") << ""
-                                              << "," << 1 << "" << 0;
+                                              << "," << 1 << "";
     QTest::newRow("no separator in text") << "abc"
-                                          << "," << 1 << "abc" << 1;
+                                          << "," << 1 << "abc";
     QTest::newRow("multi-character separator") << "1<br>2<BR>3"
-                                               << "<br>" << 3 << "3" << 3;
+                                               << "<br>" << 3 << "3";
     QTest::newRow("empty separator: one field") << "abc"
-                                                << "" << 1 << "abc" << 1;
+                                                << "" << 1 << "abc";
 }
 
 void TestText::fields()
@@ -366,9 +365,7 @@ void TestText::fields()
     QFETCH(QString, separator);
     QFETCH(int, n);
     QFETCH(QString, field);
-    QFETCH(int, count);
     QCOMPARE(::nthField(text, separator, n), field);
-    QCOMPARE(::countFields(text, separator), count);
 }
 
 VANTREL_TEST_MAIN(TestText)

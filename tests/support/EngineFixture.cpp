@@ -1,4 +1,5 @@
 #include "support/EngineFixture.h"
+#include "support/ListRows.h"
 
 #include "core/FileFormats.h"
 #include "core/statussync/PostBidReader.h"
@@ -83,7 +84,7 @@ bool EngineFixture::quit()
 
 QList<QStringList> EngineFixture::savedRows() const
 {
-    return parseAuctionList(readWholeFile(env.applicationPath(AuctionListFileName)));
+    return testrows::listRows(readWholeFile(env.applicationPath(AuctionListFileName)));
 }
 
 void EngineFixture::restart()

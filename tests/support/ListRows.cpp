@@ -1,5 +1,7 @@
 #include "support/ListRows.h"
 
+#include "core/AuctionListFile.h"
+
 namespace testrows {
 
 QDateTime at(int year, int month, int day, int hour, int minute, int second)
@@ -46,6 +48,43 @@ QStringList syncRow(const QString& item, const QString& isMotors, const QString&
                 .status = result,
                 .motors = isMotors,
                 .currency = currency});
+}
+
+AuctionEntry entryFrom(const QStringList& cells)
+{
+    AuctionEntry entry;
+    for (int column = 0; column < cells.size(); ++column)
+        entry.setCell(column, cells.at(column));
+    return entry;
+}
+
+QList<AuctionEntry> entriesOf(const QList<QStringList>& rows)
+{
+    QList<AuctionEntry> entries;
+    for (const QStringList& cells : rows)
+        entries.append(entryFrom(cells));
+    return entries;
+}
+
+QList<QStringList> rowsOf(const QList<AuctionEntry>& entries)
+{
+    QList<QStringList> rows;
+    for (const AuctionEntry& entry : entries)
+        rows.append(entry.cells());
+    return rows;
+}
+
+QString listText(const QList<QStringList>& rows)
+{
+    QString text;
+    for (const QStringList& cells : rows)
+        text += auctionRecord(cells);
+    return text;
+}
+
+QList<QStringList> listRows(const QString& content)
+{
+    return rowsOf(parseAuctionEntries(content));
 }
 
 } // namespace testrows

@@ -1,8 +1,11 @@
 #pragma once
 // Moments of the local clock and rows of the auction list as the tests write them.
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
+
+#include "core/AuctionEntry.h"
 
 namespace testrows {
 
@@ -39,6 +42,14 @@ QStringList row(const QString& item, const QString& end, const QString& lead = Q
 QStringList syncRow(const QString& item, const QString& isMotors = QStringLiteral("false"),
                     const QString& currency = QStringLiteral("0"), const QString& bidLimit = QStringLiteral("100.00"),
                     const QString& result = QString());
+
+// Rows as entries and back (cells in record order: missing ones empty, ones after the tenth dropped).
+AuctionEntry entryFrom(const QStringList& cells);
+QList<AuctionEntry> entriesOf(const QList<QStringList>& rows);
+QList<QStringList> rowsOf(const QList<AuctionEntry>& entries);
+// A list file's text of `rows` (the program's own record of each), and the rows the program reads from one.
+QString listText(const QList<QStringList>& rows);
+QList<QStringList> listRows(const QString& content);
 
 // The cells `cell` of every row of `list` (the list's model or the window's list box), first row first.
 template <typename List> QStringList column(const List& list, int cell)

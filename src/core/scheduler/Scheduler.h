@@ -87,7 +87,6 @@ public:
 
     // Automatic bidding switched on or off ("Enable Auto-bid").
     void setAutomatic(bool on);
-    bool automatic() const { return m_automatic; }
     // TurboBid switched off: a page held for the aim is let go and the indicator set back, so that the
     // aimed row, still open, is bid the normal way instead of twice.
     void turboSwitchedOff();

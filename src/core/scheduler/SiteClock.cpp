@@ -14,12 +14,6 @@ constexpr qint64 secondsPerDay = 86400;
 // An offset is meant to hold a few hours; this bound only keeps absurd texts inside the date range.
 constexpr double hourLimit = 1000000.0;
 
-qint64 floorDiv(qint64 a, qint64 b)
-{
-    const qint64 q = a / b;
-    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
-
 } // namespace
 
 SiteClockReading ReturnSiteClock(const QString& hoursText, const DateValue& localNow)
@@ -56,14 +50,6 @@ qint64 calendarSeconds(const QDateTime& dateTime)
 {
     const QTime time = dateTime.time();
     return calendarSeconds(dateTime.date(), time.hour(), time.minute(), time.second());
-}
-
-QDateTime fromCalendarSeconds(qint64 seconds)
-{
-    const qint64 days = floorDiv(seconds, secondsPerDay);
-    const int rest = int(seconds - days * secondsPerDay);
-    // Carried as UTC so that no time zone moves or refuses the wall-clock value.
-    return QDateTime(QDate(1970, 1, 1).addDays(days), QTime(rest / 3600, rest % 3600 / 60, rest % 60), Qt::UTC);
 }
 
 qint64 siteClockSeconds(const SiteClockReading& reading)

@@ -24,7 +24,6 @@ SiteClockReading ReturnSiteClock(const QString& hoursText, const DateValue& loca
 // counts as 1970-01-01.
 qint64 calendarSeconds(const QDate& date, int hour, int minute, int second);
 qint64 calendarSeconds(const QDateTime& dateTime);
-QDateTime fromCalendarSeconds(qint64 seconds);
 
 // The reading one scheduler tick works with: year, month and day of the site date, hour, minute and
 // second from the clock text.

@@ -51,13 +51,10 @@ public:
     PriceSync(AuctionListModel& list, Settings& settings, QObject* parent = nullptr);
 
     HttpClient* client() const { return m_httpSyncPrice; }
-    ModeTimer* stepTimer() const { return m_timer2; }
     ModeTimer* intervalTimer() const { return m_syncropricetimer; }
 
     // The 1-based number of the row the next step fetches; 0 before the first pass.
     int position() const { return m_gcount; }
-    // The item number of the row the last step fetched.
-    QString currentItem() const { return m_gitem; }
     // A step's request is on its way.
     bool pending() const { return m_pending; }
 

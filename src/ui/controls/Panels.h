@@ -12,7 +12,6 @@ public:
     // Adds a page with its caption (kept exactly: "&" is shown as "&") and returns it; the page's
     // objectName is `pageName` when given.
     QWidget* addPage(const QString& caption, const QString& pageName = QString());
-    int pageCount() const { return count(); }
 
     int value() const { return currentIndex(); }
     void setValue(int index); // throws std::out_of_range
@@ -26,7 +25,6 @@ public:
 
     QWidget* addPage(const QString& pageName = QString());
     QWidget* page(int index) const; // throws std::out_of_range
-    int pageCount() const { return count(); }
 
     int value() const { return currentIndex(); }
     void setValue(int index); // throws std::out_of_range

@@ -6,7 +6,7 @@ StaticText::StaticText(const QString& name, QWidget* parent, const QString& text
 {
     setObjectName(name);
     setTextFormat(Qt::PlainText);
-    setTextColor(m_color);
+    setTextColor(Qt::black);
     setText(text);
 }
 
@@ -18,7 +18,6 @@ void StaticText::setText(const QString& text)
 
 void StaticText::setTextColor(const QColor& color)
 {
-    m_color = color;
     QPalette pal = palette();
     pal.setColor(QPalette::WindowText, color);
     pal.setColor(QPalette::Text, color);

@@ -13,7 +13,6 @@ public:
     QString text() const { return m_text; }
     void setText(const QString& text);
 
-    QColor textColor() const { return m_color; }
     void setTextColor(const QColor& color);
 
     // Multi-line texts wrap at the control's width; single-line ones are cut off.
@@ -21,5 +20,4 @@ public:
 
 private:
     QString m_text;
-    QColor m_color = Qt::black;
 };

@@ -1,8 +1,9 @@
 #pragma once
-// The main window: the auction list, the status field, the login and time settings, and the view of
-// the application's engines (the bid conversation, the scheduler, the price sync, the post-bid reader
-// and the login check): it shows what they say and starts them from its controls. Controls are public
-// and reached by name.
+// The main window: the form (the auction list, the status field, the login, time and sync settings) and
+// its handlers, which live in the MainWindow*.cpp files named at each group below. It shows the
+// application's engines (the bid conversation, the scheduler, the price sync, the post-bid reader and the
+// login check), which outlive it, says what they report and starts them from its controls; it owns the
+// time check of "Check Time + Delay". Controls are public and reached by name.
 #include <QMainWindow>
 #include <QString>
 
@@ -180,7 +181,6 @@ public:
     // The scheduler's switches and the site clock (MainWindowScheduler.cpp).
     void enableauto_Action();
     void Timer1_Action();
-    void autobidtimer_Action(); // the scheduler's tick, run now
     void tbidenable_Action();
 
     // "Check Time + Delay" and "View Official Time" (MainWindowTimeCheck.cpp).

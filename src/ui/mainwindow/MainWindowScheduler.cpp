@@ -17,11 +17,6 @@ const QString TurboWarning = QStringLiteral(
 
 } // namespace
 
-void MainWindow::autobidtimer_Action()
-{
-    m_scheduler->autobidtimer_Action();
-}
-
 void MainWindow::enableauto_Action()
 {
     m_scheduler->setAutomatic(enableauto->value());

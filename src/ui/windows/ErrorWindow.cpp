@@ -99,11 +99,6 @@ ErrorWindowDialog& ErrorWindow()
     return *s_errorWindow;
 }
 
-ErrorWindowDialog* existingErrorWindow()
-{
-    return s_errorWindow.data();
-}
-
 void destroyErrorWindow()
 {
     delete s_errorWindow.data();

@@ -29,6 +29,4 @@ protected:
 
 // The open error window, or a new one (hidden until shown).
 ErrorWindowDialog& ErrorWindow();
-// The error window when one is open, else nullptr.
-ErrorWindowDialog* existingErrorWindow();
 void destroyErrorWindow();

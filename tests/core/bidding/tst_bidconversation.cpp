@@ -4,6 +4,7 @@
 // at a time, only the scheduler's TurboBid start holds its page, the price sync comes back to the chosen
 // interval and the password stays private.
 #include "support/BidScript.h"
+#include "support/ListRows.h"
 
 #include "core/FileFormats.h"
 #include "platform/ModeTimer.h"
@@ -66,7 +67,7 @@ private:
     EngineFixture& engines() { return *m_engines; }
     bidding::BidConversation& conversation() { return m_engines->conversation(); }
     QString cell(int row, int column) const { return m_engines->list().cell(row, column); }
-    void addRow(const QStringList& cells) { m_engines->list().appendRows({cells}); }
+    void addRow(const QStringList& cells) { m_engines->list().append(testrows::entriesOf({cells})); }
     // The home site of `site` in the settings, as its choice leaves it.
     void chooseSite(Site site);
     // Waits until the status text is `text` (a text replaced within the same event is missed: use it

@@ -3,6 +3,7 @@
 // sync set back, the TurboBid indicator returned to its enabled state, and the placed bid said (for the
 // read of its item page) after a placed bid only.
 #include "support/BidScript.h"
+#include "support/ListRows.h"
 
 #include "core/FileFormats.h"
 #include "platform/ModeTimer.h"
@@ -35,7 +36,7 @@ private:
     EngineFixture& engines() { return *m_engines; }
     bidding::BidConversation& conversation() { return m_engines->conversation(); }
     QString cell(int row, int column) const { return m_engines->list().cell(row, column); }
-    void addRow(const QStringList& cells) { m_engines->list().appendRows({cells}); }
+    void addRow(const QStringList& cells) { m_engines->list().append(testrows::entriesOf({cells})); }
     // "Place Bid Now" for `item` on `site`, with the home site set in the settings as the site's choice
     // leaves it.
     StartResult press(Site site, const QString& item = Item);

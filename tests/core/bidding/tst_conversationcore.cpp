@@ -2,6 +2,7 @@
 // through the five stages of its site, writes the result into the auction list and says the rest through
 // its signals (status texts, price sync pause and resume, the placed bid for the post-bid read).
 #include "support/BidScript.h"
+#include "support/ListRows.h"
 
 #include "core/AuctionListModel.h"
 #include "core/Settings.h"
@@ -28,7 +29,7 @@ private slots:
         m_site.clearRequests();
         m_env = std::make_unique<TestEnvironment>(m_site);
         m_list = std::make_unique<AuctionListModel>();
-        m_list->appendRows({row(OtherItem), row(Item), row(Item)});
+        m_list->append(testrows::entriesOf({row(OtherItem), row(Item), row(Item)}));
         m_settings = Settings();
         m_bid = std::make_unique<BidConversation>(*m_list, m_settings);
     }

@@ -58,14 +58,14 @@ void EnginesTest::init()
     m_list = &m_fixture->list();
     m_engines = &m_fixture->engines();
     for (const char* item : {"301", "302", "301"})
-        m_list->appendRows({testrows::row({.item = QString::fromLatin1(item),
-                                           .title = {},
-                                           .price = QStringLiteral("1.00"),
-                                           .end = {},
-                                           .limit = QStringLiteral("9.00"),
-                                           .lead = QStringLiteral("3"),
-                                           .status = QStringLiteral("Bid Placed"),
-                                           .currency = QStringLiteral("2")})});
+        m_list->append(testrows::entriesOf({testrows::row({.item = QString::fromLatin1(item),
+                                                           .title = {},
+                                                           .price = QStringLiteral("1.00"),
+                                                           .end = {},
+                                                           .limit = QStringLiteral("9.00"),
+                                                           .lead = QStringLiteral("3"),
+                                                           .status = QStringLiteral("Bid Placed"),
+                                                           .currency = QStringLiteral("2")})}));
 }
 
 void EnginesTest::cleanup()

@@ -128,7 +128,7 @@ void QuitDuringBidTest::bringTo(Standing standing)
 {
     // Ends 18:30:20; with the delay "2" and 15 s before the end its moment is 18:30:03. TurboBid aims at
     // 18:29 and sends from 18:30:17.
-    engines().list().appendRows({row({.item = Item})});
+    engines().list().append(testrows::entriesOf({row({.item = Item})}));
     switch (standing) {
     case Standing::BidPage:
     case Standing::SignInPage:

@@ -74,7 +74,7 @@ private:
     EngineFixture& engines() { return *m_engines; }
     bidding::BidConversation& conversation() { return m_engines->conversation(); }
     QString cell(int row, int column) { return m_engines->list().cell(row, column); }
-    void addRow(const QStringList& cells) { m_engines->list().appendRows({cells}); }
+    void addRow(const QStringList& cells) { m_engines->list().append(testrows::entriesOf({cells})); }
     // The first tick, through the timer; afterwards the timer stays off and automatic bidding on.
     void firstTick();
 

@@ -35,7 +35,7 @@ TickInput tickAt(const QDateTime& siteNow, TurboBidState turbo = TurboBidState::
 TickPlan planOver(const QList<QStringList>& rows, const TickInput& input)
 {
     AuctionListModel list;
-    list.appendRows(rows);
+    list.append(testrows::entriesOf(rows));
     return walkTick(list, input).plan;
 }
 
@@ -80,7 +80,7 @@ private slots:
         const std::optional<qint64> parsed = timetext::parseEndTime(text);
         QCOMPARE(parsed.has_value(), end.isValid());
         if (parsed)
-            QCOMPARE(fromCalendarSeconds(*parsed), QDateTime(end.date(), end.time(), Qt::UTC));
+            QCOMPARE(*parsed, calendarSeconds(QDateTime(end.date(), end.time(), Qt::UTC)));
         // The tick reads it from the kept bid times of the list's entries.
         QCOMPARE(bidTimesOf(text, QStringLiteral("N"), QStringLiteral("2")).end, parsed);
     }

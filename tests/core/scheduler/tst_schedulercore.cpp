@@ -110,7 +110,7 @@ void SchedulerCoreTest::dueRowStartsWithItsOrder()
     QFETCH(bool, starts);
     QFETCH(int, site);
     m_settings.country = country;
-    m_list->appendRows({row(motors, currency)});
+    m_list->append(testrows::entriesOf({row(motors, currency)}));
     QSignalSpy pauses(m_scheduler.get(), &scheduler::Scheduler::priceSyncPauseWanted);
     QSignalSpy resumes(m_bid.get(), &BidConversation::priceSyncResumeWanted);
 
@@ -177,7 +177,7 @@ void SchedulerCoreTest::refusedBidChainsToTheNextDueRow()
     first[BidLimit] = bidLimit;
     QStringList second = row(QStringLiteral("false"), QStringLiteral("1"));
     second[ItemNumber] = ItemB;
-    m_list->appendRows({first, second});
+    m_list->append(testrows::entriesOf({first, second}));
     m_scheduler->setFieldsReader([password] {
         return Scheduler::Fields{QString(), QStringLiteral("2"), QStringLiteral("jo"), password};
     });

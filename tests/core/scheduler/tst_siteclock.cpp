@@ -94,7 +94,6 @@ private slots:
 
         const QDateTime early(QDate(1969, 12, 31), QTime(23, 59, 59), Qt::UTC);
         QCOMPARE(calendarSeconds(early), -1);
-        QCOMPARE(fromCalendarSeconds(-1), early);
     }
 
     void invalidDateCountsAsTheFirstDay()

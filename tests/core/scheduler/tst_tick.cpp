@@ -106,7 +106,7 @@ void TickTest::cleanup()
 void TickTest::setList(const QList<QStringList>& rows)
 {
     m_engines->list().clear();
-    m_engines->list().appendRows(rows);
+    m_engines->list().append(testrows::entriesOf(rows));
 }
 
 void TickTest::tick()
@@ -408,8 +408,8 @@ void TickTest::endedRowsSaySoOnce()
     list.setCell(1, BidStatus, QString());
     list.setCell(7, EndTime, QStringLiteral("Mar 14 2012 16:30:00"));
     list.insertRows(0, 2);
-    list.setEntryAt(
-        0, AuctionEntry::fromCells(row(QStringLiteral("660000000010"), QStringLiteral("Mar 14 2012 16:59:00"))));
+    list.setEntryAt(0,
+                    testrows::entryFrom(row(QStringLiteral("660000000010"), QStringLiteral("Mar 14 2012 16:59:00"))));
     list.removeAt(1); // an empty row, gone before the tick
     changes.clear();
     setClock(at(18, 0, 2));

@@ -63,7 +63,7 @@ private:
     EngineFixture& engines() { return *m_engines; }
     bidding::BidConversation& conversation() { return m_engines->conversation(); }
     QString cell(int row, int column) { return m_engines->list().cell(row, column); }
-    void addRow(const QStringList& cells) { m_engines->list().appendRows({cells}); }
+    void addRow(const QStringList& cells) { m_engines->list().append(testrows::entriesOf({cells})); }
     void tickAt(const QDateTime& local) { QCOMPARE(m_engines->tickAt(local), 1); }
     void turboOn();
     // Aims row 0 at 18:29:00 and waits until its confirmation page is held.

@@ -33,13 +33,13 @@ const QByteArray viewItem = "/ws/eBayISAPI.dll?ViewItem&item=";
 void fillList(AuctionListModel& list, const QString& item)
 {
     for (const QString& number : {item, QStringLiteral("999"), item})
-        list.appendRows({testrows::row({.item = number,
-                                        .title = {},
-                                        .price = QStringLiteral("1.00"),
-                                        .end = {},
-                                        .limit = QStringLiteral("9.00"),
-                                        .lead = QStringLiteral("3"),
-                                        .status = QStringLiteral("Bid Placed")})});
+        list.append(testrows::entriesOf({testrows::row({.item = number,
+                                                        .title = {},
+                                                        .price = QStringLiteral("1.00"),
+                                                        .end = {},
+                                                        .limit = QStringLiteral("9.00"),
+                                                        .lead = QStringLiteral("3"),
+                                                        .status = QStringLiteral("Bid Placed")})}));
 }
 
 QStringList results(const AuctionListModel& list)

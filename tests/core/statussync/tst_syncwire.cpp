@@ -63,7 +63,7 @@ struct SyncRig
     void addRow(const QString& item, const QString& isMotors = QStringLiteral("false"),
                 const QString& currency = QStringLiteral("0"), const QString& bidLimit = QStringLiteral("100.00"))
     {
-        list.appendRows({testrows::syncRow(item, isMotors, currency, bidLimit)});
+        list.append(testrows::entriesOf({testrows::syncRow(item, isMotors, currency, bidLimit)}));
     }
     QStringList column(int cell) const { return testrows::column(list, cell); }
 
@@ -136,8 +136,8 @@ void SyncWireTest::init()
 void SyncWireTest::step()
 {
     PriceSync& sync = m_rig->sync;
-    QCOMPARE(sync.stepTimer()->mode(), 1);
-    sync.stepTimer()->fire();
+    QCOMPARE(sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode(), 1);
+    sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->fire();
     QTRY_VERIFY(!sync.pending());
 }
 
@@ -146,7 +146,7 @@ void SyncWireTest::runPass()
     PriceSync& sync = m_rig->sync;
     sync.start();
     // One shot per row and one that ends the pass; more would mean the pass does not end.
-    for (int shots = 0; sync.stepTimer()->mode() == 1; ++shots) {
+    for (int shots = 0; sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode() == 1; ++shots) {
         QVERIFY(shots <= m_rig->list.rowCount());
         step();
         if (QTest::currentTestFailed())
@@ -184,8 +184,8 @@ void SyncWireTest::passWalksEveryRow()
     QCOMPARE(w.fetched, (QList<int>{0, 1, 2, 3}));
     QCOMPARE(w.read, w.fetched);
     QCOMPARE(w.sync.position(), 5);
-    QCOMPARE(w.sync.stepTimer()->mode(), 0);
-    QCOMPARE(w.sync.stepTimer()->period(), 100);
+    QCOMPARE(w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode(), 0);
+    QCOMPARE(w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->period(), 100);
     QCOMPARE(w.lastSync, QStringLiteral("Thursday, December 10, 2026  23:05:09"));
     QCOMPARE(m_env->beeper.beeps, 0);
 }
@@ -289,7 +289,7 @@ void SyncWireTest::unreadableReplyKeepsTheRow()
     QCOMPARE(w.list.cell(0, EndTime), QStringLiteral("Mar 10 2026 14:05:09"));
     QCOMPARE(w.status, QStringLiteral("Updating Item:2001"));
     QCOMPARE(w.sync.position(), 2);
-    QCOMPARE(w.sync.stepTimer()->mode(), 1);
+    QCOMPARE(w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode(), 1);
     QCOMPARE(w.read, QList<int>{0});
 
     step();
@@ -308,11 +308,11 @@ void SyncWireTest::connectionErrorStopsThePass()
     w.sync.start();
     step();
     m_env->hosts.setHost(0, HostKind::Web, QStringLiteral("127.0.0.1:%1").arg(fakesite::FakeSite::closedPort()));
-    w.sync.stepTimer()->fire();
+    w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->fire();
     QTRY_COMPARE(w.status, QStringLiteral("Error Syncing Price - Please check settings"));
 
     QCOMPARE(w.sync.position(), 2);
-    QCOMPARE(w.sync.stepTimer()->mode(), 0);
+    QCOMPARE(w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode(), 0);
     QCOMPARE(w.fetched, (QList<int>{0, 1}));
     QCOMPARE(w.read, QList<int>{0});
     QCOMPARE(w.column(CurrentPrice), (QStringList{"3.00", "1.00", "1.00"}));
@@ -321,7 +321,7 @@ void SyncWireTest::connectionErrorStopsThePass()
     // The next start begins again at the first row.
     w.sync.start();
     QCOMPARE(w.sync.position(), 1);
-    QCOMPARE(w.sync.stepTimer()->mode(), 1);
+    QCOMPARE(w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode(), 1);
 }
 
 void SyncWireTest::audioWarning_data()
@@ -362,7 +362,7 @@ void SyncWireTest::manuallyLeavesARunningPass()
     w.sync.setInterval(0);
     QCOMPARE(w.sync.intervalTimer()->mode(), 0);
     QCOMPARE(w.sync.intervalTimer()->period(), 3600000);
-    QCOMPARE(w.sync.stepTimer()->mode(), 1);
+    QCOMPARE(w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode(), 1);
 }
 
 void SyncWireTest::intervalTickStartsAPass()
@@ -374,7 +374,7 @@ void SyncWireTest::intervalTickStartsAPass()
     w.sync.setInterval(1);
     w.sync.intervalTimer()->fire();
     QCOMPARE(w.sync.position(), 1);
-    QCOMPARE(w.sync.stepTimer()->mode(), 1);
+    QCOMPARE(w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode(), 1);
     QCOMPARE(w.sync.intervalTimer()->mode(), 2);
 }
 
@@ -425,7 +425,7 @@ void SyncWireTest::emptyList()
     SyncRig& w = *m_rig;
     w.sync.start();
     QCOMPARE(w.sync.position(), 1);
-    QCOMPARE(w.sync.stepTimer()->mode(), 0);
+    QCOMPARE(w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode(), 0);
     QCOMPARE(w.lastSync, QStringLiteral("-"));
 }
 
@@ -440,11 +440,11 @@ void SyncWireTest::rowWithoutAddressEndsThePass()
     w.status = QStringLiteral("old");
 
     w.sync.start();
-    w.sync.stepTimer()->fire();
+    w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->fire();
     QCOMPARE(w.fetched, QList<int>{0});
     QVERIFY(w.read.isEmpty());
     QCOMPARE(w.status, QString());
-    QCOMPARE(w.sync.stepTimer()->mode(), 0);
+    QCOMPARE(w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode(), 0);
     QVERIFY(!w.sync.client()->busy());
     QVERIFY(m_site.requests().isEmpty());
 }
@@ -463,7 +463,7 @@ void SyncWireTest::unusableItemNumberIsPassedOver()
 
     QCOMPARE(requestedPaths(m_site), (QStringList{"/itm/81", "/itm/83"}));
     QCOMPARE(w.column(CurrentPrice).at(2), QStringLiteral("2.00"));
-    QCOMPARE(w.sync.stepTimer()->mode(), 0);
+    QCOMPARE(w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode(), 0);
 }
 
 // A Motors row in pounds is fetched, but no reader fits it: the page is dropped and the pass ends.
@@ -476,14 +476,14 @@ void SyncWireTest::pageWithoutParserEndsThePass()
 
     w.sync.start();
     QSignalSpy pages(w.sync.client(), &HttpClient::PageReceived);
-    w.sync.stepTimer()->fire();
+    w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->fire();
     QVERIFY(pages.wait());
     QCOMPARE(w.status, QStringLiteral("Updating Item:73"));
     QCOMPARE(w.list.cell(0, CurrentPrice), QStringLiteral("1.00"));
     QCOMPARE(w.fetched, QList<int>{0});
     QVERIFY(w.read.isEmpty());
     QCOMPARE(w.sync.position(), 1);
-    QCOMPARE(w.sync.stepTimer()->mode(), 0);
+    QCOMPARE(w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode(), 0);
 }
 
 void SyncWireTest::listChangedMeanwhile_data()
@@ -521,7 +521,7 @@ void SyncWireTest::listChangedMeanwhile()
     QCOMPARE(m_env->beeper.beeps, 0);
     QCOMPARE(w.sync.position(), 3);
     // The walk goes on; with two rows left the next shot ends it.
-    QCOMPARE(w.sync.stepTimer()->mode(), 1);
+    QCOMPARE(w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode(), 1);
 }
 
 // Two rows of one item: a row above the second one goes while its page is on the way. The page is the
@@ -561,14 +561,14 @@ void SyncWireTest::newStartDropsTheRequestOnItsWay()
 
     w.sync.start();
     step();
-    w.sync.stepTimer()->fire();
+    w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->fire();
     QVERIFY(w.sync.pending());
     w.sync.start();
     QVERIFY(!w.sync.client()->busy());
     QVERIFY(!w.sync.pending());
     QCOMPARE(w.sync.position(), 1);
 
-    for (int shots = 0; w.sync.stepTimer()->mode() == 1 && shots < 4; ++shots)
+    for (int shots = 0; w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode() == 1 && shots < 4; ++shots)
         step();
     QCOMPARE(w.column(CurrentPrice), (QStringList{"4.00", "4.00"}));
     QCOMPARE(w.sync.position(), 3);

@@ -11,7 +11,9 @@
 
 #include "app/VantrelApp.h"
 #include "core/FileFormats.h"
+#include "core/PasswordKeeper.h"
 #include "support/TestEnvironment.h"
+#include "support/ui/OpenWindows.h"
 #include "support/ui/TestApplication.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/windows/ErrorWindow.h"
@@ -28,6 +30,12 @@ inline ExitRecord& exits()
 {
     static ExitRecord record;
     return record;
+}
+
+// The application's secret-store jobs and their waits (a child of the application object).
+inline PasswordKeeper& keeper()
+{
+    return *App().findChild<PasswordKeeper*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 } // namespace apptest
@@ -49,7 +57,7 @@ public:
     // (it shows the error window).
     void finish()
     {
-        const bool errorShown = existingErrorWindow() != nullptr;
+        const bool errorShown = openWindow<ErrorWindowDialog>() != nullptr;
         destroyOtherWindows();
         destroyErrorWindow();
         destroyMainWindow();

@@ -1,4 +1,5 @@
 #include "support/ui/RealProgram.h"
+#include "support/ListRows.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -78,7 +79,7 @@ QByteArray RealProgram::listBytes() const
 
 QList<QStringList> RealProgram::savedRows() const
 {
-    return parseAuctionList(readWholeFile(appPath(AuctionListFileName)));
+    return testrows::listRows(readWholeFile(appPath(AuctionListFileName)));
 }
 
 void RealProgram::useSite(const fakesite::FakeSite& site) const

@@ -232,7 +232,7 @@ void EngineWiringTest::quitDuringABidSavesItOpen()
     window().PushButton8_Action();
     QCOMPARE(apptest::exits().calls, 1);
     QVERIFY(!conversation().busy());
-    const QStringList saved = parseAuctionList(m_fixture.listFile()).value(0);
+    const QStringList saved = testrows::listRows(m_fixture.listFile()).value(0);
     QCOMPARE(saved.value(SnipeDone), QStringLiteral("N"));
     QCOMPARE(saved.value(BidStatus), QString(bidding::texts::QuitBeforeBid));
 }

@@ -53,7 +53,7 @@ void MainFormTest::accessorMakesOneHiddenWindow()
     QVERIFY(!first.isVisible());
     QCOMPARE(first.bidConversation().cookies().count(), 0);
     QCOMPARE(first.priceSync()->position(), 0);
-    QVERIFY(first.priceSync()->currentItem().isEmpty() && !first.priceSync()->pending());
+    QVERIFY(!first.priceSync()->pending());
     QVERIFY(first.bidConversation().heldPage().isEmpty());
 }
 
@@ -173,7 +173,7 @@ void MainFormTest::startState()
 {
     MainWindow& window = mainWindow();
     QStringList tabs;
-    for (int page = 0; page < window.mainTabPanel->pageCount(); ++page)
+    for (int page = 0; page < window.mainTabPanel->count(); ++page)
         tabs << window.mainTabPanel->tabText(page).replace("&&", "&");
     QCOMPARE(tabs, QStringList({"Status", "Login", "Time & Delay", "Turbo"}));
     QCOMPARE(window.mainTabPanel->value(), 0);
@@ -186,8 +186,8 @@ void MainFormTest::startState()
     QCOMPARE(window.verifyloginbutton->toolTip(), QStringLiteral("Use this button to verify login information"));
     QVERIFY(!window.audiowarn->value() && !window.enableauto->value() && !window.tbidenable->value());
     QCOMPARE(window.tcolor1->fillColor(), QColor(Qt::black));
-    QCOMPARE(window.tbid1status->textColor(), QColor(Qt::black));
-    QCOMPARE(window.lastsyncfield->textColor(), QColor(0, 64, 128));
+    QCOMPARE(window.tbid1status->palette().color(QPalette::WindowText), QColor(Qt::black));
+    QCOMPARE(window.lastsyncfield->palette().color(QPalette::WindowText), QColor(0, 64, 128));
     QVERIFY(window.newtimesync->value());
     QVERIFY(window.newtimesync->isHidden());
     QVERIFY(!window.newtimesync->isEnabled());

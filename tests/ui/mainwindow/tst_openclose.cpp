@@ -446,7 +446,7 @@ void OpenCloseTest::eachStoredSettingIsWrittenWhenItChanges()
     change(window, what);
     QFETCH(QString, saved);
     QTRY_COMPARE(m_fixture.prefsFile(), saved); // made on the settings' writer thread
-    QTRY_VERIFY(!App().passwordKeeper().isBusy());
+    QTRY_VERIFY(!apptest::keeper().isBusy());
     QTEST(m_fixture.env->secrets.secrets, "stored");
     QCOMPARE(m_fixture.env->messages.messages, QStringList());
 }
@@ -501,14 +501,14 @@ void OpenCloseTest::otherSettingsLeaveTheSecretStoreAlone()
     QCOMPARE(store.heldJobCount(), 2);
     store.setHolding(false);
     store.answerHeldJobs();
-    QTRY_VERIFY(!App().passwordKeeper().isBusy());
+    QTRY_VERIFY(!apptest::keeper().isBusy());
 
     store.setHolding(true);
     window.PushButton9_Action();
     QCOMPARE(store.heldJobCount(), 1);
     store.setHolding(false);
     store.answerHeldJobs();
-    QTRY_VERIFY(!App().passwordKeeper().isBusy());
+    QTRY_VERIFY(!apptest::keeper().isBusy());
 }
 
 VANTREL_APP_TEST_MAIN(OpenCloseTest)

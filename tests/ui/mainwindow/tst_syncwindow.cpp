@@ -71,8 +71,8 @@ void SyncWindowTest::init()
 void SyncWindowTest::step()
 {
     MainWindow& w = window();
-    QCOMPARE(w.priceSync()->stepTimer()->mode(), 1);
-    w.priceSync()->stepTimer()->fire();
+    QCOMPARE(w.priceSync()->findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode(), 1);
+    w.priceSync()->findChild<ModeTimer*>(QStringLiteral("Timer2"))->fire();
     QTRY_VERIFY(!w.priceSync()->pending());
 }
 
@@ -81,7 +81,7 @@ void SyncWindowTest::runPass()
     MainWindow& w = window();
     w.BevelButton5_Action();
     // One shot per row and one that ends the pass; more would mean the pass does not end.
-    for (int shots = 0; w.priceSync()->stepTimer()->mode() == 1; ++shots) {
+    for (int shots = 0; w.priceSync()->findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode() == 1; ++shots) {
         QVERIFY(shots <= w.auctionlist->rowCount());
         step();
         if (QTest::currentTestFailed())
@@ -115,7 +115,7 @@ void SyncWindowTest::emptyList()
     MainWindow& w = window();
     w.BevelButton5_Action();
     QCOMPARE(w.priceSync()->position(), 1);
-    QCOMPARE(w.priceSync()->stepTimer()->mode(), 0);
+    QCOMPARE(w.priceSync()->findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode(), 0);
     QCOMPARE(w.lastsyncfield->text(), QStringLiteral("-"));
 }
 
@@ -129,13 +129,13 @@ void SyncWindowTest::selectionFollowsTheStep()
     w.auctionlist->setListIndex(1);
 
     w.BevelButton5_Action();
-    w.priceSync()->stepTimer()->fire();
+    w.priceSync()->findChild<ModeTimer*>(QStringLiteral("Timer2"))->fire();
     QCOMPARE(w.auctionlist->listIndex(), 0);
     QCOMPARE(w.editfieldreceive->text(), QString());
     QTRY_VERIFY(!w.priceSync()->pending());
     QCOMPARE(w.auctionlist->listIndex(), -1);
 
-    w.priceSync()->stepTimer()->fire();
+    w.priceSync()->findChild<ModeTimer*>(QStringLiteral("Timer2"))->fire();
     QCOMPARE(w.auctionlist->listIndex(), 1);
     QTRY_VERIFY(!w.priceSync()->pending());
     QCOMPARE(w.auctionlist->listIndex(), -1);
@@ -169,7 +169,7 @@ void SyncWindowTest::manuallyLeavesARunningPass()
     QCOMPARE(w.priceSync()->intervalTimer()->mode(), 0);
     QCOMPARE(w.priceSync()->intervalTimer()->period(), 3600000);
     QCOMPARE(App().settings().syncindex, QStringLiteral("0"));
-    QCOMPARE(w.priceSync()->stepTimer()->mode(), 1);
+    QCOMPARE(w.priceSync()->findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode(), 1);
 }
 
 void SyncWindowTest::turboIndicator_data()

@@ -65,7 +65,7 @@ void AssistantTest::opensOnTheFirstStep()
     QCOMPARE(window.NumberOfSteps, 5);
     QCOMPARE(window.countrybutton->caption(), QStringLiteral("Check Time and Delay for USA"));
     QCOMPARE(&Assistant(), &window); // one instance
-    QCOMPARE(countFields(window.StaticText1->text(), QStringLiteral("\r")), 9);
+    QCOMPARE(window.StaticText1->text().count(QLatin1Char('\r')), 8);
 }
 
 void AssistantTest::arrowsWalkTheFiveSteps()

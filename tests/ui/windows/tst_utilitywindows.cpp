@@ -96,7 +96,7 @@ void UtilityWindowsTest::tipsTextAndItsLastLine()
     QVERIFY(!window.isVisible());
     QCOMPARE(&tips(), &window);
     const QString text = window.EditField1->text();
-    QCOMPARE(countFields(text, QStringLiteral("\r")), 11);
+    QCOMPARE(text.count(QLatin1Char('\r')), 10);
     QCOMPARE(nthField(text, QStringLiteral("\r"), 11),
              QStringLiteral("Other support issues and suggestions are available at "
                             "https://help.maker.test/support.html"));

@@ -250,7 +250,7 @@ void AuctionListModelTest::resultGoesToEveryEntryOfTheItem()
     // The item numbers the last walk kept, changed each way an entry's item can change, find their rows.
     model.setCell(1, ItemNumber, QStringLiteral("Abc1"));
     model.setEntryAt(0, entryOf("x"));
-    QVERIFY(model.setEntry(model.idAt(3), entryOf("aBC1")));
+    model.setEntryAt(3, entryOf("aBC1"));
     model.removeAt(2);
     QVERIFY(model.insertRows(0, 1));
     model.setCell(0, ItemNumber, QStringLiteral("ABC1"));

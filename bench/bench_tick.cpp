@@ -8,12 +8,12 @@
 
 #include "core/AuctionListModel.h"
 #include "core/Settings.h"
-#include "core/scheduler/SiteClock.h"
 #include "core/TimeTexts.h"
 #include "core/bidding/BidConversation.h"
 #include "core/engines/Engines.h"
 #include "core/scheduler/BidMoment.h"
 #include "core/scheduler/Scheduler.h"
+#include "core/scheduler/SiteClock.h"
 #include "platform/ModeTimer.h"
 #include "support/TestEnvironment.h"
 

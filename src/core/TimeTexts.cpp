@@ -1,7 +1,7 @@
 #include "core/TimeTexts.h"
 
-#include "core/scheduler/SiteClock.h"
 #include "core/TextUtilities.h"
+#include "core/scheduler/SiteClock.h"
 #include "platform/Text.h"
 
 #include <QDate>

@@ -116,8 +116,7 @@ template <typename Hook> class ScopedHook final
 public:
     ScopedHook(Shell& shell, Hook WindowHooks::*hook, std::type_identity_t<Hook> value)
         : m_shell(shell), m_hook(hook), m_previous(shell.setHook(hook, std::move(value)))
-    {
-    }
+    {}
     ~ScopedHook() { m_shell.setHook(m_hook, std::move(m_previous)); }
     ScopedHook(const ScopedHook&) = delete;
     ScopedHook& operator=(const ScopedHook&) = delete;

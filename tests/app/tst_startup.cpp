@@ -417,7 +417,7 @@ void StartupTest::exceptionInAHandlerOpensTheErrorWindow()
     QTRY_VERIFY(openWindow<ErrorWindowDialog>() && openWindow<ErrorWindowDialog>()->isVisible());
     ErrorWindowDialog* first = openWindow<ErrorWindowDialog>();
     QTimer::singleShot(0, &window, [] { throw std::runtime_error("again"); });
-    QVERIFY(clock.wait(2000));                  // the site clock goes on
+    QVERIFY(clock.wait(2000));                            // the site clock goes on
     QTRY_COMPARE(openWindow<ErrorWindowDialog>(), first); // one error window, shown again
     QCOMPARE(window.Timer1->mode(), 2);
     QVERIFY(window.isVisible());

@@ -14,9 +14,9 @@ namespace bidding {
 // A name already in the jar keeps its place and takes the new value. A pair without "=" or with an
 // empty name is no cookie and is passed over, and so is one whose name or value holds a control
 // character (0x00-0x1F, 0x7F), or whose name and value together pass MaxCookieBytes in UTF-8: it is
-// never sent back, and a cookie of that name already held keeps its value. The jar holds at most MaxCookies names: once it is full a new name is passed over, so
-// that a reply flooding the jar cannot push out the cookies already held (the sign-in's) nor change
-// their order; names already held still take new values. So the "Cookie" header of one request
+// never sent back, and a cookie of that name already held keeps its value. The jar holds at most MaxCookies names: once
+// it is full a new name is passed over, so that a reply flooding the jar cannot push out the cookies already held (the
+// sign-in's) nor change their order; names already held still take new values. So the "Cookie" header of one request
 // stays under MaxCookies * (MaxCookieBytes + 2) bytes.
 inline constexpr int MaxCookies = 300;
 inline constexpr int MaxCookieBytes = 4096;

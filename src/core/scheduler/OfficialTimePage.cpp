@@ -1,7 +1,7 @@
 #include "core/scheduler/OfficialTimePage.h"
 
-#include "core/scheduler/SiteClock.h"
 #include "core/TimeTexts.h"
+#include "core/scheduler/SiteClock.h"
 #include "platform/Clock.h"
 
 namespace scheduler {

@@ -1,7 +1,7 @@
 #include "core/scheduler/SiteClock.h"
 
-#include "platform/Text.h"
 #include "core/TimeTexts.h"
+#include "platform/Text.h"
 
 #include <algorithm>
 #include <cmath>

@@ -55,7 +55,6 @@ private:
     QString m_caption;
 };
 
-
 class PushButton final : public QPushButton
 {
     Q_OBJECT

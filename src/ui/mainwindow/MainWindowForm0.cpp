@@ -1,8 +1,8 @@
 // The tab panel with its four pages, the clock and the auction list.
 #include "ui/mainwindow/MainWindow.h"
 
-#include "ui/mainwindow/FormHelpers.h"
 #include "ui/controls/Controls.h"
+#include "ui/mainwindow/FormHelpers.h"
 
 namespace {
 

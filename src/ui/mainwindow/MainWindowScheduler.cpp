@@ -1,9 +1,9 @@
 // The scheduler's switches and the site clock of the main window.
 #include "ui/mainwindow/MainWindow.h"
 
-#include "core/scheduler/SiteClock.h"
 #include "core/engines/Engines.h"
 #include "core/scheduler/Scheduler.h"
+#include "core/scheduler/SiteClock.h"
 #include "platform/Clock.h"
 #include "platform/Platform.h"
 #include "platform/Services.h"

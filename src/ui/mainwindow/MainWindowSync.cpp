@@ -2,9 +2,9 @@
 // starts them from its controls and shows what they report.
 #include "ui/mainwindow/MainWindow.h"
 
-#include "core/engines/Engines.h"
 #include "core/Settings.h"
 #include "core/TextUtilities.h"
+#include "core/engines/Engines.h"
 #include "core/statussync/LoginCheck.h"
 #include "core/statussync/PostBidReader.h"
 #include "core/statussync/PriceSync.h"

@@ -2,14 +2,14 @@
 
 #include <QPointer>
 
-#include "ui/mainwindow/FormHelpers.h"
-#include "ui/mainwindow/MainWindow.h"
+#include "core/Settings.h"
 #include "platform/HostTable.h"
 #include "platform/HttpClient.h"
 #include "platform/Platform.h"
-#include "ui/controls/Controls.h"
-#include "core/Settings.h"
 #include "ui/Shell.h"
+#include "ui/controls/Controls.h"
+#include "ui/mainwindow/FormHelpers.h"
+#include "ui/mainwindow/MainWindow.h"
 
 namespace {
 

@@ -203,14 +203,17 @@ void TestCookieJar::oversizedCookieDropped_data()
     const QString e2 = QStringLiteral("\u00e9"); // two bytes in UTF-8
     QTest::newRow("4,096 bytes") << "s" << text(MaxCookieBytes - 1) << "" << true;
     QTest::newRow("4,097 bytes") << "s" << text(MaxCookieBytes) << "" << false;
-    QTest::newRow("4,096 bytes, all name") << text(MaxCookieBytes) << "" << "" << true;
-    QTest::newRow("4,097 bytes, all name") << text(MaxCookieBytes + 1) << "" << "" << false;
+    QTest::newRow("4,096 bytes, all name") << text(MaxCookieBytes) << ""
+                                           << "" << true;
+    QTest::newRow("4,097 bytes, all name") << text(MaxCookieBytes + 1) << ""
+                                           << "" << false;
     QTest::newRow("4,096 bytes split evenly") << "s" + text(2047) << text(2048) << "" << true;
     QTest::newRow("4,097 bytes split evenly") << "s" + text(2047) << text(2049) << "" << false;
     QTest::newRow("4,096 bytes, long attributes not counted")
         << "s" << text(MaxCookieBytes - 1) << "; path=/" + text(5000) << true;
     QTest::newRow("2,048 characters, 4,097 bytes") << "s" << e2.repeated(2048) << "" << false;
-    QTest::newRow("2,047 characters, 4,095 bytes") << "s" << e2.repeated(2047) + "x" << "" << true;
+    QTest::newRow("2,047 characters, 4,095 bytes") << "s" << e2.repeated(2047) + "x"
+                                                   << "" << true;
 }
 
 // A cookie whose name and value pass 4,096 bytes is dropped whole: not cut, not sent back, and the
@@ -243,7 +246,8 @@ void TestCookieJar::cookieHeaderBounded()
         for (int i = 0; i < MaxCookies; ++i) {
             const QString name = QStringLiteral("r%1c%2_").arg(reply).arg(i, 3, 10, QLatin1Char('0'));
             headers.append(QStringLiteral("Set-Cookie"), name + '=' + QString(MaxCookieBytes + 1 - name.size(), u'x'));
-            headers.append(QStringLiteral("Set-Cookie"), name + "ok=" + QString(MaxCookieBytes - 2 - name.size(), u'x'));
+            headers.append(QStringLiteral("Set-Cookie"),
+                           name + "ok=" + QString(MaxCookieBytes - 2 - name.size(), u'x'));
         }
         ExtractCookies(headers, jar);
     }

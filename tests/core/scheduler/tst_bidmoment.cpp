@@ -3,8 +3,8 @@
 #include "core/AuctionEntry.h"
 #include "core/AuctionListModel.h"
 #include "core/FileFormats.h"
-#include "core/scheduler/SiteClock.h"
 #include "core/TimeTexts.h"
+#include "core/scheduler/SiteClock.h"
 #include "support/ListRows.h"
 
 #include <QtTest>

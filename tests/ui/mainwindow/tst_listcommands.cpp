@@ -1,8 +1,8 @@
 // The main window's list commands: "Remove Item", "View Item Page" and "Search Similar", with the
 // addresses they open in the browser.
 #include <QFile>
-#include <QPointer>
 #include <QMenu>
+#include <QPointer>
 #include <QTest>
 
 #include "core/entry/ItemAddresses.h"

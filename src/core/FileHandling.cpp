@@ -27,11 +27,6 @@ QString inFolder(const QString& folder, const QString& name)
     return QDir(folder).filePath(name);
 }
 
-bool saveInFolder(const QString& folder, const QString& name, const QString& text)
-{
-    return writeWholeFile(inFolder(folder, name), text);
-}
-
 QString localPath(const QString& name)
 {
     return inFolder(platform::folders().applicationFolder(), name);
@@ -106,19 +101,6 @@ void removeSaveLeftovers()
 {
     removeLeftoversOf(platform::folders().applicationFolder(), AuctionListFileName);
     removeLeftoversOf(platform::folders().preferencesFolder(), PrefsFileName);
-}
-
-bool writePrefFile(const QString& name, const QString& text)
-{
-    return saveInFolder(platform::folders().preferencesFolder(), name, text);
-}
-
-bool SavePrefFile(const QString& name, const QString& text)
-{
-    if (writePrefFile(name, text))
-        return true;
-    platform::messages().showMessage(QStringLiteral("Cannot save pref file."));
-    return false;
 }
 
 QString LoadPrefFile(const QString& name)

@@ -1,7 +1,6 @@
 #pragma once
-// The files of the two folders other than the list's writes (AuctionList): whole text files in the user's
-// preferences folder ("Pref"), saved atomically so that a failed save leaves the previous file whole; the
-// reading of "vantrel.data" at the opening and the setting aside of one it could not read; and the removal
+// The files of the two folders other than the writes (AuctionList and the settings' writer): the reading of
+// a whole text file in the user's preferences folder ("Pref") and where one goes; the reading of "vantrel.data" at the opening and the setting aside of one it could not read; and the removal
 // of what a killed save left.
 #include <QList>
 #include <QString>
@@ -9,10 +8,6 @@
 
 #include "core/AuctionEntry.h"
 
-bool SavePrefFile(const QString& name, const QString& text);
-// The same write with nothing shown: false when it failed (the settings are written at each change, where
-// a box for every failed write would stand in the user's way; the main window keeps a note instead).
-bool writePrefFile(const QString& name, const QString& text);
 QString LoadPrefFile(const QString& name); // "" when missing or unreadable
 // Where `name` is in the preferences folder as it is now (the settings' writer takes the path with the
 // bytes, so a later change of folder does not move a write already asked for).

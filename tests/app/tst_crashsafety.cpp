@@ -74,12 +74,8 @@ void CrashSafetyTest::initTestCase()
 
 void CrashSafetyTest::init()
 {
-    m_site.clearRoutes();
-    scriptConversation(m_site);
-    m_site.clearRequests();
-    m_program = std::make_unique<RealProgram>();
-    QVERIFY(m_program->prepare());
-    m_program->useSite(m_site);
+    m_program = RealProgram::onConversationSite(m_site);
+    QVERIFY(m_program);
 }
 
 void CrashSafetyTest::cleanup()

@@ -38,10 +38,8 @@ private slots:
     void init() { m_env = std::make_unique<TestEnvironment>(); }
     void cleanup() { m_env.reset(); }
 
-    void savesAndLoadsExactly();
+    void loadsExactly();
     void missingFileLoadsEmpty();
-    void saveIntoFolderThatCannotBeMade();
-    void failedSaveKeepsTheOldFile();
     void listThatCannotBeReadIsTold();
     void leftoversOfAKilledSaveGo_data();
     void leftoversOfAKilledSaveGo();
@@ -52,14 +50,15 @@ private:
     std::unique_ptr<TestEnvironment> m_env;
 };
 
-void FileHandlingTest::savesAndLoadsExactly()
+void FileHandlingTest::loadsExactly()
 {
     const QString text = QStringLiteral("a,b\rc\r\n\u00E9\u00A3,");
-    QVERIFY(SavePrefFile("vantrel.prefs", text));
-    QCOMPARE(LoadPrefFile("vantrel.prefs"), text);
     QFile raw(m_env->preferencesPath("vantrel.prefs"));
-    QVERIFY(raw.open(QIODevice::ReadOnly));
-    QCOMPARE(raw.readAll(), text.toUtf8()); // nothing added, no line end
+    QVERIFY(raw.open(QIODevice::WriteOnly));
+    QCOMPARE(raw.write(text.toUtf8()), text.toUtf8().size());
+    raw.close();
+    QCOMPARE(prefFilePath("vantrel.prefs"), m_env->preferencesPath("vantrel.prefs"));
+    QCOMPARE(LoadPrefFile("vantrel.prefs"), text); // nothing dropped, no line end added
     QVERIFY(m_env->messages.messages.isEmpty());
 }
 
@@ -67,32 +66,6 @@ void FileHandlingTest::missingFileLoadsEmpty()
 {
     QCOMPARE(LoadPrefFile("vantrel.prefs"), QString());
     QVERIFY(m_env->messages.messages.isEmpty());
-}
-
-void FileHandlingTest::saveIntoFolderThatCannotBeMade()
-{
-    // Tests run as root, where permissions do not stop a write: a folder below a plain file cannot be made.
-    QVERIFY(writeWholeFile(m_env->applicationPath("blocker"), "a plain file"));
-    FixedFolders blocked(m_env->applicationPath("blocker") + "/prefs", m_env->applicationPath("blocker") + "/app");
-    platform::setFolders(&blocked);
-    const bool pref = SavePrefFile("vantrel.prefs", "x");
-    platform::setFolders(&m_env->folders);
-    QVERIFY(!pref);
-    QCOMPARE(m_env->messages.messages, QStringList({"Cannot save pref file."}));
-}
-
-void FileHandlingTest::failedSaveKeepsTheOldFile()
-{
-    const QString old = QStringLiteral("1,old,,,N,,,,false,0,\r");
-    QVERIFY(SavePrefFile("vantrel.prefs", old));
-    bool saved = true;
-    {
-        NoMoreFiles limit;
-        saved = SavePrefFile("vantrel.prefs", QStringLiteral("2,new,,,N,,,,false,0,\r"));
-    }
-    QVERIFY(!saved);
-    QCOMPARE(m_env->messages.messages, QStringList{"Cannot save pref file."});
-    QCOMPARE(LoadPrefFile("vantrel.prefs"), old);
 }
 
 void FileHandlingTest::listThatCannotBeReadIsTold()

@@ -9,6 +9,7 @@
 
 #include "core/FileFormats.h"
 #include "fakesite/FakeSite.h"
+#include "support/LocalBidSite.h"
 #include "platform/Files.h"
 
 namespace apptest {
@@ -35,6 +36,18 @@ RealProgram::~RealProgram()
 bool RealProgram::isAvailable()
 {
     return !binary().isEmpty();
+}
+
+std::unique_ptr<RealProgram> RealProgram::onConversationSite(fakesite::FakeSite& site)
+{
+    site.clearRoutes();
+    schedtest::scriptConversation(site);
+    site.clearRequests();
+    auto program = std::make_unique<RealProgram>();
+    if (!program->prepare())
+        return nullptr;
+    program->useSite(site);
+    return program;
 }
 
 bool RealProgram::prepare()

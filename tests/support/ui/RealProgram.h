@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <memory>
+
 #include "support/SecretServiceFixture.h"
 
 namespace fakesite {
@@ -30,6 +32,10 @@ public:
     ~RealProgram();
     RealProgram(const RealProgram&) = delete;
     RealProgram& operator=(const RealProgram&) = delete;
+
+    // A prepared program whose hosts are `site`, scripted afresh to answer every bid conversation with
+    // "Bid Placed" and with its request log cleared; none when the program could not be prepared.
+    static std::unique_ptr<RealProgram> onConversationSite(fakesite::FakeSite& site);
 
     // Whether ctest named the binary (a test without it skips).
     static bool isAvailable();

@@ -221,7 +221,10 @@ void ListKeepingTest::failedWriteIsSaidOnceAndBiddingGoesOn()
     engines().list().keep();
     QTRY_COMPARE(savedCell(1, BidStatus), QStringLiteral("edited"));
     QCOMPARE(savedCell(0, BidStatus), QStringLiteral("Bid Placed"));
-    QCOMPARE(succeeded.count(), 1);
+    // The file can be on disk a moment before the writer's word of it comes back.
+    QTRY_COMPARE(succeeded.count(), 1);
+    // Nothing of the list may land between the file's removal and the folder put in its place.
+    QVERIFY(engines().auctions().flush(10000));
     QVERIFY(QFile::remove(listFile()));
     QVERIFY(QDir().mkpath(listFile()));
     engines().tickAt(at(18, 32, 3));

@@ -28,6 +28,7 @@ enum class QuitStop;
 namespace scheduler {
 
 class ClockWatch;
+class DueRows;
 
 // The result text of a row that fell due but ended while another bid held the one conversation.
 inline constexpr QLatin1String NotBidBusy("Not bid - another bid was under way");
@@ -117,7 +118,7 @@ private:
     void noteWaitingRows(const TickWalk& walk, const TickInput& input, int startedRow);
     void rowsChanged(int first, int last);
     void lookAtEveryRow();
-    bool heldPageOutdated(const CellReader& cell) const;
+    bool heldPageOutdated(const CellReader& cell);
     Fields fields() const { return m_fields ? m_fields() : Fields{}; }
 
     ModeTimer* autobidtimer = nullptr;
@@ -141,6 +142,7 @@ private:
     std::function<Fields()> m_fields;
     bool m_automatic = false;
     ClockWatch* m_clockWatch = nullptr;
+    DueRows* m_dueRows = nullptr; // the rows a tick looks at
     // The entry marked done for the conversation under way, until it ends.
     AuctionEntryId m_bidEntry = AuctionEntryId::None;
     bool m_stopped = false;

@@ -29,11 +29,8 @@ QString failure(const QString& path, const QString& reason)
     return QStringLiteral("Could not write %1: %2").arg(QDir::toNativeSeparators(path), reason);
 }
 
-// Parts this large go to the file as they are; smaller ones are gathered in `buffer` (the writer's own,
-// kept from one write to the next) so that a file of many small parts is not a system call each.
-constexpr qsizetype DirectPart = 16 * 1024;
-constexpr qsizetype Gathered = 64 * 1024;
-
+// `buffer` is the writer's own, kept from one write to the next: a long list's bytes then land in memory
+// already mapped instead of fresh pages each time.
 bool perform(const Job& job, QByteArray& buffer, QString* error)
 {
     if (job.before && !job.before()) {
@@ -52,6 +49,14 @@ bool perform(const Job& job, QByteArray& buffer, QString* error)
         *error = failure(job.path, QStringLiteral("the folder %1 cannot be created").arg(folder));
         return false;
     }
+    qsizetype size = 0;
+    for (const QByteArray& part : job.parts)
+        size += part.size();
+    buffer.resize(0);
+    buffer.reserve(size);
+    for (const QByteArray& part : job.parts)
+        buffer += part;
+    const QByteArray& bytes = buffer;
     // Unbuffered, so a write cut short (disk full) shows in write()'s count instead of being committed as
     // a truncated file; commit() syncs before the rename.
     QSaveFile file(job.path);
@@ -59,26 +64,7 @@ bool perform(const Job& job, QByteArray& buffer, QString* error)
         *error = failure(job.path, file.errorString());
         return false;
     }
-    const auto put = [&file](const QByteArray& bytes) { return file.write(bytes) == bytes.size(); };
-    buffer.resize(0);
-    bool written = true;
-    for (const QByteArray& part : job.parts) {
-        if (part.size() >= DirectPart) {
-            written = (buffer.isEmpty() || put(buffer)) && put(part);
-            buffer.resize(0);
-        } else {
-            buffer += part;
-            if (buffer.size() >= Gathered) {
-                written = put(buffer);
-                buffer.resize(0);
-            }
-        }
-        if (!written)
-            break;
-    }
-    if (written && !buffer.isEmpty())
-        written = put(buffer);
-    if (!written) {
+    if (file.write(bytes) != bytes.size()) {
         *error = failure(job.path, file.errorString());
         file.cancelWriting();
         return false;

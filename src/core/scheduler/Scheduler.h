@@ -1,9 +1,9 @@
 #pragma once
 // The scheduler: its tick timer `autobidtimer` (a child found by that name, switched by setAutomatic) and
 // what it keeps from one tick to the next (the item TurboBid aimed at, whether its held page has gone
-// out, the due rows no tick could start yet, the rows whose ended state is settled). Each tick walks
-// the auction list with walkTick and starts, aims or sends through the bid conversation; the TurboBid
-// indicator and the status text are said through signals.
+// out, the due rows no tick could start yet, the rows whose ended state is settled, the rows ordered by
+// their moment). Each tick walks the rows that can act with walkTick and starts, aims or sends through
+// the bid conversation; the TurboBid indicator and the status text are said through signals.
 #include <QLatin1String>
 #include <QList>
 #include <QObject>

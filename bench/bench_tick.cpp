@@ -2,8 +2,10 @@
 // over the auction list the windows show, with the engines wired as the program wires them. Two lists of
 // each length: one where every row is still to come (none due), and one where two rows in three have
 // ended, left open with their "Not bid" text, as a list kept for months looks. The floor is the same
-// decision made over bid moments and ends worked out ahead: two comparisons a row. Medians of single
-// ticks. Targets: at most 0.3 ms at 10,000 rows; with two thirds ended, at most 1.5x the tick with none.
+// decision made over bid moments and ends worked out ahead: two comparisons a row; the tick itself looks
+// only at the rows its order by moment names, so it can come in under that floor, and should cost the
+// same at any length. Medians of single ticks. Targets: at most 0.3 ms at 10,000 rows; with two thirds
+// ended, at most 1.5x the tick with none.
 #include "Figures.h"
 
 #include "core/AuctionListModel.h"

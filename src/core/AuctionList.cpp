@@ -2,6 +2,7 @@
 
 #include <QMetaObject>
 
+#include <algorithm>
 #include <utility>
 
 #include "core/AuctionListFile.h"
@@ -14,6 +15,10 @@
 namespace {
 
 const QString CannotSaveFile = QStringLiteral("Cannot save file.  Try locating program to a read/write directory");
+
+// Records to a part of what the writer is handed: a change joins this many again (some 25 kB), and a
+// list of 50,000 entries goes over as some 200 parts.
+constexpr int RecordsPerPart = 256;
 
 } // namespace
 
@@ -34,6 +39,7 @@ AuctionList::AuctionList(QObject* parent) : QObject(parent)
             return;
         }
         m_records.insert(first, last - first + 1, QByteArray());
+        partsChangedFrom(first);
         keepRecords(first, last);
     });
     connect(&m_model, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex&, int first, int last) {
@@ -44,6 +50,7 @@ AuctionList::AuctionList(QObject* parent) : QObject(parent)
             return;
         }
         m_records.remove(first, last - first + 1);
+        partsChangedFrom(first);
     });
     const auto rearranged = [this] {
         m_changed = true;
@@ -104,6 +111,35 @@ void AuctionList::keepRecords(int first, int last)
     }
     for (int row = first; row <= last; ++row)
         m_records[row] = recordAt(row);
+    for (qsizetype part = first / RecordsPerPart; part <= last / RecordsPerPart && part < m_parts.size(); ++part)
+        m_parts[part] = QByteArray();
+}
+
+void AuctionList::partsChangedFrom(int row)
+{
+    // The records after `row` have moved: every part from its own on is joined again.
+    if (m_parts.size() > row / RecordsPerPart)
+        m_parts.resize(row / RecordsPerPart);
+}
+
+void AuctionList::joinParts()
+{
+    const qsizetype records = m_records.size();
+    m_parts.resize((records + RecordsPerPart - 1) / RecordsPerPart);
+    for (qsizetype part = 0; part < m_parts.size(); ++part) {
+        if (!m_parts.at(part).isNull())
+            continue;
+        const qsizetype first = part * RecordsPerPart;
+        const qsizetype end = std::min(records, first + RecordsPerPart);
+        qsizetype size = 0;
+        for (qsizetype row = first; row < end; ++row)
+            size += m_records.at(row).size();
+        QByteArray joined;
+        joined.reserve(size);
+        for (qsizetype row = first; row < end; ++row)
+            joined += m_records.at(row);
+        m_parts[part] = std::move(joined);
+    }
 }
 
 void AuctionList::keepRecordsOf(const QString& item)
@@ -120,6 +156,7 @@ void AuctionList::prepareRecords()
         return;
     const int rows = m_model.rowCount();
     m_records.resize(rows);
+    m_parts.clear();
     m_recordsKept = true;
     // A line of the file as opened, untouched since, is the record of its row when it is what the record
     // would be (ten cells, each ended by a comma, no line feed) in plain ASCII, which reads the same as
@@ -147,6 +184,8 @@ void AuctionList::prepareRecords()
         begin = end + 1;
     }
     keepRecordsOf(m_model.bidUnderWay());
+    // Joined here, after the window's first paint, not in the first write of a bid.
+    joinParts();
 }
 
 QString AuctionList::open()
@@ -157,6 +196,7 @@ QString AuctionList::open()
     // Opened again (a new main window), the file's rows are the list, not an addition to it.
     m_recordsKept = false; // prepareRecords() builds them
     m_records.clear();
+    m_parts.clear();
     m_model.clear();
     m_model.append(std::move(entries));
     m_openedBytes = std::move(bytes); // after the append, which would have dropped them
@@ -186,9 +226,10 @@ quint64 AuctionList::handOver()
             return true;
         };
     }
-    // A list without rows is no file at all. The records go over as they are: the writer joins them.
+    // A list without rows is no file at all. The parts go over shared: the writer joins them.
+    joinParts();
     const quint64 ticket = m_records.isEmpty() ? m_writer.remove(auctionListPath(), std::move(before))
-                                               : m_writer.write(auctionListPath(), m_records, std::move(before));
+                                               : m_writer.write(auctionListPath(), m_parts, std::move(before));
     if (setAside)
         m_asideTicket = ticket;
     if (std::exchange(m_doneMarkWaits, false))

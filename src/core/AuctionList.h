@@ -78,6 +78,8 @@ private:
     void noteWriteSucceeded();
     void keepRecords(int first, int last);
     void keepRecordsOf(const QString& item);
+    void partsChangedFrom(int row);
+    void joinParts();
     QByteArray recordAt(int row) const;
     void whenDoneMarkKept(QObject* context, std::function<void()> then);
 
@@ -95,9 +97,14 @@ private:
     bool m_failureUntold = false;
     bool m_saving = false;
     bool m_lastWriteOk = true;
-    // The file's record of every entry as UTF-8, kept as the entries change.
+    // The file's record of every entry as UTF-8, kept as the entries change; never shared, so that a
+    // change writes one record in place.
     QList<QByteArray> m_records;
     bool m_recordsKept = true;
+    // The records joined, RecordsPerPart to a part: what the writer is handed. A part whose records
+    // changed is null until the next hand-over joins it again, so that handing over a long list shares
+    // its parts and the change after it copies one part, never every record.
+    QList<QByteArray> m_parts;
     QByteArray m_openedBytes; // the file as opened, while the rows are still its lines
     QStringList m_staleItems; // items whose bid ended: their records still say done
     // The unread file set aside by the writer: once is enough, also for writes already waiting.

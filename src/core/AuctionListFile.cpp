@@ -1,82 +1,34 @@
 #include "core/AuctionListFile.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <array>
 
 namespace {
+
+// A long list's entries, some 240 bytes each (12 MB at 50,000), are memory written once as the file is
+// read: backed by huge pages it takes one fault per 2 MB instead of one per 4 kB page, which cost as
+// much as reading the file did. Only a hint, which the system may not follow.
+void adviseHugePages(const void* data, qsizetype bytes)
+{
+#ifdef MADV_HUGEPAGE
+    constexpr quintptr Huge = 2 * 1024 * 1024;
+    const quintptr from = (reinterpret_cast<quintptr>(data) + Huge - 1) & ~(Huge - 1);
+    const quintptr to = (reinterpret_cast<quintptr>(data) + quintptr(bytes)) & ~(Huge - 1);
+    if (to > from)
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(bytes);
+#endif
+}
 
 QString lineEndsToBlanks(QString text)
 {
     text.replace(QLatin1Char('\r'), QLatin1Char(' '));
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     return text;
-}
-
-// Calls `take(pieces)` for each record of `content`: its ten cells as views into the content, missing
-// ones empty. One pass over the text, which at 50,000 records is most of what an opening reads.
-template <typename Take> void forEachRecord(const QString& content, Take take)
-{
-    const char16_t* at = reinterpret_cast<const char16_t*>(content.utf16());
-    const char16_t* const end = at + content.size();
-    for (;;) {
-        const char16_t* const recordEnd = std::find(at, end, u'\r');
-        if (recordEnd == end)
-            break;
-        std::array<QStringView, AuctionCellCount> pieces{};
-        const char16_t* pieceBegin = at;
-        int cell = 0;
-        for (const char16_t* unit = at; cell < AuctionCellCount; ++unit) {
-            if (unit == recordEnd || *unit == u',') {
-                pieces[std::size_t(cell++)] = QStringView(pieceBegin, unit - pieceBegin);
-                if (unit == recordEnd)
-                    break;
-                pieceBegin = unit + 1;
-            }
-        }
-        take(pieces);
-        at = recordEnd + 1;
-    }
-}
-
-// A cell's text. The flag and index cells of nearly every record, and an ended auction's end, hold one
-// of a few texts: such a cell shares the one constant copy instead of a small text of its own, which
-// would be a third of the time a long list takes to open.
-QString cellText(QStringView piece)
-{
-    static const std::array<QString, 12> oneLetter = {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),
-                                                      QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"),
-                                                      QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8"),
-                                                      QStringLiteral("9"), QStringLiteral("N"), QStringLiteral("Y")};
-    static const QString isTrue = QStringLiteral("true");
-    static const QString isFalse = QStringLiteral("false");
-    static const QString completed = QStringLiteral("Completed");
-    switch (piece.size()) {
-    case 1: {
-        const char16_t c = piece.front().unicode();
-        if (c >= u'0' && c <= u'9')
-            return oneLetter[std::size_t(c - u'0')];
-        if (c == u'N')
-            return oneLetter[10];
-        if (c == u'Y')
-            return oneLetter[11];
-        break;
-    }
-    case 4:
-        if (piece == isTrue)
-            return isTrue;
-        break;
-    case 5:
-        if (piece == isFalse)
-            return isFalse;
-        break;
-    case 9:
-        if (piece == completed)
-            return completed;
-        break;
-    default:
-        break;
-    }
-    return piece.toString();
 }
 
 } // namespace
@@ -103,23 +55,46 @@ QString auctionRecord(const QStringList& cells)
     return record;
 }
 
-QList<AuctionEntry> parseAuctionEntries(const QString& content)
+QList<AuctionEntry> parseAuctionEntries(QString content)
 {
     QList<AuctionEntry> entries;
+    char16_t* at = reinterpret_cast<char16_t*>(content.data()); // the text is this function's own from here
+    char16_t* const end = at + content.size();
     // One allocation for the list: growing it moves every entry made so far, again and again.
-    const char16_t* units = reinterpret_cast<const char16_t*>(content.utf16());
-    entries.reserve(std::count(units, units + content.size(), u'\r'));
-    // A cell that holds what the same cell of the record before holds (a limit, a currency, a result
-    // text) shares its text instead of a copy of its own.
-    std::array<QString, AuctionCellCount> before;
-    const auto cell = [&before](const std::array<QStringView, AuctionCellCount>& pieces, std::size_t column) {
-        if (pieces[column] != before[column])
-            before[column] = cellText(pieces[column]);
-        return before[column];
+    entries.reserve(std::count(at, end, u'\r'));
+    adviseHugePages(entries.constData(), entries.capacity() * qsizetype(sizeof(AuctionEntry)));
+    // Every cell is a piece of the one text, which it shares, instead of a text of its own: a small
+    // allocation per cell was most of the time a long list took to open, beyond reading the file. The
+    // separator after each piece becomes the piece's terminating null, as every text has one.
+    QString::DataPointer& text = content.data_ptr();
+    const auto piece = [&text](char16_t* begin, char16_t* stop) {
+        if (begin == stop)
+            return QString();
+        *stop = u'\0';
+        text.d_ptr()->ref();
+        return QString(QString::DataPointer(text.d_ptr(), begin, stop - begin));
     };
-    forEachRecord(content, [&entries, &cell](const std::array<QStringView, AuctionCellCount>& p) {
-        entries.emplaceBack(cell(p, 0), cell(p, 1), cell(p, 2), cell(p, 3), cell(p, 4), cell(p, 5), cell(p, 6),
-                            cell(p, 7), cell(p, 8), cell(p, 9));
-    });
+    for (;;) {
+        char16_t* const recordEnd = std::find(at, end, u'\r');
+        if (recordEnd == end)
+            break;
+        std::array<QString, AuctionCellCount> cells;
+        char16_t* pieceBegin = at;
+        int cell = 0;
+        for (char16_t* unit = at; cell < AuctionCellCount; ++unit) {
+            if (unit == recordEnd || *unit == u',') {
+                const bool last = unit == recordEnd;
+                cells[std::size_t(cell++)] = piece(pieceBegin, unit);
+                if (last)
+                    break;
+                pieceBegin = unit + 1;
+            }
+        }
+        auto& [item, title, price, endTime, done, limit, lead, result, motors, currency] = cells;
+        entries.emplaceBack(std::move(item), std::move(title), std::move(price), std::move(endTime), std::move(done),
+                            std::move(limit), std::move(lead), std::move(result), std::move(motors),
+                            std::move(currency));
+        at = recordEnd + 1;
+    }
     return entries;
 }

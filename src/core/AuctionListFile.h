@@ -18,5 +18,6 @@ QString sanitiseCell(int cell, const QString& text);
 // ",", then a carriage return.
 QString auctionRecord(const QStringList& cells);
 // The entries of a file text: one per carriage return; text after the last one is not a record. Each has
-// ten cells (missing pieces empty, pieces after the tenth ignored).
-QList<AuctionEntry> parseAuctionEntries(const QString& content);
+// ten cells (missing pieces empty, pieces after the tenth ignored). The cells share `content`'s memory:
+// handed over with std::move, it is not copied.
+QList<AuctionEntry> parseAuctionEntries(QString content);

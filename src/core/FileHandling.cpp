@@ -131,11 +131,12 @@ QList<AuctionEntry> loadAuctionListEntries(bool* unread, QString* note, QByteArr
     } else {
         content = readWholeFile(path, &readable);
     }
-    QList<AuctionEntry> entries = parseAuctionEntries(content);
+    const bool anyText = !content.isEmpty();
+    QList<AuctionEntry> entries = parseAuctionEntries(std::move(content));
     QString found;
     if (!readable && somethingAt(path))
         found = ListUnreadableNote;
-    else if (entries.isEmpty() && !content.isEmpty())
+    else if (entries.isEmpty() && anyText)
         found = ListWithoutRecordsNote; // line feeds after a hand edit, say
     if (unread)
         *unread = !found.isEmpty();

@@ -79,6 +79,13 @@ void AuctionListModelTest::fileRoundTrip()
     model.append(parseAuctionEntries(content));
     QCOMPARE(model.rowCount(), static_cast<int>(content.count(QLatin1Char('\r'))));
     QCOMPARE(testrows::listText(testrows::rowsOf(model.entries())), content);
+    // The cells are pieces of one text: each still reads as a text of its own, ended where it ends.
+    for (int row = 0; row < model.rowCount(); ++row) {
+        for (int column = 0; column < AuctionCellCount; ++column) {
+            const QString cell = model.cell(row, column);
+            QCOMPARE(QString::fromUtf16(reinterpret_cast<const char16_t*>(cell.utf16())), cell);
+        }
+    }
 }
 
 void AuctionListModelTest::cellsByNameAndNumber()

@@ -53,6 +53,7 @@ private slots:
     void endedRowTextIsOnDiskWithNoBid();
     void failedWriteIsSaidOnceAndBiddingGoesOn();
     void keptFileIsTheListAsSaveWritesIt();
+    void keptFileFollowsALongListsChanges();
     void openedFileIsWrittenAsSaveWritesIt_data();
     void openedFileIsWrittenAsSaveWritesIt();
 
@@ -284,6 +285,45 @@ void ListKeepingTest::keptFileIsTheListAsSaveWritesIt()
     list.keep(AuctionListModel::Keeping::WriteNow);
     QVERIFY(auctions.flush());
     QVERIFY(!QFile::exists(listFile()));
+}
+
+// A list of some hundreds of entries goes to the writer in parts: a change anywhere in it, and rows
+// removed or put between others (which move every record after them), still write the whole list.
+void ListKeepingTest::keptFileFollowsALongListsChanges()
+{
+    AuctionList& auctions = engines().auctions();
+    AuctionListModel& list = engines().list();
+    const auto keptIsSaved = [&] {
+        list.keep();
+        list.keep(AuctionListModel::Keeping::WriteNow);
+        return auctions.flush() && readWholeFile(listFile()) == testrows::listText(testrows::rowsOf(list.entries()));
+    };
+    QList<QStringList> rows;
+    for (int i = 0; i < 700; ++i)
+        rows.append(row(QString::number(130000000000LL + i), EndA));
+    list.append(testrows::entriesOf(rows));
+    QVERIFY(keptIsSaved());
+    for (const int changed : {0, 255, 256, 511, 699}) {
+        list.setCell(changed, BidStatus, QStringLiteral("changed %1").arg(changed));
+        QVERIFY(keptIsSaved());
+    }
+    list.removeAt(10);
+    QVERIFY(keptIsSaved());
+    QVERIFY(list.insertRows(500, 3));
+    list.setCell(501, ItemNumber, QStringLiteral("44"));
+    QVERIFY(keptIsSaved());
+    list.append(testrows::entryFrom(row(QStringLiteral("55"), EndA)));
+    list.setCell(3, ItemTitle, QStringLiteral("after the append"));
+    QVERIFY(keptIsSaved());
+    list.removeRows(200, 450);
+    QVERIFY(keptIsSaved());
+    QCOMPARE(engines().savedRows().size(), 253);
+    // Opened again with its records made ahead, as the window has them made once it has painted.
+    auctions.open();
+    auctions.prepareRecords();
+    list.setCell(252, BidStatus, QStringLiteral("last row read back"));
+    QVERIFY(keptIsSaved());
+    QCOMPARE(savedCell(252, BidStatus), QStringLiteral("last row read back"));
 }
 
 // The records of a list just opened come from the file's own lines where those are what the records

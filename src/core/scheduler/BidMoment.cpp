@@ -3,6 +3,7 @@
 #include "core/AuctionListModel.h"
 #include "core/FileFormats.h"
 #include "core/TimeTexts.h"
+#include "core/scheduler/DueRows.h"
 #include "platform/Text.h"
 
 #include <algorithm>
@@ -24,10 +25,12 @@ qint64 floorDiv(qint64 a, qint64 b)
 
 } // namespace
 
-// The whole tick in one walk over every row: what the watch gathers, and for the plan the first row of
-// each kind a rule of the plan looks for; the plan is then decided from those rows alone.
-TickWalk walkTick(const AuctionListModel& list, const TickInput& input)
+// The whole tick in one walk over the rows that can act: what the watch gathers, and for the plan the
+// first row of each kind a rule of the plan looks for; the plan is then decided from those rows alone.
+// Any other row is a long way from its moment, or ended and already reported, and no rule would take it.
+TickWalk walkTick(DueRows& rows, const TickInput& input)
 {
+    const AuctionListModel& list = rows.list();
     TickWalk walk;
     TickPlan& plan = walk.plan;
     const qint64 now = input.siteNow;
@@ -42,8 +45,12 @@ TickWalk walkTick(const AuctionListModel& list, const TickInput& input)
     int startRow = -1;    // the first row to aim at or to fire
     TickAction startAction = TickAction::None;
 
-    const int count = list.rowCount();
-    for (int row = 0; row < count; ++row) {
+    QList<int> lookAt;
+    if (list.rowCount() > 0) {
+        rows.bringUpTo(now, delay);
+        lookAt = rows.rowsToLookAt(input.endedAfter, aimed);
+    }
+    for (const int row : std::as_const(lookAt)) {
         const BidTimes times = list.bidTimesAt(row);
         // Open (isOpenRow: "Completed" is no end) and with a readable end.
         const std::optional<qint64> bidAt = times.awaitsBid ? bidMoment(times, delay) : std::nullopt;

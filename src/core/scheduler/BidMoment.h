@@ -14,12 +14,14 @@
 #include <limits>
 #include <optional>
 
-class AuctionListModel;
-
 namespace scheduler {
+
+class DueRows;
 
 // Seconds before the end at which an armed TurboBid sends the held confirm-bid form.
 inline constexpr int TurboSendSeconds = 3;
+// A row is aimed at in the minute before its moment's minute: never this long or longer before its moment.
+inline constexpr qint64 AimReachSeconds = 120;
 
 // The connection delay of the `seconds` text: its leading number, a fraction rounded up so the bid
 // goes out earlier ("1.5" -> 2, "-1.5" -> -1); a text that is no number gives 0.
@@ -75,8 +77,8 @@ struct RowWatch
     QList<int> ended;
 };
 
-// The tick over the auction list, one walk with the bid times as the list keeps them read: its plan and
-// its watch. At most one row acts:
+// The tick over the auction list, a walk over the rows `rows` says it can act on (brought up to the
+// tick's clock and delay first), in list order: its plan and its watch. At most one row acts:
 // - an open row fires at the first tick at which the site clock is at or past its bid moment and still
 //   before its end, in list order; a tick at or after the end never fires it;
 // - nothing fires or is aimed while a conversation runs or an aimed page is held: a due row waits
@@ -91,7 +93,7 @@ struct TickWalk
     TickPlan plan;
     RowWatch watch;
 };
-TickWalk walkTick(const AuctionListModel& list, const TickInput& input);
+TickWalk walkTick(DueRows& rows, const TickInput& input);
 
 // What a fired or aimed row puts into the bid order.
 struct RowOrder

@@ -7,6 +7,7 @@
 #include "core/TimeTexts.h"
 #include "core/bidding/BidConversation.h"
 #include "core/scheduler/ClockWatch.h"
+#include "core/scheduler/DueRows.h"
 #include "core/scheduler/SiteClock.h"
 #include "platform/Clock.h"
 #include "platform/ModeTimer.h"
@@ -74,6 +75,7 @@ Scheduler::Scheduler(AuctionListModel& list, Settings& settings, bidding::BidCon
     connect(&conversation, &bidding::BidConversation::held, this, &Scheduler::conversationHeld);
     connect(&conversation, &bidding::BidConversation::tickWanted, this, &Scheduler::rearmTick);
 
+    m_dueRows = new DueRows(list, this);
     m_clockWatch = new ClockWatch(settings, this);
     connect(m_clockWatch, &ClockWatch::statusText, this, &Scheduler::statusText);
     connect(&conversation, &bidding::BidConversation::ended, this, [this] { m_bidEntry = AuctionEntryId::None; });
@@ -195,23 +197,17 @@ void Scheduler::showTurboState(TurboBidState state)
 // Whether the row the held page was aimed at now asks for another bid than the page carries: its limit,
 // Motors flag or currency edited since the aim. The row is the one the tick would send: the first open
 // row of the held item with a readable end; when there is none, the tick's plan lets the page go.
-bool Scheduler::heldPageOutdated(const CellReader& cell) const
+bool Scheduler::heldPageOutdated(const CellReader& cell)
 {
     const std::optional<bidding::BidRequest> held = m_conversation.heldOrder();
     if (!held)
         return false;
-    const int rowCount = m_list.rowCount();
-    for (int row = 0; row < rowCount; ++row) {
-        if (cell(row, ItemNumber) != held->itemNumber)
-            continue;
-        const QString endTime = cell(row, EndTime);
-        if (!isOpenRow(cell(row, SnipeDone), endTime) || !timetext::parseEndTime(endTime))
-            continue;
-        const RowOrder order = rowOrder(cell, row);
-        return order.bidLimit != held->bidLimit || order.whatDollar != held->currency ||
-               core::siteForRow(order.whatType, m_settings.country) != m_conversation.site();
-    }
-    return false;
+    const int row = m_dueRows->firstRowOf(held->itemNumber);
+    if (row < 0)
+        return false;
+    const RowOrder order = rowOrder(cell, row);
+    return order.bidLimit != held->bidLimit || order.whatDollar != held->currency ||
+           core::siteForRow(order.whatType, m_settings.country) != m_conversation.site();
 }
 
 void Scheduler::rowsChanged(int first, int last)
@@ -298,7 +294,7 @@ void Scheduler::runTick()
     input.conversationRunning = m_conversation.running();
     input.endedAfter = m_walkedAt;
 
-    const TickWalk walk = walkTick(m_list, input);
+    const TickWalk walk = walkTick(*m_dueRows, input);
     const TickPlan& plan = walk.plan;
     if (plan.dropAim) {
         m_conversation.discardHeld();

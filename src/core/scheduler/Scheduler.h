@@ -1,9 +1,9 @@
 #pragma once
 // The scheduler: its tick timer `autobidtimer` (a child found by that name, switched by setAutomatic) and
 // what it keeps from one tick to the next (the item TurboBid aimed at, whether its held page has gone
-// out, the due rows no tick could start yet, the rows whose ended state is settled). Each tick walks
-// the auction list with walkTick and starts, aims or sends through the bid conversation; the TurboBid
-// indicator and the status text are said through signals.
+// out, the due rows no tick could start yet, the rows whose ended state is settled, the rows ordered by
+// their moment). Each tick walks the rows that can act with walkTick and starts, aims or sends through
+// the bid conversation; the TurboBid indicator and the status text are said through signals.
 #include <QLatin1String>
 #include <QList>
 #include <QObject>
@@ -28,6 +28,7 @@ enum class QuitStop;
 namespace scheduler {
 
 class ClockWatch;
+class DueRows;
 
 // The result text of a row that fell due but ended while another bid held the one conversation.
 inline constexpr QLatin1String NotBidBusy("Not bid - another bid was under way");
@@ -117,7 +118,7 @@ private:
     void noteWaitingRows(const TickWalk& walk, const TickInput& input, int startedRow);
     void rowsChanged(int first, int last);
     void lookAtEveryRow();
-    bool heldPageOutdated(const CellReader& cell) const;
+    bool heldPageOutdated(const CellReader& cell);
     Fields fields() const { return m_fields ? m_fields() : Fields{}; }
 
     ModeTimer* autobidtimer = nullptr;
@@ -141,6 +142,7 @@ private:
     std::function<Fields()> m_fields;
     bool m_automatic = false;
     ClockWatch* m_clockWatch = nullptr;
+    DueRows* m_dueRows = nullptr; // the rows a tick looks at
     // The entry marked done for the conversation under way, until it ends.
     AuctionEntryId m_bidEntry = AuctionEntryId::None;
     bool m_stopped = false;

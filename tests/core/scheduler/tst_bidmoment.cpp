@@ -4,6 +4,7 @@
 #include "core/AuctionListModel.h"
 #include "core/FileFormats.h"
 #include "core/TimeTexts.h"
+#include "core/scheduler/DueRows.h"
 #include "core/scheduler/SiteClock.h"
 #include "support/ListRows.h"
 
@@ -36,7 +37,8 @@ TickPlan planOver(const QList<QStringList>& rows, const TickInput& input)
 {
     AuctionListModel list;
     list.append(testrows::entriesOf(rows));
-    return walkTick(list, input).plan;
+    DueRows due(list);
+    return walkTick(due, input).plan;
 }
 
 } // namespace
@@ -201,6 +203,10 @@ private slots:
             << tickAt(at(2012, 3, 14, 18, 30, 5)) << Fire << 1 << false;
         QTest::newRow("one fire per tick") << QList<QStringList>{row("111", endA), row("222", endA)}
                                            << tickAt(at(2012, 3, 14, 18, 30, 5)) << Fire << 0 << false;
+        // Moments 18:30:12 and 18:25:18: both due, the first in the list goes first.
+        QTest::newRow("list order, not moment order")
+            << QList<QStringList>{row("111", endA, "0"), row("222", endA, "9")} << tickAt(at(2012, 3, 14, 18, 30, 15))
+            << Fire << 0 << false;
         QTest::newRow("due while a conversation runs")
             << one << tickAt(at(2012, 3, 14, 18, 30, 5), TurboOff, {}, true) << None << -1 << false;
         QTest::newRow("year turn") << QList<QStringList>{row("111", "Jan 1 2013 00:00:05", "0")}
@@ -292,6 +298,66 @@ private slots:
         QCOMPARE(plan.action, action);
         QCOMPARE(plan.row, row);
         QCOMPARE(plan.dropAim, dropAim);
+    }
+
+    // The rows a tick looks at follow the list as it changes between ticks: a tick after each change
+    // acts as one over the list made anew would.
+    void followsTheListsChanges_data()
+    {
+        QTest::addColumn<QList<QStringList>>("rows");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QDateTime>("second"); // the tick after the change; the first is at 18:30:00
+        QTest::addColumn<QString>("delay");    // of the second tick
+        QTest::addColumn<int>("fired");        // -1: none
+
+        const QString later = QStringLiteral("Mar 14 2012 19:30:20");
+        const QList<QStringList> laterOnly = {row("111", later)};
+        const QList<QStringList> dueSecond = {row("111", later), row("222", endA)};
+        const QDateTime due = at(2012, 3, 14, 18, 30, 5);
+        QTest::newRow("end edited into its moment") << laterOnly << "end" << due << "2" << 0;
+        QTest::newRow("done row open again")
+            << QList<QStringList>{row({.item = "111", .end = endA, .done = "Y"})} << "open" << due << "2" << 0;
+        QTest::newRow("row marked done") << QList<QStringList>{row("111", endA)} << "done" << due << "2" << -1;
+        QTest::newRow("lead edited") << QList<QStringList>{row("111", endA, "0")} << "lead" << due << "2" << 0;
+        QTest::newRow("row put first") << dueSecond << "insert" << due << "2" << 0;
+        QTest::newRow("row removed before the due row") << dueSecond << "remove" << due << "2" << 0;
+        QTest::newRow("row added at the end") << laterOnly << "append" << due << "2" << 1;
+        QTest::newRow("delay raised") << QList<QStringList>{row("111", endA)} << "" << at(2012, 3, 14, 18, 30, 2) << "3"
+                                      << 0;
+        QTest::newRow("clock set back before the end")
+            << QList<QStringList>{row("111", endA)} << "after the end" << due << "2" << 0;
+    }
+    void followsTheListsChanges()
+    {
+        QFETCH(QList<QStringList>, rows);
+        QFETCH(QString, change);
+        QFETCH(QDateTime, second);
+        QFETCH(QString, delay);
+        QFETCH(int, fired);
+        AuctionListModel list;
+        list.append(testrows::entriesOf(rows));
+        DueRows due(list);
+        const QDateTime first =
+            change == QLatin1String("after the end") ? at(2012, 3, 14, 18, 31, 0) : at(2012, 3, 14, 18, 30, 0);
+        QCOMPARE(walkTick(due, tickAt(first)).plan.action, TickAction::None);
+        if (change == QLatin1String("end"))
+            list.setCell(0, EndTime, endA);
+        else if (change == QLatin1String("open"))
+            list.setCell(0, SnipeDone, QStringLiteral("N"));
+        else if (change == QLatin1String("done"))
+            list.setCell(0, SnipeDone, QStringLiteral("Y"));
+        else if (change == QLatin1String("lead"))
+            list.setCell(0, LeadTimeIndex, QStringLiteral("2"));
+        else if (change == QLatin1String("insert")) {
+            list.insertRows(0, 1);
+            list.setEntryAt(0, testrows::entryFrom(row("333", endA)));
+        } else if (change == QLatin1String("remove"))
+            list.removeAt(0);
+        else if (change == QLatin1String("append"))
+            list.append(testrows::entryFrom(row("333", endA)));
+        const TickPlan plan = walkTick(due, tickAt(second, TurboBidState::TurboOff, {}, false, delay)).plan;
+        QCOMPARE(plan.action, fired < 0 ? TickAction::None : TickAction::Fire);
+        QCOMPARE(plan.row, fired);
     }
 
     void hoursOffsetMovesTheMoment_data()

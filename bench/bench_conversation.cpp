@@ -12,6 +12,7 @@
 #include "app/VantrelApp.h"
 #include "core/AuctionList.h"
 #include "core/bidding/BidConversation.h"
+#include "core/engines/Engines.h"
 #include "fakesite/FakeSite.h"
 #include "platform/HostTable.h"
 #include "platform/HttpClient.h"
@@ -102,7 +103,7 @@ bool engineConversation(MainWindow& window, Times& times)
     QEventLoop loop;
     bool done = false;
     Clock::time_point signIn;
-    bidding::BidConversation& bid = window.bidConversation();
+    bidding::BidConversation& bid = App().engines().conversation();
     QObject::connect(stageClient(bid, "stage15socket"), &HttpClient::PageReceived, &loop,
                      [&] { signIn = Clock::now(); });
     QObject::connect(stageClient(bid, "Stage4Socket"), &HttpClient::PageReceived, &loop, [&] {

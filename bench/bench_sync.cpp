@@ -11,12 +11,14 @@
 
 #include "app/VantrelApp.h"
 #include "core/AuctionListModel.h"
+#include "core/engines/Engines.h"
 #include "core/statussync/PriceSync.h"
 #include "platform/HostTable.h"
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
 #include "support/SavedPages.h"
 #include "support/TestEnvironment.h"
+#include "support/ui/ListBoxes.h"
 #include "support/ui/TestApplication.h"
 #include "ui/controls/ListBox.h"
 #include "ui/mainwindow/MainWindow.h"
@@ -164,7 +166,7 @@ Pass fetchAlone(QWidget* listView)
 // The program's pass, started as the sync button starts it.
 Pass syncAsTheProgram(MainWindow& window, QWidget* listView)
 {
-    statussync::PriceSync& sync = *window.priceSync();
+    statussync::PriceSync& sync = App().engines().priceSync();
     int pages = 0;
     QObject counting;
     QObject::connect(sync.client(), &HttpClient::PageReceived, &counting, [&] { ++pages; });
@@ -213,7 +215,7 @@ void syncPass(benchmark::State& state)
         state.SkipWithError("the main window was not shown");
         return;
     }
-    QWidget* const listView = list->view()->viewport();
+    QWidget* const listView = testsupport::listView(*list)->viewport();
     for (auto _ : state) {
         fillList(window);
         QTest::qWait(50); // the filled list painted before either pass

@@ -95,8 +95,7 @@ public:
 
     // The window hooks as set now.
     const WindowHooks& hooks() const { return m_hooks; }
-    // Sets one hook (&WindowHooks::openTips, ...) and returns the one it replaces. Tests replace a hook
-    // for a scope with ScopedHook.
+    // Sets one hook (&WindowHooks::openTips, ...) and returns the one it replaces.
     template <typename Hook> Hook setHook(Hook WindowHooks::*hook, std::type_identity_t<Hook> value)
     {
         return std::exchange(m_hooks.*hook, std::move(value));
@@ -109,20 +108,3 @@ private:
 // The shell the windows talk to; set by the application object for as long as it lives.
 Shell& AppShell();
 void setAppShell(Shell* shell);
-
-// Replaces one hook of a shell while it lives, then puts back the hook it replaced.
-template <typename Hook> class ScopedHook final
-{
-public:
-    ScopedHook(Shell& shell, Hook WindowHooks::*hook, std::type_identity_t<Hook> value)
-        : m_shell(shell), m_hook(hook), m_previous(shell.setHook(hook, std::move(value)))
-    {}
-    ~ScopedHook() { m_shell.setHook(m_hook, std::move(m_previous)); }
-    ScopedHook(const ScopedHook&) = delete;
-    ScopedHook& operator=(const ScopedHook&) = delete;
-
-private:
-    Shell& m_shell;
-    Hook WindowHooks::*m_hook;
-    Hook m_previous;
-};

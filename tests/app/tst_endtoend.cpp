@@ -18,6 +18,7 @@
 #include "support/ListRows.h"
 #include "support/LocalBidSite.h"
 #include "support/ui/AppTestMain.h"
+#include "support/ui/ListBoxes.h"
 #include "support/ui/RealProgram.h"
 #include "ui/controls/Controls.h"
 
@@ -201,7 +202,8 @@ void EndToEndTest::turboBidSnipe()
     const QDateTime send = end.addSecs(-3);
     MainWindow& window = mainWindow();
     window.passwd->setText(QStringLiteral("pw"));
-    window.auctionlist->addRow(row(QStringLiteral("140000000001"), endTimeText(end), QStringLiteral("0")));
+    testsupport::addListRow(*window.auctionlist,
+                            row(QStringLiteral("140000000001"), endTimeText(end), QStringLiteral("0")));
     window.seconds->setText(QStringLiteral("0"));
     window.tbidenable->setValue(true);
     window.enableauto->setValue(true);
@@ -218,8 +220,8 @@ void EndToEndTest::turboBidSnipe()
     QVERIFY2(confirm->at >= send && confirm->at < end, qPrintable(confirm->at.toString(Qt::ISODateWithMs)));
     QCOMPARE(count(isBidPage), 1);
     QCOMPARE(count(isConfirmationPage), 1);
-    QCOMPARE(window.auctionlist->cell(0, SnipeDone), QStringLiteral("Y"));
-    QTRY_COMPARE(window.auctionlist->cell(0, BidStatus), QStringLiteral("Bid Placed"));
+    QCOMPARE(testsupport::listCell(*window.auctionlist, 0, SnipeDone), QStringLiteral("Y"));
+    QTRY_COMPARE(testsupport::listCell(*window.auctionlist, 0, BidStatus), QStringLiteral("Bid Placed"));
     QCOMPARE(window.tbid1status->text(), QStringLiteral("-"));
 }
 

@@ -8,6 +8,7 @@
 #include "core/statussync/PriceSync.h"
 #include "platform/ModeTimer.h"
 #include "support/ui/AppTestMain.h"
+#include "ui/controls/Controls.h"
 
 class EnginesResetTest final : public QObject
 {
@@ -35,8 +36,13 @@ void EnginesResetTest::resetGivesNewEngines()
     QVERIFY(watch.isNull());
     QCOMPARE(App().engines().scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->mode(), 0);
     QCOMPARE(App().engines().priceSync().intervalTimer()->mode(), 0);
-    QCOMPARE(&mainWindow().bidConversation(), &App().engines().conversation());
-    QCOMPARE(mainWindow().priceSync(), &App().engines().priceSync());
+    // What the new engines say shows in the new window.
+    MainWindow& window = mainWindow();
+    App().engines().conversation().refuse(QStringLiteral("1"), QStringLiteral("said by the new conversation"));
+    QCOMPARE(window.editfieldreceive->text(), QStringLiteral("said by the new conversation"));
+    window.lastsyncfield->setText(QString());
+    App().engines().priceSync().step();
+    QVERIFY(!window.lastsyncfield->text().isEmpty());
 }
 
 VANTREL_APP_TEST_MAIN(EnginesResetTest)

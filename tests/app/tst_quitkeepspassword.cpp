@@ -22,6 +22,7 @@
 #include "support/SecretServiceFixture.h"
 #include "support/ui/AppTestMain.h"
 #include "support/ui/RealProgram.h"
+#include "support/ui/Widgets.h"
 #include "ui/AppMenuBar.h"
 #include "ui/controls/Controls.h"
 
@@ -169,8 +170,8 @@ void QuitKeepsPasswordTest::everyQuitOfTheProgramKeepsThePassword()
 
     MainWindow& window = m_fixture.openMainWindow(prefsLine(login, typed ? QString() : password, false));
     if (typed) {
-        QTest::keyClicks(window.passwd->lineEdit(), password);
-        QTest::keyClicks(window.passwd2->lineEdit(), password);
+        QTest::keyClicks(testsupport::lineEditOf(*window.passwd), password);
+        QTest::keyClicks(testsupport::lineEditOf(*window.passwd2), password);
     }
     QCOMPARE(window.passwd->text(), password);
     installQuitSignalHandlers();
@@ -261,7 +262,7 @@ void QuitKeepsPasswordTest::refusedPasswordIsSaidByAQuitFromTheWindow()
     MainWindow& window = m_fixture.openMainWindow(prefsLine(QStringLiteral("refused"), QString(), true));
     QCOMPARE(window.editfieldreceive->text(), NoPasswordNote);
     m_fixture.env->secrets.available = false;
-    QTest::keyClicks(window.passwd->lineEdit(), QStringLiteral("pw"));
+    QTest::keyClicks(testsupport::lineEditOf(*window.passwd), QStringLiteral("pw"));
     QStringList shownBeforeTheEnd;
     connect(
         &App(), &QCoreApplication::aboutToQuit, this, [&] { shownBeforeTheEnd = m_fixture.env->messages.messages; },
@@ -296,8 +297,8 @@ void QuitKeepsPasswordTest::storeThatAsksIsGivenTime()
     MemorySecretStore& store = m_fixture.env->secrets;
     platform::setSecrets(&store);
     MainWindow& window = m_fixture.openMainWindow(prefsLine(QStringLiteral("asker"), QString(), false));
-    QTest::keyClicks(window.passwd->lineEdit(), QStringLiteral("pw"));
-    QTest::keyClicks(window.passwd2->lineEdit(), QStringLiteral("pw"));
+    QTest::keyClicks(testsupport::lineEditOf(*window.passwd), QStringLiteral("pw"));
+    QTest::keyClicks(testsupport::lineEditOf(*window.passwd2), QStringLiteral("pw"));
     store.setHolding(true);
     store.declining = choice == Choice::WaitThenPromptCancelled;
     auto* wait = apptest::keeper().findChild<ModeTimer*>(QStringLiteral("QuitWait"));

@@ -14,7 +14,9 @@
 #include "platform/ModeTimer.h"
 #include "platform/Platform.h"
 #include "support/ui/AppTestMain.h"
+#include "support/ui/ListBoxes.h"
 #include "support/ui/RealProgram.h"
+#include "support/ui/Widgets.h"
 #include "ui/controls/Controls.h"
 #include "ui/windows/AssistantWindow.h"
 
@@ -434,7 +436,7 @@ void StartupTest::errorWindowShowsTheAdvice()
     QVERIFY(!(window.windowFlags() & Qt::WindowCloseButtonHint));
     QCOMPARE(window.StaticText1->text(), QStringLiteral("THE PROGRAM HAS CAUSED AN ERROR"));
     QCOMPARE(window.PushButton1->caption(), QStringLiteral("Quit"));
-    QVERIFY(window.EditField1->isReadOnly());
+    QVERIFY(testsupport::isReadOnly(*window.EditField1));
     const QStringList lines = window.EditField1->text().split('\r');
     QCOMPARE(lines.size(), 10);
     QCOMPARE(
@@ -451,7 +453,7 @@ void StartupTest::errorWindowShowsTheAdvice()
 void StartupTest::errorWindowQuitSaves()
 {
     MainWindow& window = startWithMainWindow();
-    window.auctionlist->addRow(QStringList{"1234", "Lamp"});
+    testsupport::addListRow(*window.auctionlist, QStringList{"1234", "Lamp"});
     ErrorWindow().show();
     ErrorWindow().PushButton1->click();
     QCOMPARE(apptest::exits().calls, 1);
@@ -464,7 +466,8 @@ void StartupTest::errorWindowQuitSaves()
 void StartupTest::quitSavesBothFiles()
 {
     MainWindow& window = startWithMainWindow();
-    window.auctionlist->addRow(QStringList{"1", "A", "2.00", "Completed", "Y", "3.00", "2", "", "false", "0"});
+    testsupport::addListRow(*window.auctionlist,
+                            QStringList{"1", "A", "2.00", "Completed", "Y", "3.00", "2", "", "false", "0"});
     window.hours->setText("-8");
     window.editfieldreceive->setText("before");
     // What runs is told to stop before the list is written.
@@ -529,7 +532,7 @@ void StartupTest::quitWaitsForTheSecretStore()
 void StartupTest::windowManagerCloseQuits()
 {
     MainWindow& window = startWithMainWindow();
-    window.auctionlist->addRow(QStringList{"77"});
+    testsupport::addListRow(*window.auctionlist, QStringList{"77"});
     QVERIFY(window.close());
     QCOMPARE(apptest::exits().calls, 1);
     QCOMPARE(m_fixture.listFile(), QStringLiteral("77,,,,,,,,,,\r"));
@@ -538,7 +541,7 @@ void StartupTest::windowManagerCloseQuits()
 void StartupTest::quitShortcutQuits()
 {
     MainWindow& window = startWithMainWindow();
-    window.auctionlist->addRow(QStringList{"66"});
+    testsupport::addListRow(*window.auctionlist, QStringList{"66"});
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
@@ -549,7 +552,7 @@ void StartupTest::quitShortcutQuits()
 void StartupTest::terminationSignalQuits()
 {
     MainWindow& window = startWithMainWindow();
-    window.auctionlist->addRow(QStringList{"88"});
+    testsupport::addListRow(*window.auctionlist, QStringList{"88"});
     installQuitSignalHandlers();
     std::raise(SIGTERM);
     QTRY_COMPARE(apptest::exits().calls, 1);
@@ -569,7 +572,7 @@ void StartupTest::failedSaveOnASystemQuitGoesToStandardError()
 {
     QFETCH(int, signal);
     MainWindow& window = startWithMainWindow();
-    window.auctionlist->addRow(QStringList{"88"});
+    testsupport::addListRow(*window.auctionlist, QStringList{"88"});
     // Tests run as root, where permissions stop no write: a folder below a plain file cannot be made.
     QVERIFY(writeWholeFile(m_fixture.env->applicationPath("blocker"), "a plain file"));
     const QString blocker = m_fixture.env->applicationPath("blocker");

@@ -16,7 +16,6 @@ struct Edges
 
     constexpr Edges operator|(Edges other) const { return Edges{bits | other.bits}; }
     constexpr bool has(Edges other) const { return (bits & other.bits) == other.bits && other.bits != 0; }
-    constexpr bool operator==(const Edges&) const = default;
 };
 
 inline constexpr Edges Edges::None{0};

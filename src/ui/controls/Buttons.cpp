@@ -32,7 +32,6 @@ CheckBox::CheckBox(const QString& name, QWidget* parent, const QString& caption)
 
 void CheckBox::setCaption(const QString& caption)
 {
-    m_caption = caption;
     QCheckBox::setText(shownCaption(caption));
 }
 
@@ -78,7 +77,6 @@ void RadioButton::setValue(bool on)
 
 void RadioButton::setCaption(const QString& caption)
 {
-    m_caption = caption;
     QRadioButton::setText(shownCaption(caption));
 }
 
@@ -145,7 +143,6 @@ BevelButton::BevelButton(const QString& name, QWidget* parent, const QString& ca
 
 void BevelButton::setCaption(const QString& caption)
 {
-    m_caption = caption;
     QToolButton::setText(shownCaption(caption));
 }
 

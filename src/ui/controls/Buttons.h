@@ -23,14 +23,10 @@ public:
     bool value() const { return isChecked(); }
     void setValue(bool on) { setChecked(on); }
 
-    QString caption() const { return m_caption; }
     void setCaption(const QString& caption);
 
 signals:
     void Action();
-
-private:
-    QString m_caption;
 };
 
 // Radio buttons with the same parent form one group (turning one on turns the others off), unless
@@ -45,14 +41,10 @@ public:
     // Turning a button off by code leaves its group with none on (until another is turned on).
     void setValue(bool on);
 
-    QString caption() const { return m_caption; }
     void setCaption(const QString& caption);
 
 signals:
     void Action(); // on becoming on
-
-private:
-    QString m_caption;
 };
 
 class PushButton final : public QPushButton
@@ -82,18 +74,17 @@ private:
 };
 
 // A bevel button: takes no keyboard focus. Without a menu, a click raises Action. With a menu
-// (setHasMenu, or the first addMenuRow), pressing opens the menu and picking a row raises Action
-// with menuValue() = the row's index; a closed menu without a pick raises nothing.
+// (setHasMenu, or the first addMenuRow; QToolButton::menu() then returns it), pressing opens the
+// menu and picking a row raises Action with menuValue() = the row's index; a closed menu without a
+// pick raises nothing.
 class BevelButton final : public QToolButton
 {
     Q_OBJECT
 public:
     BevelButton(const QString& name, QWidget* parent, const QString& caption = QString());
 
-    QString caption() const { return m_caption; }
     void setCaption(const QString& caption);
 
-    bool hasMenu() const { return m_menu != nullptr; }
     void setHasMenu(bool hasMenu);
     void addMenuRow(const QString& text);
     void deleteAllMenuRows();
@@ -104,13 +95,10 @@ public:
     // Acts as the user picking `row` of the menu (for tests): throws std::out_of_range.
     void pickMenuRow(int row);
 
-    QMenu* menu() const { return m_menu; }
-
 signals:
     void Action();
 
 private:
-    QString m_caption;
     QMenu* m_menu = nullptr;
     QStringList m_rows;
     int m_menuValue = -1;

@@ -17,7 +17,7 @@ QString displayText(const QString& text)
     return shown;
 }
 
-EditField::EditField(const QString& name, QWidget* parent, Lines lines) : QWidget(parent), m_lines(lines)
+EditField::EditField(const QString& name, QWidget* parent, Lines lines) : QWidget(parent)
 {
     setObjectName(name);
     auto* layout = new QHBoxLayout(this);
@@ -76,11 +76,6 @@ void EditField::appendText(const QString& more)
     emit TextChange();
 }
 
-bool EditField::isReadOnly() const
-{
-    return m_multi ? m_multi->isReadOnly() : m_line->isReadOnly();
-}
-
 void EditField::setReadOnly(bool readOnly)
 {
     if (m_multi) {
@@ -115,17 +110,13 @@ void EditField::setScrollBar(bool vertical)
 
 bool EditField::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == focusProxy()) {
-        if (event->type() == QEvent::FocusIn) {
-            emit GotFocus();
-        } else if (event->type() == QEvent::FocusOut) {
-            // Leaving the field means moving to another control of the window. The window losing its
-            // activation (another window, a menu, quitting) is no such move: its handler could open a
-            // box in the middle of a quit.
-            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-                emit LostFocus();
-        }
+    if (watched == focusProxy() && event->type() == QEvent::FocusOut) {
+        // Leaving the field means moving to another control of the window. The window losing its
+        // activation (another window, a menu, quitting) is no such move: its handler could open a
+        // box in the middle of a quit.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            emit LostFocus();
     }
     return QWidget::eventFilter(watched, event);
 }

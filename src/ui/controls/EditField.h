@@ -6,6 +6,8 @@
 // User edits: the field's text becomes the displayed text, with each line break written as the
 // line end the field's text used so far (the first of CRLF, CR or LF found in it; CR when it held
 // none, the platform's line end here). A single-line field's user text is taken as displayed.
+//
+// The editor inside, the field's focus proxy, is a QLineEdit, or a QPlainTextEdit in a multi-line field.
 #include <QString>
 #include <QWidget>
 
@@ -23,13 +25,10 @@ public:
 
     EditField(const QString& name, QWidget* parent, Lines lines = Lines::Single);
 
-    bool isMultiline() const { return m_lines == Lines::Multi; }
-
     QString text() const { return m_text; }
     void setText(const QString& text);    // emits TextChange when the text differs
     void appendText(const QString& more); // emits TextChange when `more` is not empty
 
-    bool isReadOnly() const;
     void setReadOnly(bool readOnly); // read-only text can still be selected and copied
 
     void setPassword(bool masked); // masked echo; single-line fields only (ignored on multi-line)
@@ -37,13 +36,8 @@ public:
     void setBorder(bool border);
     void setScrollBar(bool vertical); // multi-line only: as needed (true) or never (false)
 
-    // The inner Qt editor, for tests that type into it (exactly one of the two is non-null).
-    QLineEdit* lineEdit() const { return m_line; }
-    QPlainTextEdit* textEdit() const { return m_multi; }
-
 signals:
     void TextChange();
-    void GotFocus();
     void LostFocus();
 
 protected:
@@ -54,7 +48,6 @@ private:
     void takeUserText();
     QString lineEnd() const;
 
-    Lines m_lines;
     QString m_text;
     QLineEdit* m_line = nullptr;
     QPlainTextEdit* m_multi = nullptr;

@@ -203,11 +203,6 @@ void ListBox::setModel(QAbstractItemModel* model)
     applyColumnWidths();
 }
 
-QAbstractItemModel* ListBox::model() const
-{
-    return m_external.data();
-}
-
 void ListBox::applyShownColumns()
 {
     if (!m_external)
@@ -234,11 +229,6 @@ void ListBox::setHeadings(const QStringList& headings)
     applyColumnWidths();
 }
 
-QStringList ListBox::headings() const
-{
-    return m_shown->headings();
-}
-
 int ListBox::columnCount() const
 {
     return static_cast<int>(m_shown->headings().size());
@@ -250,11 +240,6 @@ void ListBox::setColumnWidths(const QString& widths)
     applyColumnWidths();
 }
 
-int ListBox::columnWidth(int col) const
-{
-    return m_view->columnWidth(col);
-}
-
 void ListBox::setColumnAlignment(int col, Qt::Alignment alignment)
 {
     if (col < 0 || col >= columnCount())
@@ -263,52 +248,9 @@ void ListBox::setColumnAlignment(int col, Qt::Alignment alignment)
     m_view->viewport()->update();
 }
 
-void ListBox::addRow(const QString& cell0)
-{
-    addRow(QStringList{cell0});
-}
-
-void ListBox::addRow(const QStringList& cells)
-{
-    addRows({cells});
-}
-
-void ListBox::addRows(const QList<QStringList>& rows)
-{
-    if (rows.isEmpty())
-        return;
-    if (!m_external)
-        throw std::logic_error(objectName().toStdString() + ": the list has no model to take rows");
-    for (const QStringList& cells : rows) {
-        const int row = m_external->rowCount();
-        if (!m_external->insertRows(row, 1))
-            throw std::logic_error(objectName().toStdString() + ": the list's model takes no rows");
-        const int columns = std::min(static_cast<int>(cells.size()), m_external->columnCount());
-        for (int col = 0; col < columns; ++col)
-            m_external->setData(m_external->index(row, col), cells.at(col));
-    }
-}
-
 int ListBox::rowCount() const
 {
     return m_external ? m_external->rowCount() : 0;
-}
-
-QString ListBox::cell(int row, int col) const
-{
-    checkRow(row);
-    if (col < 0)
-        throw std::out_of_range(objectName().toStdString() + ": cell " + std::to_string(col) + " out of range");
-    return col < m_external->columnCount() ? m_external->index(row, col).data(Qt::EditRole).toString() : QString();
-}
-
-void ListBox::setCell(int row, int col, const QString& text)
-{
-    checkRow(row);
-    if (col < 0)
-        throw std::out_of_range(objectName().toStdString() + ": cell " + std::to_string(col) + " out of range");
-    if (col < m_external->columnCount())
-        m_external->setData(m_external->index(row, col), text);
 }
 
 int ListBox::listIndex() const
@@ -354,11 +296,6 @@ void ListBox::setCellBackgroundPaint(CellBackgroundPaint hook)
 void ListBox::setCellClick(CellClick hook)
 {
     m_clickHook = std::move(hook);
-}
-
-QTreeView* ListBox::view() const
-{
-    return m_view;
 }
 
 void ListBox::checkRow(int row) const

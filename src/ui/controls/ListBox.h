@@ -1,11 +1,13 @@
 #pragma once
 // A multi-column list with headings over the rows of an outside model (setModel), which the list does
 // not own: the model's first columnCount() columns are shown under the list's headings, the others are
-// hidden but read and written the same way. Without a model the list has no rows.
-// Rows are numbered from 0; cells by their column in the model.
+// hidden. Without a model the list has no rows. Rows are numbered from 0.
 //
-// Range rules: a row outside 0..rowCount()-1 or a negative cell number throws std::out_of_range.
-// A cell past the model's last column reads as "" and is not written.
+// The list is drawn by a QTreeView child named after the list ("auctionlist" has "auctionlistView"),
+// whose model is the outside one with the list's headings and alignments: its rows and cells, hidden
+// ones included, are read and written through the outside model's.
+//
+// Range rules: a row outside 0..rowCount()-1 throws std::out_of_range.
 // One row at most is selected; none is required.
 #include <QPointer>
 #include <QRect>
@@ -16,7 +18,6 @@
 
 class QAbstractItemModel;
 class QPainter;
-class QTreeView;
 class ListBoxShownModel;
 class ListBoxView;
 
@@ -37,29 +38,16 @@ public:
 
     // Columns.
     void setHeadings(const QStringList& headings); // also sets the number of shown columns
-    QStringList headings() const;
     int columnCount() const;
     // Widths as a comma-separated list: "16%" a share of the list's width, "120" pixels, "*" a
     // share of what is left. Re-applied whenever the list is resized.
     void setColumnWidths(const QString& widths);
-    QString columnWidths() const { return m_widths; }
-    int columnWidth(int col) const;                            // shown width in pixels
     void setColumnAlignment(int col, Qt::Alignment alignment); // throws for a col outside the shown ones
 
     // Shows the rows of `model`, which the list does not own; nullptr shows none. Its columns are the
-    // cells, and rows are added with insertRows and setData. A selected row the model removes leaves
-    // the list with none selected.
+    // cells. A selected row the model removes leaves the list with none selected.
     void setModel(QAbstractItemModel* model);
-    QAbstractItemModel* model() const; // nullptr when there is none
-
-    // Rows, through the model; adding rows without one throws std::logic_error.
-    void addRow(const QString& cell0); // a new last row, its other cells empty
-    void addRow(const QStringList& cells);
-    void addRows(const QList<QStringList>& rows);
     int rowCount() const;
-
-    QString cell(int row, int col) const;
-    void setCell(int row, int col, const QString& text);
 
     // Selection.
     int listIndex() const;        // the selected row, -1 when none
@@ -70,8 +58,6 @@ public:
     // Hooks (empty by default). An exception from a hook goes on up to the application's guard.
     void setCellBackgroundPaint(CellBackgroundPaint hook);
     void setCellClick(CellClick hook);
-
-    QTreeView* view() const;
 
 signals:
     void DoubleClick();

@@ -13,8 +13,7 @@ public:
     // objectName is `pageName` when given.
     QWidget* addPage(const QString& caption, const QString& pageName = QString());
 
-    int value() const { return currentIndex(); }
-    void setValue(int index); // throws std::out_of_range
+    void setValue(int index); // shows page `index` (currentIndex()); throws std::out_of_range
 };
 
 class PagePanel final : public QStackedWidget

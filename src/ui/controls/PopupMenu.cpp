@@ -12,11 +12,6 @@ PopupMenu::PopupMenu(const QString& name, QWidget* parent, const QStringList& ro
     connect(this, &QComboBox::currentIndexChanged, this, [this] { emit Change(); });
 }
 
-void PopupMenu::addRow(const QString& text)
-{
-    addRows({text});
-}
-
 void PopupMenu::addRows(const QStringList& texts)
 {
     if (texts.isEmpty())

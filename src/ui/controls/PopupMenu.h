@@ -11,13 +11,11 @@ class PopupMenu final : public QComboBox
 public:
     PopupMenu(const QString& name, QWidget* parent, const QStringList& rows = {});
 
-    void addRow(const QString& text);
     void addRows(const QStringList& texts);
     int listCount() const { return count(); }
 
     int listIndex() const { return currentIndex(); }
     void setListIndex(int index); // -1 clears; outside -1..listCount()-1 throws std::out_of_range
-    QString text() const { return currentText(); }
 
 signals:
     void Change();

@@ -16,7 +16,6 @@ class ColorRect final : public QWidget
 public:
     ColorRect(const QString& name, QWidget* parent, const QColor& fill = Qt::white);
 
-    QColor fillColor() const { return m_fill; }
     void setFillColor(const QColor& color);
     void setBorderColor(const QColor& color);
     void setBorderWidth(int width); // 0: no border
@@ -40,7 +39,6 @@ public:
 
     Canvas(const QString& name, QWidget* parent);
 
-    QPixmap backdrop() const { return m_backdrop; }
     void setBackdrop(const QPixmap& picture); // a null picture shows nothing
     void setPaintHandler(PaintHandler handler);
 
@@ -67,9 +65,7 @@ class ProgressBar final : public QProgressBar
 public:
     ProgressBar(const QString& name, QWidget* parent);
 
-    int scale() const { return m_scale; }
-    void setScale(int scale);
-    int value() const { return m_value; }
+    void setScale(int scale); // the bar's maximum(); 0 its busy indicator
     void setValue(int value);
 
 private:

@@ -12,7 +12,6 @@ StaticText::StaticText(const QString& name, QWidget* parent, const QString& text
 
 void StaticText::setText(const QString& text)
 {
-    m_text = text;
     QLabel::setText(displayText(text));
 }
 

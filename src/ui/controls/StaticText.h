@@ -1,6 +1,6 @@
 #pragma once
-// A static text (label). The text is kept exactly; CR and CRLF are shown as line breaks, and the
-// text is always plain (no markup, no mnemonics).
+// A static text (label). CR and CRLF are shown as line breaks (QLabel::text() is the text as shown), and
+// the text is always plain (no markup, no mnemonics).
 #include <QColor>
 #include <QLabel>
 
@@ -10,14 +10,10 @@ class StaticText final : public QLabel
 public:
     StaticText(const QString& name, QWidget* parent, const QString& text = QString());
 
-    QString text() const { return m_text; }
     void setText(const QString& text);
 
     void setTextColor(const QColor& color);
 
     // Multi-line texts wrap at the control's width; single-line ones are cut off.
     void setMultiline(bool multiline) { setWordWrap(multiline); }
-
-private:
-    QString m_text;
 };

@@ -180,11 +180,6 @@ SnipeWindow& snipewindow()
     return *s_snipeWindow;
 }
 
-SnipeWindow* existingSnipeWindow()
-{
-    return s_snipeWindow.data();
-}
-
 void destroySnipeWindow()
 {
     delete s_snipeWindow.data();

@@ -59,8 +59,6 @@ public:
     // for the page of the shown item number; its progress goes to the main window's status field
     // through the shell.
     void syncInfo();
-    // The fetch; its client is "shttpUpdateBidUSA".
-    entry::ItemFetch& itemFetch() const { return *m_fetch; }
 
     // The row of the auction list this window edits, known by its identity: it follows the row
     // when rows before it are removed and is lost when the row itself goes. Openers of a new entry
@@ -87,15 +85,13 @@ private:
     // "OK" refused a field: says what it accepts and puts the cursor there; the window stays open.
     void refuseField(QWidget* field, const QString& message);
 
-    entry::ItemFetch* m_fetch = nullptr;
+    entry::ItemFetch* m_fetch = nullptr; // its client is "shttpUpdateBidUSA"
     AuctionEntryId m_editedEntry = AuctionEntryId::None;
     QString m_editedItem;
 };
 
 // The open entry window, or a new one built hidden with the form's values.
 SnipeWindow& snipewindow();
-// The entry window while one is open (shown or hidden), else nullptr.
-SnipeWindow* existingSnipeWindow();
 void destroySnipeWindow();
 
 // Opens the entry window on a row of the main window's list for editing (the double click).

@@ -38,7 +38,6 @@ class TimeCheck;
 } // namespace scheduler
 namespace statussync {
 class LoginCheck;
-class PostBidReader;
 class PriceSync;
 } // namespace statussync
 
@@ -52,14 +51,6 @@ public:
 
     // The auction list's entries; the list box shows them.
     AuctionListModel* auctionModel() const { return m_auctionModel; }
-
-    // The engines this window shows.
-    bidding::BidConversation& bidConversation() const { return *m_conversation; }
-    scheduler::Scheduler& bidScheduler() const { return *m_scheduler; }
-    // The price sync, the reading of the item page after a placed bid, and the login check.
-    statussync::PriceSync* priceSync() const { return m_priceSync; }
-    statussync::PostBidReader* postBidReader() const { return m_postBidReader; }
-    statussync::LoginCheck* loginCheck() const { return m_loginCheck; }
 
     // Tab panel and its pages.
     TabPanel* mainTabPanel = nullptr;
@@ -239,7 +230,6 @@ private:
     bool m_trackFrame = false;
     scheduler::TimeCheck* m_timeCheck = nullptr; // "Check Time + Delay"; its client is "httpTime"
     statussync::PriceSync* m_priceSync = nullptr;
-    statussync::PostBidReader* m_postBidReader = nullptr;
     statussync::LoginCheck* m_loginCheck = nullptr;
     bool m_closed = false;
     bool m_opened = false;      // the Open event has restored the settings into the controls

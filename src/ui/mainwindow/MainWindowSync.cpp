@@ -21,9 +21,9 @@ void MainWindow::showSync(Engines& engines)
     connect(m_priceSync, &statussync::PriceSync::rowRead, this,
             [this](int row) { auctionlist->setSelected(row, false); });
 
-    m_postBidReader = &engines.postBidReader();
-    connect(m_postBidReader, &statussync::PostBidReader::statusChanged, editfieldreceive, &EditField::setText);
-    connect(m_postBidReader, &statussync::PostBidReader::statusAppended, editfieldreceive, &EditField::appendText);
+    statussync::PostBidReader* postBidReader = &engines.postBidReader();
+    connect(postBidReader, &statussync::PostBidReader::statusChanged, editfieldreceive, &EditField::setText);
+    connect(postBidReader, &statussync::PostBidReader::statusAppended, editfieldreceive, &EditField::appendText);
 
     m_loginCheck = &engines.loginCheck();
     connect(m_loginCheck, &statussync::LoginCheck::statusChanged, loginStatus, &EditField::setText);

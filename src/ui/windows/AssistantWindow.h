@@ -93,9 +93,6 @@ public:
     void Event_Close();
     void Event_Open();
 
-    // The band's own drawing surface, as drawText and the band's painting leave it.
-    const QImage& headingSurface() const { return m_band; }
-
     // The long texts of the pages.
     static QString welcomeText();
     static QString loginText();

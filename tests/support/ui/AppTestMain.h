@@ -5,7 +5,7 @@
 //
 // AppTestFixture gives each test case a fresh start: a TestEnvironment (temporary folders, recording
 // services, in-memory secret store), no windows, and every application field as at construction. A test
-// that replaces a window hook does it for its own scope (ScopedHook, ui/Shell.h).
+// that replaces a window hook does it for its own scope (ScopedHook.h).
 #include <QTest>
 #include <memory>
 
@@ -14,6 +14,7 @@
 #include "core/PasswordKeeper.h"
 #include "support/TestEnvironment.h"
 #include "support/ui/OpenWindows.h"
+#include "support/ui/ScopedHook.h"
 #include "support/ui/TestApplication.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/windows/ErrorWindow.h"

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "support/ListRows.h"
+#include "support/ui/ListBoxes.h"
 #include "ui/controls/ListBox.h"
 #include "ui/mainwindow/MainWindow.h"
 
@@ -14,13 +15,13 @@ inline void addRow(MainWindow& window, const QString& item, const QString& isMot
                    const QString& currency = QStringLiteral("0"), const QString& bidLimit = QStringLiteral("100.00"),
                    const QString& result = QString())
 {
-    window.auctionlist->addRow(testrows::syncRow(item, isMotors, currency, bidLimit, result));
+    testsupport::addListRow(*window.auctionlist, testrows::syncRow(item, isMotors, currency, bidLimit, result));
 }
 
 // The cells `cell` of every row in the window, first row first.
 inline QStringList column(const MainWindow& window, int cell)
 {
-    return testrows::column(*window.auctionlist, cell);
+    return testsupport::listColumn(*window.auctionlist, cell);
 }
 
 } // namespace syncwire

@@ -4,7 +4,9 @@
 
 #include "support/ui/ListBoxes.h"
 #include "support/ui/UiTestMain.h"
+#include "support/ui/Widgets.h"
 
+#include <QAbstractProxyModel>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QLineEdit>
@@ -41,7 +43,7 @@ private slots:
     void popupMenuChangeFromCodeAndRange();
     void bevelButtonMenuPick();
     void bevelButtonWithoutMenuClicks();
-    void staticTextKeepsTextShowsLineBreaks();
+    void staticTextShowsLineBreaksAsPlainText();
     void captionsShowAmpersand();
     void defaultButtonTakesReturnLeftByTheField();
 
@@ -77,7 +79,9 @@ static bool showActive(QWidget& window)
 
 static QString shown(const EditField& field)
 {
-    return field.isMultiline() ? field.textEdit()->toPlainText() : field.lineEdit()->text();
+    if (const QPlainTextEdit* multi = testsupport::textEditOf(field))
+        return multi->toPlainText();
+    return testsupport::lineEditOf(field)->text();
 }
 
 void TestControls::editFieldKeepsExactText_data()
@@ -139,10 +143,10 @@ void TestControls::editFieldUserEditsUseTheFieldsLineEnd()
     EditField field(QStringLiteral("f"), &window, EditField::Lines::Multi);
     field.setText(before);
     QSignalSpy changes(&field, &EditField::TextChange);
-    field.textEdit()->moveCursor(QTextCursor::End);
-    QTest::keyClicks(field.textEdit(), QStringLiteral("x"));
-    QTest::keyClick(field.textEdit(), Qt::Key_Return);
-    QTest::keyClicks(field.textEdit(), QStringLiteral("y"));
+    testsupport::textEditOf(field)->moveCursor(QTextCursor::End);
+    QTest::keyClicks(testsupport::textEditOf(field), QStringLiteral("x"));
+    QTest::keyClick(testsupport::textEditOf(field), Qt::Key_Return);
+    QTest::keyClicks(testsupport::textEditOf(field), QStringLiteral("y"));
     QCOMPARE(field.text(), after);
     QCOMPARE(changes.count(), 3);
 }
@@ -167,12 +171,12 @@ void TestControls::editFieldSingleLineUserTyping()
     EditField field(QStringLiteral("item"), &window);
     field.setText(QStringLiteral("12"));
     QSignalSpy changes(&field, &EditField::TextChange);
-    field.lineEdit()->end(false);
-    QTest::keyClicks(field.lineEdit(), QStringLiteral("34"));
+    testsupport::lineEditOf(field)->end(false);
+    QTest::keyClicks(testsupport::lineEditOf(field), QStringLiteral("34"));
     QCOMPARE(field.text(), QStringLiteral("1234"));
     QCOMPARE(changes.count(), 2);
     field.setReadOnly(true);
-    QTest::keyClicks(field.lineEdit(), QStringLiteral("5"));
+    QTest::keyClicks(testsupport::lineEditOf(field), QStringLiteral("5"));
     QCOMPARE(field.text(), QStringLiteral("1234"));
 }
 
@@ -185,14 +189,14 @@ void TestControls::editFieldFocusEvents()
     QVERIFY(showActive(window));
     // Showing the window may already have put the focus into the first field.
     second.setFocus();
-    QTRY_VERIFY(second.lineEdit()->hasFocus());
-    QSignalSpy gotFirst(&first, &EditField::GotFocus);
+    QTRY_VERIFY(testsupport::lineEditOf(second)->hasFocus());
     QSignalSpy lostFirst(&first, &EditField::LostFocus);
     first.setFocus();
-    QTRY_COMPARE(gotFirst.count(), 1);
+    QTRY_VERIFY(testsupport::lineEditOf(first)->hasFocus());
+    QCOMPARE(lostFirst.count(), 0);
     second.setFocus();
     QTRY_COMPARE(lostFirst.count(), 1);
-    QVERIFY(second.lineEdit()->hasFocus());
+    QVERIFY(testsupport::lineEditOf(second)->hasFocus());
 }
 
 void TestControls::editFieldLostFocusOnlyWithinItsWindow()
@@ -205,7 +209,7 @@ void TestControls::editFieldLostFocusOnlyWithinItsWindow()
     next.move(0, 40);
     QVERIFY(showActive(window));
     field.setFocus();
-    QTRY_VERIFY(field.lineEdit()->hasFocus());
+    QTRY_VERIFY(testsupport::lineEditOf(field)->hasFocus());
     QSignalSpy lost(&field, &EditField::LostFocus);
 
     QWidget other;
@@ -234,10 +238,11 @@ void TestControls::editFieldTakesClicksAndTyping()
     EditField field(QStringLiteral("item"), &window, multi ? EditField::Lines::Multi : EditField::Lines::Single);
     field.move(0, 40);
     QVERIFY(showActive(window));
-    QWidget* inner = multi ? static_cast<QWidget*>(field.textEdit()) : static_cast<QWidget*>(field.lineEdit());
+    QWidget* inner = multi ? static_cast<QWidget*>(testsupport::textEditOf(field))
+                           : static_cast<QWidget*>(testsupport::lineEditOf(field));
     QVERIFY(inner->focusPolicy() & Qt::ClickFocus);
     QVERIFY(inner->focusPolicy() & Qt::TabFocus);
-    QWidget* target = multi ? field.textEdit()->viewport() : inner;
+    QWidget* target = multi ? testsupport::textEditOf(field)->viewport() : inner;
     QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(5, 5));
     QTRY_VERIFY(inner->hasFocus());
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("123"));
@@ -249,9 +254,9 @@ void TestControls::editFieldPasswordMasksButKeepsText()
     QWidget window;
     EditField field(QStringLiteral("passwd"), &window);
     field.setText(QStringLiteral("Secret"));
-    QCOMPARE(field.lineEdit()->echoMode(), QLineEdit::Normal);
+    QCOMPARE(testsupport::lineEditOf(field)->echoMode(), QLineEdit::Normal);
     field.setPassword(true);
-    QCOMPARE(field.lineEdit()->echoMode(), QLineEdit::Password);
+    QCOMPARE(testsupport::lineEditOf(field)->echoMode(), QLineEdit::Password);
     QCOMPARE(field.text(), QStringLiteral("Secret"));
 }
 
@@ -321,8 +326,8 @@ void TestControls::popupMenuChangeFromCodeAndRange()
     QCOMPARE(menu.listCount(), 3);
     menu.setListIndex(1);
     QCOMPARE(changes.count(), 1);
-    QCOMPARE(menu.text(), QStringLiteral("UK Pounds"));
-    menu.addRow(QStringLiteral("Australian Dollars"));
+    QCOMPARE(menu.currentText(), QStringLiteral("UK Pounds"));
+    menu.addRows({QStringLiteral("Australian Dollars")});
     QCOMPARE(menu.listIndex(), 1);
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, menu.setListIndex(4));
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, menu.setListIndex(-2));
@@ -369,12 +374,11 @@ void TestControls::bevelButtonWithoutMenuClicks()
     QCOMPARE(button.menuValue(), -1);
 }
 
-void TestControls::staticTextKeepsTextShowsLineBreaks()
+void TestControls::staticTextShowsLineBreaksAsPlainText()
 {
     QWidget window;
     StaticText label(QStringLiteral("StaticText1"), &window, QStringLiteral("Line one\rLine <b>two</b>"));
-    QCOMPARE(label.text(), QStringLiteral("Line one\rLine <b>two</b>"));
-    QCOMPARE(label.QLabel::text(), QStringLiteral("Line one\nLine <b>two</b>"));
+    QCOMPARE(label.text(), QStringLiteral("Line one\nLine <b>two</b>"));
     QCOMPARE(label.textFormat(), Qt::PlainText);
     label.setTextColor(QColor(0, 64, 128));
     QCOMPARE(label.palette().color(QPalette::WindowText), QColor(0, 64, 128));
@@ -391,7 +395,7 @@ void TestControls::captionsShowAmpersand()
     tabs.addPage(QStringLiteral("Time & Delay"));
     QCOMPARE(tabs.tabText(1), QStringLiteral("Time && Delay"));
     tabs.setValue(1);
-    QCOMPARE(tabs.value(), 1);
+    QCOMPARE(tabs.currentIndex(), 1);
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, tabs.setValue(2));
 }
 
@@ -410,12 +414,12 @@ void TestControls::defaultButtonTakesReturnLeftByTheField()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QSignalSpy okActions(&ok, &PushButton::Action);
     QSignalSpy cancelActions(&cancel, &PushButton::Action);
-    QTest::keyClick(line.lineEdit(), Qt::Key_Return);
+    QTest::keyClick(testsupport::lineEditOf(line), Qt::Key_Return);
     QCOMPARE(okActions.count(), 1);
-    QTest::keyClick(area.textEdit(), Qt::Key_Return); // a line break, not a press
+    QTest::keyClick(testsupport::textEditOf(area), Qt::Key_Return); // a line break, not a press
     QCOMPARE(okActions.count(), 1);
     QCOMPARE(area.text(), QStringLiteral("\r"));
-    QTest::keyClick(line.lineEdit(), Qt::Key_Escape); // no button answers Escape
+    QTest::keyClick(testsupport::lineEditOf(line), Qt::Key_Escape); // no button answers Escape
     QCOMPARE(cancelActions.count(), 0);
     QCOMPARE(okActions.count(), 1);
 }
@@ -451,13 +455,13 @@ static QStandardItemModel* tenColumnModel(QObject* parent, const QStringList& it
 }
 
 // The list over a table of ten columns, as the program gives it its entries; the rows go in through the
-// list.
+// model the list's view shows.
 static void fill(ListBox& list, const QStringList& items)
 {
     list.setHeadings(kHeadings);
     list.setModel(tenColumnModel(&list, {}));
     for (const QString& item : items)
-        list.addRow(tenCells(item));
+        testsupport::addListRow(list, tenCells(item));
 }
 
 void TestControls::listBoxHiddenCells()
@@ -466,57 +470,45 @@ void TestControls::listBoxHiddenCells()
     ListBox list(QStringLiteral("auctionlist"), &window);
     fill(list, {});
     QCOMPARE(list.columnCount(), 6);
-    list.addRow(QStringLiteral("1001"));
-    QCOMPARE(list.cell(0, 0), QStringLiteral("1001"));
-    QCOMPARE(list.cell(0, 5), QString());
-    QCOMPARE(list.cell(0, 9), QString());
-    list.setCell(0, 7, QStringLiteral("Bid Placed\nline two"));
-    list.setCell(0, 9, QStringLiteral("3"));
-    QCOMPARE(list.cell(0, 7), QStringLiteral("Bid Placed\nline two"));
-    QCOMPARE(list.cell(0, 9), QStringLiteral("3"));
+    testsupport::addListRow(list, {QStringLiteral("1001")});
+    QCOMPARE(testsupport::listCell(list, 0, 0), QStringLiteral("1001"));
+    QCOMPARE(testsupport::listCell(list, 0, 5), QString());
+    QCOMPARE(testsupport::listCell(list, 0, 9), QString());
+    testsupport::setListCell(list, 0, 7, QStringLiteral("Bid Placed\nline two"));
+    testsupport::setListCell(list, 0, 9, QStringLiteral("3"));
+    QCOMPARE(testsupport::listCell(list, 0, 7), QStringLiteral("Bid Placed\nline two"));
+    QCOMPARE(testsupport::listCell(list, 0, 9), QStringLiteral("3"));
     QCOMPARE(testsupport::listRowCells(list, 0).size(), 10);
-    QCOMPARE(list.cell(0, 12), QString());
-    list.addRow(tenCells(QStringLiteral("2002")));
-    QCOMPARE(list.cell(1, 8), QStringLiteral("false"));
+    QCOMPARE(testsupport::listCell(list, 0, 12), QString());
+    testsupport::addListRow(list, tenCells(QStringLiteral("2002")));
+    QCOMPARE(testsupport::listCell(list, 1, 8), QStringLiteral("false"));
     // Only the six headed columns are shown.
     for (int col = 0; col < 10; ++col)
-        QCOMPARE(list.view()->isColumnHidden(col), col >= 6);
-    QCOMPARE(list.view()->model()->data(list.view()->model()->index(1, 5)).toString(), QStringLiteral("20.00"));
+        QCOMPARE(testsupport::listView(list)->isColumnHidden(col), col >= 6);
+    QCOMPARE(testsupport::listView(list)->model()->data(testsupport::listView(list)->model()->index(1, 5)).toString(),
+             QStringLiteral("20.00"));
 }
 
-enum RangeOp { Read, Write, Select, Selected };
+enum RangeOp { Select, Selected };
 
 void TestControls::listBoxRangeChecksThrow_data()
 {
     QTest::addColumn<int>("op");
     QTest::addColumn<int>("row");
-    QTest::addColumn<int>("col");
-    QTest::newRow("read row -1") << int(Read) << -1 << 0;
-    QTest::newRow("read row = count") << int(Read) << 3 << 0;
-    QTest::newRow("read col -1") << int(Read) << 0 << -1;
-    QTest::newRow("write row = count") << int(Write) << 3 << 0;
-    QTest::newRow("write col -1") << int(Write) << 1 << -1;
-    QTest::newRow("select = count") << int(Select) << 3 << 0;
-    QTest::newRow("select -2") << int(Select) << -2 << 0;
-    QTest::newRow("selected -1") << int(Selected) << -1 << 0;
+    QTest::newRow("select = count") << int(Select) << 3;
+    QTest::newRow("select -2") << int(Select) << -2;
+    QTest::newRow("selected -1") << int(Selected) << -1;
 }
 
 void TestControls::listBoxRangeChecksThrow()
 {
     QFETCH(int, op);
     QFETCH(int, row);
-    QFETCH(int, col);
     QWidget window;
     ListBox list(QStringLiteral("auctionlist"), &window);
     fill(list, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
     list.setListIndex(1);
     switch (static_cast<RangeOp>(op)) {
-    case Read:
-        QVERIFY_THROWS_EXCEPTION(std::out_of_range, list.cell(row, col));
-        break;
-    case Write:
-        QVERIFY_THROWS_EXCEPTION(std::out_of_range, list.setCell(row, col, QStringLiteral("x")));
-        break;
     case Select:
         QVERIFY_THROWS_EXCEPTION(std::out_of_range, list.setListIndex(row));
         break;
@@ -536,18 +528,18 @@ void TestControls::listBoxRemoveRowShiftsRowsAndSelection()
     ListBox list(QStringLiteral("auctionlist"), &window);
     fill(list, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
     list.setListIndex(2);
-    list.model()->removeRow(1);
+    testsupport::listModel(list)->removeRow(1);
     QCOMPARE(list.rowCount(), 3);
-    QCOMPARE(list.cell(1, 0), QStringLiteral("c"));
-    QCOMPARE(list.cell(1, 9), QStringLiteral("0"));
-    QCOMPARE(list.cell(2, 0), QStringLiteral("d"));
+    QCOMPARE(testsupport::listCell(list, 1, 0), QStringLiteral("c"));
+    QCOMPARE(testsupport::listCell(list, 1, 9), QStringLiteral("0"));
+    QCOMPARE(testsupport::listCell(list, 2, 0), QStringLiteral("d"));
     QCOMPARE(list.listIndex(), 1);
-    list.model()->removeRow(1); // the selected row
+    testsupport::listModel(list)->removeRow(1); // the selected row
     QCOMPARE(list.listIndex(), -1);
-    QCOMPARE(list.cell(1, 0), QStringLiteral("d"));
-    list.model()->removeRows(0, list.rowCount());
+    QCOMPARE(testsupport::listCell(list, 1, 0), QStringLiteral("d"));
+    testsupport::listModel(list)->removeRows(0, list.rowCount());
     QCOMPARE(list.rowCount(), 0);
-    QVERIFY_THROWS_EXCEPTION(std::out_of_range, list.cell(0, 0));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, list.setListIndex(0));
 }
 
 void TestControls::listBoxSelection()
@@ -641,11 +633,11 @@ void TestControls::listBoxMouseClickAndDoubleClick()
     QSignalSpy doubles(&list, &ListBox::DoubleClick);
     const QRect cell = testsupport::listCellRect(list, 2, 1);
     QVERIFY(cell.isValid());
-    QTest::mouseClick(list.view()->viewport(), Qt::LeftButton, {}, cell.topLeft() + QPoint(5, 3));
+    QTest::mouseClick(testsupport::listView(list)->viewport(), Qt::LeftButton, {}, cell.topLeft() + QPoint(5, 3));
     QCOMPARE(calls.size(), 1);
     QCOMPARE(calls.first(), (QList<int>{2, 1, 5, 3}));
     QCOMPARE(list.listIndex(), 2);
-    QTest::mouseDClick(list.view()->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(testsupport::listView(list)->viewport(), Qt::LeftButton, {}, cell.center());
     QCOMPARE(doubles.count(), 1);
     QCOMPARE(list.listIndex(), 2);
 }
@@ -666,7 +658,7 @@ void TestControls::listBoxPaintHookPerShownCell()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     painted.clear();
-    list.view()->viewport()->grab();
+    testsupport::listView(list)->viewport()->grab();
     QSet<QPair<int, int>> expected;
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 6; ++col)
@@ -692,7 +684,7 @@ void TestControls::listBoxSelectionHighlightOverHookColour()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     list.setListIndex(1);
     const auto colourAt = [&](int row) {
-        const QImage image = list.view()->viewport()->grab().toImage();
+        const QImage image = testsupport::listView(list)->viewport()->grab().toImage();
         const QRect cell = testsupport::listCellRect(list, row, 1);
         return QColor(image.pixel(cell.right() - 3, cell.center().y()));
     };
@@ -735,7 +727,7 @@ void TestControls::listBoxCellWriteRedrawsRow()
     if (pastTheList)
         model->item(1, 7)->setText(QStringLiteral("Bid Placed"));
     else
-        list.setCell(1, 7, QStringLiteral("Bid Placed"));
+        testsupport::setListCell(list, 1, 7, QStringLiteral("Bid Placed"));
     QTRY_VERIFY(paintedRows.contains(1));
 }
 
@@ -750,17 +742,17 @@ void TestControls::listBoxColumnWidthsShareTheWidth()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const auto check = [&] {
-        const int total = list.view()->viewport()->width();
+        const int total = testsupport::listView(list)->viewport()->width();
         int sum = 0;
         for (int col = 0; col < 6; ++col)
-            sum += list.columnWidth(col);
+            sum += testsupport::listView(list)->columnWidth(col);
         QCOMPARE(sum, total);
-        QVERIFY(qAbs(list.columnWidth(1) - total * 42 / 100) <= 1);
-        QVERIFY(qAbs(list.columnWidth(4) - total * 4 / 100) <= 1);
+        QVERIFY(qAbs(testsupport::listView(list)->columnWidth(1) - total * 42 / 100) <= 1);
+        QVERIFY(qAbs(testsupport::listView(list)->columnWidth(4) - total * 4 / 100) <= 1);
     };
     check();
     list.resize(680, 300);
-    QTRY_VERIFY(list.view()->viewport()->width() > 600);
+    QTRY_VERIFY(testsupport::listView(list)->viewport()->width() > 600);
     check();
 }
 
@@ -833,12 +825,12 @@ void TestControls::listBoxShowsAnOutsideModel()
     list.setModel(model);
 
     // The list's headings and alignments over the model's first columns; the rest hidden.
-    QCOMPARE(list.model(), model);
+    QCOMPARE(qobject_cast<QAbstractProxyModel*>(testsupport::listModel(list))->sourceModel(), model);
     QCOMPARE(list.rowCount(), 2);
     QCOMPARE(list.columnCount(), 6);
-    const QAbstractItemModel* shown = list.view()->model();
+    const QAbstractItemModel* shown = testsupport::listView(list)->model();
     for (int col = 0; col < 10; ++col) {
-        QCOMPARE(list.view()->isColumnHidden(col), col >= 6);
+        QCOMPARE(testsupport::listView(list)->isColumnHidden(col), col >= 6);
         if (col < 6)
             QCOMPARE(shown->headerData(col, Qt::Horizontal).toString(), kHeadings.at(col));
     }
@@ -847,26 +839,22 @@ void TestControls::listBoxShowsAnOutsideModel()
     QCOMPARE(shown->index(1, 1).data().toString(), QStringLiteral("Title b"));
 
     // Rows and cells, hidden ones included, are the model's.
-    QCOMPARE(list.cell(1, 0), QStringLiteral("b"));
+    QCOMPARE(testsupport::listCell(list, 1, 0), QStringLiteral("b"));
     QCOMPARE(testsupport::listRowCells(list, 0), tenCells(QStringLiteral("a")));
-    list.setCell(0, 7, QStringLiteral("Bid Placed"));
+    testsupport::setListCell(list, 0, 7, QStringLiteral("Bid Placed"));
     QCOMPARE(model->item(0, 7)->text(), QStringLiteral("Bid Placed"));
-    list.addRow(tenCells(QStringLiteral("c")));
+    testsupport::addListRow(list, tenCells(QStringLiteral("c")));
     QCOMPARE(model->rowCount(), 3);
     QCOMPARE(model->item(2, 9)->text(), QStringLiteral("0"));
-    // A cell past the model's columns is not kept.
-    list.setCell(0, 12, QStringLiteral("x"));
-    QCOMPARE(list.cell(0, 12), QString());
-    QCOMPARE(model->columnCount(), 10);
-    QVERIFY_THROWS_EXCEPTION(std::out_of_range, list.cell(3, 0));
 
-    // Without a model the list has no rows and takes none.
+    // Without a model the list has no rows, also none the model it showed gains.
     list.setModel(nullptr);
-    QCOMPARE(list.model(), nullptr);
+    QCOMPARE(qobject_cast<QAbstractProxyModel*>(testsupport::listModel(list))->sourceModel(), nullptr);
     QCOMPARE(list.rowCount(), 0);
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, list.setListIndex(0));
-    QVERIFY_THROWS_EXCEPTION(std::logic_error, list.addRow(tenCells(QStringLiteral("d"))));
-    QCOMPARE(model->rowCount(), 3);
+    model->appendRow(new QStandardItem(QStringLiteral("d")));
+    QCOMPARE(list.rowCount(), 0);
+    QCOMPARE(testsupport::listModel(list)->rowCount(), 0);
 }
 
 void TestControls::listBoxFollowsRowsTheOutsideModelChanges()
@@ -883,7 +871,7 @@ void TestControls::listBoxFollowsRowsTheOutsideModelChanges()
     QCOMPARE(changes.count(), 1);
     model->removeRow(0); // a row above the selected one: the selection stays on its row
     QCOMPARE(list.listIndex(), 1);
-    QCOMPARE(list.cell(1, 0), QStringLiteral("c"));
+    QCOMPARE(testsupport::listCell(list, 1, 0), QStringLiteral("c"));
     model->removeRow(1); // the selected row itself: none is selected, no neighbour
     QCOMPARE(list.listIndex(), -1);
     list.setListIndex(1);

@@ -14,6 +14,7 @@
 #include "platform/HttpClient.h"
 #include "support/SavedPages.h"
 #include "support/ui/AppTestMain.h"
+#include "support/ui/EntryWindows.h"
 #include "support/ui/ListBoxes.h"
 #include "ui/controls/Controls.h"
 #include "ui/entrywindow/SnipeWindow.h"
@@ -124,7 +125,7 @@ private:
     void addRows()
     {
         for (const QStringList& row : {Row0, Row1, Row2})
-            m_main->auctionlist->addRow(row);
+            testsupport::addListRow(*m_main->auctionlist, row);
     }
     void openRow(int row)
     {
@@ -205,7 +206,7 @@ void EntryWindowTest::addFromTypedNumber()
 
     QCOMPARE(m_main->item->text(), QStringLiteral("110012345678"));
     QCOMPARE(m_main->bid->text(), QStringLiteral("25.50"));
-    SnipeWindow* window = existingSnipeWindow();
+    SnipeWindow* window = testsupport::openEntryWindow();
     QVERIFY(window && window->isVisible());
     QCOMPARE(window->editedRow(), -1);
     QCOMPARE(window->sitem->text(), QStringLiteral("110012345678"));
@@ -231,7 +232,7 @@ void EntryWindowTest::addFromTypedNumber()
     QCOMPARE(m_main->auctionlist->rowCount(), 1);
     QCOMPARE(rowAt(0), cells);
     QCOMPARE(listFile(), record(cells));
-    QVERIFY(!existingSnipeWindow());
+    QVERIFY(!testsupport::openEntryWindow());
 }
 
 void EntryWindowTest::addWithEmptyItemOpensWithoutFetch_data()
@@ -256,12 +257,12 @@ void EntryWindowTest::addWithEmptyItemOpensWithoutFetch()
     m_main->BevelButton2->click();
     QTEST(m_main->passwd->text(), "password");
     QTEST(m_main->passwd2->text(), "password2");
-    SnipeWindow* window = existingSnipeWindow();
+    SnipeWindow* window = testsupport::openEntryWindow();
     QVERIFY(window && window->isVisible());
     QCOMPARE(window->sitem->text(), QString());
     QCOMPARE(window->sbid->text(), QStringLiteral("9"));
-    QVERIFY(!window->itemFetch().busy());
-    QVERIFY(!window->itemFetch().pendingSite());
+    QVERIFY(!testsupport::itemFetchOf(*window).busy());
+    QVERIFY(!testsupport::itemFetchOf(*window).pendingSite());
 }
 
 void EntryWindowTest::drop_data()
@@ -319,7 +320,7 @@ void EntryWindowTest::drop()
     QCOMPARE(m_main->bid->text(), QStringLiteral("$ 5"));
     QCOMPARE(m_main->passwd->text(), QStringLiteral("Secret"));
 
-    SnipeWindow* window = existingSnipeWindow();
+    SnipeWindow* window = testsupport::openEntryWindow();
     QVERIFY(window && window->isVisible());
     QCOMPARE(window->editedRow(), -1);
     QCOMPARE(window->sitem->text(), item);
@@ -354,7 +355,7 @@ void EntryWindowTest::dropWithoutTextChangesNothing()
     m_main->Event_DropObject(&search, int(Qt::CopyAction));
 
     QCOMPARE(m_main->item->text(), QStringLiteral("77"));
-    QVERIFY(!existingSnipeWindow());
+    QVERIFY(!testsupport::openEntryWindow());
     QVERIFY(messages().isEmpty());
 }
 
@@ -430,9 +431,9 @@ void EntryWindowTest::newEntryCells()
     QFETCH(bool, motors);
     QFETCH(QStringList, cells);
 
-    m_main->auctionlist->addRow(Row0);
+    testsupport::addListRow(*m_main->auctionlist, Row0);
     m_main->BevelButton2->click(); // empty item: no fetch
-    SnipeWindow* window = existingSnipeWindow();
+    SnipeWindow* window = testsupport::openEntryWindow();
     QVERIFY(window);
     window->sitem->setText(item);
     window->sbid->setText(bid);
@@ -443,7 +444,7 @@ void EntryWindowTest::newEntryCells()
     window->setSiteAndCurrency(motors, currency);
     QTest::keyClick(window, Qt::Key_Return); // "OK" is the default button
 
-    QVERIFY(!existingSnipeWindow());
+    QVERIFY(!testsupport::openEntryWindow());
     QCOMPARE(m_main->auctionlist->rowCount(), 2);
     QCOMPARE(rowAt(0), Row0);
     QCOMPARE(rowAt(1), cells);
@@ -460,11 +461,11 @@ void EntryWindowTest::okWithEmptyItemRewritesTheFile()
     stale.close();
     m_main->auctionModel()->removeRows(0, m_main->auctionModel()->rowCount());
     m_main->BevelButton2->click();
-    existingSnipeWindow()->sbid->setText(QStringLiteral("5"));
-    existingSnipeWindow()->PushButton3->click();
+    testsupport::openEntryWindow()->sbid->setText(QStringLiteral("5"));
+    testsupport::openEntryWindow()->PushButton3->click();
     QCOMPARE(m_main->auctionlist->rowCount(), 0);
     QVERIFY(!QFile::exists(m_fixture.env->applicationPath(QStringLiteral("vantrel.data"))));
-    QVERIFY(!existingSnipeWindow());
+    QVERIFY(!testsupport::openEntryWindow());
 }
 
 void EntryWindowTest::okChecksItemAndBid_data()
@@ -531,7 +532,7 @@ void EntryWindowTest::okChecksItemAndBid()
         openRow(1);
     else
         m_main->BevelButton2->click(); // empty item: no fetch
-    SnipeWindow* window = existingSnipeWindow();
+    SnipeWindow* window = testsupport::openEntryWindow();
     QVERIFY(window);
     window->sitem->setText(item);
     window->sbid->setText(bid);
@@ -539,7 +540,7 @@ void EntryWindowTest::okChecksItemAndBid()
 
     if (!refusal.isEmpty()) {
         QCOMPARE(messages(), QStringList{refusal});
-        QCOMPARE(existingSnipeWindow(), window);
+        QCOMPARE(testsupport::openEntryWindow(), window);
         QVERIFY(window->isVisible());
         QCOMPARE(m_main->auctionlist->rowCount(), 3);
         QCOMPARE(rowAt(1), Row1);
@@ -554,7 +555,7 @@ void EntryWindowTest::okChecksItemAndBid()
     } else {
         QVERIFY(messages().isEmpty());
     }
-    QVERIFY(!existingSnipeWindow());
+    QVERIFY(!testsupport::openEntryWindow());
     QCOMPARE(m_main->auctionlist->rowCount(), edit ? 3 : 4);
     QCOMPARE(rowAt(row).at(ItemNumber), edit ? QStringLiteral("222") : QStringLiteral("5"));
     QCOMPARE(rowAt(row).at(BidLimit), storedBid);
@@ -580,10 +581,10 @@ void EntryWindowTest::doubleClickFillsTheWindow()
     addRows();
     // A window left open with pounds chosen: the row's combination comes in without a word.
     m_main->BevelButton2->click();
-    existingSnipeWindow()->currencypopup->setListIndex(1);
+    testsupport::openEntryWindow()->currencypopup->setListIndex(1);
     openRow(row);
 
-    SnipeWindow* window = existingSnipeWindow();
+    SnipeWindow* window = testsupport::openEntryWindow();
     QVERIFY(window && window->isVisible());
     const QStringList cells = testsupport::listRowCells(*m_main->auctionlist, row);
     QCOMPARE(window->editedRow(), row);
@@ -592,19 +593,19 @@ void EntryWindowTest::doubleClickFillsTheWindow()
     QCOMPARE(window->sprice->text(), cells.at(2));
     QCOMPARE(window->sends->text(), cells.at(3));
     QCOMPARE(window->sbid->text(), cells.at(5));
-    QTEST(window->stime->text(), "time");
-    QTEST(window->currencypopup->text(), "currency");
+    QTEST(window->stime->currentText(), "time");
+    QTEST(window->currencypopup->currentText(), "currency");
     QCOMPARE(window->autoradio->value(), motors);
     QCOMPARE(window->ebayradio->value(), !motors);
     QVERIFY(messages().isEmpty());
-    QVERIFY(!window->itemFetch().busy()); // editing fetches nothing
+    QVERIFY(!testsupport::itemFetchOf(*window).busy()); // editing fetches nothing
 }
 
 void EntryWindowTest::editInPlace()
 {
     addRows();
     openRow(1);
-    SnipeWindow* window = existingSnipeWindow();
+    SnipeWindow* window = testsupport::openEntryWindow();
     window->sitem->setText(QStringLiteral("22 29"));
     window->sbid->setText(QStringLiteral("$ 25"));
     window->sdescription->setText(QStringLiteral("Clock, walnut"));
@@ -620,7 +621,7 @@ void EntryWindowTest::editInPlace()
     QCOMPARE(rowAt(1), edited);
     QCOMPARE(rowAt(2), Row2);
     QCOMPARE(listFile(), record(Row0) + record(edited) + record(Row2));
-    QVERIFY(!existingSnipeWindow());
+    QVERIFY(!testsupport::openEntryWindow());
 }
 
 void EntryWindowTest::cancelWritesNothing_data()
@@ -635,7 +636,7 @@ void EntryWindowTest::cancelWritesNothing()
     QFETCH(bool, closeBox);
     addRows();
     openRow(1);
-    SnipeWindow* window = existingSnipeWindow();
+    SnipeWindow* window = testsupport::openEntryWindow();
     QCOMPARE(window->editedRow(), 1);
     window->sbid->setText(QStringLiteral("99"));
     window->sitem->setText(QStringLiteral("999"));
@@ -643,7 +644,7 @@ void EntryWindowTest::cancelWritesNothing()
         window->close();
     else
         window->PushButton2->click();
-    QVERIFY(!existingSnipeWindow());
+    QVERIFY(!testsupport::openEntryWindow());
     QCOMPARE(rowAt(1), Row1);
     QCOMPARE(listFile(), QStringLiteral("<no file>"));
 }
@@ -669,7 +670,7 @@ void EntryWindowTest::editedRowKnownByIdentity()
     openRow(1);
     m_main->auctionlist->setListIndex(removed);
     m_main->BevelButton3->click();
-    SnipeWindow* window = existingSnipeWindow();
+    SnipeWindow* window = testsupport::openEntryWindow();
     QVERIFY(window);
     window->sbid->setText(QStringLiteral("30"));
     window->PushButton3->click();
@@ -695,10 +696,10 @@ void EntryWindowTest::addToSnipeWhileEditingAppends()
 {
     addRows();
     openRow(1);
-    existingSnipeWindow()->stime->setListIndex(5);
+    testsupport::openEntryWindow()->stime->setListIndex(5);
     m_main->item->setText(QString());
     m_main->BevelButton2->click();
-    SnipeWindow* window = existingSnipeWindow();
+    SnipeWindow* window = testsupport::openEntryWindow();
     QCOMPARE(window->editedRow(), -1);
     QCOMPARE(window->stime->listIndex(), 5); // the bid time shown stays
     window->sitem->setText(QStringLiteral("444"));
@@ -713,11 +714,11 @@ void EntryWindowTest::freshWindowAfterClose()
 {
     addRows();
     openRow(2); // Motors, 5 minutes
-    existingSnipeWindow()->PushButton2->click();
+    testsupport::openEntryWindow()->PushButton2->click();
     m_main->BevelButton2->click();
-    SnipeWindow* window = existingSnipeWindow();
-    QCOMPARE(window->stime->text(), QStringLiteral("15 seconds"));
-    QCOMPARE(window->currencypopup->text(), QStringLiteral("US Dollars"));
+    SnipeWindow* window = testsupport::openEntryWindow();
+    QCOMPARE(window->stime->currentText(), QStringLiteral("15 seconds"));
+    QCOMPARE(window->currencypopup->currentText(), QStringLiteral("US Dollars"));
     QVERIFY(window->ebayradio->value());
     QVERIFY(!window->autoradio->value());
 }
@@ -818,7 +819,7 @@ void EntryWindowTest::itemNumberDigitsOnly()
     window.updatebutton->click();
     if (path.isEmpty()) {
         QCOMPARE(messages(), QStringList{entry::ItemNumberDigitsOnly});
-        QVERIFY(!window.itemFetch().busy());
+        QVERIFY(!testsupport::itemFetchOf(window).busy());
         QCOMPARE(window.sprice->text(), QString());
         return;
     }
@@ -868,7 +869,7 @@ void EntryWindowTest::unreadableEndTimeSaidAfterFetch()
     window.setSiteAndCurrency(motors, country);
     window.sitem->setText(QStringLiteral("123"));
     window.updatebutton->click();
-    QTRY_VERIFY(!window.itemFetch().pendingSite());
+    QTRY_VERIFY(!testsupport::itemFetchOf(window).pendingSite());
     QCOMPARE(window.sends->text(), ends);
     QCOMPARE(m_main->editfieldreceive->text(), QStringLiteral("Updating Item:123\r") + outcome);
     QVERIFY(messages().isEmpty());
@@ -918,12 +919,12 @@ void EntryWindowTest::readerChosenWhenSent()
     window.setSiteAndCurrency(true, 0);
     window.sitem->setText(QStringLiteral("456"));
     window.updatebutton->click();
-    QVERIFY(window.itemFetch().pendingSite() == core::Site::Motors);
+    QVERIFY(testsupport::itemFetchOf(window).pendingSite() == core::Site::Motors);
     window.ebayradio->click(); // before the reply arrives
     QTRY_VERIFY(fetched());
     QCOMPARE(window.sdescription->text(), QStringLiteral("1967 Ford Mustang Fastback &amp; Spare Parts"));
     QCOMPARE(window.sprice->text(), QStringLiteral("12500.00"));
-    QVERIFY(!window.itemFetch().pendingSite());
+    QVERIFY(!testsupport::itemFetchOf(window).pendingSite());
 }
 
 void EntryWindowTest::closingAbandonsTheRequest()
@@ -935,7 +936,7 @@ void EntryWindowTest::closingAbandonsTheRequest()
     first->sitem->setText(QStringLiteral("1"));
     first->updatebutton->click();
     first->PushButton2->click();
-    QVERIFY(!existingSnipeWindow());
+    QVERIFY(!testsupport::openEntryWindow());
     QTRY_VERIFY(first.isNull());
 
     // A new window's fetch, sent after the first: by its reply the first one's would have come too.
@@ -970,12 +971,12 @@ void EntryWindowTest::fetchInFlightFillsNoOtherEntry()
     QFETCH(QStringList, written);
 
     m_site.route("GET", "/itm/999", fakesite::Reply::html(itemPage(QStringLiteral("us_dagger.html"))));
-    m_main->auctionlist->addRow(Row0);
+    testsupport::addListRow(*m_main->auctionlist, Row0);
     m_main->item->setText(QStringLiteral("999"));
     m_main->bid->setText(QStringLiteral("5"));
     m_main->BevelButton2->click();
-    SnipeWindow* window = existingSnipeWindow();
-    QVERIFY(window && window->itemFetch().pendingSite());
+    SnipeWindow* window = testsupport::openEntryWindow();
+    QVERIFY(window && testsupport::itemFetchOf(*window).pendingSite());
 
     if (change == QLatin1String("double click")) {
         openRow(0);
@@ -986,11 +987,11 @@ void EntryWindowTest::fetchInFlightFillsNoOtherEntry()
     } else {
         window->sitem->setText(QStringLiteral("555"));
     }
-    QCOMPARE(existingSnipeWindow(), window);
+    QCOMPARE(testsupport::openEntryWindow(), window);
     // Pointed at another entry, the window has given up the request; a retyped number is not an entry.
-    QCOMPARE(window->itemFetch().busy(), change == QLatin1String("retype"));
+    QCOMPARE(testsupport::itemFetchOf(*window).busy(), change == QLatin1String("retype"));
     // A request still running ends with its reply; an abandoned one has ended already.
-    QTRY_VERIFY(!window->itemFetch().pendingSite());
+    QTRY_VERIFY(!testsupport::itemFetchOf(*window).pendingSite());
     if (change == QLatin1String("retype"))
         QCOMPARE(m_site.requests().size(), 1);
     QCOMPARE(window->sdescription->text(), written.at(ItemTitle));
@@ -1014,7 +1015,7 @@ void EntryWindowTest::noSiteNoRequest()
     m_main->editfieldreceive->setText(QStringLiteral("before"));
     window.updatebutton->click();
     QCOMPARE(m_main->editfieldreceive->text(), QString());
-    QVERIFY(!window.itemFetch().busy());
+    QVERIFY(!testsupport::itemFetchOf(window).busy());
     QVERIFY(messages().isEmpty());
 }
 
@@ -1049,7 +1050,7 @@ void EntryWindowTest::demoSetFillsEntries()
     m_main->item->setText(QStringLiteral("110012345678"));
     m_main->BevelButton2->click();
     QTRY_VERIFY(fetched());
-    SnipeWindow* window = existingSnipeWindow();
+    SnipeWindow* window = testsupport::openEntryWindow();
     QTEST(window->sdescription->text(), "title");
     QTEST(window->sprice->text(), "price");
     static const QRegularExpression endWords(
@@ -1113,20 +1114,20 @@ void EntryWindowTest::wholeTitleThroughOkAndRestart()
     m_main->item->setText(QStringLiteral("110012345678"));
     m_main->bid->setText(QStringLiteral("25.50"));
     m_main->BevelButton2->click();
-    SnipeWindow* window = existingSnipeWindow();
+    SnipeWindow* window = testsupport::openEntryWindow();
     QVERIFY(window);
     QTRY_VERIFY(fetched());
     QCOMPARE(window->sdescription->text(), title);
 
     window->PushButton3->click();
-    QCOMPARE(m_main->auctionlist->cell(0, ItemTitle), title);
+    QCOMPARE(testsupport::listCell(*m_main->auctionlist, 0, ItemTitle), title);
     QCOMPARE(listFile().section(QLatin1Char(','), 1, 1), title);
 
     destroyMainWindow();
     App().resetState();
     m_main = &mainWindow();
     QCOMPARE(m_main->auctionlist->rowCount(), 1);
-    QCOMPARE(m_main->auctionlist->cell(0, ItemTitle), title);
+    QCOMPARE(testsupport::listCell(*m_main->auctionlist, 0, ItemTitle), title);
 }
 
 VANTREL_APP_TEST_MAIN(EntryWindowTest)

@@ -68,7 +68,7 @@ void AuctionListTest::colouring()
     QFETCH(QString, price);
     QFETCH(QString, limit);
     QFETCH(bool, coloured);
-    m_window->auctionlist->addRow(row({.item = "1", .price = price, .limit = limit}));
+    testsupport::addListRow(*m_window->auctionlist, row({.item = "1", .price = price, .limit = limit}));
     for (int column = 0; column < 6; ++column) {
         QImage image(20, 10, QImage::Format_RGB32);
         image.fill(Qt::white);
@@ -86,7 +86,7 @@ void AuctionListTest::colouringOutsideTheRows()
     image.fill(Qt::white);
     QPainter painter(&image);
     QVERIFY(!m_window->auctionlist_CellBackgroundPaint(painter, 0, 0, image.rect())); // empty list
-    m_window->auctionlist->addRow(row({.item = "1", .price = "5", .limit = "1"}));
+    testsupport::addListRow(*m_window->auctionlist, row({.item = "1", .price = "5", .limit = "1"}));
     QVERIFY(!m_window->auctionlist_CellBackgroundPaint(painter, 1, 0, image.rect()));
     QVERIFY(!m_window->auctionlist_CellBackgroundPaint(painter, -1, 0, image.rect()));
     painter.end();
@@ -97,10 +97,10 @@ void AuctionListTest::colouringOnScreen()
 {
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
-    m_window->auctionlist->addRow(row({.item = "1", .price = "20.00", .limit = "10.00"}));
-    m_window->auctionlist->addRow(row({.item = "2", .price = "5.00", .limit = "10.00"}));
+    testsupport::addListRow(*m_window->auctionlist, row({.item = "1", .price = "20.00", .limit = "10.00"}));
+    testsupport::addListRow(*m_window->auctionlist, row({.item = "2", .price = "5.00", .limit = "10.00"}));
     auto colourAt = [this](int r) {
-        const QImage shot = m_window->auctionlist->view()->viewport()->grab().toImage();
+        const QImage shot = testsupport::listView(*m_window->auctionlist)->viewport()->grab().toImage();
         const QRect cell = testsupport::listCellRect(*m_window->auctionlist, r, 1);
         return QColor(shot.pixel(cell.right() - 2, cell.center().y()));
     };
@@ -145,14 +145,15 @@ void AuctionListTest::click()
     m_window->currencypopup->setListIndex(2);
     m_window->bid->setText("9.99");
     m_window->editfieldreceive->setText("previous");
-    m_window->auctionlist->addRow(row({.item = "111", .price = "1", .limit = "2"}));
-    m_window->auctionlist->addRow(
+    testsupport::addListRow(*m_window->auctionlist, row({.item = "111", .price = "1", .limit = "2"}));
+    testsupport::addListRow(
+        *m_window->auctionlist,
         row({.item = "222", .price = "1", .limit = "2", .status = status, .motors = motors, .currency = currency}));
     QVERIFY(testsupport::clickListCell(*m_window->auctionlist, 1, 3));
     QCOMPARE(m_window->auctionlist->listIndex(), 1);
     QCOMPARE(m_window->editfieldreceive->text(), status);
     QCOMPARE(m_window->item->text(), QStringLiteral("222"));
-    QTEST(m_window->currencypopup->text(), "shownCurrency");
+    QTEST(m_window->currencypopup->currentText(), "shownCurrency");
     QTEST(m_window->autoradio->value(), "motorsOn");
     QCOMPARE(m_window->ebayradio->value(), !m_window->autoradio->value());
     QCOMPARE(m_window->bid->text(), QStringLiteral("9.99"));
@@ -161,15 +162,15 @@ void AuctionListTest::click()
 
 void AuctionListTest::clickOnNonUsRowWhileMotorsIsOn()
 {
-    m_window->auctionlist->addRow(row({.item = "1", .price = "1", .limit = "2", .motors = "true"}));
-    m_window->auctionlist->addRow(row({.item = "2", .price = "1", .limit = "2", .currency = "1"}));
+    testsupport::addListRow(*m_window->auctionlist, row({.item = "1", .price = "1", .limit = "2", .motors = "true"}));
+    testsupport::addListRow(*m_window->auctionlist, row({.item = "2", .price = "1", .limit = "2", .currency = "1"}));
     QVERIFY(testsupport::clickListCell(*m_window->auctionlist, 0, 0));
     QVERIFY(m_window->autoradio->value());
     QVERIFY(testsupport::clickListCell(*m_window->auctionlist, 1, 0));
     QCOMPARE(m_fixture.env->messages.messages, QStringList{"Currently you can only bid eBay Motors in US Dollars"});
     QVERIFY(m_window->ebayradio->value());
     QVERIFY(!m_window->autoradio->value());
-    QCOMPARE(m_window->currencypopup->text(), QStringLiteral("UK Pounds"));
+    QCOMPARE(m_window->currencypopup->currentText(), QStringLiteral("UK Pounds"));
 }
 
 void AuctionListTest::clickOutsideTheRows()
@@ -186,7 +187,7 @@ void AuctionListTest::doubleClickOpensTheRowForEditing()
     QList<int> opened;
     const ScopedHook open(App(), &WindowHooks::openEntryForRow, [&opened](int r) { opened << r; });
     for (const char* item : {"1", "2", "3"})
-        m_window->auctionlist->addRow(row({.item = item, .price = "1", .limit = "2"}));
+        testsupport::addListRow(*m_window->auctionlist, row({.item = item, .price = "1", .limit = "2"}));
     m_window->auctionlist->setListIndex(2);
     emit m_window->auctionlist->DoubleClick();
     QCOMPARE(opened, QList<int>{2});
@@ -196,7 +197,7 @@ void AuctionListTest::doubleClickWithoutSelectionDoesNothing()
 {
     QList<int> opened;
     const ScopedHook open(App(), &WindowHooks::openEntryForRow, [&opened](int r) { opened << r; });
-    m_window->auctionlist->addRow(row({.item = "1", .price = "1", .limit = "2"}));
+    testsupport::addListRow(*m_window->auctionlist, row({.item = "1", .price = "1", .limit = "2"}));
     emit m_window->auctionlist->DoubleClick();
     QVERIFY(opened.isEmpty());
 }

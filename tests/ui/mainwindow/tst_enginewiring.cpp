@@ -10,6 +10,7 @@
 #include "core/AuctionList.h"
 #include "core/FileFormats.h"
 #include "core/bidding/BidConversation.h"
+#include "core/engines/Engines.h"
 #include "core/scheduler/Scheduler.h"
 #include "platform/ModeTimer.h"
 #include "platform/Platform.h"
@@ -17,6 +18,8 @@
 #include "support/LocalBidSite.h"
 #include "support/Ticks.h"
 #include "support/ui/AppTestMain.h"
+#include "support/ui/ListBoxes.h"
+#include "support/ui/Widgets.h"
 #include "ui/controls/Controls.h"
 
 using namespace schedtest;
@@ -57,8 +60,8 @@ private slots:
 
 private:
     MainWindow& window() { return mainWindow(); }
-    bidding::BidConversation& conversation() { return window().bidConversation(); }
-    QString cell(int row, int column) { return window().auctionlist->cell(row, column); }
+    bidding::BidConversation& conversation() { return App().engines().conversation(); }
+    QString cell(int row, int column) { return testsupport::listCell(*window().auctionlist, row, column); }
     int count(bool (*test)(const fakesite::Request&)) const { return countOf(m_site->requests(), test); }
     // One tick through the timer at `local`; no real tick comes behind the test's back after it.
     void tickAt(const QDateTime& local);
@@ -90,15 +93,15 @@ void EngineWiringTest::init()
 
 void EngineWiringTest::cleanup()
 {
-    if (MainWindow* main = existingMainWindow())
-        QTRY_VERIFY(!main->bidConversation().running());
+    if (existingMainWindow())
+        QTRY_VERIFY(!App().engines().conversation().running());
     m_fixture.finish();
 }
 
 void EngineWiringTest::tickAt(const QDateTime& local)
 {
     m_fixture.env->clock.setNow(local);
-    QCOMPARE(testticks::tickOnce(window().bidScheduler()), 1);
+    QCOMPARE(testticks::tickOnce(App().engines().scheduler()), 1);
     App().settings().autobid = false;
 }
 
@@ -120,7 +123,7 @@ void EngineWiringTest::aimAndHold()
 void EngineWiringTest::checkIndicator(const QString& text, const QColor& colour, bool armed)
 {
     QCOMPARE(window().tbid1status->text(), text);
-    QCOMPARE(window().tcolor1->fillColor(), colour);
+    QCOMPARE(testsupport::colourInTheMiddle(*window().tcolor1), colour);
     QCOMPARE(App().settings().tbidstatus, armed);
 }
 
@@ -133,13 +136,13 @@ void EngineWiringTest::openingSwitchesAutomaticBiddingOnAgain()
     MainWindow& opened = window();
     QVERIFY(opened.enableauto->value());
     QVERIFY(App().settings().autobid);
-    QCOMPARE(opened.bidScheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->mode(), 1);
+    QCOMPARE(App().engines().scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->mode(), 1);
     QCOMPARE(App().settings().autobcheck, QStringLiteral("1"));
 
     m_fixture.env->clock.setNow(at(18, 30, 3));
-    opened.bidScheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->fire();
-    QCOMPARE(opened.auctionlist->cell(0, SnipeDone), QStringLiteral("Y"));
-    QCOMPARE(opened.bidScheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->mode(), 1);
+    App().engines().scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->fire();
+    QCOMPARE(testsupport::listCell(*opened.auctionlist, 0, SnipeDone), QStringLiteral("Y"));
+    QCOMPARE(App().engines().scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->mode(), 1);
     opened.enableauto->setValue(false);
     QCOMPARE(App().settings().autobcheck, QStringLiteral("0"));
     QVERIFY(!App().settings().autobid);
@@ -195,8 +198,8 @@ void EngineWiringTest::switchShowsTheWarningAndTheColour()
 void EngineWiringTest::placeBidNowLetsTheHeldPageGo()
 {
     const QString other = QStringLiteral("120000000009");
-    window().auctionlist->addRow(row(itemA, endA));
-    window().auctionlist->addRow(row(other, QStringLiteral("Mar 14 2012 19:00:00")));
+    testsupport::addListRow(*window().auctionlist, row(itemA, endA));
+    testsupport::addListRow(*window().auctionlist, row(other, QStringLiteral("Mar 14 2012 19:00:00")));
     turboOn();
     aimAndHold();
 
@@ -223,7 +226,7 @@ void EngineWiringTest::placeBidNowLetsTheHeldPageGo()
 void EngineWiringTest::quitDuringABidSavesItOpen()
 {
     holdStage(*m_site, BidStage::SignInPage);
-    window().auctionlist->addRow(row(itemA, endA));
+    testsupport::addListRow(*window().auctionlist, row(itemA, endA));
     window().seconds->setText(QStringLiteral("2"));
     tickAt(at(18, 30, 3));
     QTRY_COMPARE(count(isSignInPage), 1);
@@ -242,7 +245,7 @@ void EngineWiringTest::quitDuringABidSavesItOpen()
 // no message box comes, and the next write that succeeds (Save) takes the note away.
 void EngineWiringTest::failedListWriteStaysInANoteOfItsOwn()
 {
-    window().auctionlist->addRow(row(itemA, endA));
+    testsupport::addListRow(*window().auctionlist, row(itemA, endA));
     window().seconds->setText(QStringLiteral("2"));
     QVERIFY(writeWholeFile(m_fixture.env->applicationPath(QStringLiteral("blocker")), QStringLiteral("x")));
     FixedFolders blocked(m_fixture.env->folders.preferencesFolder(),

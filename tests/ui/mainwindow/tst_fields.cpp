@@ -3,10 +3,12 @@
 #include <QTest>
 
 #include "core/bidding/BidConversation.h"
+#include "core/engines/Engines.h"
 #include "core/scheduler/Scheduler.h"
 #include "core/statussync/PriceSync.h"
 #include "platform/ModeTimer.h"
 #include "support/ui/AppTestMain.h"
+#include "support/ui/Widgets.h"
 #include "ui/controls/Controls.h"
 
 namespace {
@@ -96,9 +98,9 @@ void FieldsTest::leavingFieldsByFocus()
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
     m_window->activateWindow();
     m_window->item->setText(" 99");
-    m_window->item->lineEdit()->setFocus();
-    QTRY_VERIFY(m_window->item->lineEdit()->hasFocus());
-    m_window->bid->lineEdit()->setFocus();
+    testsupport::lineEditOf(*m_window->item)->setFocus();
+    QTRY_VERIFY(testsupport::lineEditOf(*m_window->item)->hasFocus());
+    testsupport::lineEditOf(*m_window->bid)->setFocus();
     QTRY_COMPARE(m_window->item->text(), QStringLiteral("99"));
 }
 
@@ -151,7 +153,7 @@ void FieldsTest::currencyOpensOnTheHomeSite()
 {
     destroyMainWindow();
     App().settings().country = 3;
-    QCOMPARE(mainWindow().currencypopup->text(), QStringLiteral("Australian Dollars"));
+    QCOMPARE(mainWindow().currencypopup->currentText(), QStringLiteral("Australian Dollars"));
 }
 
 void FieldsTest::leavingSecondPassword_data()
@@ -235,12 +237,12 @@ void FieldsTest::autoBidSwitch()
     m_window->enableauto->click();
     QVERIFY(App().settings().autobid);
     QCOMPARE(App().settings().autobcheck, QStringLiteral("1"));
-    QCOMPARE(m_window->bidScheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->mode(), 1);
-    QCOMPARE(m_window->bidScheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->period(), 1000);
+    QCOMPARE(App().engines().scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->mode(), 1);
+    QCOMPARE(App().engines().scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->period(), 1000);
     m_window->enableauto->click();
     QVERIFY(!App().settings().autobid);
     QCOMPARE(App().settings().autobcheck, QStringLiteral("0"));
-    QCOMPARE(m_window->bidScheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->mode(), 0);
+    QCOMPARE(App().engines().scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->mode(), 0);
 }
 
 void FieldsTest::audioWarning()

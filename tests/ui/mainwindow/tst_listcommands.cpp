@@ -8,6 +8,7 @@
 #include "core/entry/ItemAddresses.h"
 #include "support/ListRows.h"
 #include "support/ui/AppTestMain.h"
+#include "support/ui/ListBoxes.h"
 #include "ui/controls/Controls.h"
 #include "ui/entrywindow/SnipeWindow.h"
 #include "ui/windows/TipsWindow.h"
@@ -43,7 +44,7 @@ private:
     {
         MainWindow& main = mainWindow();
         for (const QStringList& cells : rows)
-            main.auctionlist->addRow(cells);
+            testsupport::addListRow(*main.auctionlist, cells);
         return main;
     }
     QStringList opened() const { return m_fixture.env->browser.addresses; }
@@ -83,10 +84,11 @@ void ListCommandsTest::remove()
 
     QStringList items;
     for (int r = 0; r < main.auctionlist->rowCount(); ++r)
-        items << main.auctionlist->cell(r, 0);
+        items << testsupport::listCell(*main.auctionlist, r, 0);
     QCOMPARE(items, left);
     if (selected == 2)
-        QCOMPARE(main.auctionlist->cell(2, 1), QStringLiteral("d")); // the rows after it moved up whole
+        QCOMPARE(testsupport::listCell(*main.auctionlist, 2, 1),
+                 QStringLiteral("d")); // the rows after it moved up whole
     // The removal reaches the file only with its next write.
     QFile in(path);
     QVERIFY(in.open(QIODevice::ReadOnly));

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "app/VantrelApp.h"
+#include "core/engines/Engines.h"
 #include "core/statussync/LoginCheck.h"
 #include "fakesite/FakeSite.h"
 #include "platform/HttpClient.h"
@@ -85,7 +86,7 @@ void LoginWireTest::checkSignInRequest(const Fields& fields)
 // The password must never travel in the clear.
 void LoginWireTest::loginClientIsTls()
 {
-    QCOMPARE(mainWindow().loginCheck()->findChild<HttpClient*>(QStringLiteral("httpverifylogin"))->kind(),
+    QCOMPARE(App().engines().loginCheck().findChild<HttpClient*>(QStringLiteral("httpverifylogin"))->kind(),
              HttpClient::Kind::Tls);
 }
 
@@ -131,8 +132,8 @@ void LoginWireTest::formOnTheWire()
     MainWindow& w = mainWindow();
     typeLogin(typed.at(0), typed.at(1), typed.at(2));
     QString progress;
-    connect(w.loginCheck()->findChild<HttpClient*>(QStringLiteral("httpverifylogin")), &HttpClient::Connected, this,
-            [&] { progress = w.loginStatus->text(); });
+    connect(App().engines().loginCheck().findChild<HttpClient*>(QStringLiteral("httpverifylogin")),
+            &HttpClient::Connected, this, [&] { progress = w.loginStatus->text(); });
 
     w.verifyloginbutton_Action();
     QCOMPARE((QStringList{w.login->text(), w.passwd->text(), w.passwd2->text()}), fields);
@@ -152,7 +153,7 @@ void LoginWireTest::passwordFieldsDiffer()
     QCOMPARE(w.editfieldreceive->text(), QStringLiteral("Problem with password fields - Please retype both passwords"));
     QCOMPARE(w.loginStatus->text(), QStringLiteral("Login verified"));
     QCOMPARE(w.passwd->text(), QStringLiteral("Secret"));
-    QVERIFY(!w.loginCheck()->findChild<HttpClient*>(QStringLiteral("httpverifylogin"))->busy());
+    QVERIFY(!App().engines().loginCheck().findChild<HttpClient*>(QStringLiteral("httpverifylogin"))->busy());
     QVERIFY(m_site.requests().isEmpty());
 }
 

@@ -15,6 +15,8 @@
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
 #include "support/ui/AppTestMain.h"
+#include "support/ui/ListBoxes.h"
+#include "support/ui/Widgets.h"
 #include "ui/AppMenuBar.h"
 #include "ui/controls/Controls.h"
 
@@ -51,10 +53,10 @@ void MainFormTest::accessorMakesOneHiddenWindow()
     MainWindow& first = mainWindow();
     QCOMPARE(&mainWindow(), &first);
     QVERIFY(!first.isVisible());
-    QCOMPARE(first.bidConversation().cookies().count(), 0);
-    QCOMPARE(first.priceSync()->position(), 0);
-    QVERIFY(!first.priceSync()->pending());
-    QVERIFY(first.bidConversation().heldPage().isEmpty());
+    QCOMPARE(App().engines().conversation().cookies().count(), 0);
+    QCOMPARE(App().engines().priceSync().position(), 0);
+    QVERIFY(!App().engines().priceSync().pending());
+    QVERIFY(App().engines().conversation().heldPage().isEmpty());
 }
 
 void MainFormTest::windowProperties()
@@ -150,20 +152,16 @@ void MainFormTest::controls()
     QWidget* control = found.first();
     QCOMPARE(QString::fromLatin1(control->metaObject()->className()), kind);
     QString shown;
-    if (auto* c = qobject_cast<CheckBox*>(control))
-        shown = c->caption();
-    else if (auto* r = qobject_cast<RadioButton*>(control))
-        shown = r->caption();
-    else if (auto* b = qobject_cast<BevelButton*>(control))
-        shown = b->caption();
-    else if (auto* p = qobject_cast<PushButton*>(control))
+    if (auto* p = qobject_cast<PushButton*>(control))
         shown = p->caption();
+    else if (auto* b = qobject_cast<QAbstractButton*>(control)) // check box, radio or bevel button
+        shown = testsupport::captionOf(*b);
     else if (auto* s = qobject_cast<StaticText*>(control))
         shown = s->text();
     else if (auto* g = qobject_cast<QGroupBox*>(control))
         shown = g->title();
     else if (auto* m = qobject_cast<PopupMenu*>(control))
-        shown = m->text();
+        shown = m->currentText();
     else if (auto* e = qobject_cast<EditField*>(control))
         shown = e->text();
     QCOMPARE(shown, caption);
@@ -176,7 +174,7 @@ void MainFormTest::startState()
     for (int page = 0; page < window.mainTabPanel->count(); ++page)
         tabs << window.mainTabPanel->tabText(page).replace("&&", "&");
     QCOMPARE(tabs, QStringList({"Status", "Login", "Time & Delay", "Turbo"}));
-    QCOMPARE(window.mainTabPanel->value(), 0);
+    QCOMPARE(window.mainTabPanel->currentIndex(), 0);
     QVERIFY(window.ebayradio->value());
     QVERIFY(!window.autoradio->value());
     QCOMPARE(window.currencypopup->listCount(), 4);
@@ -185,29 +183,40 @@ void MainFormTest::startState()
     QCOMPARE(window.syncmenu->toolTip(), QStringLiteral("You should leave to manual when you need to snipe fast."));
     QCOMPARE(window.verifyloginbutton->toolTip(), QStringLiteral("Use this button to verify login information"));
     QVERIFY(!window.audiowarn->value() && !window.enableauto->value() && !window.tbidenable->value());
-    QCOMPARE(window.tcolor1->fillColor(), QColor(Qt::black));
+    QCOMPARE(testsupport::colourInTheMiddle(*window.tcolor1), QColor(Qt::black));
     QCOMPARE(window.tbid1status->palette().color(QPalette::WindowText), QColor(Qt::black));
     QCOMPARE(window.lastsyncfield->palette().color(QPalette::WindowText), QColor(0, 64, 128));
     QVERIFY(window.newtimesync->value());
     QVERIFY(window.newtimesync->isHidden());
     QVERIFY(!window.newtimesync->isEnabled());
     // Masked password fields; the status fields are read-only, the login result is not.
-    QCOMPARE(window.passwd->lineEdit()->echoMode(), QLineEdit::Password);
-    QCOMPARE(window.passwd2->lineEdit()->echoMode(), QLineEdit::Password);
-    QCOMPARE(window.login->lineEdit()->echoMode(), QLineEdit::Normal);
-    QVERIFY(window.editfieldreceive->isReadOnly() && window.editfieldreceive->isMultiline());
-    QVERIFY(window.timeDelayStatus->isReadOnly() && window.timeDelayStatus->isMultiline());
-    QVERIFY(!window.loginStatus->isReadOnly());
-    QCOMPARE(window.auctionlist->headings(), QStringList({"Item Number", "Title", "Price", "Ends", "C", "Bid"}));
-    QCOMPARE(window.auctionlist->columnWidths(), QStringLiteral("16%,42%,9%,20%,4%,9%"));
+    QCOMPARE(testsupport::lineEditOf(*window.passwd)->echoMode(), QLineEdit::Password);
+    QCOMPARE(testsupport::lineEditOf(*window.passwd2)->echoMode(), QLineEdit::Password);
+    QCOMPARE(testsupport::lineEditOf(*window.login)->echoMode(), QLineEdit::Normal);
+    QVERIFY(testsupport::isReadOnly(*window.editfieldreceive) && testsupport::textEditOf(*window.editfieldreceive));
+    QVERIFY(testsupport::isReadOnly(*window.timeDelayStatus) && testsupport::textEditOf(*window.timeDelayStatus));
+    QVERIFY(!testsupport::isReadOnly(*window.loginStatus));
+    QCOMPARE(testsupport::listHeadings(*window.auctionlist),
+             QStringList({"Item Number", "Title", "Price", "Ends", "C", "Bid"}));
     QCOMPARE(window.auctionlist->rowCount(), 0);
-    window.auctionlist->addRow(QStringLiteral("1")); // a row shows its "C" cell centred
-    QCOMPARE(window.auctionlist->view()->model()->index(0, 4).data(Qt::TextAlignmentRole).value<Qt::Alignment>() &
-                 Qt::AlignHorizontal_Mask,
-             Qt::AlignHCenter);
-    QCOMPARE(window.searchbutton->hasMenu(), true);
-    QCOMPARE(window.BevelButton6->hasMenu(), true);
+    testsupport::addListRow(*window.auctionlist, {QStringLiteral("1")}); // a row shows its "C" cell centred
+    QCOMPARE(
+        testsupport::listModel(*window.auctionlist)->index(0, 4).data(Qt::TextAlignmentRole).value<Qt::Alignment>() &
+            Qt::AlignHorizontal_Mask,
+        Qt::AlignHCenter);
+    QVERIFY(window.searchbutton->menu());
+    QVERIFY(window.BevelButton6->menu());
     QCOMPARE(window.etime->font().family(), QStringLiteral("Courier"));
+
+    // The shown columns share the list's width: 16%, 42%, 9%, 20%, 4% and 9%.
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QTreeView* view = testsupport::listView(*window.auctionlist);
+    const int total = view->viewport()->width();
+    QVERIFY(total > 100);
+    const int shares[] = {16, 42, 9, 20, 4, 9};
+    for (int col = 0; col < 6; ++col)
+        QVERIFY2(qAbs(view->columnWidth(col) - total * shares[col] / 100.0) <= 1.0, qPrintable(QString::number(col)));
 }
 
 void MainFormTest::timers_data()
@@ -384,9 +393,9 @@ void MainFormTest::editCommandsActOnTheFocusedField()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.activateWindow();
     window.item->setText("12345");
-    window.item->lineEdit()->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), window.item->lineEdit());
-    window.item->lineEdit()->selectAll();
+    testsupport::lineEditOf(*window.item)->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), testsupport::lineEditOf(*window.item));
+    testsupport::lineEditOf(*window.item)->selectAll();
     Menu().updateEditItems();
     QVERIFY(Menu().item("EditCopy")->isEnabled());
     Menu().item("EditCut")->trigger();
@@ -394,7 +403,7 @@ void MainFormTest::editCommandsActOnTheFocusedField()
     Menu().item("EditPaste")->trigger();
     Menu().item("EditPaste")->trigger();
     QCOMPARE(window.item->text(), QStringLiteral("1234512345"));
-    window.item->lineEdit()->selectAll();
+    testsupport::lineEditOf(*window.item)->selectAll();
     Menu().item("EditClear")->trigger();
     QCOMPARE(window.item->text(), QString());
     Menu().item("EditUndo")->trigger();

@@ -8,12 +8,14 @@
 
 #include "core/PasswordKeeper.h"
 #include "core/bidding/BidConversation.h"
+#include "core/engines/Engines.h"
 #include "core/scheduler/ClockWatch.h"
 #include "core/scheduler/Scheduler.h"
 #include "core/statussync/PriceSync.h"
 #include "platform/ModeTimer.h"
 #include "platform/Platform.h"
 #include "support/ui/AppTestMain.h"
+#include "support/ui/ListBoxes.h"
 #include "ui/controls/Controls.h"
 
 namespace {
@@ -124,17 +126,17 @@ void OpenCloseTest::openingRestoresTheSettings()
     QCOMPARE(App().settings().autobid, autoBid);
     if (autoBid)
         QCOMPARE(App().settings().autobcheck, QStringLiteral("1"));
-    QTEST(window.bidScheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->mode(), "autobidMode");
-    QCOMPARE(window.bidScheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->period(), 1000);
+    QTEST(App().engines().scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->mode(), "autobidMode");
+    QCOMPARE(App().engines().scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->period(), 1000);
     QCOMPARE(window.audiowarn->value(), audio);
     QCOMPARE(App().settings().audiowarn, QString(audio ? "1" : "0"));
-    QTEST(window.syncmenu->text(), "interval");
+    QTEST(window.syncmenu->currentText(), "interval");
     QCOMPARE(App().settings().syncindex, QString::number(window.syncmenu->listIndex()));
-    QTEST(window.priceSync()->intervalTimer()->mode(), "syncMode");
-    QTEST(window.priceSync()->intervalTimer()->period(), "syncPeriod");
-    QTEST(window.currencypopup->text(), "currency");
+    QTEST(App().engines().priceSync().intervalTimer()->mode(), "syncMode");
+    QTEST(App().engines().priceSync().intervalTimer()->period(), "syncPeriod");
+    QTEST(window.currencypopup->currentText(), "currency");
     QVERIFY(window.ebayradio->value());
-    QCOMPARE(window.bidConversation().cookies().count(), 0);
+    QCOMPARE(App().engines().conversation().cookies().count(), 0);
     QVERIFY(window.acceptDrops());
 }
 
@@ -164,9 +166,9 @@ void OpenCloseTest::frameOnNoScreenComesBack()
 void OpenCloseTest::saveWritesBothFiles()
 {
     MainWindow& window = m_fixture.openMainWindow("me,,1,2,1,3,1,60,70,700,480,1,2,1,0,1");
-    window.auctionlist->addRow(QStringList{"1", "Lamp, brass", "1,250.00", "Mar 1 2026 10:00:00", "N", "2,000.00", "2",
-                                           "line\nfeed", "false", "2"});
-    window.auctionlist->addRow(QStringList{"2"});
+    testsupport::addListRow(*window.auctionlist, QStringList{"1", "Lamp, brass", "1,250.00", "Mar 1 2026 10:00:00", "N",
+                                                             "2,000.00", "2", "line\nfeed", "false", "2"});
+    testsupport::addListRow(*window.auctionlist, QStringList{"2"});
     window.login->setText("new,me");
     window.PushButton9_Action();
     QCOMPARE(window.editfieldreceive->text(), QStringLiteral("**Save Successful**"));
@@ -256,7 +258,7 @@ void OpenCloseTest::listFileThatGivesNoRowsIsSetAsideAtTheFirstSave()
     if (!earlierAside.isEmpty())
         QVERIFY(writeBytes(firstAside, earlierAside));
     MainWindow& window = m_fixture.openMainWindow("me,,,,0,0,0,50,40,641,500,0,0,1,1,1");
-    window.auctionlist->addRow(QStringList{"9", "New"});
+    testsupport::addListRow(*window.auctionlist, QStringList{"9", "New"});
     window.PushButton9_Action();
     QCOMPARE(window.editfieldreceive->text(), QStringLiteral("**Save Successful**"));
     QCOMPARE(m_fixture.listFile(), QStringLiteral("9,New,,,,,,,,,\r"));
@@ -281,7 +283,7 @@ void OpenCloseTest::listFileThatGivesNoRowsIsSetAsideAtTheFirstSave()
 void OpenCloseTest::saveWhenPrefsCannotBeWritten()
 {
     MainWindow& window = m_fixture.openMainWindow("me,,,,0,0,0,50,40,641,500,0,0,1,1,1");
-    window.auctionlist->addRow(QStringList{"5"});
+    testsupport::addListRow(*window.auctionlist, QStringList{"5"});
     window.editfieldreceive->setText("earlier");
     // Tests run as root, where permissions stop nothing: a folder below a plain file cannot be made.
     QVERIFY(writeWholeFile(m_fixture.env->preferencesPath("blocker"), "x"));
@@ -298,7 +300,7 @@ void OpenCloseTest::saveWhenPrefsCannotBeWritten()
 void OpenCloseTest::saveWhenListCannotBeWritten()
 {
     MainWindow& window = m_fixture.openMainWindow("me,,,,0,0,0,50,40,641,500,0,0,1,1,1");
-    window.auctionlist->addRow(QStringList{"5"});
+    testsupport::addListRow(*window.auctionlist, QStringList{"5"});
     window.editfieldreceive->setText("earlier");
     window.hours->setText("4");
     QVERIFY(writeWholeFile(m_fixture.env->applicationPath("blocker"), "x"));
@@ -376,7 +378,7 @@ void OpenCloseTest::clockOffsetOfTheHours()
 
     window.editfieldreceive->setText(QString());
     m_fixture.env->clock.setUtcOffsetSeconds(0); // daylight saving ends
-    window.bidScheduler().clockWatch().timer()->fire();
+    App().engines().scheduler().clockWatch().timer()->fire();
     QCOMPARE(statusText(), QString(scheduler::ClockChanged));
 
     window.hours->setText(QStringLiteral("-7"));

@@ -4,6 +4,7 @@
 #include "support/ui/BidWindow.h"
 
 #include "core/FileFormats.h"
+#include "core/engines/Engines.h"
 #include "core/scheduler/Scheduler.h"
 #include "core/statussync/LoginCheck.h"
 #include "core/statussync/PostBidReader.h"
@@ -14,6 +15,7 @@
 #include "support/Ticks.h"
 #include "support/ui/AppTestMain.h"
 #include "support/ui/ListBoxes.h"
+#include "support/ui/Widgets.h"
 #include "ui/windows/DebugWindow.h"
 #include "ui/windows/PrefsWindow.h"
 
@@ -174,14 +176,14 @@ void PlaceBidNowTest::placesBidOnEachSite()
     App().settings().idlowercase = true;
     App().settings().passwordlowercase = true;
     MainWindow& window = prepareWindow(site);
-    window.auctionlist->addRow(row(Item));
-    window.auctionlist->addRow(row(OtherItem));
-    ResultSpy result(window.bidConversation());
+    testsupport::addListRow(*window.auctionlist, row(Item));
+    testsupport::addListRow(*window.auctionlist, row(OtherItem));
+    ResultSpy result(App().engines().conversation());
     window.BevelButton1->click();
 
     QVERIFY(result.wait());
     QCOMPARE(window.editfieldreceive->text(), QStringLiteral("Bid Placed"));
-    QCOMPARE(window.auctionlist->cell(0, BidStatus), QStringLiteral("Bid Placed"));
+    QCOMPARE(testsupport::listCell(*window.auctionlist, 0, BidStatus), QStringLiteral("Bid Placed"));
     QVERIFY(waitForRequests(m_site, 6));
     const QList<Request> requests = m_site.requests();
     QCOMPARE(requests.size(), 6);
@@ -233,15 +235,15 @@ void PlaceBidNowTest::placesBidOnEachSite()
     QCOMPARE(itemPage.site, server);
     QCOMPARE(QString::fromUtf8(itemPage.path), fill(itemPagePath, bidHost));
 
-    QCOMPARE(window.auctionlist->cell(1, BidStatus), QStringLiteral("old"));
-    QCOMPARE(core::motorsText(window.bidConversation().site()),
+    QCOMPARE(testsupport::listCell(*window.auctionlist, 1, BidStatus), QStringLiteral("old"));
+    QCOMPARE(core::motorsText(App().engines().conversation().site()),
              site == Site::Motors ? QStringLiteral("true") : QStringLiteral("false"));
-    QCOMPARE(window.bidConversation().order().currency, currency);
+    QCOMPARE(App().engines().conversation().order().currency, currency);
     QCOMPARE(App().settings().biddingengine, 0);
-    const auto& bid = window.bidConversation();
+    const auto& bid = App().engines().conversation();
     QVERIFY(!bid.busy());
     // The item page is read for this bid.
-    const statussync::PostBidOrder read = window.postBidReader()->order();
+    const statussync::PostBidOrder read = App().engines().postBidReader().order();
     QCOMPARE(read.itemNumber, Item);
     QCOMPARE(read.whatType, core::motorsText(site));
     QCOMPARE(read.whatDollar, currency);
@@ -304,14 +306,14 @@ void PlaceBidNowTest::signInOptions()
     window.login->setText(login);
     window.passwd->setText(password);
     window.passwd2->setText(password);
-    ResultSpy result(window.bidConversation());
+    ResultSpy result(App().engines().conversation());
     if (viaButton) {
         window.BevelButton1->click();
     } else {
         bidding::BidRequest order = orderFor(Site::US);
         order.login = window.login->text();
         order.password = window.passwd->text();
-        QCOMPARE(window.bidConversation().startBid(order), bidding::StartResult::Started);
+        QCOMPARE(App().engines().conversation().startBid(order), bidding::StartResult::Started);
     }
 
     QVERIFY(result.wait());
@@ -357,11 +359,11 @@ void PlaceBidNowTest::inputsAreTidiedAndRead()
 
     scriptConversation(m_site, Site::US, confirmationPageFor(Site::US));
     MainWindow& window = prepareWindow(Site::US, typedItem, typedBid);
-    ResultSpy result(window.bidConversation());
+    ResultSpy result(App().engines().conversation());
     window.BevelButton1->click();
     QCOMPARE(window.item->text(), itemField);
     QCOMPARE(window.bid->text(), bidField);
-    QCOMPARE(window.bidConversation().order().bidLimit, maxbid);
+    QCOMPARE(App().engines().conversation().order().bidLimit, maxbid);
     QVERIFY(result.wait());
     QVERIFY(m_site.requests().at(0).path.endsWith("&item=" + Item.toUtf8() + "&maxbid=" + maxbid.toUtf8()));
 }
@@ -405,10 +407,10 @@ void PlaceBidNowTest::startsNothing()
     window.editfieldreceive->setText(QStringLiteral("before"));
     window.mainTabPanel->setValue(2);
     window.BevelButton1->click();
-    QCOMPARE(window.mainTabPanel->value(), 0);
+    QCOMPARE(window.mainTabPanel->currentIndex(), 0);
     QCOMPARE(window.editfieldreceive->text(), status);
-    QVERIFY(!stageClient(window.bidConversation(), "stage1socket")->busy());
-    QVERIFY(!window.bidConversation().busy());
+    QVERIFY(!stageClient(App().engines().conversation(), "stage1socket")->busy());
+    QVERIFY(!App().engines().conversation().busy());
 }
 
 void PlaceBidNowTest::refusesWhatCannotGoOnTheWire_data()
@@ -439,47 +441,47 @@ void PlaceBidNowTest::refusesWhatCannotGoOnTheWire()
     QFETCH(QString, status);
 
     MainWindow& window = prepareWindow(Site::US, typedItem, typedBid);
-    window.auctionlist->addRow(row(window.item->text()));
+    testsupport::addListRow(*window.auctionlist, row(window.item->text()));
     window.BevelButton1->click();
     QCOMPARE(window.editfieldreceive->text(), status);
-    QCOMPARE(window.auctionlist->cell(0, BidStatus), sanitiseCell(BidStatus, status));
-    QVERIFY(!stageClient(window.bidConversation(), "stage1socket")->busy());
-    QVERIFY(!window.bidConversation().busy());
+    QCOMPARE(testsupport::listCell(*window.auctionlist, 0, BidStatus), sanitiseCell(BidStatus, status));
+    QVERIFY(!stageClient(App().engines().conversation(), "stage1socket")->busy());
+    QVERIFY(!App().engines().conversation().busy());
 }
 
 void PlaceBidNowTest::noSiteForTheChoiceIsSaid()
 {
     MainWindow& window = prepareWindow(Site::Motors);
     App().settings().country = 2;
-    window.auctionlist->addRow(row(Item));
+    testsupport::addListRow(*window.auctionlist, row(Item));
     window.BevelButton1->click();
     QCOMPARE(window.editfieldreceive->text(), QString(bidding::texts::NoSiteChoice));
-    QCOMPARE(window.auctionlist->cell(0, BidStatus), QString(bidding::texts::NoSiteChoice));
-    QVERIFY(!stageClient(window.bidConversation(), "stage1socket")->busy());
-    QVERIFY(!window.bidConversation().busy());
+    QCOMPARE(testsupport::listCell(*window.auctionlist, 0, BidStatus), QString(bidding::texts::NoSiteChoice));
+    QVERIFY(!stageClient(App().engines().conversation(), "stage1socket")->busy());
+    QVERIFY(!App().engines().conversation().busy());
 }
 
 void PlaceBidNowTest::pressDuringABidStartsNothing()
 {
     scriptConversation(m_site, Site::US, confirmationPageFor(Site::US));
     MainWindow& window = prepareWindow(Site::US);
-    window.auctionlist->addRow(row(Item));
-    window.auctionlist->addRow(row(OtherItem));
-    ResultSpy result(window.bidConversation());
+    testsupport::addListRow(*window.auctionlist, row(Item));
+    testsupport::addListRow(*window.auctionlist, row(OtherItem));
+    ResultSpy result(App().engines().conversation());
     window.BevelButton1->click();
-    QVERIFY(window.bidConversation().running());
+    QVERIFY(App().engines().conversation().running());
 
     window.item->setText(OtherItem);
     window.passwd->setText(QStringLiteral("Typed Again"));
     window.BevelButton1->click();
     QCOMPARE(window.editfieldreceive->text(), QString(bidding::texts::AlreadyBidding));
     QCOMPARE(window.passwd->text(), QStringLiteral("Typed Again"));
-    QCOMPARE(window.bidConversation().order().itemNumber, Item);
+    QCOMPARE(App().engines().conversation().order().itemNumber, Item);
 
     QVERIFY(result.wait());
     QCOMPARE(window.editfieldreceive->text(), QStringLiteral("Bid Placed"));
-    QCOMPARE(window.auctionlist->cell(0, BidStatus), QStringLiteral("Bid Placed"));
-    QCOMPARE(window.auctionlist->cell(1, BidStatus), QStringLiteral("old"));
+    QCOMPARE(testsupport::listCell(*window.auctionlist, 0, BidStatus), QStringLiteral("Bid Placed"));
+    QCOMPARE(testsupport::listCell(*window.auctionlist, 1, BidStatus), QStringLiteral("old"));
     int bidPages = 0;
     for (const Request& request : m_site.requests())
         bidPages += request.path.contains("MfcISAPICommand=MakeBid") ? 1 : 0;
@@ -491,14 +493,14 @@ void PlaceBidNowTest::turboBidOnDoesNotHoldThePress()
     scriptConversation(m_site, Site::US, confirmationPageFor(Site::US));
     App().settings().tbid = true;
     MainWindow& window = prepareWindow(Site::US);
-    ResultSpy result(window.bidConversation());
+    ResultSpy result(App().engines().conversation());
     window.BevelButton1->click();
     QVERIFY(result.wait());
     QCOMPARE(window.editfieldreceive->text(), QStringLiteral("Bid Placed"));
-    QVERIFY(window.bidConversation().heldPage().isEmpty());
-    QVERIFY(!window.bidConversation().holding());
+    QVERIFY(App().engines().conversation().heldPage().isEmpty());
+    QVERIFY(!App().engines().conversation().holding());
     QCOMPARE(window.tbid1status->text(), QStringLiteral("-"));
-    QCOMPARE(window.tcolor1->fillColor(), QColor(0, 255, 0));
+    QCOMPARE(testsupport::colourInTheMiddle(*window.tcolor1), QColor(0, 255, 0));
 }
 
 void PlaceBidNowTest::emptyPasswordSendsNothing_data()
@@ -520,7 +522,7 @@ void PlaceBidNowTest::emptyPasswordSendsNothing()
     window.passwd2->setText(QString());
     QStringList entry = row(Item);
     entry[EndTime] = QStringLiteral("Mar 14 2012 18:30:20");
-    window.auctionlist->addRow(entry);
+    testsupport::addListRow(*window.auctionlist, entry);
     window.syncmenu->setListIndex(1);
     window.editfieldreceive->setText(QStringLiteral("before"));
     window.loginStatus->setText(QStringLiteral("before"));
@@ -530,14 +532,14 @@ void PlaceBidNowTest::emptyPasswordSendsNothing()
     } else if (start == QLatin1String("tick")) {
         m_fixture.env->clock.setNow(QDateTime(QDate(2012, 3, 14), QTime(18, 30, 5)));
         window.seconds->setText(QStringLiteral("2"));
-        testticks::tickOnce(window.bidScheduler());
+        testticks::tickOnce(App().engines().scheduler());
         App().settings().autobid = false;
     } else {
         window.verifyloginbutton_Action();
     }
-    QVERIFY(!window.bidConversation().busy());
-    QVERIFY(!stageClient(window.bidConversation(), "stage1socket")->busy());
-    QVERIFY(!window.loginCheck()->findChild<HttpClient*>(QStringLiteral("httpverifylogin"))->busy());
+    QVERIFY(!App().engines().conversation().busy());
+    QVERIFY(!stageClient(App().engines().conversation(), "stage1socket")->busy());
+    QVERIFY(!App().engines().loginCheck().findChild<HttpClient*>(QStringLiteral("httpverifylogin"))->busy());
     QTest::qWait(0); // an error of an empty address would come queued
     QVERIFY(m_site.requests().isEmpty());
     if (start == QLatin1String("login")) {
@@ -545,8 +547,8 @@ void PlaceBidNowTest::emptyPasswordSendsNothing()
         return;
     }
     QCOMPARE(window.editfieldreceive->text(), QString(bidding::texts::NoPassword));
-    QCOMPARE(window.auctionlist->cell(0, BidStatus), QString(bidding::texts::NoPassword));
-    QCOMPARE(window.priceSync()->intervalTimer()->mode(), 2);
+    QCOMPARE(testsupport::listCell(*window.auctionlist, 0, BidStatus), QString(bidding::texts::NoPassword));
+    QCOMPARE(App().engines().priceSync().intervalTimer()->mode(), 2);
 }
 
 void PlaceBidNowTest::debugBoxOffLeavesTheDebugWindowAlone()
@@ -578,8 +580,9 @@ void PlaceBidNowTest::siteIsFixedAtTheStart()
     QFETCH(int, countryMidway);
 
     MainWindow& window = prepareWindow(site);
-    window.auctionlist->addRow(row(Item));
-    window.auctionlist->addRow(row(OtherItem, QStringLiteral("other"), clickMotorsRow ? "true" : "false"));
+    testsupport::addListRow(*window.auctionlist, row(Item));
+    testsupport::addListRow(*window.auctionlist,
+                            row(OtherItem, QStringLiteral("other"), clickMotorsRow ? "true" : "false"));
     window.show(); // the click below goes through the list's view
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     ScriptOptions options;
@@ -591,12 +594,12 @@ void PlaceBidNowTest::siteIsFixedAtTheStart()
     };
     scriptConversation(m_site, site, confirmationPageFor(site), options);
 
-    ResultSpy result(window.bidConversation());
+    ResultSpy result(App().engines().conversation());
     window.BevelButton1->click();
     QVERIFY(result.wait());
     QCOMPARE(window.editfieldreceive->text(), QStringLiteral("Bid Placed"));
-    QCOMPARE(window.auctionlist->cell(0, BidStatus), QStringLiteral("Bid Placed"));
-    QCOMPARE(window.auctionlist->cell(1, BidStatus), QStringLiteral("other"));
+    QCOMPARE(testsupport::listCell(*window.auctionlist, 0, BidStatus), QStringLiteral("Bid Placed"));
+    QCOMPARE(testsupport::listCell(*window.auctionlist, 1, BidStatus), QStringLiteral("other"));
     QCOMPARE(window.autoradio->value(), clickMotorsRow);
 
     QVERIFY(waitForRequests(m_site, 6));
@@ -610,7 +613,7 @@ void PlaceBidNowTest::siteIsFixedAtTheStart()
     QCOMPARE(requests[4].formFields().at(1), qMakePair(QStringLiteral("item"), Item));
     QCOMPARE(requests[4].formFields().size(), 12);
     QCOMPARE(requests[5].path.startsWith("/ebaymotors/"), motors);
-    QCOMPARE(window.postBidReader()->order().whatType, core::motorsText(site));
+    QCOMPARE(App().engines().postBidReader().order().whatType, core::motorsText(site));
 }
 
 void PlaceBidNowTest::failedPageShownInTheDebugWindow_data()
@@ -648,14 +651,14 @@ void PlaceBidNowTest::postBidRequestKeepsItsBid()
 {
     scriptConversation(m_site, Site::Motors, confirmationPageFor(Site::Motors));
     MainWindow& window = prepareWindow(Site::Motors);
-    auto& bid = window.bidConversation();
+    auto& bid = App().engines().conversation();
     {
         ResultSpy result(bid);
         window.BevelButton1->click();
         QVERIFY(result.wait());
     }
-    QCOMPARE(window.postBidReader()->order().itemNumber, Item);
-    QCOMPARE(window.postBidReader()->order().whatType, QStringLiteral("true"));
+    QCOMPARE(App().engines().postBidReader().order().itemNumber, Item);
+    QCOMPARE(App().engines().postBidReader().order().whatType, QStringLiteral("true"));
     // Its item page must reach the site while the route that never answers it is still there: once the
     // routes change it would be answered, and its reader would write into the later bid's status.
     QVERIFY(waitForRequests(m_site, 6));
@@ -673,7 +676,7 @@ void PlaceBidNowTest::postBidRequestKeepsItsBid()
     QCOMPARE(bid.order().itemNumber, OtherItem);
     QCOMPARE(bid.order().currency, 2);
     // The reader still holds the placed bid: the later one never asked for its item page.
-    const statussync::PostBidOrder read = window.postBidReader()->order();
+    const statussync::PostBidOrder read = App().engines().postBidReader().order();
     QCOMPARE(read.itemNumber, Item);
     QCOMPARE(read.whatType, QStringLiteral("true"));
     QCOMPARE(read.whatDollar, 0);

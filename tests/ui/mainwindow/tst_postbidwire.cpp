@@ -7,6 +7,7 @@
 #include "app/VantrelApp.h"
 #include "core/FileFormats.h"
 #include "core/bidding/BidConversation.h"
+#include "core/engines/Engines.h"
 #include "core/scheduler/Scheduler.h"
 #include "core/statussync/PostBidReader.h"
 #include "core/statussync/PriceSync.h"
@@ -16,6 +17,7 @@
 #include "platform/ModeTimer.h"
 #include "support/SavedPages.h"
 #include "support/ui/AppTestMain.h"
+#include "support/ui/ListBoxes.h"
 #include "support/ui/SyncWireSupport.h"
 #include "ui/controls/Controls.h"
 
@@ -51,7 +53,7 @@ private slots:
 
 private:
     // "Bid Placed" shown for `item`, as a placed bid ends. Its item page is asked for with
-    // postBidReader()->request(), as on a placed bid.
+    // the post-bid reader's request(), as on a placed bid.
     void placedBid(const QString& item);
     // `reply` as the item page of `item` on `site`'s item host.
     void routeItemPage(Site site, const QByteArray& item, const Reply& reply)
@@ -77,7 +79,7 @@ void PostBidWireTest::placedBid(const QString& item)
 {
     // Said through the conversation's end for a bid that sends nothing: a real placed bid would ask for
     // the item page itself, and the reading after a bid is what is tested here.
-    mainWindow().bidConversation().refuse(item, QStringLiteral("Bid Placed"));
+    App().engines().conversation().refuse(item, QStringLiteral("Bid Placed"));
 }
 
 void PostBidWireTest::readers_data()
@@ -116,18 +118,19 @@ void PostBidWireTest::readers()
     addRow(w, QStringLiteral("301"));
     placedBid(QStringLiteral("301"));
     App().settings().autobid = autobid;
-    w.bidScheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->setMode(0);
+    App().engines().scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->setMode(0);
 
     // What the status field shows while the page is on its way.
     QString progress;
-    connect(w.postBidReader()->findChild<HttpClient*>(QStringLiteral("httpUpdatebidUSA")), &HttpClient::Connected, this,
-            [&] { progress = w.editfieldreceive->text(); });
-    w.postBidReader()->request(site, QStringLiteral("301"), currency);
+    connect(App().engines().postBidReader().findChild<HttpClient*>(QStringLiteral("httpUpdatebidUSA")),
+            &HttpClient::Connected, this, [&] { progress = w.editfieldreceive->text(); });
+    App().engines().postBidReader().request(site, QStringLiteral("301"), currency);
     QTRY_COMPARE(w.editfieldreceive->text(), text);
 
     QCOMPARE(progress, QStringLiteral("Bid Placed\nUpdating Status of Item:301"));
     QCOMPARE(column(w, BidStatus), (QStringList{text, "Bid Placed but you've been outbid.", text}));
-    QCOMPARE(w.bidScheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->mode(), autobid ? 1 : 0);
+    QCOMPARE(App().engines().scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->mode(),
+             autobid ? 1 : 0);
     // The reading leaves the price sync and the rows' other cells alone.
     QCOMPARE(column(w, CurrentPrice), (QStringList{"1.00", "1.00", "1.00"}));
 }
@@ -142,7 +145,7 @@ void PostBidWireTest::readsTheBidTheRequestWasSentFor()
     addRow(w, QStringLiteral("402"));
     placedBid(QStringLiteral("401"));
 
-    w.postBidReader()->request(Site::Canada, QStringLiteral("401"), 2);
+    App().engines().postBidReader().request(Site::Canada, QStringLiteral("401"), 2);
     QTRY_COMPARE(w.editfieldreceive->text(), bidderText);
     QCOMPARE(column(w, BidStatus), (QStringList{bidderText, ""}));
 }
@@ -157,9 +160,9 @@ void PostBidWireTest::resultCellsKeepRecordsWhole()
     addRow(w, QStringLiteral("501"));
     placedBid(QStringLiteral("501"));
 
-    w.postBidReader()->request(Site::Canada, QStringLiteral("501"), 2);
+    App().engines().postBidReader().request(Site::Canada, QStringLiteral("501"), 2);
     QTRY_COMPARE(w.editfieldreceive->text(), QStringLiteral(" High Bidder is :jo,ann  Current Bid Price is :1015.00"));
-    QCOMPARE(w.auctionlist->cell(0, BidStatus),
+    QCOMPARE(testsupport::listCell(*w.auctionlist, 0, BidStatus),
              QStringLiteral(" High Bidder is :jo ann  Current Bid Price is :1015.00"));
 }
 
@@ -171,15 +174,15 @@ void PostBidWireTest::noReaderDropsThePage()
     addRow(w, QStringLiteral("601"));
     placedBid(QStringLiteral("601"));
     App().settings().autobid = true;
-    w.bidScheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->setMode(0);
+    App().engines().scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->setMode(0);
 
-    QSignalSpy pages(w.postBidReader()->findChild<HttpClient*>(QStringLiteral("httpUpdatebidUSA")),
+    QSignalSpy pages(App().engines().postBidReader().findChild<HttpClient*>(QStringLiteral("httpUpdatebidUSA")),
                      &HttpClient::PageReceived);
-    w.postBidReader()->request(Site::Motors, QStringLiteral("601"), 1);
+    App().engines().postBidReader().request(Site::Motors, QStringLiteral("601"), 1);
     QVERIFY(pages.wait());
     QCOMPARE(w.editfieldreceive->text(), QStringLiteral("Bid Placed\nUpdating Status of Item:601"));
-    QCOMPARE(w.auctionlist->cell(0, BidStatus), QStringLiteral("Bid Placed"));
-    QCOMPARE(w.bidScheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->mode(), 0);
+    QCOMPARE(testsupport::listCell(*w.auctionlist, 0, BidStatus), QStringLiteral("Bid Placed"));
+    QCOMPARE(App().engines().scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->mode(), 0);
 }
 
 void PostBidWireTest::failedRequest()
@@ -189,18 +192,18 @@ void PostBidWireTest::failedRequest()
     w.syncmenu->setListIndex(3);
     placedBid(QStringLiteral("701"));
     // Still paused by the bid.
-    w.priceSync()->intervalTimer()->setMode(0);
+    App().engines().priceSync().intervalTimer()->setMode(0);
     App().settings().autobid = true;
-    w.bidScheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->setMode(0);
+    App().engines().scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->setMode(0);
 
     m_fixture.env->hosts.setHost(0, HostKind::ViewItem,
                                  QStringLiteral("127.0.0.1:%1").arg(fakesite::FakeSite::closedPort()));
-    w.postBidReader()->request(Site::US, QStringLiteral("701"), 0);
+    App().engines().postBidReader().request(Site::US, QStringLiteral("701"), 0);
     QTRY_COMPARE(w.editfieldreceive->text(), QStringLiteral("Error Updating Bid - Please check settings"));
-    QCOMPARE(w.priceSync()->intervalTimer()->mode(), 2);
-    QCOMPARE(w.priceSync()->intervalTimer()->period(), 3600000);
-    QCOMPARE(w.auctionlist->cell(0, BidStatus), QStringLiteral("Bid Placed"));
-    QCOMPARE(w.bidScheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->mode(), 0);
+    QCOMPARE(App().engines().priceSync().intervalTimer()->mode(), 2);
+    QCOMPARE(App().engines().priceSync().intervalTimer()->period(), 3600000);
+    QCOMPARE(testsupport::listCell(*w.auctionlist, 0, BidStatus), QStringLiteral("Bid Placed"));
+    QCOMPARE(App().engines().scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->mode(), 0);
 }
 
 VANTREL_APP_TEST_MAIN(PostBidWireTest)

@@ -6,6 +6,7 @@
 #include "core/FileFormats.h"
 #include "core/TurboState.h"
 #include "core/bidding/BidConversation.h"
+#include "core/engines/Engines.h"
 #include "core/statussync/PriceSync.h"
 #include "fakesite/FakeSite.h"
 #include "platform/HttpClient.h"
@@ -14,7 +15,9 @@
 #include "support/SavedPages.h"
 #include "support/SyncIntervalCases.h"
 #include "support/ui/AppTestMain.h"
+#include "support/ui/ListBoxes.h"
 #include "support/ui/SyncWireSupport.h"
+#include "support/ui/Widgets.h"
 #include "ui/controls/Controls.h"
 #include "ui/mainwindow/TurboColour.h"
 
@@ -70,10 +73,10 @@ void SyncWindowTest::init()
 
 void SyncWindowTest::step()
 {
-    MainWindow& w = window();
-    QCOMPARE(w.priceSync()->findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode(), 1);
-    w.priceSync()->findChild<ModeTimer*>(QStringLiteral("Timer2"))->fire();
-    QTRY_VERIFY(!w.priceSync()->pending());
+    window(); // the pass runs under the window, which shows what it reports
+    QCOMPARE(App().engines().priceSync().findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode(), 1);
+    App().engines().priceSync().findChild<ModeTimer*>(QStringLiteral("Timer2"))->fire();
+    QTRY_VERIFY(!App().engines().priceSync().pending());
 }
 
 void SyncWindowTest::runPass()
@@ -81,7 +84,8 @@ void SyncWindowTest::runPass()
     MainWindow& w = window();
     w.BevelButton5_Action();
     // One shot per row and one that ends the pass; more would mean the pass does not end.
-    for (int shots = 0; w.priceSync()->findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode() == 1; ++shots) {
+    for (int shots = 0; App().engines().priceSync().findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode() == 1;
+         ++shots) {
         QVERIFY(shots <= w.auctionlist->rowCount());
         step();
         if (QTest::currentTestFailed())
@@ -103,8 +107,8 @@ void SyncWindowTest::passShowsInTheWindow()
     if (QTest::currentTestFailed())
         return;
 
-    QCOMPARE(w.auctionlist->cell(0, CurrentPrice), QStringLiteral("1234.50"));
-    QCOMPARE(w.auctionlist->cell(1, EndTime), QStringLiteral("Completed"));
+    QCOMPARE(testsupport::listCell(*w.auctionlist, 0, CurrentPrice), QStringLiteral("1234.50"));
+    QCOMPARE(testsupport::listCell(*w.auctionlist, 1, EndTime), QStringLiteral("Completed"));
     QCOMPARE(w.editfieldreceive->text(), QStringLiteral("Updating Item:1002\rItem updated successfully"));
     QCOMPARE(w.auctionlist->listIndex(), -1);
     QCOMPARE(w.lastsyncfield->text(), QStringLiteral("Thursday, December 10, 2026  23:05:09"));
@@ -114,8 +118,8 @@ void SyncWindowTest::emptyList()
 {
     MainWindow& w = window();
     w.BevelButton5_Action();
-    QCOMPARE(w.priceSync()->position(), 1);
-    QCOMPARE(w.priceSync()->findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode(), 0);
+    QCOMPARE(App().engines().priceSync().position(), 1);
+    QCOMPARE(App().engines().priceSync().findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode(), 0);
     QCOMPARE(w.lastsyncfield->text(), QStringLiteral("-"));
 }
 
@@ -129,15 +133,15 @@ void SyncWindowTest::selectionFollowsTheStep()
     w.auctionlist->setListIndex(1);
 
     w.BevelButton5_Action();
-    w.priceSync()->findChild<ModeTimer*>(QStringLiteral("Timer2"))->fire();
+    App().engines().priceSync().findChild<ModeTimer*>(QStringLiteral("Timer2"))->fire();
     QCOMPARE(w.auctionlist->listIndex(), 0);
     QCOMPARE(w.editfieldreceive->text(), QString());
-    QTRY_VERIFY(!w.priceSync()->pending());
+    QTRY_VERIFY(!App().engines().priceSync().pending());
     QCOMPARE(w.auctionlist->listIndex(), -1);
 
-    w.priceSync()->findChild<ModeTimer*>(QStringLiteral("Timer2"))->fire();
+    App().engines().priceSync().findChild<ModeTimer*>(QStringLiteral("Timer2"))->fire();
     QCOMPARE(w.auctionlist->listIndex(), 1);
-    QTRY_VERIFY(!w.priceSync()->pending());
+    QTRY_VERIFY(!App().engines().priceSync().pending());
     QCOMPARE(w.auctionlist->listIndex(), -1);
 }
 
@@ -154,8 +158,8 @@ void SyncWindowTest::intervalMenu()
     MainWindow& w = window();
     w.syncmenu->setListIndex(before);
     w.syncmenu->setListIndex(index);
-    QTEST(w.priceSync()->intervalTimer()->mode(), "mode");
-    QTEST(w.priceSync()->intervalTimer()->period(), "period");
+    QTEST(App().engines().priceSync().intervalTimer()->mode(), "mode");
+    QTEST(App().engines().priceSync().intervalTimer()->period(), "period");
     QCOMPARE(App().settings().syncindex, QString::number(index));
 }
 
@@ -166,10 +170,10 @@ void SyncWindowTest::manuallyLeavesARunningPass()
     w.syncmenu->setListIndex(3);
     w.BevelButton5_Action();
     w.syncmenu->setListIndex(0);
-    QCOMPARE(w.priceSync()->intervalTimer()->mode(), 0);
-    QCOMPARE(w.priceSync()->intervalTimer()->period(), 3600000);
+    QCOMPARE(App().engines().priceSync().intervalTimer()->mode(), 0);
+    QCOMPARE(App().engines().priceSync().intervalTimer()->period(), 3600000);
     QCOMPARE(App().settings().syncindex, QStringLiteral("0"));
-    QCOMPARE(w.priceSync()->findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode(), 1);
+    QCOMPARE(App().engines().priceSync().findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode(), 1);
 }
 
 void SyncWindowTest::turboIndicator_data()
@@ -197,7 +201,7 @@ void SyncWindowTest::turboIndicator()
     addRow(w, QStringLiteral("95"));
     App().settings().tbid = tbid;
     if (held)
-        QVERIFY(schedtest::aimAndHold(m_site, w.bidConversation(), QStringLiteral("95")));
+        QVERIFY(schedtest::aimAndHold(m_site, App().engines().conversation(), QStringLiteral("95")));
     const auto beforeState = TurboBidState(before);
     App().settings().tbidstatus = turboArmed(beforeState);
     w.tbid1status->setText(turboText(beforeState));
@@ -207,8 +211,8 @@ void SyncWindowTest::turboIndicator()
     const auto afterState = TurboBidState(after);
     QTEST(App().settings().tbidstatus, "armed");
     QCOMPARE(w.tbid1status->text(), turboText(afterState));
-    QCOMPARE(w.tcolor1->fillColor(), turboColour(afterState));
-    QCOMPARE(w.auctionlist->cell(0, CurrentPrice), QStringLiteral("4.00"));
+    QCOMPARE(testsupport::colourInTheMiddle(*w.tcolor1), turboColour(afterState));
+    QCOMPARE(testsupport::listCell(*w.auctionlist, 0, CurrentPrice), QStringLiteral("4.00"));
 }
 
 VANTREL_APP_TEST_MAIN(SyncWindowTest)

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/Settings.h"
+#include "core/engines/Engines.h"
 #include "core/scheduler/ClockWatch.h"
 #include "core/scheduler/Scheduler.h"
 #include "core/scheduler/TimeCheck.h"
@@ -15,6 +16,7 @@
 #include "support/LocalBidSite.h"
 #include "support/SavedPages.h"
 #include "support/ui/AppTestMain.h"
+#include "support/ui/Widgets.h"
 #include "ui/controls/Controls.h"
 
 using fakesite::Reply;
@@ -99,7 +101,7 @@ void TimeCheckTest::check(int site)
 void TimeCheckTest::menuEntries()
 {
     BevelButton& button = *window().BevelButton6;
-    QCOMPARE(button.caption(), QStringLiteral("Check Time + Delay"));
+    QCOMPARE(testsupport::captionOf(button), QStringLiteral("Check Time + Delay"));
     QCOMPARE(button.menu()->actions().size(), 4);
     QCOMPARE(button.menu()->actions().at(0)->text(), QStringLiteral("USA"));
     QCOMPARE(button.menu()->actions().at(1)->text(), QStringLiteral("British Standard Time"));
@@ -213,7 +215,7 @@ void TimeCheckTest::theClockMessagesStepsPutTheSiteClockRight()
     // The same moment, an hour later on the local clock: the site clock is an hour ahead now.
     m_fixture.env->clock.setUtcOffsetSeconds(-25200);
     m_fixture.env->clock.setNow(at(2008, 1, 13, 10, 15, 44));
-    window().bidScheduler().clockWatch().timer()->fire();
+    App().engines().scheduler().clockWatch().timer()->fire();
     window().Timer1_Action();
     QCOMPARE(window().etime->text(), QStringLiteral("19:45:44"));
     const QString message = window().editfieldreceive->text();
@@ -223,7 +225,7 @@ void TimeCheckTest::theClockMessagesStepsPutTheSiteClockRight()
     QVERIFY(window().StaticText3->text().startsWith(QStringLiteral("Hours Offset")));
     const qsizetype emptyStep = message.indexOf(QStringLiteral("empty the Hours Offset field"));
     const qsizetype checkStep =
-        message.indexOf(QStringLiteral("choose the site from ") + window().BevelButton6->caption());
+        message.indexOf(QStringLiteral("choose the site from ") + testsupport::captionOf(*window().BevelButton6));
     QVERIFY(emptyStep >= 0 && checkStep > emptyStep);
     window().hours->setText(QString());
     check(0);
@@ -299,7 +301,7 @@ void TimeCheckTest::viewOfficialTime()
     QFETCH(int, country);
     QFETCH(int, site);
     App().settings().country = country;
-    QCOMPARE(window().officialTimeButton->caption(), QStringLiteral("View Official Time"));
+    QCOMPARE(testsupport::captionOf(*window().officialTimeButton), QStringLiteral("View Official Time"));
     window().officialTimeButton->click();
     if (site < 0) {
         QVERIFY(m_fixture.env->browser.addresses.isEmpty());

@@ -8,6 +8,7 @@
 #include "platform/HttpClient.h"
 #include "platform/Text.h"
 #include "support/ui/AppTestMain.h"
+#include "support/ui/Widgets.h"
 #include "ui/controls/Controls.h"
 #include "ui/windows/AssistantWindow.h"
 #include "ui/windows/Pictures.h"
@@ -63,9 +64,9 @@ void AssistantTest::opensOnTheFirstStep()
     QVERIFY(!window.backButton->isEnabled());
     QVERIFY(window.forwardButton->isEnabled());
     QCOMPARE(window.NumberOfSteps, 5);
-    QCOMPARE(window.countrybutton->caption(), QStringLiteral("Check Time and Delay for USA"));
+    QCOMPARE(testsupport::captionOf(*window.countrybutton), QStringLiteral("Check Time and Delay for USA"));
     QCOMPARE(&Assistant(), &window); // one instance
-    QCOMPARE(window.StaticText1->text().count(QLatin1Char('\r')), 8);
+    QCOMPARE(window.StaticText1->text().count(QLatin1Char('\n')), 8); // its eight line breaks shown
 }
 
 void AssistantTest::arrowsWalkTheFiveSteps()
@@ -119,14 +120,14 @@ void AssistantTest::timeStepCaptionFollowsTheCountryOnArrival()
     if (country >= 0)
         buttons[country]->setValue(true);
     press(window.forwardButton, 3);
-    QTEST(window.countrybutton->caption(), "caption");
+    QTEST(testsupport::captionOf(*window.countrybutton), "caption");
 
     // Another country changes the caption only at the next arrival on step 4, by either arrow.
     window.cradio4->setValue(true);
-    QTEST(window.countrybutton->caption(), "caption");
+    QTEST(testsupport::captionOf(*window.countrybutton), "caption");
     press(window.forwardButton);
     press(window.backButton);
-    QCOMPARE(window.countrybutton->caption(), QStringLiteral("Check Time and Delay for Australia"));
+    QCOMPARE(testsupport::captionOf(*window.countrybutton), QStringLiteral("Check Time and Delay for Australia"));
 }
 
 void AssistantTest::headingIsErasedBeforeTheNextIsDrawn()
@@ -136,11 +137,11 @@ void AssistantTest::headingIsErasedBeforeTheNextIsDrawn()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QImage introduction = window.windowheading->grab().toImage();
     press(window.forwardButton);
-    const QImage personal = window.headingSurface();
+    const QImage personal = window.windowheading->grab().toImage();
     QVERIFY(personal != introduction.convertToFormat(personal.format()));
-    // Back on step 1 the band holds exactly the first heading again: the longer one left nothing behind.
+    // Back on step 1 the band shows exactly the first heading again: the longer one left nothing behind.
     press(window.backButton);
-    QCOMPARE(window.headingSurface(), introduction.convertToFormat(personal.format()));
+    QCOMPARE(window.windowheading->grab().toImage(), introduction.convertToFormat(personal.format()));
     // A repaint (the band uncovered) shows the current step's heading, not the first one.
     press(window.forwardButton);
     QCOMPARE(window.windowheading->grab().toImage().convertToFormat(personal.format()), personal);
@@ -165,9 +166,9 @@ void AssistantTest::picturesComeFromTheResources()
         QCOMPARE(e.picture.size(), e.size);
     }
     AssistantWindow& window = Assistant();
-    QVERIFY(!window.Canvas1->backdrop().isNull());
-    QVERIFY(!window.Canvas4->backdrop().isNull());
-    QVERIFY(!window.IconCanvas->backdrop().isNull());
+    QVERIFY(testsupport::drawsAPicture(*window.Canvas1));
+    QVERIFY(testsupport::drawsAPicture(*window.Canvas4));
+    QVERIFY(testsupport::drawsAPicture(*window.IconCanvas));
     QVERIFY(!window.backButton->icon().isNull());
     QVERIFY(!window.forwardButton->icon().isNull());
 }
@@ -196,7 +197,7 @@ void AssistantTest::openFillsTheAnswersFromTheSettings()
     AssistantWindow& window = Assistant();
     QCOMPARE(window.ausername->text(), QStringLiteral("Buyer One"));
     QCOMPARE(window.apassword->text(), QStringLiteral("pa ss\r"));
-    QCOMPARE(window.apassword->lineEdit()->echoMode(), QLineEdit::Password);
+    QCOMPARE(testsupport::lineEditOf(*window.apassword)->echoMode(), QLineEdit::Password);
     QCOMPARE(window.ahours->text(), QStringLiteral("-5.5"));
     QCOMPARE(window.adelay->text(), QStringLiteral("3"));
     const RadioButton* buttons[] = {window.cradio1, window.cradio2, window.cradio3, window.cradio4};

@@ -7,6 +7,7 @@
 #include "platform/HttpClient.h"
 #include "platform/Text.h"
 #include "support/ui/AppTestMain.h"
+#include "support/ui/Widgets.h"
 #include "ui/controls/Controls.h"
 #include "ui/windows/AboutWindow.h"
 #include "ui/windows/DebugWindow.h"
@@ -60,7 +61,7 @@ void UtilityWindowsTest::aboutShowsTheMakerAndOpensItsSite()
     QCOMPARE(window->StaticText4->text(), QStringLiteral("Ostrane"));
     QCOMPARE(window->StaticText5->text(), QStringLiteral("email: sales@maker.test"));
     QCOMPARE(window->PushButton3->caption(), QStringLiteral("http://www.maker.test:8080"));
-    QVERIFY(!window->Canvas1->backdrop().isNull());
+    QVERIFY(testsupport::drawsAPicture(*window->Canvas1));
 
     window->PushButton3->click();
     window->PushButton3->click();
@@ -102,7 +103,7 @@ void UtilityWindowsTest::tipsTextAndItsLastLine()
                             "https://help.maker.test/support.html"));
     QVERIFY(nthField(text, QStringLiteral("\r"), 2)
                 .startsWith(QStringLiteral(" To install Vantrel drag the Application to your Hard Drive. \u00A0We")));
-    QVERIFY(window.EditField1->isReadOnly());
+    QVERIFY(testsupport::isReadOnly(*window.EditField1));
     window.PushButton1->click();
     QTRY_VERIFY(!existingTipsWindow());
 }

@@ -110,7 +110,7 @@ void VersionCheckTest::replyDecidesTheOutcome()
     QVERIFY(window);
     QCOMPARE(window->versionmessage->text(), message);
     QCOMPARE(window->downloadButton->isVisibleTo(window), message == Newer);
-    QCOMPARE(window->ProgressBar1->scale(), 100);
+    QCOMPARE(window->ProgressBar1->maximum(), 100);
     QCOMPARE(window->ProgressBar1->value(), 0);
     QCOMPARE(window->currentVersion, QStringLiteral("2.02"));
     const QList<fakesite::Request> requests = m_site.requests();
@@ -127,7 +127,7 @@ void VersionCheckTest::refusedConnectionIsAProblem()
     QVERIFY(window);
     QCOMPARE(window->versionmessage->text(), Problem);
     QVERIFY(!window->downloadButton->isVisibleTo(window));
-    QCOMPARE(window->ProgressBar1->scale(), 100);
+    QCOMPARE(window->ProgressBar1->maximum(), 100);
 }
 
 void VersionCheckTest::checkingStateUntilTheReply()
@@ -143,7 +143,7 @@ void VersionCheckTest::checkingStateUntilTheReply()
     QVERIFY(!window.downloadButton->isVisibleTo(&window));
     QSignalSpy connected(window.VersionSocket, &HttpClient::Connected);
     QVERIFY(connected.wait());
-    QCOMPARE(window.ProgressBar1->scale(), 0);
+    QCOMPARE(window.ProgressBar1->maximum(), 0);
     // The close box is the way out of a check that never ends.
     window.close();
     QTRY_VERIFY(!existingVersionWindow());

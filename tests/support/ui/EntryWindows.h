@@ -1,0 +1,28 @@
+#pragma once
+// The entry window as a test finds it among the application's widgets, and the item fetch it owns.
+#include <QCoreApplication>
+#include <QEvent>
+
+#include "core/entry/ItemFetch.h"
+#include "support/ui/OpenWindows.h"
+#include "ui/entrywindow/SnipeWindow.h"
+
+namespace testsupport {
+
+// The open entry window (shown or hidden), else nullptr. A closed window is only deleted later, from the
+// event loop; that deletion is let happen first, so that a closed window is not taken for an open one.
+inline SnipeWindow* openEntryWindow()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return openWindow<SnipeWindow>();
+}
+
+// The item page fetch of `window` (its client is "shttpUpdateBidUSA").
+inline entry::ItemFetch& itemFetchOf(const SnipeWindow& window)
+{
+    auto* fetch = window.findChild<entry::ItemFetch*>();
+    Q_ASSERT(fetch);
+    return *fetch;
+}
+
+} // namespace testsupport

@@ -272,25 +272,6 @@ void AuctionList::noteWriteSucceeded()
         emit writeSucceeded();
 }
 
-void AuctionList::reset()
-{
-    m_model.clear();
-    m_model.setBidUnderWay(QString());
-    m_writer.flush(10000);
-    m_listFileUnread = false;
-    m_changed = false;
-    m_waiting = false;
-    m_bidding = false;
-    m_failureTold = false;
-    m_failureUntold = false;
-    m_asideTicket = 0;
-    m_asideMade.reset();
-    m_doneMarkWaits = false;
-    m_waiters.clear();
-    m_staleItems.clear();
-    m_openedBytes.clear();
-}
-
 QString AuctionList::writeFailedText()
 {
     return QStringLiteral("Cannot save the auction list - bidding goes on, but its results are not kept until Save "

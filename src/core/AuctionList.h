@@ -45,9 +45,6 @@ public:
     // Waits up to `timeoutMs` until every write handed over so far is made and its result told.
     bool flush(int timeoutMs = 10000);
 
-    // No entries and nothing unread, as the list is made (tests start each case here).
-    void reset();
-
     // What the status field says when a write of the engines' changes fails.
     static QString writeFailedText();
 

@@ -65,9 +65,6 @@ public:
     // or undeleted.
     void tellUnsavedAtQuit();
 
-    // Back to how it is made: answers to jobs started before are dropped.
-    void reset();
-
 signals:
     // The start's read has answered: the stored password, empty when there is none or the read failed.
     void readFinished(const QString& password);
@@ -101,9 +98,8 @@ private:
     bool m_noStoreNoteGiven = false;
     bool m_declined = false; // the last save's write failed because the user cancelled the store's prompt
     QString m_note;
-    // Answers from before a reset are not ours any more.
+    // Answers to a read given up (it ran out of time, or another start began) are not ours any more.
     int m_readRound = 0;
-    int m_storeRound = 0;
     bool m_reading = false;
     int m_changes = 0;
     int m_passwordWrites = 0;  // writes of a typed password still to answer

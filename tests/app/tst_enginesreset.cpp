@@ -1,4 +1,4 @@
-// The application object's engines replaced on a reset, and the main window showing the new ones.
+// The application object's engines replaced by a new session, and the main window showing the new ones.
 #include <QPointer>
 #include <QTest>
 
@@ -22,8 +22,8 @@ private:
     AppTestFixture m_fixture;
 };
 
-// Each test case starts from resetState(): nothing of the engines before may run on into it, and a new
-// main window shows the new ones.
+// Each test case starts a new session: nothing of the engines before may run on into it, and a new main
+// window shows the new ones.
 void EnginesResetTest::resetGivesNewEngines()
 {
     Engines* before = &App().engines();
@@ -31,7 +31,7 @@ void EnginesResetTest::resetGivesNewEngines()
     before->priceSync().intervalTimer()->setMode(2);
     QPointer<Engines> watch(before);
 
-    App().resetState();
+    App().startSession();
     QVERIFY(watch.isNull());
     QCOMPARE(App().engines().scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->mode(), 0);
     QCOMPARE(App().engines().priceSync().intervalTimer()->mode(), 0);

@@ -59,7 +59,7 @@ void PasswordStoreTest::passwordRoundTripsThroughTheSecretStore()
 
     // The next start reads it back.
     destroyMainWindow();
-    App().resetState();
+    App().startSession();
     m_fixture.openProgram();
     QCOMPARE(App().settings().mainpasswd, password);
     QCOMPARE(existingMainWindow()->passwd->text(), password);

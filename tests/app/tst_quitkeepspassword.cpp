@@ -133,7 +133,7 @@ MainWindow& QuitKeepsPasswordTest::startAgain(const QString& prefs)
 {
     destroyOtherWindows();
     destroyMainWindow();
-    App().resetState();
+    App().startSession();
     return m_fixture.openMainWindow(prefs);
 }
 

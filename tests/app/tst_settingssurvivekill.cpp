@@ -17,6 +17,8 @@
 
 #include "app/VantrelApp.h"
 #include "core/FileFormats.h"
+#include "core/FileHandling.h"
+#include "platform/Files.h"
 #include "core/PasswordKeeper.h"
 #include "support/ListRows.h"
 #include "support/LocalBidSite.h"
@@ -64,8 +66,8 @@ void makeChange(MainWindow& window, Change change)
 
 bool changeKept(const MainWindow& window, Change change)
 {
-    if (App().findChild<PasswordKeeper*>(QString(), Qt::FindDirectChildrenOnly)->isBusy() ||
-        App().settingsWritePending())
+    if (App().findChild<PasswordKeeper*>()->isBusy() ||
+        readWholeFile(prefFilePath(PrefsFileName)) != prefsRecord(App().settings()))
         return false; // the password on its way to the store, the settings line to the disk
     if (change == Change::TickAutoBid)
         return window.enableauto->value();
@@ -82,7 +84,8 @@ int runUser(int argc, char** argv, Change change)
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &app, [&] {
         MainWindow* window = existingMainWindow();
-        if (app.isOpening() || !window)
+        // The windows open as the store's answer to the start's read comes in.
+        if (app.findChild<PasswordKeeper*>()->isReading() || !window)
             return;
         if (!std::exchange(changed, true))
             makeChange(*window, change);

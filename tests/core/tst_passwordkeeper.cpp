@@ -61,7 +61,6 @@ private slots:
     void failedChangesAreToldForWhatTheyAre();
     void quitWaitsForTheStore_data();
     void quitWaitsForTheStore();
-    void answersFromBeforeAResetAreDropped();
     void hangingReadAtStartRunsOut();
 
     void unreachableRealStoreIsToldAtQuit();
@@ -418,31 +417,6 @@ void PasswordKeeperTest::hangingReadAtStartRunsOut()
     m_keeper->store("me", QString());
     QTRY_VERIFY(!m_keeper->isBusy());
     QCOMPARE(m_env->secrets.secrets.value("me"), QStringLiteral("pw"));
-}
-
-void PasswordKeeperTest::answersFromBeforeAResetAreDropped()
-{
-    m_env->secrets.secrets.insert("me", "pw");
-    m_env->secrets.setHolding(true);
-    QSignalSpy finished(m_keeper.get(), &PasswordKeeper::readFinished);
-    QSignalSpy notes(m_keeper.get(), &PasswordKeeper::noteAdded);
-    QSignalSpy settled(m_keeper.get(), &PasswordKeeper::settled);
-    QVERIFY(m_keeper->startReading("me", QString()));
-    m_env->secrets.available = false;
-    m_keeper->store("you", "pw2");
-    m_keeper->waitUntilSettled();
-    m_keeper->reset();
-    QVERIFY(!m_keeper->isReading());
-    QVERIFY(!m_keeper->isBusy());
-    QVERIFY(!m_keeper->isWaiting());
-    QCOMPARE(m_keeper->findChild<ModeTimer*>("QuitWait")->mode(), 0);
-    m_env->secrets.answerHeldJobs();
-    QTest::qWait(0);
-    QTest::qWait(0);
-    QCOMPARE(finished.size(), 0);
-    QCOMPARE(notes.size(), 0);
-    QCOMPARE(settled.size(), 0);
-    QVERIFY(!m_keeper->passwordUnsaved());
 }
 
 void PasswordKeeperTest::unreachableRealStoreIsToldAtQuit()

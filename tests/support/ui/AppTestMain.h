@@ -4,8 +4,9 @@
 // instead of ending the event loop (apptest::exits()).
 //
 // AppTestFixture gives each test case a fresh start: a TestEnvironment (temporary folders, recording
-// services, in-memory secret store), no windows, and every application field as at construction. A test
-// that replaces a window hook does it for its own scope (ScopedHook, ui/Shell.h).
+// services, in-memory secret store), no windows, and a new session of the application object, made as
+// its own start makes one. A test that replaces a window hook does it for its own scope (ScopedHook,
+// ui/Shell.h).
 #include <QTest>
 #include <memory>
 
@@ -32,10 +33,10 @@ inline ExitRecord& exits()
     return record;
 }
 
-// The application's secret-store jobs and their waits (a child of the application object).
+// The application's secret-store jobs and their waits (the current session's: the one there is).
 inline PasswordKeeper& keeper()
 {
-    return *App().findChild<PasswordKeeper*>(QString(), Qt::FindDirectChildrenOnly);
+    return *App().findChild<PasswordKeeper*>();
 }
 
 } // namespace apptest
@@ -49,7 +50,7 @@ public:
         destroyOtherWindows();
         destroyErrorWindow();
         destroyMainWindow();
-        App().resetState();
+        App().startSession();
         apptest::exits() = {};
         env = std::make_unique<TestEnvironment>();
     }
@@ -70,7 +71,8 @@ public:
     void openProgram() const
     {
         App().Event_Open();
-        QTRY_VERIFY(!App().isOpening());
+        // The windows open as the store's answer comes in.
+        QTRY_VERIFY(!apptest::keeper().isReading());
     }
     // Writes the preferences file the next start reads.
     void writePrefs(const QString& line) const { QVERIFY(writeWholeFile(env->preferencesPath(PrefsFileName), line)); }

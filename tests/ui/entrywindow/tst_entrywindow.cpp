@@ -1123,7 +1123,7 @@ void EntryWindowTest::wholeTitleThroughOkAndRestart()
     QCOMPARE(listFile().section(QLatin1Char(','), 1, 1), title);
 
     destroyMainWindow();
-    App().resetState();
+    App().startSession();
     m_main = &mainWindow();
     QCOMPARE(m_main->auctionlist->rowCount(), 1);
     QCOMPARE(m_main->auctionlist->cell(0, ItemTitle), title);

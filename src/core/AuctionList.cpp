@@ -212,11 +212,6 @@ bool AuctionList::save()
     return false;
 }
 
-bool AuctionList::flush(int timeoutMs)
-{
-    return m_writer.flush(timeoutMs);
-}
-
 void AuctionList::written(quint64 ticket, bool ok)
 {
     if (ok && m_asideTicket != 0 && ticket >= m_asideTicket) {

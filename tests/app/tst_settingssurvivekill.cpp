@@ -23,6 +23,7 @@
 #include "support/ListRows.h"
 #include "support/LocalBidSite.h"
 #include "support/SavedPages.h"
+#include "support/SecretJobCount.h"
 #include "support/SecretJobs.h"
 #include "support/SecretServiceFixture.h"
 #include "support/TestMain.h"
@@ -64,9 +65,9 @@ void makeChange(MainWindow& window, Change change)
     window.BevelButton6->pickMenuRow(0);
 }
 
-bool changeKept(const MainWindow& window, Change change)
+bool changeKept(const MainWindow& window, Change change, const SecretJobCount& secretJobs)
 {
-    if (App().findChild<PasswordKeeper*>()->isBusy() ||
+    if (secretJobs.outstanding() > 0 ||
         readWholeFile(prefFilePath(PrefsFileName)) != prefsRecord(App().settings()))
         return false; // the password on its way to the store, the settings line to the disk
     if (change == Change::TickAutoBid)
@@ -79,6 +80,7 @@ int runUser(int argc, char** argv, Change change)
     VantrelApp app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Vantrel"));
     QCoreApplication::setOrganizationName(QStringLiteral("Ostrane"));
+    const SecretJobCount secretJobs;
     QTimer::singleShot(0, &app, [&app] { app.Event_Open(); });
     bool changed = false;
     QTimer poll;
@@ -89,7 +91,7 @@ int runUser(int argc, char** argv, Change change)
             return;
         if (!std::exchange(changed, true))
             makeChange(*window, change);
-        if (changeKept(*window, change)) {
+        if (changeKept(*window, change, secretJobs)) {
             poll.stop();
             std::fputs(Done.constData(), stdout);
             std::fflush(stdout);

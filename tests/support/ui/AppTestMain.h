@@ -13,6 +13,7 @@
 #include "app/VantrelApp.h"
 #include "core/FileFormats.h"
 #include "core/PasswordKeeper.h"
+#include "support/SecretJobCount.h"
 #include "support/TestEnvironment.h"
 #include "support/ui/OpenWindows.h"
 #include "support/ui/TestApplication.h"
@@ -53,6 +54,7 @@ public:
         App().startSession();
         apptest::exits() = {};
         env = std::make_unique<TestEnvironment>();
+        secretJobs = std::make_unique<SecretJobCount>();
     }
     // Call from cleanup(). Reports a failure that reached the application's guard unexpectedly
     // (it shows the error window).
@@ -62,6 +64,7 @@ public:
         destroyOtherWindows();
         destroyErrorWindow();
         destroyMainWindow();
+        secretJobs.reset();
         env.reset();
         if (errorShown)
             QFAIL("an exception reached the application object (the error window was opened)");
@@ -92,6 +95,8 @@ public:
     QString listFile() const { return readWholeFile(env->applicationPath(AuctionListFileName)); }
 
     std::unique_ptr<TestEnvironment> env;
+    // The jobs the program has handed to the environment's secret store and that have not answered yet.
+    std::unique_ptr<SecretJobCount> secretJobs;
 };
 
 #define VANTREL_APP_TEST_MAIN(TestObject)                                                                              \

@@ -7,6 +7,7 @@
 #include "core/scheduler/Scheduler.h"
 #include "core/statussync/PriceSync.h"
 #include "platform/ModeTimer.h"
+#include "support/SyncTimers.h"
 #include "support/ui/AppTestMain.h"
 
 class EnginesResetTest final : public QObject
@@ -28,13 +29,13 @@ void EnginesResetTest::resetGivesNewEngines()
 {
     Engines* before = &App().engines();
     before->scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->setMode(1);
-    before->priceSync().intervalTimer()->setMode(2);
+    syncIntervalTimer(before->priceSync()).setMode(2);
     QPointer<Engines> watch(before);
 
     App().startSession();
     QVERIFY(watch.isNull());
     QCOMPARE(App().engines().scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->mode(), 0);
-    QCOMPARE(App().engines().priceSync().intervalTimer()->mode(), 0);
+    QCOMPARE(syncIntervalTimer(App().engines().priceSync()).mode(), 0);
     QCOMPARE(&mainWindow().bidConversation(), &App().engines().conversation());
     QCOMPARE(mainWindow().priceSync(), &App().engines().priceSync());
 }

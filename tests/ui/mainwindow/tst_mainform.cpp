@@ -54,7 +54,7 @@ void MainFormTest::accessorMakesOneHiddenWindow()
     QCOMPARE(first.bidConversation().cookies().count(), 0);
     QCOMPARE(first.priceSync()->position(), 0);
     QVERIFY(!first.priceSync()->pending());
-    QVERIFY(first.bidConversation().heldPage().isEmpty());
+    QVERIFY(!first.bidConversation().holding());
 }
 
 void MainFormTest::windowProperties()

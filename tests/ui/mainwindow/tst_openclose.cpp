@@ -13,6 +13,7 @@
 #include "core/statussync/PriceSync.h"
 #include "platform/ModeTimer.h"
 #include "platform/Platform.h"
+#include "support/SyncTimers.h"
 #include "support/ui/AppTestMain.h"
 #include "ui/controls/Controls.h"
 
@@ -130,8 +131,8 @@ void OpenCloseTest::openingRestoresTheSettings()
     QCOMPARE(App().settings().audiowarn, QString(audio ? "1" : "0"));
     QTEST(window.syncmenu->text(), "interval");
     QCOMPARE(App().settings().syncindex, QString::number(window.syncmenu->listIndex()));
-    QTEST(window.priceSync()->intervalTimer()->mode(), "syncMode");
-    QTEST(window.priceSync()->intervalTimer()->period(), "syncPeriod");
+    QTEST(syncIntervalTimer(*window.priceSync()).mode(), "syncMode");
+    QTEST(syncIntervalTimer(*window.priceSync()).period(), "syncPeriod");
     QTEST(window.currencypopup->text(), "currency");
     QVERIFY(window.ebayradio->value());
     QCOMPARE(window.bidConversation().cookies().count(), 0);
@@ -446,7 +447,7 @@ void OpenCloseTest::eachStoredSettingIsWrittenWhenItChanges()
     change(window, what);
     QFETCH(QString, saved);
     QTRY_COMPARE(m_fixture.prefsFile(), saved); // made on the settings' writer thread
-    QTRY_VERIFY(!apptest::keeper().isBusy());
+    QTRY_COMPARE(m_fixture.secretJobs->outstanding(), 0);
     QTEST(m_fixture.env->secrets.secrets, "stored");
     QCOMPARE(m_fixture.env->messages.messages, QStringList());
 }
@@ -501,14 +502,14 @@ void OpenCloseTest::otherSettingsLeaveTheSecretStoreAlone()
     QCOMPARE(store.heldJobCount(), 2);
     store.setHolding(false);
     store.answerHeldJobs();
-    QTRY_VERIFY(!apptest::keeper().isBusy());
+    QTRY_COMPARE(m_fixture.secretJobs->outstanding(), 0);
 
     store.setHolding(true);
     window.PushButton9_Action();
     QCOMPARE(store.heldJobCount(), 1);
     store.setHolding(false);
     store.answerHeldJobs();
-    QTRY_VERIFY(!apptest::keeper().isBusy());
+    QTRY_COMPARE(m_fixture.secretJobs->outstanding(), 0);
 }
 
 VANTREL_APP_TEST_MAIN(OpenCloseTest)

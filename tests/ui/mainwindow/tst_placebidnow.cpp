@@ -1,6 +1,7 @@
 // "Place Bid Now" against the local site: the five site choices stage by stage on the wire, the sign-in
 // options, the inputs as the button tidies and reads them, the presses that start nothing, the site
 // fixed at the press whatever is clicked after it, and the debug window for a page that cannot be sent.
+#include "support/SyncTimers.h"
 #include "support/ui/BidWindow.h"
 
 #include "core/FileFormats.h"
@@ -495,7 +496,7 @@ void PlaceBidNowTest::turboBidOnDoesNotHoldThePress()
     window.BevelButton1->click();
     QVERIFY(result.wait());
     QCOMPARE(window.editfieldreceive->text(), QStringLiteral("Bid Placed"));
-    QVERIFY(window.bidConversation().heldPage().isEmpty());
+    QVERIFY(window.bidConversation().heldItem().isEmpty());
     QVERIFY(!window.bidConversation().holding());
     QCOMPARE(window.tbid1status->text(), QStringLiteral("-"));
     QCOMPARE(window.tcolor1->fillColor(), QColor(0, 255, 0));
@@ -546,7 +547,7 @@ void PlaceBidNowTest::emptyPasswordSendsNothing()
     }
     QCOMPARE(window.editfieldreceive->text(), QString(bidding::texts::NoPassword));
     QCOMPARE(window.auctionlist->cell(0, BidStatus), QString(bidding::texts::NoPassword));
-    QCOMPARE(window.priceSync()->intervalTimer()->mode(), 2);
+    QCOMPARE(syncIntervalTimer(*window.priceSync()).mode(), 2);
 }
 
 void PlaceBidNowTest::debugBoxOffLeavesTheDebugWindowAlone()

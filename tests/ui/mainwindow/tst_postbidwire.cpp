@@ -15,6 +15,7 @@
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
 #include "support/SavedPages.h"
+#include "support/SyncTimers.h"
 #include "support/ui/AppTestMain.h"
 #include "support/ui/SyncWireSupport.h"
 #include "ui/controls/Controls.h"
@@ -189,7 +190,7 @@ void PostBidWireTest::failedRequest()
     w.syncmenu->setListIndex(3);
     placedBid(QStringLiteral("701"));
     // Still paused by the bid.
-    w.priceSync()->intervalTimer()->setMode(0);
+    syncIntervalTimer(*w.priceSync()).setMode(0);
     App().settings().autobid = true;
     w.bidScheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->setMode(0);
 
@@ -197,8 +198,8 @@ void PostBidWireTest::failedRequest()
                                  QStringLiteral("127.0.0.1:%1").arg(fakesite::FakeSite::closedPort()));
     w.postBidReader()->request(Site::US, QStringLiteral("701"), 0);
     QTRY_COMPARE(w.editfieldreceive->text(), QStringLiteral("Error Updating Bid - Please check settings"));
-    QCOMPARE(w.priceSync()->intervalTimer()->mode(), 2);
-    QCOMPARE(w.priceSync()->intervalTimer()->period(), 3600000);
+    QCOMPARE(syncIntervalTimer(*w.priceSync()).mode(), 2);
+    QCOMPARE(syncIntervalTimer(*w.priceSync()).period(), 3600000);
     QCOMPARE(w.auctionlist->cell(0, BidStatus), QStringLiteral("Bid Placed"));
     QCOMPARE(w.bidScheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->mode(), 0);
 }

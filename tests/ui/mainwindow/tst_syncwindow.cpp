@@ -13,6 +13,7 @@
 #include "support/LocalBidSite.h"
 #include "support/SavedPages.h"
 #include "support/SyncIntervalCases.h"
+#include "support/SyncTimers.h"
 #include "support/ui/AppTestMain.h"
 #include "support/ui/SyncWireSupport.h"
 #include "ui/controls/Controls.h"
@@ -154,8 +155,8 @@ void SyncWindowTest::intervalMenu()
     MainWindow& w = window();
     w.syncmenu->setListIndex(before);
     w.syncmenu->setListIndex(index);
-    QTEST(w.priceSync()->intervalTimer()->mode(), "mode");
-    QTEST(w.priceSync()->intervalTimer()->period(), "period");
+    QTEST(syncIntervalTimer(*w.priceSync()).mode(), "mode");
+    QTEST(syncIntervalTimer(*w.priceSync()).period(), "period");
     QCOMPARE(App().settings().syncindex, QString::number(index));
 }
 
@@ -166,8 +167,8 @@ void SyncWindowTest::manuallyLeavesARunningPass()
     w.syncmenu->setListIndex(3);
     w.BevelButton5_Action();
     w.syncmenu->setListIndex(0);
-    QCOMPARE(w.priceSync()->intervalTimer()->mode(), 0);
-    QCOMPARE(w.priceSync()->intervalTimer()->period(), 3600000);
+    QCOMPARE(syncIntervalTimer(*w.priceSync()).mode(), 0);
+    QCOMPARE(syncIntervalTimer(*w.priceSync()).period(), 3600000);
     QCOMPARE(App().settings().syncindex, QStringLiteral("0"));
     QCOMPARE(w.priceSync()->findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode(), 1);
 }

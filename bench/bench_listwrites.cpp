@@ -28,9 +28,9 @@
 
 #include <QEventLoop>
 #include <QFile>
-#include <QThread>
 #include <QSslSocket>
 #include <QTcpSocket>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 

@@ -328,7 +328,8 @@ bool VantrelApp::writeSettings()
 
 bool VantrelApp::writeSettingsAndPassword(bool tellFailure)
 {
-    const quint64 ticket = m_session->settingsWriter.write(prefFilePath(PrefsFileName), {prefsRecord(m_session->settings).toUtf8()});
+    const quint64 ticket =
+        m_session->settingsWriter.write(prefFilePath(PrefsFileName), {prefsRecord(m_session->settings).toUtf8()});
     // A change of another setting leaves the store alone: a store that asks the user (or refuses) would
     // otherwise be asked again at every tick of a box. Save, OK and quit try again whatever changed.
     const std::pair<QString, QString> password{m_session->settings.mainlogin, m_session->settings.mainpasswd};

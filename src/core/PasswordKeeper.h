@@ -98,7 +98,7 @@ private:
     int m_changes = 0;
     int m_passwordWrites = 0;  // writes of a typed password still to answer
     int m_passwordDeletes = 0; // deletes of an emptied password still to answer
-    bool m_unsaved = false; // the last save's password is not in the store (refused, or unanswered at quit)
+    bool m_unsaved = false;    // the last save's password is not in the store (refused, or unanswered at quit)
     bool m_undeleted = false;
     bool m_waiting = false;
     bool m_askWhenLong = false;

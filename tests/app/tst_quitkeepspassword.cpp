@@ -97,7 +97,7 @@ private:
 
     AppTestFixture m_fixture;
     SecretServiceFixture m_service;
-    KeychainSecretStore m_store; // the program's own service name
+    KeychainSecretStore m_store;            // the program's own service name
     std::unique_ptr<SecretJobCount> m_jobs; // in front of m_store
 };
 

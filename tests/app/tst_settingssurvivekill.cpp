@@ -18,8 +18,8 @@
 #include "app/VantrelApp.h"
 #include "core/FileFormats.h"
 #include "core/FileHandling.h"
-#include "platform/Files.h"
 #include "core/PasswordKeeper.h"
+#include "platform/Files.h"
 #include "support/ListRows.h"
 #include "support/LocalBidSite.h"
 #include "support/SavedPages.h"
@@ -67,8 +67,7 @@ void makeChange(MainWindow& window, Change change)
 
 bool changeKept(const MainWindow& window, Change change, const SecretJobCount& secretJobs)
 {
-    if (secretJobs.outstanding() > 0 ||
-        readWholeFile(prefFilePath(PrefsFileName)) != prefsRecord(App().settings()))
+    if (secretJobs.outstanding() > 0 || readWholeFile(prefFilePath(PrefsFileName)) != prefsRecord(App().settings()))
         return false; // the password on its way to the store, the settings line to the disk
     if (change == Change::TickAutoBid)
         return window.enableauto->value();

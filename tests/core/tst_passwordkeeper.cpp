@@ -102,8 +102,8 @@ bool PasswordKeeperTest::quitSaysUnsaved(PasswordKeeper& keeper) const
     QStringList& messages = m_env->messages.messages;
     const QStringList before = messages;
     keeper.tellUnsavedAtQuit();
-    const bool unsaved = messages.mid(before.size()).contains(UnsavedAtQuit) ||
-                         messages.mid(before.size()).contains(DeclinedAtQuit);
+    const bool unsaved =
+        messages.mid(before.size()).contains(UnsavedAtQuit) || messages.mid(before.size()).contains(DeclinedAtQuit);
     messages = before; // only asked, not told
     return unsaved;
 }

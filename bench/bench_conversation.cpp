@@ -226,7 +226,7 @@ MainWindow& signedInWindow(int rows = 0)
 void settleList()
 {
     QCoreApplication::sendPostedEvents();
-    App().auctionList().flush();
+    App().auctionList().save(); // returns once every write handed over before it is made
 }
 
 // Engine and bare sockets take turns, so a change of load on the machine falls on both alike.

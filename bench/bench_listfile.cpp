@@ -81,19 +81,21 @@ void openList(benchmark::State& state, bool records)
     const TestEnvironment environment;
     const int count = int(state.range(0));
     writeWholeFile(environment.applicationPath(AuctionListFileName), testrows::listText(sampleRows(count)));
-    mainWindow(); // the list box shows the list as it fills
-    AuctionList& list = App().auctionList();
-    // The program opens into an empty list.
+    // The program opens into an empty list, shown by the list box as it fills: a new session each time.
     const double median = medianOpenMs(
-        state, [&] { list.reset(); },
+        state,
+        [] {
+            App().startSession();
+            mainWindow();
+        },
         [&] {
+            AuctionList& list = App().auctionList();
             list.open();
             if (records)
                 list.prepareRecords();
         });
-    const bool whole = list.model().rowCount() == count;
-    list.reset();
-    destroyMainWindow();
+    const bool whole = App().auctionList().model().rowCount() == count;
+    App().startSession();
     if (!whole) {
         state.SkipWithError("the list did not open whole");
         return;
@@ -143,8 +145,7 @@ void saveProgram(benchmark::State& state)
         times.push_back(benchfig::msSince(start));
     }
     const double mean = benchfig::median(times);
-    App().auctionList().reset();
-    destroyMainWindow();
+    App().startSession();
     benchfig::setProgram(state, label("list save", state), mean, "ms");
 }
 

@@ -27,8 +27,10 @@
 #include "support/TestEnvironment.h"
 
 #include <QEventLoop>
+#include <QFile>
 #include <QSslSocket>
 #include <QTcpSocket>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 
@@ -39,6 +41,8 @@
 #include <map>
 #include <memory>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -119,7 +123,7 @@ public:
     void flush()
     {
         if (m_auctions)
-            m_auctions->flush();
+            m_auctions->save(); // returns once every write handed over before it is made
     }
 
     std::unique_ptr<bidding::BidConversation> conversation;
@@ -272,8 +276,17 @@ void listWrites(benchmark::State& state, Case* c)
 // and beside it how long the writer takes to have it on disk (synced and renamed). `first` opens the
 // list from its file for every write, its records made as the window makes them after its first paint,
 // so that each write is the first of a run.
+// The writer puts the list file in place with a rename: the new file is on disk once the name stands for
+// another inode.
+ino_t inodeOf(const QString& path)
+{
+    struct stat status = {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
+}
+
 void oneWrite(benchmark::State& state, bool first)
 {
+    const QString path = g_environment->applicationPath(AuctionListFileName);
     const int rows = int(state.range(0));
     auto auctions = std::make_unique<AuctionList>();
     auctions->model().append(testrows::entriesOf(listOf(rows)));
@@ -289,12 +302,14 @@ void oneWrite(benchmark::State& state, bool first)
         }
         const int last = auctions->model().rowCount() - 1;
         done = !done;
+        const ino_t before = inodeOf(path);
         const Clock::time_point start = Clock::now();
         auctions->model().setCell(last, SnipeDone, done ? QStringLiteral("Y") : QStringLiteral("N"));
         auctions->model().keep(AuctionListModel::Keeping::Changed);
         auctions->model().keep(AuctionListModel::Keeping::WriteNow);
         const double heldMs = benchfig::msSince(start);
-        auctions->flush();
+        while (inodeOf(path) == before)
+            QThread::yieldCurrentThread();
         onDisk.push_back(benchfig::msSince(start));
         held.push_back(heldMs);
         state.SetIterationTime(heldMs / 1000);

@@ -5,12 +5,16 @@
 #include <QAction>
 #include <QEventLoop>
 #include <QWidget>
+#include <optional>
 #include <utility>
 
+#include "core/AuctionList.h"
 #include "core/FileFormats.h"
 #include "core/FileHandling.h"
 #include "core/PasswordKeeper.h"
+#include "core/Settings.h"
 #include "core/engines/Engines.h"
+#include "platform/FileWriter.h"
 #include "platform/HostTable.h"
 #include "platform/Platform.h"
 #include "platform/Services.h"
@@ -51,26 +55,63 @@ private:
 
 } // namespace
 
+// What one run keeps, made new by startSession(). A child of the application object, so that the engines
+// and the password keeper are found among its descendants.
+struct AppSession final : public QObject
+{
+    explicit AppSession(QObject* parent) : QObject(parent)
+    {
+        engines = new Engines(auctionList.model(), settings, this);
+        keeper = new PasswordKeeper(this);
+    }
+    ~AppSession() override
+    {
+        // No timer, request or held page of the engines survives them, nor reaches the list and settings.
+        delete engines;
+        closeStoreWaitBox();
+        // What was handed over lands before the session is gone (and not in the next one); its result has
+        // nobody left to tell.
+        disconnect(&settingsWriter, nullptr, nullptr, nullptr);
+        settingsWriter.flush(10000);
+    }
+    AppSession(const AppSession&) = delete;
+    AppSession& operator=(const AppSession&) = delete;
+
+    void closeStoreWaitBox()
+    {
+        if (!storeWaitBox)
+            return;
+        // Closed by the program, the box has no choice to report.
+        QObject::disconnect(storeWaitBox, &QMessageBox::buttonClicked, nullptr, nullptr);
+        storeWaitBox->close();
+    }
+
+    Settings settings;
+    AuctionList auctionList;
+    Engines* engines = nullptr; // a child; deleted before the list and settings it uses
+    PasswordKeeper* keeper = nullptr;
+    // Writes "vantrel.prefs" on a thread of its own; settled() keeps the note.
+    FileWriter settingsWriter;
+    bool lastSettingsWriteOk = true;
+    QString settingsWriteFailure;
+    // The user ID and password last given to the keeper; none before the first settings write.
+    std::optional<std::pair<QString, QString>> passwordHandedOver;
+    bool quitting = false;
+    QPointer<QMessageBox> storeWaitBox; // the quit asks whether to wait longer for the secret store
+    bool quitWithoutPassword = false;   // ... and the user chose not to
+    bool openWhenPasswordRead = false;
+    bool exitPending = false;
+    bool loopEnded = false; // the event loop ended behind quitProgram's back
+    int quitCode = 0;
+    Shell::QuitOrigin quitOrigin = Shell::QuitOrigin::User;
+};
+
 VantrelApp::VantrelApp(int& argc, char** argv) : GuardedApplication(argc, argv)
 {
     setAppShell(this);
     exitProgram = [](int code) { QCoreApplication::exit(code); };
     registerDesktopServices();
-    m_engines = new Engines(m_auctionList.model(), m_settings, this);
-    m_keeper = new PasswordKeeper(this);
-    connect(&m_settingsWriter, &FileWriter::settled, this, [this](quint64, bool ok) { settingsWritten(ok); });
-    connect(m_keeper, &PasswordKeeper::readFinished, this, &VantrelApp::passwordRead);
-    connect(m_keeper, &PasswordKeeper::settled, this, &VantrelApp::finishQuit);
-    connect(m_keeper, &PasswordKeeper::notAnsweredYet, this, [this] {
-        m_storeWaitBox = showStoreWaitBox([this](bool waitLonger) {
-            if (waitLonger) {
-                m_keeper->waitLonger();
-                return;
-            }
-            m_quitWithoutPassword = true;
-            m_keeper->stopWaiting();
-        });
-    });
+    startSession();
     m_menu = new AppMenuBar();
     Event_EnableMenuItems();
     installWindowHooks(*this);
@@ -79,18 +120,18 @@ VantrelApp::VantrelApp(int& argc, char** argv) : GuardedApplication(argc, argv)
     setQuitOnLastWindowClosed(false);
     // A bid under way is stopped before any window closes or file is written, so that every save of the
     // quit has the entry as the stop leaves it (open with a text, or done with one).
-    connect(this, &VantrelApp::quitting, this, [this] { m_engines->stopForQuit(); });
+    connect(this, &VantrelApp::quitting, this, [this] { m_session->engines->stopForQuit(); });
     connect(this, &QGuiApplication::commitDataRequest, this, [this] { quitProgram(0, QuitOrigin::System); });
     // Last resort for a loop ended behind quitProgram's back: save both files and give the store its
     // bounded wait here, since there is no event loop to come back to.
     connect(this, &QCoreApplication::aboutToQuit, this, [this] {
-        if (m_quitting)
+        if (m_session->quitting)
             return;
-        m_loopEnded = true;
+        m_session->loopEnded = true;
         quitProgram(0, QuitOrigin::System);
-        if (m_exitPending) {
+        if (m_session->exitPending) {
             QEventLoop wait;
-            connect(m_keeper, &PasswordKeeper::settled, &wait, &QEventLoop::quit);
+            connect(m_session->keeper, &PasswordKeeper::settled, &wait, &QEventLoop::quit);
             wait.exec();
         }
     });
@@ -102,22 +143,77 @@ VantrelApp::~VantrelApp()
     destroyOtherWindows();
     destroyErrorWindow();
     destroyMainWindow();
-    delete m_engines;
+    m_session.reset();
     delete m_menu.data();
-    // The last results are told while the note they keep is still there.
-    m_settingsWriter.flush(10000);
-    disconnect(&m_settingsWriter, nullptr, this, nullptr);
     setAppShell(nullptr);
+}
+
+void VantrelApp::startSession()
+{
+    destroyMainWindow();
+    // The session before goes first: its writes land, and its keeper's late answers reach nobody.
+    m_session.reset();
+    m_session = std::make_unique<AppSession>(this);
+    AppSession& session = *m_session;
+    connect(&session.settingsWriter, &FileWriter::settled, &session, [this](quint64, bool ok) { settingsWritten(ok); });
+    PasswordKeeper* keeper = session.keeper;
+    connect(keeper, &PasswordKeeper::readFinished, this, &VantrelApp::passwordRead);
+    connect(keeper, &PasswordKeeper::settled, this, &VantrelApp::finishQuit);
+    connect(keeper, &PasswordKeeper::notAnsweredYet, this, [this, keeper] {
+        m_session->storeWaitBox = showStoreWaitBox([this, keeper](bool waitLonger) {
+            if (waitLonger) {
+                keeper->waitLonger();
+                return;
+            }
+            m_session->quitWithoutPassword = true;
+            keeper->stopWaiting();
+        });
+    });
+}
+
+Settings& VantrelApp::settings()
+{
+    return m_session->settings;
+}
+
+const Settings& VantrelApp::settings() const
+{
+    return m_session->settings;
+}
+
+AuctionList& VantrelApp::auctionList()
+{
+    return m_session->auctionList;
+}
+
+AuctionListModel& VantrelApp::auctionModel()
+{
+    return m_session->auctionList.model();
+}
+
+Engines& VantrelApp::engines()
+{
+    return *m_session->engines;
+}
+
+bool VantrelApp::isQuitting() const
+{
+    return m_session->quitting;
+}
+
+QString VantrelApp::settingsWriteFailure() const
+{
+    return m_session->settingsWriteFailure;
 }
 
 QMetaObject::Connection VantrelApp::onSecretStoreNote(QObject* context, std::function<void()> handler)
 {
-    return connect(m_keeper, &PasswordKeeper::noteAdded, context, std::move(handler));
+    return connect(m_session->keeper, &PasswordKeeper::noteAdded, context, std::move(handler));
 }
 
 QString VantrelApp::takeSecretStoreNote()
 {
-    return m_keeper->takeNote();
+    return m_session->keeper->takeNote();
 }
 
 VantrelApp& App()
@@ -127,36 +223,36 @@ VantrelApp& App()
 
 void VantrelApp::Event_Open()
 {
-    m_settings.resetRunSwitches();
+    m_session->settings.resetRunSwitches();
     // Until the preferences file says otherwise.
-    m_settings.idlowercase = true;
-    m_settings.passwordlowercase = true;
+    m_session->settings.idlowercase = true;
+    m_session->settings.passwordlowercase = true;
 
     removeSaveLeftovers();
     loadPreferences();
     // The windows show the password: they open once the secret store has answered.
-    if (m_keeper->isReading())
-        m_openWhenPasswordRead = true;
+    if (m_session->keeper->isReading())
+        m_session->openWhenPasswordRead = true;
     else
         openWindows();
 }
 
 void VantrelApp::openWindows()
 {
-    if (m_settings.wizard == 0 && hooks().openAssistant) {
+    if (m_session->settings.wizard == 0 && hooks().openAssistant) {
         hooks().openAssistant();
-        m_keeper->tellPasswordUnread();
+        m_session->keeper->tellPasswordUnread();
         return;
     }
     MainWindow& window = mainWindow();
     window.show();
-    m_keeper->tellPasswordUnread();
-    if (m_settings.winwidth < 1) {
-        m_settings.wintop = 50;
-        m_settings.winleft = 40;
-        m_settings.winwidth = 641;
-        m_settings.winheight = 500;
-        m_settings.biddingengine = 0;
+    m_session->keeper->tellPasswordUnread();
+    if (m_session->settings.winwidth < 1) {
+        m_session->settings.wintop = 50;
+        m_session->settings.winleft = 40;
+        m_session->settings.winwidth = 641;
+        m_session->settings.winheight = 500;
+        m_session->settings.biddingengine = 0;
     }
 }
 
@@ -208,15 +304,15 @@ bool VantrelApp::AppleCheckforVantrelUpdate_Action()
 
 void VantrelApp::loadPreferences()
 {
-    applyPrefsRecord(LoadPrefFile(PrefsFileName), m_settings);
-    m_keeper->startReading(m_settings.mainlogin, m_settings.mainpasswd);
+    applyPrefsRecord(LoadPrefFile(PrefsFileName), m_session->settings);
+    m_session->keeper->startReading(m_session->settings.mainlogin, m_session->settings.mainpasswd);
 }
 
 void VantrelApp::passwordRead(const QString& password)
 {
-    if (m_settings.mainpasswd.isEmpty())
-        m_settings.mainpasswd = password;
-    if (std::exchange(m_openWhenPasswordRead, false) && !m_quitting)
+    if (m_session->settings.mainpasswd.isEmpty())
+        m_session->settings.mainpasswd = password;
+    if (std::exchange(m_session->openWhenPasswordRead, false) && !m_session->quitting)
         openWindows();
 }
 
@@ -232,19 +328,20 @@ bool VantrelApp::writeSettings()
 
 bool VantrelApp::writeSettingsAndPassword(bool tellFailure)
 {
-    const quint64 ticket = m_settingsWriter.write(prefFilePath(PrefsFileName), {prefsRecord(m_settings).toUtf8()});
+    const quint64 ticket =
+        m_session->settingsWriter.write(prefFilePath(PrefsFileName), {prefsRecord(m_session->settings).toUtf8()});
     // A change of another setting leaves the store alone: a store that asks the user (or refuses) would
     // otherwise be asked again at every tick of a box. Save, OK and quit try again whatever changed.
-    const std::pair<QString, QString> password{m_settings.mainlogin, m_settings.mainpasswd};
-    if (tellFailure || password != m_passwordHandedOver) {
-        m_passwordHandedOver = password;
-        m_keeper->store(password.first, password.second);
+    const std::pair<QString, QString> password{m_session->settings.mainlogin, m_session->settings.mainpasswd};
+    if (tellFailure || password != m_session->passwordHandedOver) {
+        m_session->passwordHandedOver = password;
+        m_session->keeper->store(password.first, password.second);
     }
     if (!tellFailure)
-        return m_settingsWriteFailure.isEmpty();
+        return m_session->settingsWriteFailure.isEmpty();
     // Save, OK and quit go on with the settings on disk; flush() tells the result before it returns.
-    const bool flushed = m_settingsWriter.flush(10000);
-    if (flushed && m_settingsWriter.lastSettled() >= ticket && m_lastSettingsWriteOk)
+    const bool flushed = m_session->settingsWriter.flush(10000);
+    if (flushed && m_session->settingsWriter.lastSettled() >= ticket && m_session->lastSettingsWriteOk)
         return true;
     platform::messages().showMessage(QStringLiteral("Cannot save pref file."));
     return false;
@@ -252,9 +349,9 @@ bool VantrelApp::writeSettingsAndPassword(bool tellFailure)
 
 void VantrelApp::settingsWritten(bool ok)
 {
-    m_lastSettingsWriteOk = ok;
+    m_session->lastSettingsWriteOk = ok;
     const QString failure = ok ? QString() : SettingsWriteFailed;
-    if (failure != std::exchange(m_settingsWriteFailure, failure))
+    if (failure != std::exchange(m_session->settingsWriteFailure, failure))
         emit settingsWriteChanged();
 }
 
@@ -265,11 +362,11 @@ QMetaObject::Connection VantrelApp::onSettingsWriteChanged(QObject* context, std
 
 void VantrelApp::quitProgram(int code, QuitOrigin origin)
 {
-    if (m_quitting)
+    if (m_session->quitting)
         return;
-    m_quitting = true;
-    m_quitCode = code;
-    m_quitOrigin = origin;
+    m_session->quitting = true;
+    m_session->quitCode = code;
+    m_session->quitOrigin = origin;
     {
         const MessagesForQuit messages(origin);
         // Whatever runs is stopped first, so that the list is saved as the stop leaves it.
@@ -287,37 +384,33 @@ void VantrelApp::quitProgram(int code, QuitOrigin origin)
         }
     }
     // The event loop must not end under the save's job: the password would not reach the store.
-    m_exitPending = true;
+    m_session->exitPending = true;
     // Someone at the screen is asked before the password is given up; nobody may be there on a signal.
-    m_keeper->waitUntilSettled(origin == QuitOrigin::User);
+    m_session->keeper->waitUntilSettled(origin == QuitOrigin::User);
 }
 
 void VantrelApp::finishQuit()
 {
-    if (!std::exchange(m_exitPending, false))
+    if (!std::exchange(m_session->exitPending, false))
         return;
     // The store has answered after all: nothing is left to choose.
     closeStoreWaitBox();
     {
-        const MessagesForQuit messages(m_quitOrigin);
+        const MessagesForQuit messages(m_session->quitOrigin);
         // Said while the program is still there: the note of a status field would close with its window.
         // A user who chose to quit without saving the password has been told already; an emptied one
         // still in the store is news.
-        if (!m_quitWithoutPassword || m_keeper->passwordUndeleted())
-            m_keeper->tellUnsavedAtQuit();
+        if (!m_session->quitWithoutPassword || m_session->keeper->passwordUndeleted())
+            m_session->keeper->tellUnsavedAtQuit();
     }
     // Ending a loop that has already ended would end the next one at once.
-    if (!m_loopEnded)
-        exitProgram(m_quitCode);
+    if (!m_session->loopEnded)
+        exitProgram(m_session->quitCode);
 }
 
 void VantrelApp::closeStoreWaitBox()
 {
-    if (!m_storeWaitBox)
-        return;
-    // Closed by the program, the box has no choice to report.
-    QObject::disconnect(m_storeWaitBox, &QMessageBox::buttonClicked, nullptr, nullptr);
-    m_storeWaitBox->close();
+    m_session->closeStoreWaitBox();
 }
 
 bool VantrelApp::event(QEvent* event)
@@ -327,30 +420,6 @@ bool VantrelApp::event(QEvent* event)
         return true;
     }
     return GuardedApplication::event(event);
-}
-
-void VantrelApp::resetState()
-{
-    destroyMainWindow();
-    // No timer, request or held page of the engines before survives.
-    delete m_engines;
-    m_settings = Settings();
-    m_auctionList.reset();
-    m_engines = new Engines(m_auctionList.model(), m_settings, this);
-    m_keeper->reset();
-    // What the last case handed over lands before its note is cleared, not in the next case.
-    m_settingsWriter.flush(10000);
-    m_lastSettingsWriteOk = true;
-    m_settingsWriteFailure.clear();
-    m_quitting = false;
-    m_openWhenPasswordRead = false;
-    m_exitPending = false;
-    m_loopEnded = false;
-    closeStoreWaitBox();
-    m_quitWithoutPassword = false;
-    m_passwordHandedOver.reset();
-    m_quitCode = 0;
-    m_quitOrigin = QuitOrigin::User;
 }
 
 AppMenuBar& VantrelApp::menu()

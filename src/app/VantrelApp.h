@@ -5,16 +5,14 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
-#include <optional>
-#include <utility>
+#include <memory>
 
 #include "app/GuardedApplication.h"
 #include "core/AuctionList.h"
 #include "core/Settings.h"
-#include "platform/FileWriter.h"
 #include "ui/Shell.h"
 
-class PasswordKeeper;
+struct AppSession;
 
 class VantrelApp final : public GuardedApplication, public Shell
 {
@@ -24,20 +22,25 @@ public:
     ~VantrelApp() override;
 
     // The shared settings, stored and run-time.
-    Settings& settings() override { return m_settings; }
-    const Settings& settings() const override { return m_settings; }
+    Settings& settings() override;
+    const Settings& settings() const override;
     // The auction list and its file; the main window shows its model.
-    AuctionList& auctionList() override { return m_auctionList; }
-    AuctionListModel& auctionModel() override { return m_auctionList.model(); }
+    AuctionList& auctionList() override;
+    AuctionListModel& auctionModel() override;
 
     // The bid conversation, the scheduler, the price sync, the post-bid reader and the login check,
-    // wired to each other; the main window shows them. resetState() replaces them with new ones.
-    Engines& engines() override { return *m_engines; }
+    // wired to each other; the main window shows them.
+    Engines& engines() override;
+
+    // A new session: the settings, the auction list, the engines, the password keeper and the settings'
+    // writer as a run begins, and no quit under way. The application object starts the first one as it
+    // is made (tests start each case with a new one). The main window, which shows the engines of the
+    // session before, is deleted first.
+    void startSession();
 
     // Start-up, run once as the first event of the event loop. When the password is to come from the
-    // secret store, the windows open once the store has answered (isOpening() until then).
+    // secret store, the windows open once the store has answered.
     void Event_Open();
-    bool isOpening() const { return m_openWhenPasswordRead; }
     // Shows the error window; the failure counts as handled and the event loop goes on.
     bool Event_UnhandledException(std::exception_ptr error);
     void Event_EnableMenuItems() override;
@@ -56,9 +59,7 @@ public:
     // waits on the disk for a change. The result comes as the settings note; false while it says a
     // failure.
     bool writeSettings() override;
-    // A settings write handed over has not been made yet.
-    bool settingsWritePending() const { return m_settingsWriter.lastSettled() < m_settingsWriter.lastIssued(); }
-    QString settingsWriteFailure() const override { return m_settingsWriteFailure; }
+    QString settingsWriteFailure() const override;
     QMetaObject::Connection onSettingsWriteChanged(QObject* context, std::function<void()> handler) override;
     // What the status field says about the secret store, then nothing until there is more to say: that
     // the password could not be read at start (taken when the main window opens), and, once per run, that
@@ -72,11 +73,7 @@ public:
     // stored. Runs once; later calls do nothing. On a quit the system asked for (a signal, the end of the
     // session), what would be a message box goes to standard error and the quit goes on.
     void quitProgram(int code = 0, QuitOrigin origin = QuitOrigin::User) override;
-    bool isQuitting() const override { return m_quitting; }
-
-    // Every field and switch back to how the application object is made, and new engines (tests start
-    // each case here). The main window, which shows the engines, is deleted first.
-    void resetState();
+    bool isQuitting() const override;
 
     // The window hooks (openAssistant, openPreferences, ...) are set at start-up by installWindowHooks().
     // Ends the event loop; tests replace it so that quitting leaves their own loops alone.
@@ -98,9 +95,6 @@ protected:
     void unhandledException(std::exception_ptr error) override;
 
 private:
-    Settings m_settings;
-    AuctionList m_auctionList;
-    Engines* m_engines = nullptr; // a child; deleted before the list and settings it uses
     void openWindows();
     void passwordRead(const QString& password);
     // The secret store has answered the quit's save (or the wait ran out): the quit ends here.
@@ -111,22 +105,8 @@ private:
     void closeStoreWaitBox();
     void settingsWritten(bool ok);
 
-    PasswordKeeper* m_keeper = nullptr;
-    // Writes "vantrel.prefs" on a thread of its own; settled() keeps the note.
-    FileWriter m_settingsWriter;
-    bool m_lastSettingsWriteOk = true;
-    QString m_settingsWriteFailure;
-    // The user ID and password last given to the keeper; none before the first settings write.
-    std::optional<std::pair<QString, QString>> m_passwordHandedOver;
+    std::unique_ptr<AppSession> m_session;
     QPointer<AppMenuBar> m_menu;
-    bool m_quitting = false;
-    QPointer<QMessageBox> m_storeWaitBox; // the quit asks whether to wait longer for the secret store
-    bool m_quitWithoutPassword = false;   // ... and the user chose not to
-    bool m_openWhenPasswordRead = false;
-    bool m_exitPending = false;
-    bool m_loopEnded = false; // the event loop ended behind quitProgram's back
-    int m_quitCode = 0;
-    QuitOrigin m_quitOrigin = QuitOrigin::User;
 };
 
 // The one application object.

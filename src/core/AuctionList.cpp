@@ -253,11 +253,6 @@ bool AuctionList::save()
     return false;
 }
 
-bool AuctionList::flush(int timeoutMs)
-{
-    return m_writer.flush(timeoutMs);
-}
-
 void AuctionList::written(quint64 ticket, bool ok)
 {
     if (ok && m_asideTicket != 0 && ticket >= m_asideTicket) {
@@ -311,25 +306,6 @@ void AuctionList::noteWriteSucceeded()
     m_failureUntold = false;
     if (wasFailing)
         emit writeSucceeded();
-}
-
-void AuctionList::reset()
-{
-    m_model.clear();
-    m_model.setBidUnderWay(QString());
-    m_writer.flush(10000);
-    m_listFileUnread = false;
-    m_changed = false;
-    m_waiting = false;
-    m_bidding = false;
-    m_failureTold = false;
-    m_failureUntold = false;
-    m_asideTicket = 0;
-    m_asideMade.reset();
-    m_doneMarkWaits = false;
-    m_waiters.clear();
-    m_staleItems.clear();
-    m_openedBytes.clear();
 }
 
 QString AuctionList::writeFailedText()

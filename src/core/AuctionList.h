@@ -42,11 +42,6 @@ public:
     // Writes the list file and waits for it (Save, and every quit): false when the save failed (already
     // shown).
     bool save();
-    // Waits up to `timeoutMs` until every write handed over so far is made and its result told.
-    bool flush(int timeoutMs = 10000);
-
-    // No entries and nothing unread, as the list is made (tests start each case here).
-    void reset();
 
     // What the status field says when a write of the engines' changes fails.
     static QString writeFailedText();

@@ -231,9 +231,7 @@ void PasswordKeeper::change(const QString& user, const std::optional<QString>& p
                             std::function<void(const SecretResult& answer)> then)
 {
     ++m_changes;
-    auto done = [this, round = m_storeRound, then = std::move(then)](const SecretResult& result) {
-        if (round != m_storeRound)
-            return;
+    auto done = [this, then = std::move(then)](const SecretResult& result) {
         if (then)
             then(result); // may start the next change before this one counts as done
         --m_changes;
@@ -310,28 +308,4 @@ void PasswordKeeper::addNote(const QString& sentence)
         m_note += QLatin1Char('\r');
     m_note += sentence;
     emit noteAdded();
-}
-
-void PasswordKeeper::reset()
-{
-    m_known = false;
-    m_knownUser.clear();
-    m_knownPassword.clear();
-    m_unreadUser.clear();
-    m_tellUnread = false;
-    m_noStoreNoteGiven = false;
-    m_note.clear();
-    ++m_readRound;
-    ++m_storeRound;
-    m_reading = false;
-    m_changes = 0;
-    m_passwordWrites = 0;
-    m_passwordDeletes = 0;
-    m_unsaved = false;
-    m_undeleted = false;
-    m_declined = false;
-    m_waiting = false;
-    m_askWhenLong = false;
-    m_quitWait->setMode(0);
-    m_readWait->setMode(0);
 }

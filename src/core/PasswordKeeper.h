@@ -38,8 +38,6 @@ public:
     // moved to another user ID is deleted under the old one once the new one holds it. The same secret
     // is not written twice, and after a failed read an empty password does not overwrite the stored one.
     void store(const QString& login, const QString& password);
-    // Jobs that change the store have not all answered yet.
-    bool isBusy() const { return m_changes > 0; }
 
     // What the status field has to say about the store, then nothing until there is more.
     QString takeNote() { return std::exchange(m_note, QString()); }
@@ -50,23 +48,16 @@ public:
     // instead, and the caller chooses waitLonger() or stopWaiting(). A store that asks the user to unlock
     // or create a keyring can take longer than the timer, and then keeps the password after all.
     void waitUntilSettled(bool askWhenLong = false);
-    bool isWaiting() const { return m_waiting; }
     // Another period of "QuitWait", after notAnsweredYet().
     void waitLonger();
     // Ends the wait now, as a wait that ran out on a store that hangs does.
     void stopWaiting();
-    // The password of the last save is not in the store: the store refused it, or had not answered when
-    // the wait ran out.
-    bool passwordUnsaved() const { return m_unsaved; }
     // The password the last save emptied is still in the store: the store refused to delete it, or had
     // not answered when the wait ran out. The next start would read it back and bid with it.
     bool passwordUndeleted() const { return m_undeleted; }
     // Says so (a message box, or what the caller has made of message boxes) when the password is unsaved
     // or undeleted.
     void tellUnsavedAtQuit();
-
-    // Back to how it is made: answers to jobs started before are dropped.
-    void reset();
 
 signals:
     // The start's read has answered: the stored password, empty when there is none or the read failed.
@@ -101,14 +92,13 @@ private:
     bool m_noStoreNoteGiven = false;
     bool m_declined = false; // the last save's write failed because the user cancelled the store's prompt
     QString m_note;
-    // Answers from before a reset are not ours any more.
+    // Answers to a read given up (it ran out of time, or another start began) are not ours any more.
     int m_readRound = 0;
-    int m_storeRound = 0;
     bool m_reading = false;
     int m_changes = 0;
     int m_passwordWrites = 0;  // writes of a typed password still to answer
     int m_passwordDeletes = 0; // deletes of an emptied password still to answer
-    bool m_unsaved = false;
+    bool m_unsaved = false;    // the last save's password is not in the store (refused, or unanswered at quit)
     bool m_undeleted = false;
     bool m_waiting = false;
     bool m_askWhenLong = false;

@@ -1,4 +1,4 @@
-// The application object's engines replaced on a reset, and the main window showing the new ones.
+// The application object's engines replaced by a new session, and the main window showing the new ones.
 #include <QPointer>
 #include <QTest>
 
@@ -7,6 +7,7 @@
 #include "core/scheduler/Scheduler.h"
 #include "core/statussync/PriceSync.h"
 #include "platform/ModeTimer.h"
+#include "support/SyncTimers.h"
 #include "support/ui/AppTestMain.h"
 #include "ui/controls/Controls.h"
 
@@ -23,19 +24,19 @@ private:
     AppTestFixture m_fixture;
 };
 
-// Each test case starts from resetState(): nothing of the engines before may run on into it, and a new
-// main window shows the new ones.
+// Each test case starts a new session: nothing of the engines before may run on into it, and a new main
+// window shows the new ones.
 void EnginesResetTest::resetGivesNewEngines()
 {
     Engines* before = &App().engines();
     before->scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->setMode(1);
-    before->priceSync().intervalTimer()->setMode(2);
+    syncIntervalTimer(before->priceSync()).setMode(2);
     QPointer<Engines> watch(before);
 
-    App().resetState();
+    App().startSession();
     QVERIFY(watch.isNull());
     QCOMPARE(App().engines().scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->mode(), 0);
-    QCOMPARE(App().engines().priceSync().intervalTimer()->mode(), 0);
+    QCOMPARE(syncIntervalTimer(App().engines().priceSync()).mode(), 0);
     // What the new engines say shows in the new window.
     MainWindow& window = mainWindow();
     App().engines().conversation().refuse(QStringLiteral("1"), QStringLiteral("said by the new conversation"));

@@ -42,6 +42,7 @@ void PasswordStoreTest::passwordRoundTripsThroughTheSecretStore()
     QVERIFY2(m_service.start(&error), qPrintable(error));
     KeychainSecretStore store(QStringLiteral("VantrelTest"));
     platform::setSecrets(&store);
+    auto jobs = std::make_unique<SecretJobCount>();
 
     const QString password = QStringLiteral("Pass,word \u00E9");
     MainWindow& window = m_fixture.openMainWindow("someone,,1,2,0,0,0,50,40,641,500,0,0,1,1,0");
@@ -51,7 +52,7 @@ void PasswordStoreTest::passwordRoundTripsThroughTheSecretStore()
     QCOMPARE(window.editfieldreceive->text(), QStringLiteral("**Save Successful**"));
 
     QCOMPARE(m_fixture.prefsFile(), QStringLiteral("someone,,1,2,0,0,0,50,40,641,500,0,0,1,1,0,0"));
-    QTRY_VERIFY(!apptest::keeper().isBusy());
+    QTRY_COMPARE(jobs->outstanding(), 0);
     SecretResult stored = secretjobs::read(store, QStringLiteral("someone"));
     QVERIFY2(stored.ok, qPrintable(stored.error));
     QCOMPARE(stored.password, password);
@@ -59,13 +60,14 @@ void PasswordStoreTest::passwordRoundTripsThroughTheSecretStore()
 
     // The next start reads it back.
     destroyMainWindow();
-    App().resetState();
+    App().startSession();
     m_fixture.openProgram();
     QCOMPARE(App().settings().mainpasswd, password);
     QCOMPARE(existingMainWindow()->passwd->text(), password);
 
     stored = secretjobs::remove(store, QStringLiteral("someone"));
     QVERIFY2(stored.ok, qPrintable(stored.error));
+    jobs.reset();
     platform::setSecrets(&m_fixture.env->secrets);
 }
 
@@ -78,6 +80,7 @@ void PasswordStoreTest::saveRunsNothingElseUntilTheStoreAnswers()
         QVERIFY2(m_service.start(&error), qPrintable(error));
     KeychainSecretStore store(QStringLiteral("VantrelTest"));
     platform::setSecrets(&store);
+    auto jobs = std::make_unique<SecretJobCount>();
     MainWindow& window = m_fixture.openMainWindow("waiter,,1,2,0,0,0,50,40,641,500,0,0,1,1,0");
     window.passwd->setText(QStringLiteral("Pw-waiter"));
     window.passwd2->setText(QStringLiteral("Pw-waiter"));
@@ -91,13 +94,14 @@ void PasswordStoreTest::saveRunsNothingElseUntilTheStoreAnswers()
 
     // The password is in the store once the job has answered.
     QTRY_VERIFY(queuedRan);
-    QTRY_VERIFY(!apptest::keeper().isBusy());
+    QTRY_COMPARE(jobs->outstanding(), 0);
     SecretResult stored = secretjobs::read(store, QStringLiteral("waiter"));
     QVERIFY2(stored.ok, qPrintable(stored.error));
     QCOMPARE(stored.password, QStringLiteral("Pw-waiter"));
 
     stored = secretjobs::remove(store, QStringLiteral("waiter"));
     QVERIFY2(stored.ok, qPrintable(stored.error));
+    jobs.reset();
     platform::setSecrets(&m_fixture.env->secrets);
 }
 

@@ -18,6 +18,7 @@
 #include "core/PasswordKeeper.h"
 #include "platform/ModeTimer.h"
 #include "platform/Platform.h"
+#include "support/SecretJobCount.h"
 #include "support/SecretJobs.h"
 #include "support/SecretServiceFixture.h"
 #include "support/ui/AppTestMain.h"
@@ -97,7 +98,8 @@ private:
 
     AppTestFixture m_fixture;
     SecretServiceFixture m_service;
-    KeychainSecretStore m_store; // the program's own service name
+    KeychainSecretStore m_store;            // the program's own service name
+    std::unique_ptr<SecretJobCount> m_jobs; // in front of m_store
 };
 
 void QuitKeepsPasswordTest::initTestCase()
@@ -112,10 +114,12 @@ void QuitKeepsPasswordTest::init()
 {
     m_fixture.start();
     platform::setSecrets(&m_store);
+    m_jobs = std::make_unique<SecretJobCount>();
 }
 
 void QuitKeepsPasswordTest::cleanup()
 {
+    m_jobs.reset();
     m_fixture.finish(); // puts the secret store back as it was
 }
 
@@ -134,7 +138,7 @@ MainWindow& QuitKeepsPasswordTest::startAgain(const QString& prefs)
 {
     destroyOtherWindows();
     destroyMainWindow();
-    App().resetState();
+    App().startSession();
     return m_fixture.openMainWindow(prefs);
 }
 
@@ -200,8 +204,11 @@ void QuitKeepsPasswordTest::everyQuitOfTheProgramKeepsThePassword()
     });
     QCOMPARE(code, 0);
     // The store had answered before the loop ended (a job still under way would die with the program).
-    QVERIFY(!apptest::keeper().isBusy());
-    QVERIFY(!apptest::keeper().passwordUnsaved());
+    QCOMPARE(m_jobs->outstanding(), 0);
+    // Nothing for a quit to say of the password.
+    const qsizetype told = m_fixture.env->messages.messages.size();
+    apptest::keeper().tellUnsavedAtQuit();
+    QCOMPARE(m_fixture.env->messages.messages.size(), told);
 
     // It holds the password; the settings file does not.
     SecretResult stored = secretjobs::read(m_store, login);

@@ -17,10 +17,13 @@
 
 #include "app/VantrelApp.h"
 #include "core/FileFormats.h"
+#include "core/FileHandling.h"
 #include "core/PasswordKeeper.h"
+#include "platform/Files.h"
 #include "support/ListRows.h"
 #include "support/LocalBidSite.h"
 #include "support/SavedPages.h"
+#include "support/SecretJobCount.h"
 #include "support/SecretJobs.h"
 #include "support/SecretServiceFixture.h"
 #include "support/TestMain.h"
@@ -62,10 +65,9 @@ void makeChange(MainWindow& window, Change change)
     window.BevelButton6->pickMenuRow(0);
 }
 
-bool changeKept(const MainWindow& window, Change change)
+bool changeKept(const MainWindow& window, Change change, const SecretJobCount& secretJobs)
 {
-    if (App().findChild<PasswordKeeper*>(QString(), Qt::FindDirectChildrenOnly)->isBusy() ||
-        App().settingsWritePending())
+    if (secretJobs.outstanding() > 0 || readWholeFile(prefFilePath(PrefsFileName)) != prefsRecord(App().settings()))
         return false; // the password on its way to the store, the settings line to the disk
     if (change == Change::TickAutoBid)
         return window.enableauto->value();
@@ -77,16 +79,18 @@ int runUser(int argc, char** argv, Change change)
     VantrelApp app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Vantrel"));
     QCoreApplication::setOrganizationName(QStringLiteral("Ostrane"));
+    const SecretJobCount secretJobs;
     QTimer::singleShot(0, &app, [&app] { app.Event_Open(); });
     bool changed = false;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &app, [&] {
         MainWindow* window = existingMainWindow();
-        if (app.isOpening() || !window)
+        // The windows open as the store's answer to the start's read comes in.
+        if (app.findChild<PasswordKeeper*>()->isReading() || !window)
             return;
         if (!std::exchange(changed, true))
             makeChange(*window, change);
-        if (changeKept(*window, change)) {
+        if (changeKept(*window, change, secretJobs)) {
             poll.stop();
             std::fputs(Done.constData(), stdout);
             std::fflush(stdout);

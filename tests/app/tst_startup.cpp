@@ -209,7 +209,7 @@ void StartupTest::withoutSecretStoreThePasswordLivesForTheSession()
     QTRY_COMPARE(window.editfieldreceive->text(), QStringLiteral("**Save Successful**\r") + note);
     QCOMPARE(App().settings().mainpasswd, QStringLiteral("pw"));
     window.PushButton9_Action(); // said once only
-    QTRY_VERIFY(!apptest::keeper().isBusy());
+    QTRY_COMPARE(m_fixture.secretJobs->outstanding(), 0);
     QCOMPARE(window.editfieldreceive->text(), QStringLiteral("**Save Successful**"));
 }
 
@@ -234,7 +234,7 @@ void StartupTest::secretFollowsTheUserId()
     window.login->setText("you");
     window.PushButton9_Action();
     QTRY_COMPARE(m_fixture.env->secrets.secrets, (QMap<QString, QString>{{"you", "pw1"}}));
-    QTRY_VERIFY(!apptest::keeper().isBusy());
+    QTRY_COMPARE(m_fixture.secretJobs->outstanding(), 0);
     window.passwd->setText("");
     window.PushButton9_Action(); // an emptied password does not come back at the next start
     QTRY_VERIFY(m_fixture.env->secrets.secrets.isEmpty());
@@ -268,7 +268,7 @@ void StartupTest::passwordCaseAfterStart()
     window.passwd2->setText("Secret1");
     window.passwd2_LostFocus();
     window.PushButton9_Action();
-    QTRY_VERIFY(!apptest::keeper().isBusy());
+    QTRY_COMPARE(m_fixture.secretJobs->outstanding(), 0);
     QTEST(m_fixture.env->secrets.secrets.value("me"), "stored");
     QTEST(window.passwd->text(), "stored");
     QVERIFY(App().settings().idlowercase);
@@ -348,7 +348,7 @@ void StartupTest::failedSecretReadLeavesTheStoredPassword()
         App().quitProgram(0);
     else
         window.PushButton9_Action();
-    QTRY_VERIFY(!apptest::keeper().isBusy());
+    QTRY_COMPARE(m_fixture.secretJobs->outstanding(), 0);
     QTEST(m_fixture.env->secrets.secrets, "stored");
     QVERIFY(!m_fixture.prefsFile().contains("Secret1"));
 }
@@ -407,7 +407,7 @@ void StartupTest::missingPasswordAfterTheAssistant()
     assistant->apassword->setText(typed);
     assistant->PushButton1->click();
     QTEST(existingMainWindow()->editfieldreceive->text(), "said");
-    QTRY_VERIFY(!apptest::keeper().isBusy());
+    QTRY_COMPARE(m_fixture.secretJobs->outstanding(), 0);
     QCOMPARE(m_fixture.env->secrets.secrets.value("me"), typed);
 }
 
@@ -523,7 +523,7 @@ void StartupTest::quitWaitsForTheSecretStore()
         // A late answer ends nothing more.
         m_fixture.env->secrets.answerHeldJobs();
         QTRY_COMPARE(m_fixture.env->secrets.secrets.value("me"), QStringLiteral("new1"));
-        QTRY_VERIFY(!apptest::keeper().isBusy());
+        QTRY_COMPARE(m_fixture.secretJobs->outstanding(), 0);
     }
     QCOMPARE(apptest::exits().calls, 1);
     QCOMPARE(window.editfieldreceive->text(), QString());

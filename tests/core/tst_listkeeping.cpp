@@ -224,8 +224,9 @@ void ListKeepingTest::failedWriteIsSaidOnceAndBiddingGoesOn()
     QCOMPARE(savedCell(0, BidStatus), QStringLiteral("Bid Placed"));
     // The file can be on disk a moment before the writer's word of it comes back.
     QTRY_COMPARE(succeeded.count(), 1);
-    // Nothing of the list may land between the file's removal and the folder put in its place.
-    QVERIFY(engines().auctions().flush(10000));
+    // Nothing of the list may land between the file's removal and the folder put in its place: Save
+    // returns once every write handed over before it has been made.
+    QVERIFY(engines().auctions().save());
     QVERIFY(QFile::remove(listFile()));
     QVERIFY(QDir().mkpath(listFile()));
     engines().tickAt(at(18, 32, 3));
@@ -242,29 +243,31 @@ void ListKeepingTest::keptFileIsTheListAsSaveWritesIt()
 {
     AuctionList& auctions = engines().auctions();
     AuctionListModel& list = engines().list();
-    const auto keptIsSaved = [&] {
-        list.keep(AuctionListModel::Keeping::WriteNow);
-        return auctions.flush() && readWholeFile(listFile()) == testrows::listText(testrows::rowsOf(list.entries()));
-    };
+    // What Save would write of the list now; the writer's thread puts the kept list on disk a moment later.
+    const auto saveText = [&] { return testrows::listText(testrows::rowsOf(list.entries())); };
     list.append(testrows::entriesOf({row(ItemA, EndA), row(ItemB, EndA), row(QStringLiteral("3"), EndA)}));
     list.keep();
-    QVERIFY(keptIsSaved());
+    list.keep(AuctionListModel::Keeping::WriteNow);
+    QTRY_COMPARE(readWholeFile(listFile()), saveText());
 
     list.setCell(1, ItemTitle, QStringLiteral("Lampe \u00e0 poser, laiton \U0001F4A1"));
     list.setCell(2, CurrentPrice, QStringLiteral("1,250.00"));
     list.keep();
-    QVERIFY(keptIsSaved());
+    list.keep(AuctionListModel::Keeping::WriteNow);
+    QTRY_COMPARE(readWholeFile(listFile()), saveText());
     QCOMPARE(savedCell(1, ItemTitle), QStringLiteral("Lampe \u00e0 poser  laiton \U0001F4A1"));
     QCOMPARE(savedCell(2, CurrentPrice), QStringLiteral("1250.00"));
 
     QVERIFY(list.insertRows(1, 2));
     list.setCell(2, ItemNumber, QStringLiteral("44"));
     list.keep();
-    QVERIFY(keptIsSaved());
+    list.keep(AuctionListModel::Keeping::WriteNow);
+    QTRY_COMPARE(readWholeFile(listFile()), saveText());
     list.removeAt(0);
     list.setEntryAt(0, testrows::entryFrom(row(QStringLiteral("55"), EndA)));
     list.keep();
-    QVERIFY(keptIsSaved());
+    list.keep(AuctionListModel::Keeping::WriteNow);
+    QTRY_COMPARE(readWholeFile(listFile()), saveText());
     QCOMPARE(engines().savedRows().size(), 4);
 
     // Read back from the file (its records built by the first write, or ahead of it as the window does
@@ -273,18 +276,19 @@ void ListKeepingTest::keptFileIsTheListAsSaveWritesIt()
     auctions.open();
     list.setResultOf(QStringLiteral("55"), QStringLiteral("read back"));
     list.keep();
-    QVERIFY(keptIsSaved());
+    list.keep(AuctionListModel::Keeping::WriteNow);
+    QTRY_COMPARE(readWholeFile(listFile()), saveText());
     auctions.open();
     auctions.prepareRecords();
     list.setResultOf(QStringLiteral("44"), QStringLiteral("read back and prepared"));
     list.keep();
-    QVERIFY(keptIsSaved());
+    list.keep(AuctionListModel::Keeping::WriteNow);
+    QTRY_COMPARE(readWholeFile(listFile()), saveText());
     QCOMPARE(savedCell(1, BidStatus), QStringLiteral("read back and prepared"));
     list.clear();
     list.keep();
     list.keep(AuctionListModel::Keeping::WriteNow);
-    QVERIFY(auctions.flush());
-    QVERIFY(!QFile::exists(listFile()));
+    QTRY_VERIFY(!QFile::exists(listFile()));
 }
 
 // A list of some hundreds of entries goes to the writer in parts: a change anywhere in it, and rows
@@ -296,7 +300,7 @@ void ListKeepingTest::keptFileFollowsALongListsChanges()
     const auto keptIsSaved = [&] {
         list.keep();
         list.keep(AuctionListModel::Keeping::WriteNow);
-        return auctions.flush() && readWholeFile(listFile()) == testrows::listText(testrows::rowsOf(list.entries()));
+        return auctions.save() && readWholeFile(listFile()) == testrows::listText(testrows::rowsOf(list.entries()));
     };
     QList<QStringList> rows;
     for (int i = 0; i < 700; ++i)
@@ -358,8 +362,7 @@ void ListKeepingTest::openedFileIsWrittenAsSaveWritesIt()
     list.setCell(1, BidStatus, QStringLiteral("changed"));
     list.keep();
     list.keep(AuctionListModel::Keeping::WriteNow);
-    QVERIFY(auctions.flush());
-    QCOMPARE(readWholeFile(listFile()), testrows::listText(testrows::rowsOf(list.entries())));
+    QTRY_COMPARE(readWholeFile(listFile()), testrows::listText(testrows::rowsOf(list.entries())));
 }
 
 VANTREL_TEST_MAIN(ListKeepingTest)

@@ -11,6 +11,7 @@
 #include "core/PasswordKeeper.h"
 #include "platform/ModeTimer.h"
 #include "platform/Platform.h"
+#include "support/SecretJobCount.h"
 #include "support/SecretJobs.h"
 #include "support/SecretServiceFixture.h"
 #include "support/TestEnvironment.h"
@@ -61,7 +62,6 @@ private slots:
     void failedChangesAreToldForWhatTheyAre();
     void quitWaitsForTheStore_data();
     void quitWaitsForTheStore();
-    void answersFromBeforeAResetAreDropped();
     void hangingReadAtStartRunsOut();
 
     void unreachableRealStoreIsToldAtQuit();
@@ -74,7 +74,11 @@ private:
     QString readAtStart(PasswordKeeper& keeper, const QString& login, const QString& filePassword = QString());
     bool startRealService();
 
+    // What a quit would say now of the last save: whether its password is not in the store.
+    bool quitSaysUnsaved(PasswordKeeper& keeper) const;
+
     std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<SecretJobCount> m_jobs;
     std::unique_ptr<PasswordKeeper> m_keeper;
     SecretServiceFixture m_service;
 };
@@ -82,13 +86,26 @@ private:
 void PasswordKeeperTest::init()
 {
     m_env = std::make_unique<TestEnvironment>();
+    m_jobs = std::make_unique<SecretJobCount>();
     m_keeper = std::make_unique<PasswordKeeper>();
 }
 
 void PasswordKeeperTest::cleanup()
 {
     m_keeper.reset();
+    m_jobs.reset();
     m_env.reset();
+}
+
+bool PasswordKeeperTest::quitSaysUnsaved(PasswordKeeper& keeper) const
+{
+    QStringList& messages = m_env->messages.messages;
+    const QStringList before = messages;
+    keeper.tellUnsavedAtQuit();
+    const bool unsaved =
+        messages.mid(before.size()).contains(UnsavedAtQuit) || messages.mid(before.size()).contains(DeclinedAtQuit);
+    messages = before; // only asked, not told
+    return unsaved;
 }
 
 QString PasswordKeeperTest::readAtStart(PasswordKeeper& keeper, const QString& login, const QString& filePassword)
@@ -168,7 +185,7 @@ void PasswordKeeperTest::startReadsThePassword()
         QTEST(finished.first().first().toString(), "password");
     }
     QVERIFY(!m_keeper->isReading());
-    QTRY_VERIFY(!m_keeper->isBusy());
+    QTRY_COMPARE(m_jobs->outstanding(), 0);
     QTEST(m_env->secrets.secrets, "after");
     QCOMPARE(notes.size(), note.isEmpty() ? 0 : 1);
     QCOMPARE(m_keeper->takeNote(), note);
@@ -229,10 +246,10 @@ void PasswordKeeperTest::savesKeepTheStoreInStep()
     m_env->secrets.available = true;
     for (const auto& [user, password] : saves) {
         m_keeper->store(user, password);
-        QTRY_VERIFY(!m_keeper->isBusy());
+        QTRY_COMPARE(m_jobs->outstanding(), 0);
     }
     QTEST(m_env->secrets.secrets, "after");
-    QVERIFY(!m_keeper->passwordUnsaved());
+    QVERIFY(!quitSaysUnsaved(*m_keeper));
     // The key is the user ID as the settings line writes it, so the next start reads it back.
     StoredSettings settings;
     settings.mainlogin = saves.last().first;
@@ -245,16 +262,16 @@ void PasswordKeeperTest::sameSecretIsNotWrittenAgain()
     QCOMPARE(readAtStart(*m_keeper, "me"), QStringLiteral("pw"));
     m_env->secrets.setHolding(true);
     m_keeper->store("me", "pw");
-    QVERIFY(!m_keeper->isBusy());
+    QCOMPARE(m_jobs->outstanding(), 0);
     QCOMPARE(m_env->secrets.heldJobCount(), 0);
     m_keeper->store("me", "pw2");
-    QVERIFY(m_keeper->isBusy());
+    QVERIFY(m_jobs->outstanding() > 0);
     QCOMPARE(m_env->secrets.heldJobCount(), 1);
     m_env->secrets.setHolding(false);
     m_env->secrets.answerHeldJobs();
-    QTRY_VERIFY(!m_keeper->isBusy());
+    QTRY_COMPARE(m_jobs->outstanding(), 0);
     m_keeper->store("me", "pw2");
-    QVERIFY(!m_keeper->isBusy());
+    QCOMPARE(m_jobs->outstanding(), 0);
 }
 
 void PasswordKeeperTest::withoutStoreThePasswordLivesForTheSession()
@@ -264,17 +281,17 @@ void PasswordKeeperTest::withoutStoreThePasswordLivesForTheSession()
     m_keeper->store("me", "pw");
     QVERIFY(notes.wait());
     QCOMPARE(m_keeper->takeNote(), NoStoreNote);
-    QVERIFY(m_keeper->passwordUnsaved());
+    QVERIFY(quitSaysUnsaved(*m_keeper));
     m_keeper->store("me", "pw"); // said once per run, though tried at each save
-    QTRY_VERIFY(!m_keeper->isBusy());
+    QTRY_COMPARE(m_jobs->outstanding(), 0);
     QCOMPARE(notes.size(), 1);
-    QVERIFY(m_keeper->passwordUnsaved());
+    QVERIFY(quitSaysUnsaved(*m_keeper));
 
     m_env->secrets.available = true;
     m_keeper->store("me", "pw");
-    QTRY_VERIFY(!m_keeper->isBusy());
+    QTRY_COMPARE(m_jobs->outstanding(), 0);
     QCOMPARE(m_env->secrets.secrets, (Secrets{{"me", "pw"}}));
-    QVERIFY(!m_keeper->passwordUnsaved());
+    QVERIFY(!quitSaysUnsaved(*m_keeper));
     m_keeper->tellUnsavedAtQuit();
     QCOMPARE(m_env->messages.messages, QStringList());
 }
@@ -351,7 +368,7 @@ void PasswordKeeperTest::quitWaitsForTheStore()
     m_env->secrets.available = store != Store::Refuses;
     for (qsizetype n = 0; n + 1 < saves.size(); ++n) {
         m_keeper->store(saves.at(n).first, saves.at(n).second);
-        QTRY_VERIFY(!m_keeper->isBusy());
+        QTRY_COMPARE(m_jobs->outstanding(), 0);
     }
     m_env->secrets.setHolding(store == Store::Hangs);
     m_keeper->store(saves.last().first, saves.last().second);
@@ -367,8 +384,7 @@ void PasswordKeeperTest::quitWaitsForTheStore()
     });
     m_keeper->waitUntilSettled();
     QCOMPARE(settled, atOnce ? 1 : 0);
-    QCOMPARE(wait->mode(), atOnce ? 0 : 1);
-    QCOMPARE(m_keeper->isWaiting(), !atOnce);
+    QCOMPARE(wait->mode(), atOnce ? 0 : 1); // the quit's wait runs
     if (store == Store::Hangs) {
         QTest::qWait(0);
         QCOMPARE(settled, 0);
@@ -382,7 +398,7 @@ void PasswordKeeperTest::quitWaitsForTheStore()
 
     // A late answer ends nothing more.
     m_env->secrets.answerHeldJobs();
-    QTRY_VERIFY(!m_keeper->isBusy());
+    QTRY_COMPARE(m_jobs->outstanding(), 0);
     QCOMPARE(settled, 1);
 }
 
@@ -416,33 +432,8 @@ void PasswordKeeperTest::hangingReadAtStartRunsOut()
     // Still unread: an empty password at the next save leaves the stored one alone.
     m_env->secrets.setHolding(false);
     m_keeper->store("me", QString());
-    QTRY_VERIFY(!m_keeper->isBusy());
+    QTRY_COMPARE(m_jobs->outstanding(), 0);
     QCOMPARE(m_env->secrets.secrets.value("me"), QStringLiteral("pw"));
-}
-
-void PasswordKeeperTest::answersFromBeforeAResetAreDropped()
-{
-    m_env->secrets.secrets.insert("me", "pw");
-    m_env->secrets.setHolding(true);
-    QSignalSpy finished(m_keeper.get(), &PasswordKeeper::readFinished);
-    QSignalSpy notes(m_keeper.get(), &PasswordKeeper::noteAdded);
-    QSignalSpy settled(m_keeper.get(), &PasswordKeeper::settled);
-    QVERIFY(m_keeper->startReading("me", QString()));
-    m_env->secrets.available = false;
-    m_keeper->store("you", "pw2");
-    m_keeper->waitUntilSettled();
-    m_keeper->reset();
-    QVERIFY(!m_keeper->isReading());
-    QVERIFY(!m_keeper->isBusy());
-    QVERIFY(!m_keeper->isWaiting());
-    QCOMPARE(m_keeper->findChild<ModeTimer*>("QuitWait")->mode(), 0);
-    m_env->secrets.answerHeldJobs();
-    QTest::qWait(0);
-    QTest::qWait(0);
-    QCOMPARE(finished.size(), 0);
-    QCOMPARE(notes.size(), 0);
-    QCOMPARE(settled.size(), 0);
-    QVERIFY(!m_keeper->passwordUnsaved());
 }
 
 void PasswordKeeperTest::unreachableRealStoreIsToldAtQuit()
@@ -455,7 +446,7 @@ void PasswordKeeperTest::unreachableRealStoreIsToldAtQuit()
     m_keeper->store("me", "pw");
     m_keeper->waitUntilSettled();
     QVERIFY(settled.wait(20000));
-    QVERIFY(m_keeper->passwordUnsaved());
+    QVERIFY(quitSaysUnsaved(*m_keeper));
     QCOMPARE(m_keeper->takeNote(), NoStoreNote);
     m_keeper->tellUnsavedAtQuit();
     QCOMPARE(m_env->messages.messages, QStringList{UnsavedAtQuit});
@@ -491,6 +482,7 @@ void PasswordKeeperTest::realStoreKeepsThePassword()
     QVERIFY(startRealService());
     KeychainSecretStore store(QStringLiteral("VantrelTest"));
     platform::setSecrets(&store);
+    const SecretJobCount jobs;
     const QString password = QStringLiteral("Pass,word \u00E9 of ") + QString::fromLatin1(QTest::currentDataTag());
 
     if (olderKey.isEmpty()) {
@@ -502,7 +494,7 @@ void PasswordKeeperTest::realStoreKeepsThePassword()
         QSignalSpy settled(m_keeper.get(), &PasswordKeeper::settled);
         m_keeper->waitUntilSettled();
         QVERIFY(settled.wait(30000));
-        QVERIFY(!m_keeper->passwordUnsaved());
+        QVERIFY(!quitSaysUnsaved(*m_keeper));
     } else {
         const SecretResult filed = secretjobs::write(store, olderKey, password);
         QVERIFY2(filed.ok, qPrintable(filed.error));
@@ -511,7 +503,7 @@ void PasswordKeeperTest::realStoreKeepsThePassword()
     // The next start finds the password under the ID it reads back.
     PasswordKeeper next;
     QCOMPARE(readAtStart(next, saved), password);
-    QTRY_VERIFY(!next.isBusy());
+    QTRY_COMPARE(jobs.outstanding(), 0);
     SecretResult stored = secretjobs::read(store, saved);
     QVERIFY2(stored.ok, qPrintable(stored.error));
     QCOMPARE(stored.password, password);
@@ -554,7 +546,7 @@ void PasswordKeeperTest::realStoreSaveRunsNothingElseAndIsWaitedFor()
     SecretResult stored = secretjobs::read(store, QStringLiteral("waiter"));
     QVERIFY2(stored.ok, qPrintable(stored.error));
     QCOMPARE(stored.password, QStringLiteral("Pw-waiter"));
-    QVERIFY(!m_keeper->passwordUnsaved());
+    QVERIFY(!quitSaysUnsaved(*m_keeper));
 
     // An emptied password goes from the store.
     m_keeper->store(QStringLiteral("waiter"), QString());

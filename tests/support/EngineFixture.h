@@ -17,6 +17,7 @@
 #include "core/scheduler/Scheduler.h"
 #include "core/statussync/PriceSync.h"
 #include "platform/ModeTimer.h"
+#include "support/SyncTimers.h"
 #include "support/TestEnvironment.h"
 
 #include <QDateTime>
@@ -56,7 +57,7 @@ public:
     scheduler::Scheduler& scheduler() const { return m_engines->scheduler(); }
     statussync::PriceSync& priceSync() const { return m_engines->priceSync(); }
     // syncropricetimer: mode 0 while the price sync is off or paused, 2 while it repeats.
-    ModeTimer& syncTimer() const { return *priceSync().intervalTimer(); }
+    ModeTimer& syncTimer() const { return syncIntervalTimer(priceSync()); }
 
     // ---- the record
     // Every text of the status field, in order: from the engines and the reading after a placed bid.

@@ -78,7 +78,6 @@ public:
     bool busy() const { return m_running || m_holding; }
     // The item of the held page; "" when nothing is held.
     QString heldItem() const { return m_holding ? m_order.itemNumber : QString(); }
-    QString heldPage() const { return m_holding ? m_heldPage : QString(); }
     // The order the held page was fetched for; none when nothing is held. The page carries that order,
     // so a row edited since the aim must not be sent with it.
     std::optional<BidRequest> heldOrder() const { return m_holding ? std::optional(m_order) : std::nullopt; }

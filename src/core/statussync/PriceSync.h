@@ -51,7 +51,6 @@ public:
     PriceSync(AuctionListModel& list, Settings& settings, QObject* parent = nullptr);
 
     HttpClient* client() const { return m_httpSyncPrice; }
-    ModeTimer* intervalTimer() const { return m_syncropricetimer; }
 
     // The 1-based number of the row the next step fetches; 0 before the first pass.
     int position() const { return m_gcount; }

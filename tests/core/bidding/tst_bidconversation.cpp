@@ -7,6 +7,7 @@
 #include "support/ListRows.h"
 
 #include "core/FileFormats.h"
+#include "core/bidding/HiddenValues.h"
 #include "platform/ModeTimer.h"
 #include "support/EngineFixture.h"
 #include "support/SavedPages.h"
@@ -283,7 +284,6 @@ void BidConversationTest::turboBidHoldsForTheScheduler()
     QVERIFY(bid.holding());
     QVERIFY(!bid.running());
     QCOMPARE(bid.heldItem(), Item);
-    QCOMPARE(conversation().heldPage(), QString::fromUtf8(page));
     QCOMPARE(engines().turboText, QStringLiteral("Aim"));
     QCOMPARE(engines().scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->mode(), 1);
     QVERIFY(engines().settings.autobid);
@@ -310,6 +310,8 @@ void BidConversationTest::turboBidHoldsForTheScheduler()
     QCOMPARE(confirmBid.method, "POST");
     QCOMPARE(confirmBid.header("Cookie"), Cookie4);
     QCOMPARE(confirmBid.formFields().at(6), qMakePair(QStringLiteral("pass"), QStringLiteral("7Gx2&amp;kQ==")));
+    // The form was made from the page held, as the site served it.
+    QCOMPARE(confirmBid.formFields().at(6).second, bidding::ReturnPass(QString::fromUtf8(page)).value);
 }
 
 void BidConversationTest::heldPageReleased()

@@ -2,6 +2,7 @@
 
 #include "core/bidding/ConfirmBidForm.h"
 #include "support/BidForms.h"
+#include "support/FormValues.h"
 #include "support/SavedPages.h"
 
 using namespace bidding;
@@ -98,7 +99,7 @@ void TestConfirmBidForm::formPerSite()
 void TestConfirmBidForm::userIdAsTypedWhenNotLowerCased()
 {
     const OrderedTextMap form = confirmBidForm(orderFor(Site::US, false), PageValues{});
-    QCOMPARE(form.value(QStringLiteral("user")), "Jo.Buyer");
+    QCOMPARE(formValue(form, QStringLiteral("user")), "Jo.Buyer");
 }
 
 void TestConfirmBidForm::plan_data()

@@ -3,6 +3,7 @@
 #include "core/bidding/SignInForm.h"
 #include "platform/HttpClient.h"
 #include "support/BidForms.h"
+#include "support/FormValues.h"
 
 using namespace bidding;
 using bidtest::pairsOf;
@@ -94,8 +95,8 @@ void TestSignInForm::credentials()
     const SignInSettings settings{QStringLiteral("Jo Smith-1"), QStringLiteral("PaSs w0rd!"), idLower, passwordLower,
                                   webEncoded};
     const OrderedTextMap form = signInForm(settings, QStringLiteral("http://ru/"));
-    QCOMPARE(form.value(QStringLiteral("userid")), userid);
-    QCOMPARE(form.value(QStringLiteral("pass")), pass);
+    QCOMPARE(formValue(form, QStringLiteral("userid")), userid);
+    QCOMPARE(formValue(form, QStringLiteral("pass")), pass);
 }
 
 void TestSignInForm::formFieldsInOrder()

@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/HostTable.h"
 #include "platform/ModeTimer.h"
+#include "support/SyncTimers.h"
 #include "support/TestEnvironment.h"
 #include "support/TestMain.h"
 
@@ -180,7 +181,7 @@ void TestPriceSync::countdownHeldThroughBids()
     Settings settings;
     settings.syncindex = QStringLiteral("1");
     statussync::PriceSync sync(list, settings);
-    ModeTimer& interval = *sync.intervalTimer();
+    ModeTimer& interval = syncIntervalTimer(sync);
     // A coarse countdown of 15 minutes may be off by 5%; the test reads it to the millisecond.
     interval.setPrecise(true);
     sync.setInterval(1);

@@ -16,6 +16,7 @@
 #include "support/ListRows.h"
 #include "support/SavedPages.h"
 #include "support/SyncIntervalCases.h"
+#include "support/SyncTimers.h"
 #include "support/TestEnvironment.h"
 #include "support/TestMain.h"
 
@@ -360,8 +361,8 @@ void SyncWireTest::manuallyLeavesARunningPass()
     w.sync.setInterval(3);
     w.sync.start();
     w.sync.setInterval(0);
-    QCOMPARE(w.sync.intervalTimer()->mode(), 0);
-    QCOMPARE(w.sync.intervalTimer()->period(), 3600000);
+    QCOMPARE(syncIntervalTimer(w.sync).mode(), 0);
+    QCOMPARE(syncIntervalTimer(w.sync).period(), 3600000);
     QCOMPARE(w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode(), 1);
 }
 
@@ -372,10 +373,10 @@ void SyncWireTest::intervalTickStartsAPass()
     runPass(); // the pass stands past its last row
     QCOMPARE(w.sync.position(), 2);
     w.sync.setInterval(1);
-    w.sync.intervalTimer()->fire();
+    syncIntervalTimer(w.sync).fire();
     QCOMPARE(w.sync.position(), 1);
     QCOMPARE(w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode(), 1);
-    QCOMPARE(w.sync.intervalTimer()->mode(), 2);
+    QCOMPARE(syncIntervalTimer(w.sync).mode(), 2);
 }
 
 void SyncWireTest::interval_data()
@@ -390,8 +391,8 @@ void SyncWireTest::interval()
     PriceSync& sync = m_rig->sync;
     sync.setInterval(before);
     sync.setInterval(index);
-    QTEST(sync.intervalTimer()->mode(), "mode");
-    QTEST(sync.intervalTimer()->period(), "period");
+    QTEST(syncIntervalTimer(sync).mode(), "mode");
+    QTEST(syncIntervalTimer(sync).period(), "period");
 }
 
 void SyncWireTest::pauseAndResume_data()
@@ -413,11 +414,11 @@ void SyncWireTest::pauseAndResume()
     sync.setInterval(3);
     m_rig->settings.syncindex = syncindex;
     QCOMPARE(sync.pause(), 2);
-    QCOMPARE(sync.intervalTimer()->mode(), 0);
+    QCOMPARE(syncIntervalTimer(sync).mode(), 0);
     QCOMPARE(sync.pause(), 0);
     sync.resume();
-    QTEST(sync.intervalTimer()->mode(), "resumed");
-    QCOMPARE(sync.intervalTimer()->period(), 3600000);
+    QTEST(syncIntervalTimer(sync).mode(), "resumed");
+    QCOMPARE(syncIntervalTimer(sync).period(), 3600000);
 }
 
 void SyncWireTest::emptyList()

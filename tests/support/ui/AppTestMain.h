@@ -4,14 +4,15 @@
 // instead of ending the event loop (apptest::exits()).
 //
 // AppTestFixture gives each test case a fresh start: a TestEnvironment (temporary folders, recording
-// services, in-memory secret store), no windows, and every application field as at construction. A test
-// that replaces a window hook does it for its own scope (ScopedHook.h).
+// services, in-memory secret store), no windows, and a new session of the application object, made as
+// its own start makes one. A test that replaces a window hook does it for its own scope (ScopedHook.h).
 #include <QTest>
 #include <memory>
 
 #include "app/VantrelApp.h"
 #include "core/FileFormats.h"
 #include "core/PasswordKeeper.h"
+#include "support/SecretJobCount.h"
 #include "support/TestEnvironment.h"
 #include "support/ui/OpenWindows.h"
 #include "support/ui/ScopedHook.h"
@@ -33,10 +34,10 @@ inline ExitRecord& exits()
     return record;
 }
 
-// The application's secret-store jobs and their waits (a child of the application object).
+// The application's secret-store jobs and their waits (the current session's: the one there is).
 inline PasswordKeeper& keeper()
 {
-    return *App().findChild<PasswordKeeper*>(QString(), Qt::FindDirectChildrenOnly);
+    return *App().findChild<PasswordKeeper*>();
 }
 
 } // namespace apptest
@@ -50,9 +51,10 @@ public:
         destroyOtherWindows();
         destroyErrorWindow();
         destroyMainWindow();
-        App().resetState();
+        App().startSession();
         apptest::exits() = {};
         env = std::make_unique<TestEnvironment>();
+        secretJobs = std::make_unique<SecretJobCount>();
     }
     // Call from cleanup(). Reports a failure that reached the application's guard unexpectedly
     // (it shows the error window).
@@ -62,6 +64,7 @@ public:
         destroyOtherWindows();
         destroyErrorWindow();
         destroyMainWindow();
+        secretJobs.reset();
         env.reset();
         if (errorShown)
             QFAIL("an exception reached the application object (the error window was opened)");
@@ -71,7 +74,8 @@ public:
     void openProgram() const
     {
         App().Event_Open();
-        QTRY_VERIFY(!App().isOpening());
+        // The windows open as the store's answer comes in.
+        QTRY_VERIFY(!apptest::keeper().isReading());
     }
     // Writes the preferences file the next start reads.
     void writePrefs(const QString& line) const { QVERIFY(writeWholeFile(env->preferencesPath(PrefsFileName), line)); }
@@ -91,6 +95,8 @@ public:
     QString listFile() const { return readWholeFile(env->applicationPath(AuctionListFileName)); }
 
     std::unique_ptr<TestEnvironment> env;
+    // The jobs the program has handed to the environment's secret store and that have not answered yet.
+    std::unique_ptr<SecretJobCount> secretJobs;
 };
 
 #define VANTREL_APP_TEST_MAIN(TestObject)                                                                              \

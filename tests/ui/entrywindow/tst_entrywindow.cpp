@@ -1124,7 +1124,7 @@ void EntryWindowTest::wholeTitleThroughOkAndRestart()
     QCOMPARE(listFile().section(QLatin1Char(','), 1, 1), title);
 
     destroyMainWindow();
-    App().resetState();
+    App().startSession();
     m_main = &mainWindow();
     QCOMPARE(m_main->auctionlist->rowCount(), 1);
     QCOMPARE(testsupport::listCell(*m_main->auctionlist, 0, ItemTitle), title);

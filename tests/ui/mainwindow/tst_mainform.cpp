@@ -56,7 +56,7 @@ void MainFormTest::accessorMakesOneHiddenWindow()
     QCOMPARE(App().engines().conversation().cookies().count(), 0);
     QCOMPARE(App().engines().priceSync().position(), 0);
     QVERIFY(!App().engines().priceSync().pending());
-    QVERIFY(App().engines().conversation().heldPage().isEmpty());
+    QVERIFY(!App().engines().conversation().holding());
 }
 
 void MainFormTest::windowProperties()

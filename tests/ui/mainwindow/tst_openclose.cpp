@@ -14,6 +14,7 @@
 #include "core/statussync/PriceSync.h"
 #include "platform/ModeTimer.h"
 #include "platform/Platform.h"
+#include "support/SyncTimers.h"
 #include "support/ui/AppTestMain.h"
 #include "support/ui/ListBoxes.h"
 #include "ui/controls/Controls.h"
@@ -132,8 +133,8 @@ void OpenCloseTest::openingRestoresTheSettings()
     QCOMPARE(App().settings().audiowarn, QString(audio ? "1" : "0"));
     QTEST(window.syncmenu->currentText(), "interval");
     QCOMPARE(App().settings().syncindex, QString::number(window.syncmenu->listIndex()));
-    QTEST(App().engines().priceSync().intervalTimer()->mode(), "syncMode");
-    QTEST(App().engines().priceSync().intervalTimer()->period(), "syncPeriod");
+    QTEST(syncIntervalTimer(App().engines().priceSync()).mode(), "syncMode");
+    QTEST(syncIntervalTimer(App().engines().priceSync()).period(), "syncPeriod");
     QTEST(window.currencypopup->currentText(), "currency");
     QVERIFY(window.ebayradio->value());
     QCOMPARE(App().engines().conversation().cookies().count(), 0);
@@ -448,7 +449,7 @@ void OpenCloseTest::eachStoredSettingIsWrittenWhenItChanges()
     change(window, what);
     QFETCH(QString, saved);
     QTRY_COMPARE(m_fixture.prefsFile(), saved); // made on the settings' writer thread
-    QTRY_VERIFY(!apptest::keeper().isBusy());
+    QTRY_COMPARE(m_fixture.secretJobs->outstanding(), 0);
     QTEST(m_fixture.env->secrets.secrets, "stored");
     QCOMPARE(m_fixture.env->messages.messages, QStringList());
 }
@@ -503,14 +504,14 @@ void OpenCloseTest::otherSettingsLeaveTheSecretStoreAlone()
     QCOMPARE(store.heldJobCount(), 2);
     store.setHolding(false);
     store.answerHeldJobs();
-    QTRY_VERIFY(!apptest::keeper().isBusy());
+    QTRY_COMPARE(m_fixture.secretJobs->outstanding(), 0);
 
     store.setHolding(true);
     window.PushButton9_Action();
     QCOMPARE(store.heldJobCount(), 1);
     store.setHolding(false);
     store.answerHeldJobs();
-    QTRY_VERIFY(!apptest::keeper().isBusy());
+    QTRY_COMPARE(m_fixture.secretJobs->outstanding(), 0);
 }
 
 VANTREL_APP_TEST_MAIN(OpenCloseTest)

@@ -1,6 +1,7 @@
 // "Place Bid Now" against the local site: the five site choices stage by stage on the wire, the sign-in
 // options, the inputs as the button tidies and reads them, the presses that start nothing, the site
 // fixed at the press whatever is clicked after it, and the debug window for a page that cannot be sent.
+#include "support/SyncTimers.h"
 #include "support/ui/BidWindow.h"
 
 #include "core/FileFormats.h"
@@ -497,7 +498,7 @@ void PlaceBidNowTest::turboBidOnDoesNotHoldThePress()
     window.BevelButton1->click();
     QVERIFY(result.wait());
     QCOMPARE(window.editfieldreceive->text(), QStringLiteral("Bid Placed"));
-    QVERIFY(App().engines().conversation().heldPage().isEmpty());
+    QVERIFY(App().engines().conversation().heldItem().isEmpty());
     QVERIFY(!App().engines().conversation().holding());
     QCOMPARE(window.tbid1status->text(), QStringLiteral("-"));
     QCOMPARE(testsupport::colourInTheMiddle(*window.tcolor1), QColor(0, 255, 0));
@@ -548,7 +549,7 @@ void PlaceBidNowTest::emptyPasswordSendsNothing()
     }
     QCOMPARE(window.editfieldreceive->text(), QString(bidding::texts::NoPassword));
     QCOMPARE(testsupport::listCell(*window.auctionlist, 0, BidStatus), QString(bidding::texts::NoPassword));
-    QCOMPARE(App().engines().priceSync().intervalTimer()->mode(), 2);
+    QCOMPARE(syncIntervalTimer(App().engines().priceSync()).mode(), 2);
 }
 
 void PlaceBidNowTest::debugBoxOffLeavesTheDebugWindowAlone()

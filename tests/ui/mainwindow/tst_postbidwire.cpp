@@ -16,6 +16,7 @@
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
 #include "support/SavedPages.h"
+#include "support/SyncTimers.h"
 #include "support/ui/AppTestMain.h"
 #include "support/ui/ListBoxes.h"
 #include "support/ui/SyncWireSupport.h"
@@ -192,7 +193,7 @@ void PostBidWireTest::failedRequest()
     w.syncmenu->setListIndex(3);
     placedBid(QStringLiteral("701"));
     // Still paused by the bid.
-    App().engines().priceSync().intervalTimer()->setMode(0);
+    syncIntervalTimer(App().engines().priceSync()).setMode(0);
     App().settings().autobid = true;
     App().engines().scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->setMode(0);
 
@@ -200,8 +201,8 @@ void PostBidWireTest::failedRequest()
                                  QStringLiteral("127.0.0.1:%1").arg(fakesite::FakeSite::closedPort()));
     App().engines().postBidReader().request(Site::US, QStringLiteral("701"), 0);
     QTRY_COMPARE(w.editfieldreceive->text(), QStringLiteral("Error Updating Bid - Please check settings"));
-    QCOMPARE(App().engines().priceSync().intervalTimer()->mode(), 2);
-    QCOMPARE(App().engines().priceSync().intervalTimer()->period(), 3600000);
+    QCOMPARE(syncIntervalTimer(App().engines().priceSync()).mode(), 2);
+    QCOMPARE(syncIntervalTimer(App().engines().priceSync()).period(), 3600000);
     QCOMPARE(testsupport::listCell(*w.auctionlist, 0, BidStatus), QStringLiteral("Bid Placed"));
     QCOMPARE(App().engines().scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->mode(), 0);
 }

@@ -14,6 +14,7 @@
 #include "support/LocalBidSite.h"
 #include "support/SavedPages.h"
 #include "support/SyncIntervalCases.h"
+#include "support/SyncTimers.h"
 #include "support/ui/AppTestMain.h"
 #include "support/ui/ListBoxes.h"
 #include "support/ui/SyncWireSupport.h"
@@ -158,8 +159,8 @@ void SyncWindowTest::intervalMenu()
     MainWindow& w = window();
     w.syncmenu->setListIndex(before);
     w.syncmenu->setListIndex(index);
-    QTEST(App().engines().priceSync().intervalTimer()->mode(), "mode");
-    QTEST(App().engines().priceSync().intervalTimer()->period(), "period");
+    QTEST(syncIntervalTimer(App().engines().priceSync()).mode(), "mode");
+    QTEST(syncIntervalTimer(App().engines().priceSync()).period(), "period");
     QCOMPARE(App().settings().syncindex, QString::number(index));
 }
 
@@ -170,8 +171,8 @@ void SyncWindowTest::manuallyLeavesARunningPass()
     w.syncmenu->setListIndex(3);
     w.BevelButton5_Action();
     w.syncmenu->setListIndex(0);
-    QCOMPARE(App().engines().priceSync().intervalTimer()->mode(), 0);
-    QCOMPARE(App().engines().priceSync().intervalTimer()->period(), 3600000);
+    QCOMPARE(syncIntervalTimer(App().engines().priceSync()).mode(), 0);
+    QCOMPARE(syncIntervalTimer(App().engines().priceSync()).period(), 3600000);
     QCOMPARE(App().settings().syncindex, QStringLiteral("0"));
     QCOMPARE(App().engines().priceSync().findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode(), 1);
 }

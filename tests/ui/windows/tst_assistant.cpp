@@ -318,7 +318,7 @@ void AssistantTest::quitDuringTheFirstStartSavesTheAnswers()
     // The next start: the assistant again, with the answers given so far; Finish ends it for good.
     destroyUtilityWindows();
     destroyMainWindow();
-    App().resetState();
+    App().startSession();
     m_fixture.openProgram();
     window = existingAssistant();
     QVERIFY(window);

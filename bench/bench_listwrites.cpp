@@ -17,7 +17,6 @@
 #include "core/Settings.h"
 #include "core/bidding/BidConversation.h"
 #include "core/scheduler/Scheduler.h"
-#include "platform/Files.h"
 #include "platform/HostTable.h"
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
@@ -25,6 +24,7 @@
 #include "support/ListRows.h"
 #include "support/StageClients.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 
 #include <QEventLoop>
 #include <QSslSocket>

@@ -17,6 +17,7 @@
 #include "platform/ModeTimer.h"
 #include "support/SavedPages.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 #include "support/ui/TestApplication.h"
 #include "ui/controls/ListBox.h"
 #include "ui/mainwindow/MainWindow.h"

@@ -13,6 +13,7 @@
 #include "core/PasswordKeeper.h"
 #include "platform/ModeTimer.h"
 #include "platform/Platform.h"
+#include "support/TestFiles.h"
 #include "support/ui/AppTestMain.h"
 #include "support/ui/RealProgram.h"
 #include "ui/controls/Controls.h"

@@ -13,6 +13,7 @@
 #include "core/FileFormats.h"
 #include "core/PasswordKeeper.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 #include "support/ui/OpenWindows.h"
 #include "support/ui/TestApplication.h"
 #include "ui/mainwindow/MainWindow.h"

@@ -10,6 +10,7 @@
 #include "core/FileFormats.h"
 #include "fakesite/FakeSite.h"
 #include "support/LocalBidSite.h"
+#include "support/TestFiles.h"
 #include "platform/Files.h"
 
 namespace apptest {

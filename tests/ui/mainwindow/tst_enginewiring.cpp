@@ -15,6 +15,7 @@
 #include "platform/Platform.h"
 #include "support/ListRows.h"
 #include "support/LocalBidSite.h"
+#include "support/TestFiles.h"
 #include "support/Ticks.h"
 #include "support/ui/AppTestMain.h"
 #include "ui/controls/Controls.h"

@@ -13,6 +13,7 @@
 #include "core/statussync/PriceSync.h"
 #include "platform/ModeTimer.h"
 #include "platform/Platform.h"
+#include "support/TestFiles.h"
 #include "support/ui/AppTestMain.h"
 #include "ui/controls/Controls.h"
 

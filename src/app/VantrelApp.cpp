@@ -1,6 +1,5 @@
 #include "app/VantrelApp.h"
 #include "app/StoreWaitBox.h"
-#include "ui/DesktopServices.h"
 
 #include <QAction>
 #include <QEventLoop>
@@ -55,7 +54,6 @@ VantrelApp::VantrelApp(int& argc, char** argv) : GuardedApplication(argc, argv)
 {
     setAppShell(this);
     exitProgram = [](int code) { QCoreApplication::exit(code); };
-    registerDesktopServices();
     m_engines = new Engines(m_auctionList.model(), m_settings, this);
     m_keeper = new PasswordKeeper(this);
     connect(&m_settingsWriter, &FileWriter::settled, this, [this](quint64, bool ok) { settingsWritten(ok); });

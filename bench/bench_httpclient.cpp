@@ -197,7 +197,12 @@ int main(int argc, char** argv)
     site.route("GET", "/page", fakesite::Reply::html(page));
 
     HostTable hosts;
-    hosts.setExtraCaCertificates(QSslCertificate::fromPath(fakesite::FakeSite::caCertificatePath()));
+    // The local site's test CA, trusted as a hosts file's [tls] cafile is.
+    if (!hosts.applyIni(QStringLiteral("[tls]\ncafile=") + fakesite::FakeSite::caCertificatePath()) ||
+        !hosts.loadCaCertificates()) {
+        std::fprintf(stderr, "cannot trust the local site's CA\n");
+        return 1;
+    }
     platform::setHosts(&hosts);
 
     benchmark::RegisterBenchmark("http/client", benchClient, false)->UseRealTime();

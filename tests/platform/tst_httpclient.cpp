@@ -128,9 +128,10 @@ private:
 void TestHttpClient::initTestCase()
 {
     QVERIFY(m_site.start());
-    const QList<QSslCertificate> ca = QSslCertificate::fromPath(FakeSite::caCertificatePath());
-    QVERIFY(!ca.isEmpty());
-    m_hosts.setExtraCaCertificates(ca);
+    // The local site's test CA, trusted as a hosts file's [tls] cafile is.
+    QVERIFY(m_hosts.applyIni(QStringLiteral("[tls]\ncafile=") + FakeSite::caCertificatePath()));
+    QVERIFY(m_hosts.loadCaCertificates());
+    QVERIFY(!m_hosts.extraCaCertificates().isEmpty());
     platform::setHosts(&m_hosts);
 }
 

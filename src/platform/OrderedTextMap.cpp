@@ -18,28 +18,9 @@ void OrderedTextMap::setValue(const QString& key, qint64 value)
     setValue(key, QString::number(value));
 }
 
-QString OrderedTextMap::value(const QString& key) const
-{
-    const auto found = m_index.constFind(key);
-    return found == m_index.constEnd() ? QString() : m_pairs.at(found.value()).second;
-}
-
 bool OrderedTextMap::hasKey(const QString& key) const
 {
     return m_index.contains(key);
-}
-
-void OrderedTextMap::remove(const QString& key)
-{
-    const auto found = m_index.constFind(key);
-    if (found == m_index.constEnd())
-        return;
-    const int at = found.value();
-    m_index.erase(found);
-    m_pairs.removeAt(at);
-    // The keys after it move up one place.
-    for (int i = at; i < count(); ++i)
-        m_index[m_pairs.at(i).first] = i;
 }
 
 QString OrderedTextMap::key(int index) const

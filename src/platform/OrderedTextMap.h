@@ -13,9 +13,7 @@ public:
     // Stores `value` under `key`; an existing key keeps its position. Keys compare exactly.
     void setValue(const QString& key, const QString& value);
     void setValue(const QString& key, qint64 value); // whole-number values are stored as decimal text
-    QString value(const QString& key) const;         // "" when absent
     bool hasKey(const QString& key) const;
-    void remove(const QString& key);
     int count() const { return static_cast<int>(m_pairs.size()); }
     QString key(int index) const;        // 0-based; throws std::out_of_range outside 0..count-1
     QString valueAt(int index) const;    // 0-based; throws std::out_of_range outside 0..count-1

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "core/bidding/ConfirmBidForm.h"
+#include "support/FormValues.h"
 #include "support/BidForms.h"
 #include "support/SavedPages.h"
 
@@ -98,7 +99,7 @@ void TestConfirmBidForm::formPerSite()
 void TestConfirmBidForm::userIdAsTypedWhenNotLowerCased()
 {
     const OrderedTextMap form = confirmBidForm(orderFor(Site::US, false), PageValues{});
-    QCOMPARE(form.value(QStringLiteral("user")), "Jo.Buyer");
+    QCOMPARE(valueOf(form, QStringLiteral("user")), "Jo.Buyer");
 }
 
 void TestConfirmBidForm::plan_data()

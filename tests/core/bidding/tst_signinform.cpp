@@ -2,6 +2,7 @@
 
 #include "core/bidding/SignInForm.h"
 #include "platform/HttpClient.h"
+#include "support/FormValues.h"
 #include "support/BidForms.h"
 
 using namespace bidding;
@@ -94,8 +95,8 @@ void TestSignInForm::credentials()
     const SignInSettings settings{QStringLiteral("Jo Smith-1"), QStringLiteral("PaSs w0rd!"), idLower, passwordLower,
                                   webEncoded};
     const OrderedTextMap form = signInForm(settings, QStringLiteral("http://ru/"));
-    QCOMPARE(form.value(QStringLiteral("userid")), userid);
-    QCOMPARE(form.value(QStringLiteral("pass")), pass);
+    QCOMPARE(valueOf(form, QStringLiteral("userid")), userid);
+    QCOMPARE(valueOf(form, QStringLiteral("pass")), pass);
 }
 
 void TestSignInForm::formFieldsInOrder()

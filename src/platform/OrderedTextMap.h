@@ -15,8 +15,8 @@ public:
     void setValue(const QString& key, qint64 value); // whole-number values are stored as decimal text
     bool hasKey(const QString& key) const;
     int count() const { return static_cast<int>(m_pairs.size()); }
-    QString key(int index) const;        // 0-based; throws std::out_of_range outside 0..count-1
-    QString valueAt(int index) const;    // 0-based; throws std::out_of_range outside 0..count-1
+    QString key(int index) const;     // 0-based; throws std::out_of_range outside 0..count-1
+    QString valueAt(int index) const; // 0-based; throws std::out_of_range outside 0..count-1
     void clear()
     {
         m_pairs.clear();

@@ -42,4 +42,3 @@ public:
 private:
     QString m_service;
 };
-

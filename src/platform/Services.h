@@ -46,4 +46,3 @@ class NoBeepService final : public BeepService
 public:
     void beep() override {}
 };
-

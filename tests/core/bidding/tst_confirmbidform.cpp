@@ -1,8 +1,8 @@
 #include <QtTest>
 
 #include "core/bidding/ConfirmBidForm.h"
-#include "support/FormValues.h"
 #include "support/BidForms.h"
+#include "support/FormValues.h"
 #include "support/SavedPages.h"
 
 using namespace bidding;

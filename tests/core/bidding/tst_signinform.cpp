@@ -2,8 +2,8 @@
 
 #include "core/bidding/SignInForm.h"
 #include "platform/HttpClient.h"
-#include "support/FormValues.h"
 #include "support/BidForms.h"
+#include "support/FormValues.h"
 
 using namespace bidding;
 using bidtest::pairsOf;

@@ -9,9 +9,9 @@
 
 #include "core/FileFormats.h"
 #include "fakesite/FakeSite.h"
+#include "platform/Files.h"
 #include "support/LocalBidSite.h"
 #include "support/TestFiles.h"
-#include "platform/Files.h"
 
 namespace apptest {
 

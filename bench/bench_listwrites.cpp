@@ -25,6 +25,7 @@
 #include "support/StageClients.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
+#include "support/Timers.h"
 
 #include <QEventLoop>
 #include <QSslSocket>
@@ -110,7 +111,7 @@ public:
         m_clock->setNow(local);
         ModeTimer& timer = *scheduler->findChild<ModeTimer*>(QStringLiteral("autobidtimer"));
         timer.setMode(1);
-        timer.fire();
+        testtimers::fire(timer);
         timer.setMode(0);
         m_settings.autobid = false;
     }

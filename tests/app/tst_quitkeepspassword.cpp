@@ -22,6 +22,7 @@
 #include "support/SecretServiceFixture.h"
 #include "support/ui/AppTestMain.h"
 #include "support/ui/RealProgram.h"
+#include "support/Timers.h"
 #include "ui/AppMenuBar.h"
 #include "ui/controls/Controls.h"
 
@@ -309,7 +310,7 @@ void QuitKeepsPasswordTest::storeThatAsksIsGivenTime()
     QStringList toldBeforeTheChoice;
     const int code = runUntilQuit([&] {
         QTest::mouseClick(window.PushButton8, Qt::LeftButton);
-        wait->fire(); // the store's prompt is still up when the wait runs out
+        testtimers::fire(*wait); // the store's prompt is still up when the wait runs out
         QMessageBox* box = storeWaitBox();
         if (!box)
             return; // the quit has ended without asking

@@ -16,6 +16,7 @@
 #include "support/TestFiles.h"
 #include "support/ui/AppTestMain.h"
 #include "support/ui/RealProgram.h"
+#include "support/Timers.h"
 #include "ui/controls/Controls.h"
 #include "ui/windows/AssistantWindow.h"
 
@@ -515,7 +516,7 @@ void StartupTest::quitWaitsForTheSecretStore()
     } else {
         QTest::qWait(0);
         QCOMPARE(apptest::exits().calls, 0);
-        wait->fire();
+        testtimers::fire(*wait);
         QCOMPARE(apptest::exits().calls, 1);
         QCOMPARE(apptest::exits().lastCode, 0);
         // A late answer ends nothing more.

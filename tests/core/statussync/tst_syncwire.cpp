@@ -18,6 +18,7 @@
 #include "support/SyncIntervalCases.h"
 #include "support/TestEnvironment.h"
 #include "support/TestMain.h"
+#include "support/Timers.h"
 
 using fakesite::Reply;
 using fakesite::Site;
@@ -137,7 +138,7 @@ void SyncWireTest::step()
 {
     PriceSync& sync = m_rig->sync;
     QCOMPARE(sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode(), 1);
-    sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->fire();
+    testtimers::fire(*sync.findChild<ModeTimer*>(QStringLiteral("Timer2")));
     QTRY_VERIFY(!sync.pending());
 }
 
@@ -308,7 +309,7 @@ void SyncWireTest::connectionErrorStopsThePass()
     w.sync.start();
     step();
     m_env->hosts.setHost(0, HostKind::Web, QStringLiteral("127.0.0.1:%1").arg(fakesite::FakeSite::closedPort()));
-    w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->fire();
+    testtimers::fire(*w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2")));
     QTRY_COMPARE(w.status, QStringLiteral("Error Syncing Price - Please check settings"));
 
     QCOMPARE(w.sync.position(), 2);
@@ -372,7 +373,7 @@ void SyncWireTest::intervalTickStartsAPass()
     runPass(); // the pass stands past its last row
     QCOMPARE(w.sync.position(), 2);
     w.sync.setInterval(1);
-    w.sync.intervalTimer()->fire();
+    testtimers::fire(*w.sync.intervalTimer());
     QCOMPARE(w.sync.position(), 1);
     QCOMPARE(w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode(), 1);
     QCOMPARE(w.sync.intervalTimer()->mode(), 2);
@@ -440,7 +441,7 @@ void SyncWireTest::rowWithoutAddressEndsThePass()
     w.status = QStringLiteral("old");
 
     w.sync.start();
-    w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->fire();
+    testtimers::fire(*w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2")));
     QCOMPARE(w.fetched, QList<int>{0});
     QVERIFY(w.read.isEmpty());
     QCOMPARE(w.status, QString());
@@ -476,7 +477,7 @@ void SyncWireTest::pageWithoutParserEndsThePass()
 
     w.sync.start();
     QSignalSpy pages(w.sync.client(), &HttpClient::PageReceived);
-    w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->fire();
+    testtimers::fire(*w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2")));
     QVERIFY(pages.wait());
     QCOMPARE(w.status, QStringLiteral("Updating Item:73"));
     QCOMPARE(w.list.cell(0, CurrentPrice), QStringLiteral("1.00"));
@@ -561,7 +562,7 @@ void SyncWireTest::newStartDropsTheRequestOnItsWay()
 
     w.sync.start();
     step();
-    w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->fire();
+    testtimers::fire(*w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2")));
     QVERIFY(w.sync.pending());
     w.sync.start();
     QVERIFY(!w.sync.client()->busy());

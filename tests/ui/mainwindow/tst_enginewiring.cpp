@@ -18,6 +18,7 @@
 #include "support/TestFiles.h"
 #include "support/Ticks.h"
 #include "support/ui/AppTestMain.h"
+#include "support/Timers.h"
 #include "ui/controls/Controls.h"
 
 using namespace schedtest;
@@ -138,7 +139,7 @@ void EngineWiringTest::openingSwitchesAutomaticBiddingOnAgain()
     QCOMPARE(App().settings().autobcheck, QStringLiteral("1"));
 
     m_fixture.env->clock.setNow(at(18, 30, 3));
-    opened.bidScheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->fire();
+    testtimers::fire(*opened.bidScheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer")));
     QCOMPARE(opened.auctionlist->cell(0, SnipeDone), QStringLiteral("Y"));
     QCOMPARE(opened.bidScheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->mode(), 1);
     opened.enableauto->setValue(false);
@@ -171,7 +172,7 @@ void EngineWiringTest::siteClockDisplay()
     window().hours->setText(hours);
     m_fixture.env->clock.setNow(local);
     m_fixture.env->clock.setTwelveHour(twelveHour);
-    window().Timer1->fire();
+    testtimers::fire(*window().Timer1);
     QCOMPARE(window().etime->text(), shown);
 }
 

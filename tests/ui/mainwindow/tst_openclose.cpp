@@ -15,6 +15,7 @@
 #include "platform/Platform.h"
 #include "support/TestFiles.h"
 #include "support/ui/AppTestMain.h"
+#include "support/Timers.h"
 #include "ui/controls/Controls.h"
 
 namespace {
@@ -377,7 +378,7 @@ void OpenCloseTest::clockOffsetOfTheHours()
 
     window.editfieldreceive->setText(QString());
     m_fixture.env->clock.setUtcOffsetSeconds(0); // daylight saving ends
-    window.bidScheduler().clockWatch().timer()->fire();
+    testtimers::fire(*window.bidScheduler().clockWatch().timer());
     QCOMPARE(statusText(), QString(scheduler::ClockChanged));
 
     window.hours->setText(QStringLiteral("-7"));

@@ -15,6 +15,7 @@
 #include "support/SyncIntervalCases.h"
 #include "support/ui/AppTestMain.h"
 #include "support/ui/SyncWireSupport.h"
+#include "support/Timers.h"
 #include "ui/controls/Controls.h"
 #include "ui/mainwindow/TurboColour.h"
 
@@ -72,7 +73,7 @@ void SyncWindowTest::step()
 {
     MainWindow& w = window();
     QCOMPARE(w.priceSync()->findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode(), 1);
-    w.priceSync()->findChild<ModeTimer*>(QStringLiteral("Timer2"))->fire();
+    testtimers::fire(*w.priceSync()->findChild<ModeTimer*>(QStringLiteral("Timer2")));
     QTRY_VERIFY(!w.priceSync()->pending());
 }
 
@@ -129,13 +130,13 @@ void SyncWindowTest::selectionFollowsTheStep()
     w.auctionlist->setListIndex(1);
 
     w.BevelButton5_Action();
-    w.priceSync()->findChild<ModeTimer*>(QStringLiteral("Timer2"))->fire();
+    testtimers::fire(*w.priceSync()->findChild<ModeTimer*>(QStringLiteral("Timer2")));
     QCOMPARE(w.auctionlist->listIndex(), 0);
     QCOMPARE(w.editfieldreceive->text(), QString());
     QTRY_VERIFY(!w.priceSync()->pending());
     QCOMPARE(w.auctionlist->listIndex(), -1);
 
-    w.priceSync()->findChild<ModeTimer*>(QStringLiteral("Timer2"))->fire();
+    testtimers::fire(*w.priceSync()->findChild<ModeTimer*>(QStringLiteral("Timer2")));
     QCOMPARE(w.auctionlist->listIndex(), 1);
     QTRY_VERIFY(!w.priceSync()->pending());
     QCOMPARE(w.auctionlist->listIndex(), -1);

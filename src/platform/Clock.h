@@ -32,12 +32,8 @@ public:
     explicit DateValue(const QDateTime& dateTime, bool twelveHour = false);
     static DateValue now(); // from the installed clock
 
-    int year() const { return m_date.year(); }
-    int month() const { return m_date.month(); }
-    int day() const { return m_date.day(); }
     int hour() const { return m_hour; }
     int minute() const { return m_minute; }
-    int second() const { return m_second; }
     void setHour(int hour);
     void setMinute(int minute);
     QDate date() const { return m_date; }

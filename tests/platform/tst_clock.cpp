@@ -57,12 +57,10 @@ void TestClock::carries()
     else
         date.setMinute(value);
     QCOMPARE(dateTimeOf(date), expected);
-    QCOMPARE(date.year(), expected.date().year());
-    QCOMPARE(date.month(), expected.date().month());
-    QCOMPARE(date.day(), expected.date().day());
+    QCOMPARE(date.date(), expected.date());
     QCOMPARE(date.hour(), expected.time().hour());
     QCOMPARE(date.minute(), expected.time().minute());
-    QCOMPARE(date.second(), expected.time().second());
+    QCOMPARE(secondOf(date), expected.time().second());
 }
 
 void TestClock::longTime_data()

@@ -49,10 +49,12 @@ qsizetype fetchWithClient(HttpClient& client, bool tls)
 {
     QEventLoop loop;
     qsizetype received = 0;
-    const auto connection = QObject::connect(&client, &HttpClient::PageReceived, &loop, [&] {
-        received = client.lastRawContent().size();
-        loop.quit();
-    });
+    // The page is ASCII: its text is as long as its bytes.
+    const auto connection = QObject::connect(&client, &HttpClient::PageReceived, &loop,
+                                             [&](const QString&, int, const HttpHeaders&, const QString& content) {
+                                                 received = content.size();
+                                                 loop.quit();
+                                             });
     QObject::connect(&client, &HttpClient::Error, &loop, &QEventLoop::quit);
     client.get(hostOf(tls) + QStringLiteral("/page"));
     runLoop(loop);

@@ -20,9 +20,9 @@
 #include "platform/Platform.h"
 #include "support/SecretJobs.h"
 #include "support/SecretServiceFixture.h"
+#include "support/Timers.h"
 #include "support/ui/AppTestMain.h"
 #include "support/ui/RealProgram.h"
-#include "support/Timers.h"
 #include "ui/AppMenuBar.h"
 #include "ui/controls/Controls.h"
 

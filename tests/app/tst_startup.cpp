@@ -14,9 +14,9 @@
 #include "platform/ModeTimer.h"
 #include "platform/Platform.h"
 #include "support/TestFiles.h"
+#include "support/Timers.h"
 #include "support/ui/AppTestMain.h"
 #include "support/ui/RealProgram.h"
-#include "support/Timers.h"
 #include "ui/controls/Controls.h"
 #include "ui/windows/AssistantWindow.h"
 

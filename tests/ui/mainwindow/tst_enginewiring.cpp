@@ -17,8 +17,8 @@
 #include "support/LocalBidSite.h"
 #include "support/TestFiles.h"
 #include "support/Ticks.h"
-#include "support/ui/AppTestMain.h"
 #include "support/Timers.h"
+#include "support/ui/AppTestMain.h"
 #include "ui/controls/Controls.h"
 
 using namespace schedtest;

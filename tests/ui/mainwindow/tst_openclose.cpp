@@ -14,8 +14,8 @@
 #include "platform/ModeTimer.h"
 #include "platform/Platform.h"
 #include "support/TestFiles.h"
-#include "support/ui/AppTestMain.h"
 #include "support/Timers.h"
+#include "support/ui/AppTestMain.h"
 #include "ui/controls/Controls.h"
 
 namespace {

@@ -13,9 +13,9 @@
 #include "support/LocalBidSite.h"
 #include "support/SavedPages.h"
 #include "support/SyncIntervalCases.h"
+#include "support/Timers.h"
 #include "support/ui/AppTestMain.h"
 #include "support/ui/SyncWireSupport.h"
-#include "support/Timers.h"
 #include "ui/controls/Controls.h"
 #include "ui/mainwindow/TurboColour.h"
 

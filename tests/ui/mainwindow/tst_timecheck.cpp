@@ -14,8 +14,8 @@
 #include "support/ListRows.h"
 #include "support/LocalBidSite.h"
 #include "support/SavedPages.h"
-#include "support/ui/AppTestMain.h"
 #include "support/Timers.h"
+#include "support/ui/AppTestMain.h"
 #include "ui/controls/Controls.h"
 
 using fakesite::Reply;

@@ -6,6 +6,7 @@
 #include "platform/Files.h"
 #include "support/ListRows.h"
 #include "support/SecretServiceFixture.h"
+#include "support/TestFiles.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -49,10 +49,12 @@ qsizetype fetchWithClient(HttpClient& client, bool tls)
 {
     QEventLoop loop;
     qsizetype received = 0;
-    const auto connection = QObject::connect(&client, &HttpClient::PageReceived, &loop, [&] {
-        received = client.lastRawContent().size();
-        loop.quit();
-    });
+    // The page is ASCII: its text is as long as its bytes.
+    const auto connection = QObject::connect(&client, &HttpClient::PageReceived, &loop,
+                                             [&](const QString&, int, const HttpHeaders&, const QString& content) {
+                                                 received = content.size();
+                                                 loop.quit();
+                                             });
     QObject::connect(&client, &HttpClient::Error, &loop, &QEventLoop::quit);
     client.get(hostOf(tls) + QStringLiteral("/page"));
     runLoop(loop);
@@ -197,7 +199,12 @@ int main(int argc, char** argv)
     site.route("GET", "/page", fakesite::Reply::html(page));
 
     HostTable hosts;
-    hosts.setExtraCaCertificates(QSslCertificate::fromPath(fakesite::FakeSite::caCertificatePath()));
+    // The local site's test CA, trusted as a hosts file's [tls] cafile is.
+    if (!hosts.applyIni(QStringLiteral("[tls]\ncafile=") + fakesite::FakeSite::caCertificatePath()) ||
+        !hosts.loadCaCertificates()) {
+        std::fprintf(stderr, "cannot trust the local site's CA\n");
+        return 1;
+    }
     platform::setHosts(&hosts);
 
     benchmark::RegisterBenchmark("http/client", benchClient, false)->UseRealTime();

@@ -12,6 +12,7 @@
 #include "core/AuctionListModel.h"
 #include "platform/Files.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 #include "ui/mainwindow/MainWindow.h"
 
 #include <benchmark/benchmark.h>

@@ -17,7 +17,6 @@
 #include "core/Settings.h"
 #include "core/bidding/BidConversation.h"
 #include "core/scheduler/Scheduler.h"
-#include "platform/Files.h"
 #include "platform/HostTable.h"
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
@@ -25,6 +24,8 @@
 #include "support/ListRows.h"
 #include "support/StageClients.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
+#include "support/Timers.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -114,7 +115,7 @@ public:
         m_clock->setNow(local);
         ModeTimer& timer = *scheduler->findChild<ModeTimer*>(QStringLiteral("autobidtimer"));
         timer.setMode(1);
-        timer.fire();
+        testtimers::fire(timer);
         timer.setMode(0);
         m_settings.autobid = false;
     }

@@ -19,6 +19,7 @@
 #include "support/SavedPages.h"
 #include "support/TestEnvironment.h"
 #include "support/ui/ListBoxes.h"
+#include "support/TestFiles.h"
 #include "support/ui/TestApplication.h"
 #include "ui/controls/ListBox.h"
 #include "ui/mainwindow/MainWindow.h"

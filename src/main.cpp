@@ -1,10 +1,10 @@
 #include <QLockFile>
 #include <QTimer>
 
+#include "app/ProgramServices.h"
 #include "app/QuitSignals.h"
 #include "app/VantrelApp.h"
 #include "platform/Files.h"
-#include "platform/HttpClient.h"
 #include "platform/Platform.h"
 #include "platform/Services.h"
 
@@ -13,6 +13,7 @@ int main(int argc, char** argv)
     VantrelApp app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Vantrel"));
     QCoreApplication::setOrganizationName(QStringLiteral("Ostrane"));
+    installProgramServices();
 
     // Two copies on one auction list would bid every auction twice and overwrite each other's list
     // file, so a second copy steps aside. A folder we cannot lock in is no reason not to start.

@@ -13,18 +13,6 @@ public:
     GuardedApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
 
-    // Runs `body` under the same guard as an event handler (for code called outside notify(), such
-    // as signal handlers driven from a test). Returns false when an exception was caught.
-    template <typename F> static bool guarded(F&& body)
-    {
-        try {
-            body();
-            return true;
-        } catch (...) {
-            reportUnhandled(std::current_exception());
-            return false;
-        }
-    }
     // Sends the exception to the running application's unhandledException(), or to standard error
     // when no GuardedApplication exists.
     static void reportUnhandled(std::exception_ptr error);

@@ -1,6 +1,5 @@
 #include "app/VantrelApp.h"
 #include "app/StoreWaitBox.h"
-#include "ui/DesktopServices.h"
 
 #include <QAction>
 #include <QEventLoop>
@@ -110,7 +109,6 @@ VantrelApp::VantrelApp(int& argc, char** argv) : GuardedApplication(argc, argv)
 {
     setAppShell(this);
     exitProgram = [](int code) { QCoreApplication::exit(code); };
-    registerDesktopServices();
     startSession();
     m_menu = new AppMenuBar();
     Event_EnableMenuItems();

@@ -112,11 +112,6 @@ void DateValue::normalise(qint64 secondsOfDay)
     m_second = int(rest % 60);
 }
 
-QDateTime DateValue::toDateTime() const
-{
-    return QDateTime(m_date, QTime(m_hour, m_minute, m_second));
-}
-
 QString DateValue::longTime() const
 {
     const QString minutesSeconds = twoDigits(m_minute) + QLatin1Char(':') + twoDigits(m_second);

@@ -23,27 +23,6 @@ public:
     bool twelveHour() const override; // from the system locale's long time format
 };
 
-// Clock for tests: stands still at the time the test sets.
-class FixedClock final : public Clock
-{
-public:
-    explicit FixedClock(QDateTime now = QDateTime(QDate(2026, 1, 1), QTime(12, 0, 0)), bool twelveHour = false)
-        : m_now(std::move(now)), m_twelveHour(twelveHour)
-    {}
-    QDateTime now() const override { return m_now; }
-    bool twelveHour() const override { return m_twelveHour; }
-    // UTC unless the test sets another offset; the local time itself is what setNow gave.
-    int utcOffsetSeconds() const override { return m_utcOffset; }
-    void setNow(const QDateTime& now) { m_now = now; }
-    void setTwelveHour(bool on) { m_twelveHour = on; }
-    void setUtcOffsetSeconds(int seconds) { m_utcOffset = seconds; }
-
-private:
-    QDateTime m_now;
-    bool m_twelveHour;
-    int m_utcOffset = 0;
-};
-
 // A local date and time whose hour and minute may be set out of range: the excess carries into the
 // day, month and year (hour 25 is 1 o'clock the next day; minute -20 is 40 past the previous hour).
 class DateValue final
@@ -53,16 +32,11 @@ public:
     explicit DateValue(const QDateTime& dateTime, bool twelveHour = false);
     static DateValue now(); // from the installed clock
 
-    int year() const { return m_date.year(); }
-    int month() const { return m_date.month(); }
-    int day() const { return m_date.day(); }
     int hour() const { return m_hour; }
     int minute() const { return m_minute; }
-    int second() const { return m_second; }
     void setHour(int hour);
     void setMinute(int minute);
     QDate date() const { return m_date; }
-    QDateTime toDateTime() const;
 
     // "21:05:01" on a 24-hour clock; "9:05:01 PM" (hour without a leading zero) on a 12-hour clock.
     QString longTime() const;

@@ -1,6 +1,6 @@
 #pragma once
 // Whole files written on a thread of their own, so that the thread that asks never waits on the disk.
-// Each write is atomic as writeWholeFile's: a temporary file, synced and renamed over the old one, so a
+// Each write is atomic: a temporary file, synced and renamed over the old one, so a
 // failed write leaves the old file as it was.
 //
 // Writes are made in the order they are asked for. A write asked for while the last one waiting is for

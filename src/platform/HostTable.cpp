@@ -11,6 +11,7 @@
 
 #include <array>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -217,16 +218,8 @@ bool HostTable::applyIni(const QString& text, QString* error)
 {
     enum class Section { None, Site, Maker, Tls };
 
-    // Work on copies: a malformed file changes nothing.
-    QString hosts[siteCount][hostKindCount];
-    for (int site = 0; site < siteCount; ++site) {
-        for (int kind = 0; kind < hostKindCount; ++kind)
-            hosts[site][kind] = m_hosts[site][kind];
-    }
-    QString makers[makerKindCount];
-    for (int kind = 0; kind < makerKindCount; ++kind)
-        makers[kind] = m_makers[kind];
-    QString caFile = m_caFile;
+    // Work on a copy: a malformed file changes nothing.
+    HostTable staged(*this);
 
     Section section = Section::None;
     int site = -1;
@@ -275,7 +268,7 @@ bool HostTable::applyIni(const QString& text, QString* error)
                 return fail(QStringLiteral("unknown key \"%1\"").arg(key));
             if (!isHostPort(value))
                 return fail(QStringLiteral("\"%1\" needs host[:port], not \"%2\"").arg(key, value));
-            hosts[site][kind] = value;
+            staged.setHost(site, static_cast<HostKind>(kind), value);
             break;
         }
         case Section::Maker: {
@@ -284,7 +277,7 @@ bool HostTable::applyIni(const QString& text, QString* error)
                 return fail(QStringLiteral("unknown key \"%1\"").arg(key));
             if (!isValidMaker(kind, value))
                 return fail(QStringLiteral("\"%1\" needs %2, not \"%3\"").arg(key, expectedForm(kind), value));
-            makers[kind] = value;
+            staged.setMaker(static_cast<MakerKind>(kind), value);
             break;
         }
         case Section::Tls:
@@ -292,18 +285,12 @@ bool HostTable::applyIni(const QString& text, QString* error)
                 return fail(QStringLiteral("unknown key \"%1\"").arg(key));
             if (value.isEmpty())
                 return fail(QStringLiteral("\"cafile\" needs a file name"));
-            caFile = value;
+            staged.m_caFile = value;
             break;
         }
     }
 
-    for (int s = 0; s < siteCount; ++s) {
-        for (int kind = 0; kind < hostKindCount; ++kind)
-            m_hosts[s][kind] = hosts[s][kind];
-    }
-    for (int kind = 0; kind < makerKindCount; ++kind)
-        m_makers[kind] = makers[kind];
-    m_caFile = caFile;
+    *this = std::move(staged);
     if (error)
         error->clear();
     return true;

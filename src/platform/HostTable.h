@@ -38,7 +38,6 @@ public:
     void setHost(int site, HostKind kind, const QString& value);
     QString maker(MakerKind kind) const;
     void setMaker(MakerKind kind, const QString& value);
-    QString caFile() const { return m_caFile; }
 
     // Applies the INI text of a hosts file over the current values. Missing keys keep their values.
     // Returns false (with a one-line reason) for malformed text; then nothing is changed.
@@ -47,13 +46,12 @@ public:
     // standard error and the defaults hold. Also loads the [tls] cafile into the trusted extras.
     void loadFile(const QString& path);
 
-    // Reads the certificates (PEM) of caFile() into the trusted extras; false (with a reason) when the
+    // Reads the certificates (PEM) of the [tls] cafile into the trusted extras; false (with a reason) when the
     // file cannot be read or holds no certificate. No cafile set: the extras are emptied, true.
     bool loadCaCertificates(QString* error = nullptr);
 
     // Extra trusted CA certificates ([tls] cafile), used by every TLS request.
     const QList<QSslCertificate>& extraCaCertificates() const { return m_extraCas; }
-    void setExtraCaCertificates(const QList<QSslCertificate>& certificates) { m_extraCas = certificates; }
 
 private:
     QString m_hosts[4][7];

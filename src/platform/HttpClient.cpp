@@ -300,7 +300,6 @@ void HttpClient::finishWithPage()
 {
     const HttpReply reply = parseHttpReply(std::exchange(m_received, QByteArray()));
     const QString address = m_address;
-    m_lastRaw = reply.content;
     dropSocket();
     const QString content = platform::decodePage(reply.content, reply.headers.value(QStringLiteral("Content-Type")));
     emit PageReceived(address, reply.status, reply.headers, content);

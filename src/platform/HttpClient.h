@@ -48,9 +48,6 @@ public:
     void setDeadline(int milliseconds) { m_deadlineMs = milliseconds; }
     void setMaxBodyBytes(qint64 bytes) { m_maxBodyBytes = bytes; }
 
-    // The raw content of the last reply delivered (also handed to PageReceived as text).
-    QByteArray lastRawContent() const { return m_lastRaw; }
-
     // Error codes (not shown to the user).
     enum ErrorCode {
         InvalidAddress = 1,
@@ -101,7 +98,6 @@ private:
     QByteArray m_requestBytes;
     QByteArray m_received;
     qsizetype m_contentStart = -1; // where the content starts in m_received, -1 until the header block ends
-    QByteArray m_lastRaw;
     bool m_connected = false;
     bool m_errorQueued = false;
     bool m_tcpConnected = false; // TLS: the TCP connection stands, the handshake is under way

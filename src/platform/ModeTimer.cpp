@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <utility>
 
-ModeTimer::ModeTimer(QObject* parent) : QObject(parent)
+ModeTimer::ModeTimer(QObject* parent) : QObject(parent), m_timer(new QTimer(this))
 {
-    connect(&m_timer, &QTimer::timeout, this, &ModeTimer::onTimeout);
+    connect(m_timer, &QTimer::timeout, this, &ModeTimer::onTimeout);
 }
 
 void ModeTimer::setMode(int mode)
@@ -14,11 +14,11 @@ void ModeTimer::setMode(int mode)
     m_mode = (mode == 1 || mode == 2) ? mode : 0;
     m_firstShot = false;
     if (m_mode == 0) {
-        m_timer.stop();
+        m_timer->stop();
         return;
     }
-    m_timer.setSingleShot(m_mode == 1);
-    m_timer.start(std::max(0, m_period));
+    m_timer->setSingleShot(m_mode == 1);
+    m_timer->start(std::max(0, m_period));
 }
 
 void ModeTimer::setPeriod(int milliseconds)
@@ -29,32 +29,23 @@ void ModeTimer::setPeriod(int milliseconds)
         return;
     m_period = milliseconds;
     m_firstShot = false;
-    m_timer.setSingleShot(m_mode == 1);
-    m_timer.setInterval(std::max(0, m_period));
+    m_timer->setSingleShot(m_mode == 1);
+    m_timer->setInterval(std::max(0, m_period));
     if (m_mode != 0)
-        m_timer.start();
+        m_timer->start();
 }
 
 void ModeTimer::resumeRepeating(int firstMs)
 {
     m_mode = 2;
     m_firstShot = true;
-    m_timer.setSingleShot(true);
-    m_timer.start(std::max(0, firstMs));
+    m_timer->setSingleShot(true);
+    m_timer->start(std::max(0, firstMs));
 }
 
 void ModeTimer::setPrecise(bool precise)
 {
-    m_timer.setTimerType(precise ? Qt::PreciseTimer : Qt::CoarseTimer);
-}
-
-void ModeTimer::fire()
-{
-    if (m_mode == 0)
-        return;
-    if (m_mode == 1)
-        m_timer.stop();
-    onTimeout();
+    m_timer->setTimerType(precise ? Qt::PreciseTimer : Qt::CoarseTimer);
 }
 
 void ModeTimer::onTimeout()
@@ -64,8 +55,8 @@ void ModeTimer::onTimeout()
         m_mode = 0;
     // After a shortened first countdown the timer repeats with its period.
     if (std::exchange(m_firstShot, false)) {
-        m_timer.setSingleShot(false);
-        m_timer.start(std::max(0, m_period));
+        m_timer->setSingleShot(false);
+        m_timer->start(std::max(0, m_period));
     }
     emit Action();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // A timer with a mode, as the scheduler, the bid conversation and the syncs pace their work: 0 off,
-// 1 single shot (one Action, then off), 2 repeating; a repeating countdown can resume where it was held,
-// and tests run its Action with fire() instead of waiting.
+// 1 single shot (one Action, then off), 2 repeating; a repeating countdown can resume where it was held.
+// The countdown is a QTimer child of the mode timer.
 #include <QObject>
 #include <QTimer>
 
@@ -19,25 +19,20 @@ public:
     void setPeriod(int milliseconds);
     // Timers that pace bids use Qt::PreciseTimer. Takes effect from the next (re)start.
     void setPrecise(bool precise);
-    bool isPrecise() const { return m_timer.timerType() == Qt::PreciseTimer; }
     // Whether a countdown is running (a single shot that has fired is not).
-    bool isActive() const { return m_timer.isActive(); }
+    bool isActive() const { return m_timer->isActive(); }
     // Milliseconds left of the running countdown; -1 when none runs.
-    int remaining() const { return m_timer.isActive() ? m_timer.remainingTime() : -1; }
+    int remaining() const { return m_timer->isActive() ? m_timer->remainingTime() : -1; }
     // Mode 2 with the first Action `firstMs` from now and every period after it: a countdown that was
     // held goes on where it stood instead of starting a whole period again.
     void resumeRepeating(int firstMs);
-
-    // Runs the Action as if the timer had fired now (a single shot reads back mode 0 first); a timer
-    // that is off does nothing, as it would not fire. Tests use this instead of waiting for time to pass.
-    void fire();
 
 signals:
     void Action();
 
 private:
     void onTimeout();
-    QTimer m_timer;
+    QTimer* m_timer;
     int m_mode = 0;
     int m_period = 1000;
     bool m_firstShot = false; // resumeRepeating's shortened first countdown is running

@@ -22,7 +22,6 @@ public:
         m_pairs.clear();
         m_index.clear();
     }
-    bool operator==(const OrderedTextMap& other) const { return m_pairs == other.m_pairs; }
 
 private:
     QList<QPair<QString, QString>> m_pairs;

@@ -17,26 +17,13 @@ BrowserService* installedBrowser = nullptr;
 BeepService* installedBeeper = nullptr;
 SecretStore* installedSecrets = nullptr;
 HostTable* installedHosts = nullptr;
-MessageService* realMessages = nullptr;
-BrowserService* realBrowser = nullptr;
-BeepService* realBeeper = nullptr;
 
-// The real implementations are made on first use only: tests that install their own never touch the
-// desktop's services.
-template <typename Real> Real& real()
+// The defaults are made on first use only: tests that install their own never touch the desktop's
+// services.
+template <typename Default> Default& fallback()
 {
-    static Real instance;
+    static Default instance;
     return instance;
-}
-
-HostTable& realHosts()
-{
-    static HostTable* table = [] {
-        static HostTable loaded;
-        loaded.loadFile(platform::folders().preferencesFolder() + QStringLiteral("/vantrel.hosts"));
-        return &loaded;
-    }();
-    return *table;
 }
 
 } // namespace
@@ -45,43 +32,37 @@ namespace platform {
 
 Clock& clock()
 {
-    return installedClock ? *installedClock : real<SystemClock>();
+    return installedClock ? *installedClock : fallback<SystemClock>();
 }
 
 Folders& folders()
 {
-    return installedFolders ? *installedFolders : real<SystemFolders>();
+    return installedFolders ? *installedFolders : fallback<SystemFolders>();
 }
 
 MessageService& messages()
 {
-    if (installedMessages)
-        return *installedMessages;
-    return realMessages ? *realMessages : real<StandardErrorMessageService>();
+    return installedMessages ? *installedMessages : fallback<StandardErrorMessageService>();
 }
 
 BrowserService& browser()
 {
-    if (installedBrowser)
-        return *installedBrowser;
-    return realBrowser ? *realBrowser : real<NoBrowserService>();
+    return installedBrowser ? *installedBrowser : fallback<NoBrowserService>();
 }
 
 BeepService& beeper()
 {
-    if (installedBeeper)
-        return *installedBeeper;
-    return realBeeper ? *realBeeper : real<NoBeepService>();
+    return installedBeeper ? *installedBeeper : fallback<NoBeepService>();
 }
 
 SecretStore& secrets()
 {
-    return installedSecrets ? *installedSecrets : real<KeychainSecretStore>();
+    return installedSecrets ? *installedSecrets : fallback<KeychainSecretStore>();
 }
 
 HostTable& hosts()
 {
-    return installedHosts ? *installedHosts : realHosts();
+    return installedHosts ? *installedHosts : fallback<HostTable>();
 }
 
 Clock* setClock(Clock* clock)
@@ -117,13 +98,6 @@ SecretStore* setSecrets(SecretStore* store)
 HostTable* setHosts(HostTable* table)
 {
     return std::exchange(installedHosts, table);
-}
-
-void setRealServices(MessageService* messages, BrowserService* browser, BeepService* beeper)
-{
-    realMessages = messages;
-    realBrowser = browser;
-    realBeeper = beeper;
 }
 
 } // namespace platform

@@ -1,8 +1,8 @@
 #pragma once
-// The installed implementation of each outside seam. The program installs the real ones at start;
-// tests install recording ones. Accessors never return null: missing services fall back to the real
-// implementation (or, for the clock, the system clock). The real hosts table is the built-in one with
-// the preferences folder's "vantrel.hosts" applied, read the first time it is asked for.
+// The installed implementation of each outside seam. main installs the desktop's ones at start; tests
+// install recording ones. Accessors never return null: where nothing is installed (a program without
+// windows), the clock, the folders and the secret store are the system's, messages go to standard error,
+// there is no browser and no beep, and the hosts are the built-in ones.
 class Clock;
 class Folders;
 class MessageService;
@@ -20,8 +20,8 @@ BeepService& beeper();
 SecretStore& secrets();
 HostTable& hosts();
 
-// Installing does not take ownership; pass nullptr to go back to the real implementation. Each returns
-// what was installed before (nullptr when that was the real one), so that it can be put back.
+// Installing does not take ownership; pass nullptr to go back to the default. Each returns what was
+// installed before (nullptr when that was the default), so that it can be put back.
 Clock* setClock(Clock* clock);
 Folders* setFolders(Folders* folders);
 MessageService* setMessages(MessageService* service);
@@ -29,7 +29,4 @@ BrowserService* setBrowser(BrowserService* service);
 BeepService* setBeeper(BeepService* service);
 SecretStore* setSecrets(SecretStore* store);
 HostTable* setHosts(HostTable* table);
-// The real message, browser and beep services: the windowed program registers its desktop ones at start;
-// until then (and in a program without windows) messages go to standard error and the others do nothing.
-void setRealServices(MessageService* messages, BrowserService* browser, BeepService* beeper);
 } // namespace platform

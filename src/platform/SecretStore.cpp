@@ -1,5 +1,6 @@
 #include "platform/SecretStore.h"
 
+#include <QPointer>
 #include <qt6keychain/keychain.h>
 
 namespace {
@@ -42,21 +43,6 @@ void startJob(QKeychain::Job* job, JobKind kind, QObject* context, SecretStore::
     job->start();
 }
 
-SecretResult memoryStoreMissing()
-{
-    SecretResult result;
-    result.error = QStringLiteral("The secret store is not available: no secret service");
-    return result;
-}
-
-SecretResult memoryStoreDeclined()
-{
-    SecretResult result;
-    result.declined = true;
-    result.error = QStringLiteral("The secret store's prompt was cancelled");
-    return result;
-}
-
 } // namespace
 
 KeychainSecretStore::KeychainSecretStore(QString service) : m_service(std::move(service)) {}
@@ -81,70 +67,4 @@ void KeychainSecretStore::deletePassword(const QString& user, QObject* context, 
     auto* job = new QKeychain::DeletePasswordJob(m_service); // deletes itself when finished
     job->setKey(user);
     startJob(job, JobKind::Delete, context, std::move(done));
-}
-
-void MemorySecretStore::readPassword(const QString& user, QObject* context, Done done)
-{
-    startJob(
-        [this, user] {
-            SecretResult result;
-            result.ok = true;
-            result.password = secrets.value(user);
-            return result;
-        },
-        context, std::move(done));
-}
-
-void MemorySecretStore::writePassword(const QString& user, const QString& password, QObject* context, Done done)
-{
-    startJob(
-        [this, user, password] {
-            secrets.insert(user, password);
-            SecretResult result;
-            result.ok = true;
-            return result;
-        },
-        context, std::move(done));
-}
-
-void MemorySecretStore::deletePassword(const QString& user, QObject* context, Done done)
-{
-    startJob(
-        [this, user] {
-            secrets.remove(user);
-            SecretResult result;
-            result.ok = true;
-            return result;
-        },
-        context, std::move(done));
-}
-
-void MemorySecretStore::startJob(std::function<SecretResult()> work, QObject* context, Done done)
-{
-    const bool reachable = available;
-    const bool declines = declining;
-    auto report = [this, reachable, declines, work = std::move(work), target = QPointer<QObject>(context),
-                   done = std::move(done)] {
-        QMetaObject::invokeMethod(
-            &m_reporter,
-            [reachable, declines, work, target, done] {
-                const SecretResult result = !reachable ? memoryStoreMissing()
-                                            : declines ? memoryStoreDeclined()
-                                                       : work();
-                if (target)
-                    done(result);
-            },
-            Qt::QueuedConnection);
-    };
-    if (m_holding)
-        m_held.append(std::move(report));
-    else
-        report();
-}
-
-void MemorySecretStore::answerHeldJobs()
-{
-    const QList<std::function<void()>> held = std::exchange(m_held, {});
-    for (const auto& report : held)
-        report();
 }

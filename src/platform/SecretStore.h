@@ -4,10 +4,7 @@
 //
 // Every call starts a job and returns at once; the job reports from the event loop. Waiting for the
 // store inside a call would let a tick or a reply run in the middle of whatever asked for the secret.
-#include <QList>
-#include <QMap>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <functional>
 
@@ -44,33 +41,4 @@ public:
 
 private:
     QString m_service;
-};
-
-// In-memory store for tests. Its jobs report queued, as the real ones do, and change `secrets` only
-// when they report. `available` (as a job starts) false makes the job fail as a missing store does.
-class MemorySecretStore final : public SecretStore
-{
-public:
-    void readPassword(const QString& user, QObject* context, Done done) override;
-    void writePassword(const QString& user, const QString& password, QObject* context, Done done) override;
-    void deletePassword(const QString& user, QObject* context, Done done) override;
-
-    // A store that does not answer: while set, jobs wait for answerHeldJobs().
-    void setHolding(bool holding) { m_holding = holding; }
-    int heldJobCount() const { return static_cast<int>(m_held.size()); }
-    // Lets the held jobs report, in the order they started.
-    void answerHeldJobs();
-
-    QMap<QString, QString> secrets;
-    bool available = true;
-    // (As a job starts) the job fails as one whose prompt the user cancelled.
-    bool declining = false;
-
-private:
-    void startJob(std::function<SecretResult()> work, QObject* context, Done done);
-
-    // Queued reports go through this object, so none reaches a store that is gone.
-    QObject m_reporter;
-    bool m_holding = false;
-    QList<std::function<void()>> m_held;
 };

@@ -1,8 +1,8 @@
 #pragma once
 // Outside effects that tests must be able to see without a person at the screen: message boxes,
-// the web browser and the beep. Each has a real implementation and a recording one.
+// the web browser and the beep. Each is an interface with the desktop's implementation; tests install
+// recording ones.
 #include <QString>
-#include <QStringList>
 
 class MessageService
 {
@@ -27,7 +27,7 @@ public:
 };
 
 // What a program without windows has: messages on standard error, no browser, no beep. They stand in
-// until the windowed program registers its desktop services (platform::setRealServices).
+// where the desktop's services are not installed.
 class StandardErrorMessageService final : public MessageService
 {
 public:
@@ -45,28 +45,4 @@ class NoBeepService final : public BeepService
 {
 public:
     void beep() override {}
-};
-
-// Recording implementations for tests: nothing is shown, every call is kept in order.
-class RecordingMessageService final : public MessageService
-{
-public:
-    void showMessage(const QString& text) override { messages << text; }
-    void showCaution(const QString& text) override { cautions << text; }
-    QStringList messages;
-    QStringList cautions;
-};
-
-class RecordingBrowserService final : public BrowserService
-{
-public:
-    void openAddress(const QString& address) override { addresses << address; }
-    QStringList addresses;
-};
-
-class RecordingBeepService final : public BeepService
-{
-public:
-    void beep() override { ++beeps; }
-    int beeps = 0;
 };

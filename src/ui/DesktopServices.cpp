@@ -54,5 +54,7 @@ void registerDesktopServices()
     static WidgetMessageService messages;
     static DesktopBrowserService browser;
     static SystemBeepService beeper;
-    platform::setRealServices(&messages, &browser, &beeper);
+    platform::setMessages(&messages);
+    platform::setBrowser(&browser);
+    platform::setBeeper(&beeper);
 }

@@ -21,5 +21,5 @@ public:
     void beep() override;
 };
 
-// Registers the three as the program's real services (before any of them is asked for).
+// Installs the three as the program's services (before any of them is asked for).
 void registerDesktopServices();

@@ -53,7 +53,6 @@ private slots:
     void exceptionInQueuedSlot();
     void exceptionInTimerAction();
     void failingReportDoesNotEndTheLoop();
-    void guardedRunsBodyUnderTheGuard();
     void describeException_data();
     void describeException();
 
@@ -120,18 +119,6 @@ void TestGuard::failingReportDoesNotEndTheLoop()
         this, [&] { laterEventRan = true; }, Qt::QueuedConnection);
     QTRY_VERIFY(laterEventRan);
     QCOMPARE(app()->reports, QStringList{QStringLiteral("boom in handler")});
-}
-
-void TestGuard::guardedRunsBodyUnderTheGuard()
-{
-    int runs = 0;
-    QVERIFY(GuardedApplication::guarded([&] { ++runs; }));
-    QVERIFY(!GuardedApplication::guarded([&] {
-        ++runs;
-        throw std::invalid_argument("bad cell");
-    }));
-    QCOMPARE(runs, 2);
-    QCOMPARE(app()->reports, QStringList{QStringLiteral("bad cell")});
 }
 
 void TestGuard::describeException_data()

@@ -21,6 +21,7 @@
 #include "support/SecretJobCount.h"
 #include "support/SecretJobs.h"
 #include "support/SecretServiceFixture.h"
+#include "support/Timers.h"
 #include "support/ui/AppTestMain.h"
 #include "support/ui/RealProgram.h"
 #include "support/ui/Widgets.h"
@@ -317,7 +318,7 @@ void QuitKeepsPasswordTest::storeThatAsksIsGivenTime()
     QStringList toldBeforeTheChoice;
     const int code = runUntilQuit([&] {
         QTest::mouseClick(window.PushButton8, Qt::LeftButton);
-        wait->fire(); // the store's prompt is still up when the wait runs out
+        testtimers::fire(*wait); // the store's prompt is still up when the wait runs out
         QMessageBox* box = storeWaitBox();
         if (!box)
             return; // the quit has ended without asking

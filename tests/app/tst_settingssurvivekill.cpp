@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/ProgramServices.h"
 #include "app/VantrelApp.h"
 #include "core/FileFormats.h"
 #include "core/FileHandling.h"
@@ -79,6 +80,7 @@ int runUser(int argc, char** argv, Change change)
     VantrelApp app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Vantrel"));
     QCoreApplication::setOrganizationName(QStringLiteral("Ostrane"));
+    installProgramServices();
     const SecretJobCount secretJobs;
     QTimer::singleShot(0, &app, [&app] { app.Event_Open(); });
     bool changed = false;

@@ -13,6 +13,8 @@
 #include "core/PasswordKeeper.h"
 #include "platform/ModeTimer.h"
 #include "platform/Platform.h"
+#include "support/TestFiles.h"
+#include "support/Timers.h"
 #include "support/ui/AppTestMain.h"
 #include "support/ui/ListBoxes.h"
 #include "support/ui/RealProgram.h"
@@ -517,7 +519,7 @@ void StartupTest::quitWaitsForTheSecretStore()
     } else {
         QTest::qWait(0);
         QCOMPARE(apptest::exits().calls, 0);
-        wait->fire();
+        testtimers::fire(*wait);
         QCOMPARE(apptest::exits().calls, 1);
         QCOMPARE(apptest::exits().lastCode, 0);
         // A late answer ends nothing more.

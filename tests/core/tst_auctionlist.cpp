@@ -12,6 +12,7 @@
 #include "platform/Files.h"
 #include "support/ListRows.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 #include "support/TestMain.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "core/FileHandling.h"
 #include "platform/Platform.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 #include "support/TestMain.h"
 
 namespace {

@@ -16,6 +16,7 @@
 #include "support/SecretServiceFixture.h"
 #include "support/TestEnvironment.h"
 #include "support/TestMain.h"
+#include "support/Timers.h"
 
 using Secrets = QMap<QString, QString>;
 using Saves = QList<QPair<QString, QString>>; // user ID and password of each save, in order
@@ -388,7 +389,7 @@ void PasswordKeeperTest::quitWaitsForTheStore()
     if (store == Store::Hangs) {
         QTest::qWait(0);
         QCOMPARE(settled, 0);
-        wait->fire();
+        testtimers::fire(*wait);
     }
     QTRY_COMPARE(settled, 1);
     QCOMPARE(wait->mode(), 0);
@@ -417,7 +418,7 @@ void PasswordKeeperTest::hangingReadAtStartRunsOut()
     QTest::qWait(0);
     QCOMPARE(finished.size(), 0);
 
-    wait->fire();
+    testtimers::fire(*wait);
     QCOMPARE(finished.size(), 1);
     QCOMPARE(finished.first().first().toString(), QString());
     QVERIFY(!m_keeper->isReading());

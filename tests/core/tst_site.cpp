@@ -3,7 +3,7 @@
 #include "core/Site.h"
 
 #include "platform/Platform.h"
-#include "platform/Services.h"
+#include "support/PlatformDoubles.h"
 
 #include <QtTest>
 

@@ -1,5 +1,6 @@
 #include "platform/Clock.h"
 
+#include "support/DateValues.h"
 #include "support/ListRows.h"
 #include "support/TestEnvironment.h"
 #include "support/TestMain.h"
@@ -55,13 +56,11 @@ void TestClock::carries()
         date.setHour(value);
     else
         date.setMinute(value);
-    QCOMPARE(date.toDateTime(), expected);
-    QCOMPARE(date.year(), expected.date().year());
-    QCOMPARE(date.month(), expected.date().month());
-    QCOMPARE(date.day(), expected.date().day());
+    QCOMPARE(dateTimeOf(date), expected);
+    QCOMPARE(date.date(), expected.date());
     QCOMPARE(date.hour(), expected.time().hour());
     QCOMPARE(date.minute(), expected.time().minute());
-    QCOMPARE(date.second(), expected.time().second());
+    QCOMPARE(secondOf(date), expected.time().second());
 }
 
 void TestClock::longTime_data()
@@ -102,7 +101,7 @@ void TestClock::nowComesFromTheInstalledClock()
     env.clock.setNow(QDateTime(QDate(2026, 2, 3), QTime(22, 7, 9)));
     env.clock.setTwelveHour(true);
     const DateValue now = DateValue::now();
-    QCOMPARE(now.toDateTime(), env.clock.now());
+    QCOMPARE(dateTimeOf(now), env.clock.now());
     QCOMPARE(now.longTime(), QStringLiteral("10:07:09 PM"));
 }
 

@@ -1,14 +1,12 @@
 #include "platform/Files.h"
 #include "platform/TextDecoding.h"
 
+#include "support/TestFiles.h"
 #include "support/TestMain.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -24,109 +22,12 @@ class TestFiles : public QObject
 {
     Q_OBJECT
 private slots:
-    void writesExactUtf8_data();
-    void writesExactUtf8();
-    void overwriteReplacesWholeFile();
-    void createsMissingFolder();
-    void failedWriteReportsAndKeepsOldContent_data();
-    void failedWriteReportsAndKeepsOldContent();
-    void writeCutShortKeepsOldContent();
     void readMissingOrFolderIsNotOk();
     void readsUtf8ElseWindows1252_data();
     void readsUtf8ElseWindows1252();
     void preferencesFolderFollowsXdg_data();
     void preferencesFolderFollowsXdg();
 };
-
-void TestFiles::writesExactUtf8_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::newRow("carriage returns stay") << QStringLiteral("123,Title,N,\r456,Other,Y,\r");
-    QTest::newRow("mixed line ends") << QStringLiteral("a\r\nb\nc\r");
-    QTest::newRow("non-ASCII") << QString::fromUtf8("Caf\xC3\xA9 \xE2\x82\xAC 5");
-    QTest::newRow("empty") << QString();
-}
-
-void TestFiles::writesExactUtf8()
-{
-    QFETCH(QString, text);
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("vantrel.data"));
-    QString error = QStringLiteral("stale");
-    QVERIFY(writeWholeFile(path, text, &error));
-    QVERIFY(error.isEmpty());
-    QCOMPARE(bytesOf(path), text.toUtf8());
-    bool ok = false;
-    QCOMPARE(readWholeFile(path, &ok), text);
-    QVERIFY(ok);
-}
-
-void TestFiles::overwriteReplacesWholeFile()
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("vantrel.prefs"));
-    QVERIFY(writeWholeFile(path, QStringLiteral("a long first version of the file")));
-    QVERIFY(writeWholeFile(path, QStringLiteral("short")));
-    QCOMPARE(bytesOf(path), QByteArray("short"));
-    // Nothing of the temporary file is left beside it.
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("vantrel.prefs")});
-}
-
-void TestFiles::createsMissingFolder()
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("config/deeper/vantrel.prefs"));
-    QVERIFY(writeWholeFile(path, QStringLiteral("x")));
-    QCOMPARE(bytesOf(path), QByteArray("x"));
-}
-
-void TestFiles::failedWriteReportsAndKeepsOldContent_data()
-{
-    QTest::addColumn<QString>("relativePath");
-    QTest::newRow("target is a folder") << "taken";
-    QTest::newRow("folder is a file") << "plain/vantrel.prefs";
-}
-
-void TestFiles::failedWriteReportsAndKeepsOldContent()
-{
-    QFETCH(QString, relativePath);
-    QTemporaryDir dir;
-    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("taken")));
-    QVERIFY(writeWholeFile(dir.filePath(QStringLiteral("taken/inside")), QStringLiteral("old")));
-    QVERIFY(writeWholeFile(dir.filePath(QStringLiteral("plain")), QStringLiteral("old")));
-    const QString secret = QStringLiteral("hunter2-password");
-
-    QString error;
-    QVERIFY(!writeWholeFile(dir.filePath(relativePath), secret, &error));
-    QVERIFY2(error.contains(QDir::toNativeSeparators(dir.filePath(relativePath))), qPrintable(error));
-    QVERIFY(!error.contains(secret));
-    QCOMPARE(bytesOf(dir.filePath(QStringLiteral("taken/inside"))), QByteArray("old"));
-    QCOMPARE(bytesOf(dir.filePath(QStringLiteral("plain"))), QByteArray("old"));
-}
-
-void TestFiles::writeCutShortKeepsOldContent()
-{
-    // A disk that fills up mid-write, played by a file size limit: the write must fail and the old
-    // file stay whole, never be replaced by the part that fitted.
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("list.data"));
-    QVERIFY(writeWholeFile(path, QStringLiteral("old")));
-
-    rlimit previous{};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &previous), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = previous;
-    small.rlim_cur = 64;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-    QString error;
-    const bool written = writeWholeFile(path, QString(500, QLatin1Char('x')), &error);
-    setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, oldHandler);
-
-    QVERIFY(!written);
-    QVERIFY(!error.isEmpty());
-    QCOMPARE(readWholeFile(path), QStringLiteral("old"));
-}
 
 void TestFiles::readMissingOrFolderIsNotOk()
 {

@@ -7,8 +7,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 #include "platform/FileWriter.h"
 #include "platform/Files.h"
+#include "support/TestFiles.h"
 #include "support/TestMain.h"
 
 class FileWriterTest final : public QObject
@@ -19,9 +23,18 @@ private slots:
     void failureIsReportedAndTheOldFileStays();
     void flushLeavesEverythingWrittenAndTold();
     void aStepThatFailsLeavesTheFileAlone();
+    void writesExactBytes_data();
+    void writesExactBytes();
+    void overwriteReplacesWholeFile();
+    void createsMissingFolder();
+    void failedWriteReportsAndKeepsOldContent_data();
+    void failedWriteReportsAndKeepsOldContent();
+    void writeCutShortKeepsOldContent();
 
 private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
+    // One write, waited for: whether it was made, and the reason when it was not.
+    static bool writeNow(const QString& path, const QByteArray& bytes, QString* error = nullptr);
     QTemporaryDir m_dir;
 };
 
@@ -95,6 +108,118 @@ void FileWriterTest::aStepThatFailsLeavesTheFileAlone()
     QCOMPARE(settled.size(), 1);
     QCOMPARE(settled.at(0).at(1).toBool(), false);
     QCOMPARE(readWholeFile(path("stepped")), QStringLiteral("old"));
+}
+
+namespace {
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+} // namespace
+
+bool FileWriterTest::writeNow(const QString& path, const QByteArray& bytes, QString* error)
+{
+    FileWriter writer;
+    QSignalSpy settled(&writer, &FileWriter::settled);
+    writer.write(path, {bytes});
+    if (!writer.flush(30000) || settled.size() != 1)
+        return false;
+    if (error)
+        *error = settled.at(0).at(2).toString();
+    return settled.at(0).at(1).toBool();
+}
+
+void FileWriterTest::writesExactBytes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("carriage returns stay") << QStringLiteral("123,Title,N,\r456,Other,Y,\r");
+    QTest::newRow("mixed line ends") << QStringLiteral("a\r\nb\nc\r");
+    QTest::newRow("non-ASCII") << QString::fromUtf8("Caf\xC3\xA9 \xE2\x82\xAC 5");
+    QTest::newRow("empty") << QString();
+}
+
+void FileWriterTest::writesExactBytes()
+{
+    QFETCH(QString, text);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("vantrel.data"));
+    QString error = QStringLiteral("stale");
+    QVERIFY(writeNow(file, text.toUtf8(), &error));
+    QVERIFY(error.isEmpty());
+    QCOMPARE(bytesOf(file), text.toUtf8());
+    bool ok = false;
+    QCOMPARE(readWholeFile(file, &ok), text);
+    QVERIFY(ok);
+}
+
+void FileWriterTest::overwriteReplacesWholeFile()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("vantrel.prefs"));
+    QVERIFY(writeNow(file, "a long first version of the file"));
+    QVERIFY(writeNow(file, "short"));
+    QCOMPARE(bytesOf(file), QByteArray("short"));
+    // Nothing of the temporary file is left beside it.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("vantrel.prefs")});
+}
+
+void FileWriterTest::createsMissingFolder()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("config/deeper/vantrel.prefs"));
+    QVERIFY(writeNow(file, "x"));
+    QCOMPARE(bytesOf(file), QByteArray("x"));
+}
+
+void FileWriterTest::failedWriteReportsAndKeepsOldContent_data()
+{
+    QTest::addColumn<QString>("relativePath");
+    QTest::newRow("target is a folder") << "taken";
+    QTest::newRow("folder is a file") << "plain/vantrel.prefs";
+}
+
+void FileWriterTest::failedWriteReportsAndKeepsOldContent()
+{
+    QFETCH(QString, relativePath);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("taken")));
+    QVERIFY(writeWholeFile(dir.filePath(QStringLiteral("taken/inside")), QStringLiteral("old")));
+    QVERIFY(writeWholeFile(dir.filePath(QStringLiteral("plain")), QStringLiteral("old")));
+    const QString secret = QStringLiteral("hunter2-password");
+
+    QString error;
+    QVERIFY(!writeNow(dir.filePath(relativePath), secret.toUtf8(), &error));
+    QVERIFY2(error.contains(QDir::toNativeSeparators(dir.filePath(relativePath))), qPrintable(error));
+    QVERIFY(!error.contains(secret));
+    QCOMPARE(bytesOf(dir.filePath(QStringLiteral("taken/inside"))), QByteArray("old"));
+    QCOMPARE(bytesOf(dir.filePath(QStringLiteral("plain"))), QByteArray("old"));
+}
+
+void FileWriterTest::writeCutShortKeepsOldContent()
+{
+    // A disk that fills up mid-write, played by a file size limit: the write must fail and the old
+    // file stay whole, never be replaced by the part that fitted.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("list.data"));
+    QVERIFY(writeWholeFile(file, QStringLiteral("old")));
+
+    rlimit previous{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = previous;
+    small.rlim_cur = 64;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString error;
+    const bool written = writeNow(file, QByteArray(500, 'x'), &error);
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QVERIFY(!written);
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(readWholeFile(file), QStringLiteral("old"));
 }
 
 VANTREL_TEST_MAIN(FileWriterTest)

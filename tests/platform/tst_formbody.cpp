@@ -125,6 +125,10 @@ void TestFormBody::orderedMap()
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, map.key(3));
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, map.valueAt(-1));
 
+    // A key set again keeps its place.
+    map.setValue(QStringLiteral("Key"), QStringLiteral("again"));
+    QCOMPARE(map.count(), 3);
+    QCOMPARE(map.valueAt(2), QStringLiteral("again"));
     map.clear();
     QCOMPARE(map.count(), 0);
 }

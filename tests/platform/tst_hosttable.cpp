@@ -1,9 +1,9 @@
 #include "platform/HostTable.h"
 
 #include "fakesite/FakeSite.h"
-#include "platform/Files.h"
 #include "platform/Platform.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 #include "support/TestMain.h"
 
 #include <QDir>
@@ -16,6 +16,16 @@ namespace {
 
 const QString caPath = QStringLiteral(FAKESITE_CERT_DIR "/ca.pem");
 
+// The CA file a table names, as its loader tells it: the reading of a named file that is not there
+// fails with the file's name; a table that names none reads nothing and says nothing.
+QString namedCaFile(const HostTable& table)
+{
+    HostTable probe(table);
+    QString reason;
+    probe.loadCaCertificates(&reason);
+    return reason;
+}
+
 QStringList allValues(const HostTable& table)
 {
     QStringList values;
@@ -25,7 +35,7 @@ QStringList allValues(const HostTable& table)
     }
     for (int kind = 0; kind < 6; ++kind)
         values << table.maker(static_cast<MakerKind>(kind));
-    values << table.caFile();
+    values << namedCaFile(table);
     return values;
 }
 
@@ -49,7 +59,6 @@ private slots:
     void loadFileTrustsCaFileBesideIt();
     void loadFileReportsUnreadableCaFile();
     void localSiteHostsApply();
-    void registryLoadsHostsFromPreferencesFolder();
 };
 
 void TestHostTable::init()
@@ -124,7 +133,7 @@ void TestHostTable::appliesTheFileFormat()
     QCOMPARE(table.maker(MakerKind::Server), QStringLiteral("127.0.0.1:9000"));
     QCOMPARE(table.maker(MakerKind::Website), QStringLiteral("https://127.0.0.1:9000/about"));
     QCOMPARE(table.maker(MakerKind::SupportMail), QStringLiteral("help.desk+x@example.test"));
-    QCOMPARE(table.caFile(), QStringLiteral("/tmp/some ca.pem"));
+    QCOMPARE(namedCaFile(table), QStringLiteral("cannot read the CA file /tmp/some ca.pem"));
 }
 
 void TestHostTable::missingKeysKeepTheirValues()
@@ -214,9 +223,12 @@ void TestHostTable::loadFileTrustsCaFileBesideIt()
     HostTable table;
     table.loadFile(path);
     QCOMPARE(table.host(0, HostKind::SignIn), QStringLiteral("127.0.0.1:4433"));
-    QCOMPARE(table.caFile(), dir.filePath(QStringLiteral("local-ca.pem")));
     QCOMPARE(table.extraCaCertificates(), QSslCertificate::fromPath(caPath));
     QVERIFY(!table.extraCaCertificates().isEmpty());
+    // Named by its whole path: with the file gone, its reading fails under that name.
+    QVERIFY(QFile::remove(dir.filePath(QStringLiteral("local-ca.pem"))));
+    QCOMPARE(namedCaFile(table),
+             QStringLiteral("cannot read the CA file ") + QDir::toNativeSeparators(dir.filePath("local-ca.pem")));
 }
 
 void TestHostTable::loadFileReportsUnreadableCaFile()
@@ -248,21 +260,6 @@ void TestHostTable::localSiteHostsApply()
         QCOMPARE(env.hosts.host(s, HostKind::SignIn), site.httpsHost(fake));
     }
     QCOMPARE(env.hosts.extraCaCertificates(), QSslCertificate::fromPath(fakesite::FakeSite::caCertificatePath()));
-}
-
-void TestHostTable::registryLoadsHostsFromPreferencesFolder()
-{
-    // The real table is read once, from the preferences folder of its first use.
-    QTemporaryDir dir;
-    QVERIFY(
-        writeWholeFile(dir.filePath(QStringLiteral("vantrel.hosts")), QStringLiteral("[Canada]\ntime=127.0.0.1:7\n")));
-    FixedFolders folders(dir.path(), dir.path());
-    Folders* before = platform::setFolders(&folders);
-    HostTable* installed = platform::setHosts(nullptr);
-    QCOMPARE(platform::hosts().host(2, HostKind::Time), QStringLiteral("127.0.0.1:7"));
-    QCOMPARE(&platform::hosts(), &platform::hosts());
-    platform::setHosts(installed);
-    platform::setFolders(before);
 }
 
 VANTREL_TEST_MAIN(TestHostTable)

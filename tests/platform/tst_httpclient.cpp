@@ -128,9 +128,10 @@ private:
 void TestHttpClient::initTestCase()
 {
     QVERIFY(m_site.start());
-    const QList<QSslCertificate> ca = QSslCertificate::fromPath(FakeSite::caCertificatePath());
-    QVERIFY(!ca.isEmpty());
-    m_hosts.setExtraCaCertificates(ca);
+    // The local site's test CA, trusted as a hosts file's [tls] cafile is.
+    QVERIFY(m_hosts.applyIni(QStringLiteral("[tls]\ncafile=") + FakeSite::caCertificatePath()));
+    QVERIFY(m_hosts.loadCaCertificates());
+    QVERIFY(!m_hosts.extraCaCertificates().isEmpty());
     platform::setHosts(&m_hosts);
 }
 
@@ -353,8 +354,9 @@ void TestHttpClient::replies()
     QCOMPARE(watch.events, pageEvents);
     QCOMPARE(watch.status, status);
     QCOMPARE(flatten(watch.headers), headers);
-    QCOMPARE(client.lastRawContent(), content);
+    // The content comes as it arrived: these bytes are UTF-8, so its text gives them back unchanged.
     QCOMPARE(watch.content, QString::fromUtf8(content));
+    QCOMPARE(watch.content.toUtf8(), content);
 }
 
 void TestHttpClient::redirectNotFollowed_data()
@@ -530,7 +532,7 @@ void TestHttpClient::replyOverCap()
         QCOMPARE(watch.errorCode, int(HttpClient::ReplyTooLarge));
     } else {
         QCOMPARE(watch.events, pageEvents);
-        QCOMPARE(client.lastRawContent().size(), 5000);
+        QCOMPARE(watch.content.toUtf8().size(), 5000);
     }
     QVERIFY(!client.busy());
 }
@@ -573,7 +575,7 @@ void TestHttpClient::slowAndHostileReplies()
     QTRY_VERIFY_WITH_TIMEOUT(watch.ended(), 20000);
 
     QCOMPARE(watch.events, pageEvents);
-    const QByteArray raw = client.lastRawContent();
+    const QByteArray raw = watch.content.toUtf8(); // ASCII: the text is the raw content
     if (whole) {
         QCOMPARE(watch.status, 200);
         QCOMPARE(raw, body);
@@ -624,7 +626,6 @@ void TestHttpClient::pageDecodedByCharset()
 
     QCOMPARE(watch.events, pageEvents);
     QCOMPARE(watch.content, text);
-    QCOMPARE(client.lastRawContent(), body);
 }
 
 void TestHttpClient::newRequestSilencesOld_data()

@@ -1,6 +1,7 @@
 #include "platform/ModeTimer.h"
 
 #include "support/TestMain.h"
+#include "support/Timers.h"
 
 #include <QSignalSpy>
 
@@ -132,7 +133,7 @@ void TestModeTimer::fireRunsActionAsTheTimerWould()
         ++count;
     });
     timer.setMode(mode);
-    timer.fire();
+    testtimers::fire(timer);
     QCOMPARE(count, actions);
     QCOMPARE(seen, modeInAction);
     QCOMPARE(timer.mode(), modeAfter);

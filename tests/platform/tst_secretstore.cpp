@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include "support/PlatformDoubles.h"
 #include "support/SecretJobs.h"
 #include "support/SecretServiceFixture.h"
 #include "support/TestMain.h"

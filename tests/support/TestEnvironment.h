@@ -3,11 +3,8 @@
 // a clock that stands still, recording message/browser/beep services, an in-memory secret store and
 // a fresh hosts table, all installed on construction. The destructor puts back what was installed
 // before, so environments nest.
-#include "platform/Clock.h"
-#include "platform/Files.h"
 #include "platform/HostTable.h"
-#include "platform/SecretStore.h"
-#include "platform/Services.h"
+#include "support/PlatformDoubles.h"
 
 #include <QTemporaryDir>
 

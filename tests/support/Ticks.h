@@ -2,6 +2,7 @@
 // One tick of the scheduler, for tests that drive it on a clock they set.
 #include "core/scheduler/Scheduler.h"
 #include "platform/ModeTimer.h"
+#include "support/Timers.h"
 
 namespace testticks {
 
@@ -11,7 +12,7 @@ inline int tickOnce(scheduler::Scheduler& scheduler)
 {
     ModeTimer& timer = *scheduler.findChild<ModeTimer*>(QStringLiteral("autobidtimer"));
     timer.setMode(1);
-    timer.fire();
+    testtimers::fire(timer);
     const int mode = timer.mode();
     timer.setMode(0);
     return mode;

@@ -18,6 +18,7 @@
 #include "support/ListRows.h"
 #include "support/LocalBidSite.h"
 #include "support/TestMain.h"
+#include "support/Timers.h"
 
 using core::Site;
 
@@ -171,7 +172,7 @@ void EnginesTest::failedReadDuringAnotherBidKeepsThePause()
     QCOMPARE(syncTimer().mode(), 0);
 
     m_fixture->env.clock.setNow(m_fixture->env.clock.now().addSecs(7200));
-    conversation.findChild<ModeTimer*>(QStringLiteral("bidEndTimer"))->fire();
+    testtimers::fire(*conversation.findChild<ModeTimer*>(QStringLiteral("bidEndTimer")));
     QVERIFY(!conversation.running());
     QCOMPARE(m_list->cell(1, BidStatus), QString(bidding::texts::EndPassed));
     QCOMPARE(syncTimer().mode(), 2);

@@ -23,6 +23,7 @@
 #include "support/StageClients.h"
 #include "support/TestMain.h"
 #include "support/Ticks.h"
+#include "support/Timers.h"
 
 using namespace schedtest;
 using testpages::savedPage;
@@ -206,10 +207,10 @@ void BackToBackTest::conversationStopsAtItsAuctionsEnd()
     auto* endTimer = bid.findChild<ModeTimer*>(QStringLiteral("bidEndTimer"));
     QVERIFY(endTimer);
     m_engines->env.clock.setNow(at(18, 30, 19));
-    endTimer->fire();
+    testtimers::fire(*endTimer);
     QVERIFY(bid.running());
     m_engines->env.clock.setNow(at(18, 30, 20));
-    endTimer->fire();
+    testtimers::fire(*endTimer);
     QCOMPARE(!bid.running(), stops);
     if (!stops) {
         QCOMPARE(endTimer->mode(), 0);

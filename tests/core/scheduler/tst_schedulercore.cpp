@@ -12,6 +12,7 @@
 #include "support/StageClients.h"
 #include "support/TestEnvironment.h"
 #include "support/TestMain.h"
+#include "support/Timers.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -116,7 +117,7 @@ void SchedulerCoreTest::dueRowStartsWithItsOrder()
 
     m_scheduler->setAutomatic(true);
     QCOMPARE(m_settings.autobcheck, QStringLiteral("1"));
-    tickTimer().fire();
+    testtimers::fire(tickTimer());
     QCOMPARE(tickTimer().mode(), 1);
     tickTimer().setMode(0); // no real tick behind the test's back
 
@@ -187,7 +188,7 @@ void SchedulerCoreTest::refusedBidChainsToTheNextDueRow()
     QSignalSpy ended(m_bid.get(), &BidConversation::ended);
 
     m_scheduler->setAutomatic(true);
-    tickTimer().fire();
+    testtimers::fire(tickTimer());
     tickTimer().setMode(0); // no tick after this one
     QCOMPARE(m_list->cell(0, SnipeDone), QStringLiteral("Y"));
     QCOMPARE(m_list->cell(1, SnipeDone), QStringLiteral("N"));
@@ -239,10 +240,10 @@ void SchedulerCoreTest::clockOffsetChangeIsSaid()
     m_scheduler->setAutomatic(true);
 
     m_env->clock.setUtcOffsetSeconds(after);
-    watch.timer()->fire();
+    testtimers::fire(*watch.timer());
     const QList<QList<QVariant>> clockText = {{QString(scheduler::ClockChanged)}};
     QCOMPARE(texts, said ? clockText : QList<QList<QVariant>>{});
-    watch.timer()->fire();
+    testtimers::fire(*watch.timer());
     QCOMPARE(texts.size(), said ? 1 : 0);
     QCOMPARE(watch.timer()->mode(), 2);
     QCOMPARE(m_settings.hoursUtcOffset, std::optional<int>(before));
@@ -290,7 +291,7 @@ void SchedulerCoreTest::startSaysAStoredOffsetThatDiffers()
     QCOMPARE(m_settings.hoursUtcOffset, stored ? stored : std::optional<int>(now));
     QCOMPARE(m_settings.hoursOffsetFor, QStringLiteral("1"));
     // Said once, at the start: the running watch sees no change.
-    m_scheduler->clockWatch().timer()->fire();
+    testtimers::fire(*m_scheduler->clockWatch().timer());
     QVERIFY(texts.isEmpty());
 }
 

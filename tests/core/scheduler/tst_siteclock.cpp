@@ -1,4 +1,5 @@
 #include "core/scheduler/SiteClock.h"
+#include "support/DateValues.h"
 
 #include <QTimeZone>
 #include <QtTest>
@@ -46,7 +47,7 @@ private slots:
         QFETCH(QDateTime, local);
         QFETCH(QDateTime, site);
         const SiteClockReading reading = ReturnSiteClock(hours, DateValue(local));
-        QCOMPARE(reading.siteDate.toDateTime(), site);
+        QCOMPARE(dateTimeOf(reading.siteDate), site);
         QCOMPARE(reading.clockText, site.time().toString(QStringLiteral("HH:mm:ss")));
         QCOMPARE(siteClockSeconds(reading), calendarSeconds(site));
     }

@@ -22,6 +22,7 @@
 #include "support/StageClients.h"
 #include "support/TestMain.h"
 #include "support/Ticks.h"
+#include "support/Timers.h"
 
 using fakesite::Site;
 using namespace schedtest;
@@ -424,7 +425,7 @@ void TickTest::endedRowsSaySoOnce()
 void TickTest::timerIsPreciseAndSwitchedOnAgain()
 {
     ModeTimer& timer = *engines().scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"));
-    QVERIFY(timer.isPrecise());
+    QCOMPARE(testtimers::countdownOf(timer).timerType(), Qt::PreciseTimer);
     QCOMPARE(timer.period(), 1000);
 
     // An empty list: the timer goes off and on again, and the clock is not read.
@@ -432,7 +433,7 @@ void TickTest::timerIsPreciseAndSwitchedOnAgain()
     Clock* previous = platform::setClock(&failing);
     engines().scheduler().setAutomatic(true);
     engines().settings.autobid = false;
-    timer.fire();
+    testtimers::fire(timer);
     platform::setClock(previous);
     QCOMPARE(timer.mode(), 1);
     QVERIFY(timer.isActive());
@@ -441,15 +442,15 @@ void TickTest::timerIsPreciseAndSwitchedOnAgain()
     // After a fired row as well. The next tick is timed to come just after the clock's next second.
     setList({row(QStringLiteral("660000000001"), endA)});
     setClock(at(18, 30, 5).addMSecs(250));
-    timer.fire();
+    testtimers::fire(timer);
     QCOMPARE(cell(0, SnipeDone), QStringLiteral("Y"));
     QCOMPARE(timer.mode(), 1);
     QCOMPARE(timer.period(), 755);
     setClock(at(18, 30, 6).addMSecs(998));
-    timer.fire();
+    testtimers::fire(timer);
     QCOMPARE(timer.period(), 7);
     setClock(at(18, 30, 7));
-    timer.fire();
+    testtimers::fire(timer);
     QCOMPARE(timer.period(), 1005);
     engines().scheduler().setAutomatic(false);
     QCOMPARE(timer.mode(), 0);
@@ -462,7 +463,7 @@ void TickTest::failingTickSwitchesItsTimerOnAgain()
     timer.setMode(1);
     FailingClock failing;
     Clock* previous = platform::setClock(&failing);
-    QVERIFY_THROWS_EXCEPTION(std::runtime_error, timer.fire());
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, testtimers::fire(timer));
     platform::setClock(previous);
     // Automatic bidding goes on: the next tick comes and bids the row.
     QCOMPARE(timer.mode(), 1);
@@ -497,14 +498,14 @@ void TickTest::pendingTickIsNotPostponedByAReply()
         engines().delay = QStringLiteral("2");
         engines().switchTurbo(true);
         setClock(at(18, 29, 0));
-        timer.fire();
+        testtimers::fire(timer);
         QTRY_COMPARE(countOf(m_site->requests(), isConfirmationPage), 1);
     }
 
     // A tick run at a whole second of the clock leaves the next one pending for just over a second.
     const QDateTime pendingFrom = at(18, 29, 1);
     setClock(pendingFrom);
-    timer.fire();
+    testtimers::fire(timer);
     QCOMPARE(timer.period(), scheduler::msUntilNextTick(0));
 
     // The reply comes half-way. A reply that switched the tick on again would restart its countdown, and
@@ -532,7 +533,7 @@ void TickTest::pendingTickIsNotPostponedByAReply()
 
     // Its moment comes.
     setClock(pendingFrom.addMSecs(timer.period()));
-    timer.fire();
+    testtimers::fire(timer);
     timer.setMode(0);
     QCOMPARE(events, (QStringList{QStringLiteral("reply"), QStringLiteral("tick")}));
     QVERIFY(engines().settings.autobid);

@@ -19,6 +19,7 @@
 #include "support/SyncTimers.h"
 #include "support/TestEnvironment.h"
 #include "support/TestMain.h"
+#include "support/Timers.h"
 
 using fakesite::Reply;
 using fakesite::Site;
@@ -138,7 +139,7 @@ void SyncWireTest::step()
 {
     PriceSync& sync = m_rig->sync;
     QCOMPARE(sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode(), 1);
-    sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->fire();
+    testtimers::fire(*sync.findChild<ModeTimer*>(QStringLiteral("Timer2")));
     QTRY_VERIFY(!sync.pending());
 }
 
@@ -309,7 +310,7 @@ void SyncWireTest::connectionErrorStopsThePass()
     w.sync.start();
     step();
     m_env->hosts.setHost(0, HostKind::Web, QStringLiteral("127.0.0.1:%1").arg(fakesite::FakeSite::closedPort()));
-    w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->fire();
+    testtimers::fire(*w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2")));
     QTRY_COMPARE(w.status, QStringLiteral("Error Syncing Price - Please check settings"));
 
     QCOMPARE(w.sync.position(), 2);
@@ -373,7 +374,7 @@ void SyncWireTest::intervalTickStartsAPass()
     runPass(); // the pass stands past its last row
     QCOMPARE(w.sync.position(), 2);
     w.sync.setInterval(1);
-    syncIntervalTimer(w.sync).fire();
+    testtimers::fire(syncIntervalTimer(w.sync));
     QCOMPARE(w.sync.position(), 1);
     QCOMPARE(w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode(), 1);
     QCOMPARE(syncIntervalTimer(w.sync).mode(), 2);
@@ -441,7 +442,7 @@ void SyncWireTest::rowWithoutAddressEndsThePass()
     w.status = QStringLiteral("old");
 
     w.sync.start();
-    w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->fire();
+    testtimers::fire(*w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2")));
     QCOMPARE(w.fetched, QList<int>{0});
     QVERIFY(w.read.isEmpty());
     QCOMPARE(w.status, QString());
@@ -477,7 +478,7 @@ void SyncWireTest::pageWithoutParserEndsThePass()
 
     w.sync.start();
     QSignalSpy pages(w.sync.client(), &HttpClient::PageReceived);
-    w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->fire();
+    testtimers::fire(*w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2")));
     QVERIFY(pages.wait());
     QCOMPARE(w.status, QStringLiteral("Updating Item:73"));
     QCOMPARE(w.list.cell(0, CurrentPrice), QStringLiteral("1.00"));
@@ -562,7 +563,7 @@ void SyncWireTest::newStartDropsTheRequestOnItsWay()
 
     w.sync.start();
     step();
-    w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->fire();
+    testtimers::fire(*w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2")));
     QVERIFY(w.sync.pending());
     w.sync.start();
     QVERIFY(!w.sync.client()->busy());

@@ -14,6 +14,7 @@
 #include "core/PasswordKeeper.h"
 #include "support/SecretJobCount.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 #include "support/ui/OpenWindows.h"
 #include "support/ui/ScopedHook.h"
 #include "support/ui/TestApplication.h"

@@ -9,8 +9,9 @@
 
 #include "core/FileFormats.h"
 #include "fakesite/FakeSite.h"
-#include "support/LocalBidSite.h"
 #include "platform/Files.h"
+#include "support/LocalBidSite.h"
+#include "support/TestFiles.h"
 
 namespace apptest {
 

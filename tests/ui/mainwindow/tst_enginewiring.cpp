@@ -16,7 +16,9 @@
 #include "platform/Platform.h"
 #include "support/ListRows.h"
 #include "support/LocalBidSite.h"
+#include "support/TestFiles.h"
 #include "support/Ticks.h"
+#include "support/Timers.h"
 #include "support/ui/AppTestMain.h"
 #include "support/ui/ListBoxes.h"
 #include "support/ui/Widgets.h"
@@ -140,7 +142,7 @@ void EngineWiringTest::openingSwitchesAutomaticBiddingOnAgain()
     QCOMPARE(App().settings().autobcheck, QStringLiteral("1"));
 
     m_fixture.env->clock.setNow(at(18, 30, 3));
-    App().engines().scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->fire();
+    testtimers::fire(*App().engines().scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer")));
     QCOMPARE(testsupport::listCell(*opened.auctionlist, 0, SnipeDone), QStringLiteral("Y"));
     QCOMPARE(App().engines().scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->mode(), 1);
     opened.enableauto->setValue(false);
@@ -173,7 +175,7 @@ void EngineWiringTest::siteClockDisplay()
     window().hours->setText(hours);
     m_fixture.env->clock.setNow(local);
     m_fixture.env->clock.setTwelveHour(twelveHour);
-    window().Timer1->fire();
+    testtimers::fire(*window().Timer1);
     QCOMPARE(window().etime->text(), shown);
 }
 

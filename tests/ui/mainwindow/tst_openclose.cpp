@@ -15,6 +15,8 @@
 #include "platform/ModeTimer.h"
 #include "platform/Platform.h"
 #include "support/SyncTimers.h"
+#include "support/TestFiles.h"
+#include "support/Timers.h"
 #include "support/ui/AppTestMain.h"
 #include "support/ui/ListBoxes.h"
 #include "ui/controls/Controls.h"
@@ -379,7 +381,7 @@ void OpenCloseTest::clockOffsetOfTheHours()
 
     window.editfieldreceive->setText(QString());
     m_fixture.env->clock.setUtcOffsetSeconds(0); // daylight saving ends
-    App().engines().scheduler().clockWatch().timer()->fire();
+    testtimers::fire(*App().engines().scheduler().clockWatch().timer());
     QCOMPARE(statusText(), QString(scheduler::ClockChanged));
 
     window.hours->setText(QStringLiteral("-7"));

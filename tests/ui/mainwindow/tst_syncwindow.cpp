@@ -15,6 +15,7 @@
 #include "support/SavedPages.h"
 #include "support/SyncIntervalCases.h"
 #include "support/SyncTimers.h"
+#include "support/Timers.h"
 #include "support/ui/AppTestMain.h"
 #include "support/ui/ListBoxes.h"
 #include "support/ui/SyncWireSupport.h"
@@ -76,7 +77,7 @@ void SyncWindowTest::step()
 {
     window(); // the pass runs under the window, which shows what it reports
     QCOMPARE(App().engines().priceSync().findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode(), 1);
-    App().engines().priceSync().findChild<ModeTimer*>(QStringLiteral("Timer2"))->fire();
+    testtimers::fire(*App().engines().priceSync().findChild<ModeTimer*>(QStringLiteral("Timer2")));
     QTRY_VERIFY(!App().engines().priceSync().pending());
 }
 
@@ -134,13 +135,13 @@ void SyncWindowTest::selectionFollowsTheStep()
     w.auctionlist->setListIndex(1);
 
     w.BevelButton5_Action();
-    App().engines().priceSync().findChild<ModeTimer*>(QStringLiteral("Timer2"))->fire();
+    testtimers::fire(*App().engines().priceSync().findChild<ModeTimer*>(QStringLiteral("Timer2")));
     QCOMPARE(w.auctionlist->listIndex(), 0);
     QCOMPARE(w.editfieldreceive->text(), QString());
     QTRY_VERIFY(!App().engines().priceSync().pending());
     QCOMPARE(w.auctionlist->listIndex(), -1);
 
-    App().engines().priceSync().findChild<ModeTimer*>(QStringLiteral("Timer2"))->fire();
+    testtimers::fire(*App().engines().priceSync().findChild<ModeTimer*>(QStringLiteral("Timer2")));
     QCOMPARE(w.auctionlist->listIndex(), 1);
     QTRY_VERIFY(!App().engines().priceSync().pending());
     QCOMPARE(w.auctionlist->listIndex(), -1);

@@ -15,6 +15,7 @@
 #include "support/ListRows.h"
 #include "support/LocalBidSite.h"
 #include "support/SavedPages.h"
+#include "support/Timers.h"
 #include "support/ui/AppTestMain.h"
 #include "support/ui/Widgets.h"
 #include "ui/controls/Controls.h"
@@ -215,7 +216,7 @@ void TimeCheckTest::theClockMessagesStepsPutTheSiteClockRight()
     // The same moment, an hour later on the local clock: the site clock is an hour ahead now.
     m_fixture.env->clock.setUtcOffsetSeconds(-25200);
     m_fixture.env->clock.setNow(at(2008, 1, 13, 10, 15, 44));
-    App().engines().scheduler().clockWatch().timer()->fire();
+    testtimers::fire(*App().engines().scheduler().clockWatch().timer());
     window().Timer1_Action();
     QCOMPARE(window().etime->text(), QStringLiteral("19:45:44"));
     const QString message = window().editfieldreceive->text();

@@ -1,0 +1,90 @@
+#include "support/PlatformDoubles.h"
+
+#include <QMetaObject>
+#include <QPointer>
+#include <utility>
+
+namespace {
+
+SecretResult memoryStoreMissing()
+{
+    SecretResult result;
+    result.error = QStringLiteral("The secret store is not available: no secret service");
+    return result;
+}
+
+SecretResult memoryStoreDeclined()
+{
+    SecretResult result;
+    result.declined = true;
+    result.error = QStringLiteral("The secret store's prompt was cancelled");
+    return result;
+}
+
+} // namespace
+
+void MemorySecretStore::readPassword(const QString& user, QObject* context, Done done)
+{
+    startJob(
+        [this, user] {
+            SecretResult result;
+            result.ok = true;
+            result.password = secrets.value(user);
+            return result;
+        },
+        context, std::move(done));
+}
+
+void MemorySecretStore::writePassword(const QString& user, const QString& password, QObject* context, Done done)
+{
+    startJob(
+        [this, user, password] {
+            secrets.insert(user, password);
+            SecretResult result;
+            result.ok = true;
+            return result;
+        },
+        context, std::move(done));
+}
+
+void MemorySecretStore::deletePassword(const QString& user, QObject* context, Done done)
+{
+    startJob(
+        [this, user] {
+            secrets.remove(user);
+            SecretResult result;
+            result.ok = true;
+            return result;
+        },
+        context, std::move(done));
+}
+
+void MemorySecretStore::startJob(std::function<SecretResult()> work, QObject* context, Done done)
+{
+    const bool reachable = available;
+    const bool declines = declining;
+    auto report = [this, reachable, declines, work = std::move(work), target = QPointer<QObject>(context),
+                   done = std::move(done)] {
+        QMetaObject::invokeMethod(
+            &m_reporter,
+            [reachable, declines, work, target, done] {
+                const SecretResult result = !reachable ? memoryStoreMissing()
+                                            : declines ? memoryStoreDeclined()
+                                                       : work();
+                if (target)
+                    done(result);
+            },
+            Qt::QueuedConnection);
+    };
+    if (m_holding)
+        m_held.append(std::move(report));
+    else
+        report();
+}
+
+void MemorySecretStore::answerHeldJobs()
+{
+    const QList<std::function<void()>> held = std::exchange(m_held, {});
+    for (const auto& report : held)
+        report();
+}

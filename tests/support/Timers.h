@@ -1,0 +1,28 @@
+#pragma once
+// A mode timer's countdown, reached as the Qt timer it counts with, so that tests neither wait for time
+// to pass nor need a door of their own into the timer.
+#include <QMetaObject>
+#include <QTimer>
+
+#include "platform/ModeTimer.h"
+
+namespace testtimers {
+
+inline QTimer& countdownOf(const ModeTimer& timer)
+{
+    return *timer.findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+// Ends the running countdown now, as its time running out would: a single shot stops first, then the
+// countdown's timeout runs the timer's Action. No countdown running: nothing happens, as nothing would.
+inline void fire(ModeTimer& timer)
+{
+    QTimer& countdown = countdownOf(timer);
+    if (!countdown.isActive())
+        return;
+    if (countdown.isSingleShot())
+        countdown.stop();
+    QMetaObject::invokeMethod(&countdown, "timeout", Qt::DirectConnection);
+}
+
+} // namespace testtimers

@@ -65,6 +65,9 @@ public:
         destroyOtherWindows();
         destroyErrorWindow();
         destroyMainWindow();
+        // The case's session ends while its folders are there: what it handed to its writers lands in
+        // them, not in a folder the writer would make again after the case.
+        App().startSession();
         secretJobs.reset();
         env.reset();
         if (errorShown)

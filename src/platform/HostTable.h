@@ -6,8 +6,7 @@
 #include <QSslCertificate>
 #include <QString>
 
-enum class HostKind
-{
+enum class HostKind {
     Bid,           // bid, confirmation and confirm-bid pages          key "bid"
     SignIn,        // sign-in pages (TLS)                              key "signin"
     Web,           // "/itm/" item pages                               key "web"
@@ -17,8 +16,7 @@ enum class HostKind
     Search         // search pages                                     key "search"
 };
 
-enum class MakerKind
-{
+enum class MakerKind {
     Server,      // version file and download page (host[:port])      key "server"
     Website,     // shown and opened by the about window (http://host) key "website"
     Forum,       // key "forum"

@@ -65,7 +65,7 @@ void AssistantTest::opensOnTheFirstStep()
     QVERIFY(window.forwardButton->isEnabled());
     QCOMPARE(window.NumberOfSteps, 5);
     QCOMPARE(testsupport::captionOf(*window.countrybutton), QStringLiteral("Check Time and Delay for USA"));
-    QCOMPARE(&Assistant(), &window); // one instance
+    QCOMPARE(&Assistant(), &window);                                  // one instance
     QCOMPARE(window.StaticText1->text().count(QLatin1Char('\n')), 8); // its eight line breaks shown
 }
 

@@ -300,7 +300,8 @@ void ListKeepingTest::keptFileFollowsALongListsChanges()
     const auto keptIsSaved = [&] {
         list.keep();
         list.keep(AuctionListModel::Keeping::WriteNow);
-        return auctions.save() && readWholeFile(listFile()) == testrows::listText(testrows::rowsOf(testrows::entriesIn(list)));
+        return auctions.save() &&
+               readWholeFile(listFile()) == testrows::listText(testrows::rowsOf(testrows::entriesIn(list)));
     };
     QList<QStringList> rows;
     for (int i = 0; i < 700; ++i)

@@ -170,7 +170,8 @@ Pass syncAsTheProgram(MainWindow& window, QWidget* listView)
     statussync::PriceSync& sync = App().engines().priceSync();
     int pages = 0;
     QObject counting;
-    QObject::connect(sync.client(), &HttpClient::PageReceived, &counting, [&] { ++pages; });
+    QObject::connect(sync.findChild<HttpClient*>(QStringLiteral("httpSyncPrice")), &HttpClient::PageReceived, &counting,
+                     [&] { ++pages; });
     Pass pass = timePass(
         listView, [&] { window.BevelButton5_Action(); },
         [&] {

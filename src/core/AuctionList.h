@@ -30,7 +30,6 @@ public:
     ~AuctionList() override;
 
     AuctionListModel& model() { return m_model; }
-    const AuctionListModel& model() const { return m_model; }
 
     // The entries become the rows of the list file. Returns the sentence the status field shows when
     // the file is there but could not be read, else "".

@@ -69,8 +69,6 @@ public:
     // Writes `text` into the result cell of every entry of `itemNumber`.
     void setResultOf(const QString& itemNumber, const QString& text);
 
-    QList<AuctionEntry> entries() const { return m_entries; }
-
     // What the engines change on their own (an entry marked done, a result text) must reach the list file
     // before it matters; the list's keeper (AuctionList) has the file written, as Save does, by a writer
     // of its own thread:

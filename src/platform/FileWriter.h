@@ -35,7 +35,6 @@ public:
     // The file removed (a missing file is no failure), in turn with the writes.
     quint64 remove(const QString& path, Step before = {});
 
-    quint64 lastIssued() const { return m_issued; }
     // The last ticket whose settled() has been emitted.
     quint64 lastSettled() const { return m_settled; }
     // Waits up to `timeoutMs` for every write asked for so far and emits their settled() before it

@@ -78,7 +78,7 @@ void AuctionListModelTest::fileRoundTrip()
     AuctionListModel model;
     model.append(parseAuctionEntries(content));
     QCOMPARE(model.rowCount(), static_cast<int>(content.count(QLatin1Char('\r'))));
-    QCOMPARE(testrows::listText(testrows::rowsOf(model.entries())), content);
+    QCOMPARE(testrows::listText(testrows::rowsOf(testrows::entriesIn(model))), content);
     // The cells are pieces of one text: each still reads as a text of its own, ended where it ends.
     for (int row = 0; row < model.rowCount(); ++row) {
         for (int column = 0; column < AuctionCellCount; ++column) {
@@ -216,10 +216,10 @@ void AuctionListModelTest::identitySurvivesRowChanges()
 
     // The entry itself gone: nothing is found and nothing is written.
     model.removeAt(model.rowOf(c));
-    const QList<AuctionEntry> before = model.entries();
+    const QList<AuctionEntry> before = testrows::entriesIn(model);
     QCOMPARE(model.rowOf(c), -1);
     QVERIFY(!model.setCell(c, CurrentPrice, QStringLiteral("6.00")));
-    QCOMPARE(model.entries(), before);
+    QCOMPARE(testrows::entriesIn(model), before);
     QCOMPARE(model.rowOf(AuctionEntryId::None), -1);
 
     // A whole entry replaced keeps its identity.
@@ -250,7 +250,7 @@ void AuctionListModelTest::resultGoesToEveryEntryOfTheItem()
     model.append({entryOf("abc1"), entryOf("2"), entryOf("ABC1"), entryOf("abc12")});
     model.setResultOf(QStringLiteral("abc1"), QStringLiteral("Bid Placed"));
     QStringList results;
-    for (const AuctionEntry& entry : model.entries())
+    for (const AuctionEntry& entry : testrows::entriesIn(model))
         results << entry.result;
     QCOMPARE(results, (QStringList{"Bid Placed", "", "Bid Placed", ""}));
 

@@ -155,7 +155,7 @@ void ListKeepingTest::textsAreOnDiskAsTheyArrive()
     QTRY_COMPARE(savedCell(0, BidStatus), text);
     QCOMPARE(savedCell(0, SnipeDone), QStringLiteral("Y"));
     // The whole list, as Save writes it.
-    QCOMPARE(engines().savedRows(), testrows::rowsOf(engines().list().entries()));
+    QCOMPARE(engines().savedRows(), testrows::rowsOf(testrows::entriesIn(engines().list())));
 }
 
 // The "Not bid" text of a row that ended while another row's bid held the one conversation is on disk at
@@ -244,7 +244,7 @@ void ListKeepingTest::keptFileIsTheListAsSaveWritesIt()
     AuctionList& auctions = engines().auctions();
     AuctionListModel& list = engines().list();
     // What Save would write of the list now; the writer's thread puts the kept list on disk a moment later.
-    const auto saveText = [&] { return testrows::listText(testrows::rowsOf(list.entries())); };
+    const auto saveText = [&] { return testrows::listText(testrows::rowsOf(testrows::entriesIn(list))); };
     list.append(testrows::entriesOf({row(ItemA, EndA), row(ItemB, EndA), row(QStringLiteral("3"), EndA)}));
     list.keep();
     list.keep(AuctionListModel::Keeping::WriteNow);
@@ -300,7 +300,8 @@ void ListKeepingTest::keptFileFollowsALongListsChanges()
     const auto keptIsSaved = [&] {
         list.keep();
         list.keep(AuctionListModel::Keeping::WriteNow);
-        return auctions.save() && readWholeFile(listFile()) == testrows::listText(testrows::rowsOf(list.entries()));
+        return auctions.save() &&
+               readWholeFile(listFile()) == testrows::listText(testrows::rowsOf(testrows::entriesIn(list)));
     };
     QList<QStringList> rows;
     for (int i = 0; i < 700; ++i)
@@ -362,7 +363,7 @@ void ListKeepingTest::openedFileIsWrittenAsSaveWritesIt()
     list.setCell(1, BidStatus, QStringLiteral("changed"));
     list.keep();
     list.keep(AuctionListModel::Keeping::WriteNow);
-    QTRY_COMPARE(readWholeFile(listFile()), testrows::listText(testrows::rowsOf(list.entries())));
+    QTRY_COMPARE(readWholeFile(listFile()), testrows::listText(testrows::rowsOf(testrows::entriesIn(list))));
 }
 
 VANTREL_TEST_MAIN(ListKeepingTest)

@@ -84,12 +84,13 @@ void FileWriterTest::flushLeavesEverythingWrittenAndTold()
         FileWriter writer;
         connect(&writer, &FileWriter::settled, this, [&](quint64 ticket) { told.append(ticket); });
         QByteArray big(4 << 20, 'x');
+        quint64 lastAsked = 0;
         for (int i = 0; i < 5; ++i) {
             writer.write(path("big"), {big, QByteArray::number(i)});
-            writer.write(path("small"), {QByteArray::number(i)});
+            lastAsked = writer.write(path("small"), {QByteArray::number(i)});
         }
         QVERIFY(writer.flush(30000));
-        QCOMPARE(told.constLast(), writer.lastIssued());
+        QCOMPARE(told.constLast(), lastAsked);
         QCOMPARE(readWholeFile(path("small")), QStringLiteral("4"));
         QVERIFY(readWholeFile(path("big")).endsWith(QLatin1Char('4')));
         // Waiting at the end: made by the destructor.

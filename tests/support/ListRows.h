@@ -51,6 +51,15 @@ QList<QStringList> rowsOf(const QList<AuctionEntry>& entries);
 QString listText(const QList<QStringList>& rows);
 QList<QStringList> listRows(const QString& content);
 
+// The entries of `list` (the list's model), first row first.
+template <typename List> QList<AuctionEntry> entriesIn(const List& list)
+{
+    QList<AuctionEntry> entries;
+    for (int row = 0; row < list.rowCount(); ++row)
+        entries.append(list.entryAt(row));
+    return entries;
+}
+
 // The cells `cell` of every row of `list` (the list's model or the window's list box), first row first.
 template <typename List> QStringList column(const List& list, int cell)
 {

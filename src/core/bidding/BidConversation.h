@@ -62,8 +62,6 @@ class BidConversation final : public QObject
 public:
     BidConversation(AuctionListModel& list, Settings& settings, QObject* parent = nullptr);
 
-    // The cookie jar: what the site has set in this run's conversations.
-    const OrderedTextMap& cookies() const { return cookie; }
     // A new main window starts without the cookies of an earlier one.
     void clearCookies() { cookie.clear(); }
 

@@ -2,7 +2,6 @@
 
 #include "core/AuctionListModel.h"
 #include "core/FileFormats.h"
-#include "core/TimeTexts.h"
 #include "core/scheduler/DueRows.h"
 #include "platform/Text.h"
 
@@ -52,7 +51,7 @@ TickWalk walkTick(DueRows& rows, const TickInput& input)
     }
     for (const int row : std::as_const(lookAt)) {
         const BidTimes times = list.bidTimesAt(row);
-        // Open (isOpenRow: "Completed" is no end) and with a readable end.
+        // Open ("Completed" is no end) and with a readable end.
         const std::optional<qint64> bidAt = times.awaitsBid ? bidMoment(times, delay) : std::nullopt;
         if (!bidAt)
             continue;
@@ -134,11 +133,6 @@ std::optional<qint64> bidMoment(const BidTimes& times, qint64 delaySeconds, bool
     if (turboAimed)
         return *times.end - TurboSendSeconds;
     return *times.end - times.leadSeconds - delaySeconds;
-}
-
-bool isOpenRow(const QString& snipeDone, const QString& endTime)
-{
-    return awaitsBid(snipeDone) && !timetext::isCompletedEnd(endTime);
 }
 
 RowOrder rowOrder(const CellReader& cell, int row)

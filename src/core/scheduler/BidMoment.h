@@ -31,9 +31,6 @@ qint64 delaySecondsOf(const QString& delayText);
 // `turboAimed`, its end less TurboSendSeconds. No moment for an unreadable end. The tick's one rule.
 std::optional<qint64> bidMoment(const BidTimes& times, qint64 delaySeconds, bool turboAimed = false);
 
-// Open: SnipeDone "N" and EndTime not "Completed" (ASCII case ignored).
-bool isOpenRow(const QString& snipeDone, const QString& endTime);
-
 // Reads one cell of the list (AuctionCell numbers); the list's own accessor checks the range.
 using CellReader = std::function<QString(int row, int cell)>;
 

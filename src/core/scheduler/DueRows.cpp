@@ -124,7 +124,7 @@ void DueRows::forget(int row)
 void DueRows::keep(int row)
 {
     const BidTimes times = m_list.bidTimesAt(row);
-    // Open (isOpenRow: "Completed" is no end) and with a readable end, as the tick's rules ask.
+    // Open ("Completed" is no end) and with a readable end, as the tick's rules ask.
     const std::optional<qint64> moment = times.awaitsBid ? bidMoment(times, m_delay) : std::nullopt;
     if (!moment)
         return;

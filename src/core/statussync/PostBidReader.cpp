@@ -50,8 +50,9 @@ void PostBidReader::onPageReceived(const QString& address, int status, const Htt
     readPage(content);
 }
 
-void PostBidReader::readPage(const QString& page, const PostBidOrder& bid)
+void PostBidReader::readPage(const QString& page)
 {
+    const PostBidOrder& bid = m_order;
     const std::optional<QString> text = readPostBidPage(page, bid);
     if (!text)
         return;

@@ -27,9 +27,6 @@ public:
 
     // The bid the page on its way (or the last one) is read for; an empty order before any request.
     PostBidOrder order() const { return m_order; }
-    // Reads `page` as the item page of `bid` (of order()'s bid); a bid no reader fits drops the page.
-    void readPage(const QString& page, const PostBidOrder& bid);
-    void readPage(const QString& page) { readPage(page, m_order); }
     // The program quits: a page on its way is dropped unread, and nothing is said of it.
     void stop();
 
@@ -46,6 +43,8 @@ private:
     void onConnected();
     void onError(int code);
     void onPageReceived(const QString& address, int status, const HttpHeaders& headers, const QString& content);
+    // Reads `page` as the item page of order()'s bid; a bid no reader fits drops the page.
+    void readPage(const QString& page);
 
     AuctionListModel& m_list;
     HttpClient* m_httpUpdatebidUSA = nullptr;

@@ -50,8 +50,6 @@ public:
     // The timers and the client are children of the sync and carry their names as object names.
     PriceSync(AuctionListModel& list, Settings& settings, QObject* parent = nullptr);
 
-    HttpClient* client() const { return m_httpSyncPrice; }
-
     // The 1-based number of the row the next step fetches; 0 before the first pass.
     int position() const { return m_gcount; }
     // A step's request is on its way.

@@ -522,8 +522,17 @@ void TickTest::pendingTickIsNotPostponedByAReply()
                            QString::fromLatin1(savedPage(QStringLiteral("bidding/confirm_motors.html"))));
         QVERIFY(conversation().holding());
     } else {
-        engines().engines().postBidReader().readPage(QStringLiteral("<html></html>"),
-                                                     {QStringLiteral("990000000001"), QStringLiteral("false"), 0});
+        // The item page is asked for as a placed bid asks for it; the site holds it back and the test
+        // hands it over when it chooses.
+        fakesite::Reply stall;
+        stall.fault = fakesite::Reply::Fault::Stall;
+        m_site->route("GET", "*", stall);
+        statussync::PostBidReader& reader = engines().engines().postBidReader();
+        QSignalSpy read(&reader, &statussync::PostBidReader::read);
+        reader.request(core::Site::US, QStringLiteral("990000000001"), 0);
+        emit reader.findChild<HttpClient*>(QStringLiteral("httpUpdatebidUSA"))
+            ->PageReceived(QString(), 200, HttpHeaders(), QStringLiteral("<html></html>"));
+        QCOMPARE(read.size(), 1);
     }
     events << QStringLiteral("reply");
     QCoreApplication::processEvents(); // what the reply queued: a look for the next due row

@@ -447,7 +447,7 @@ void SyncWireTest::rowWithoutAddressEndsThePass()
     QVERIFY(w.read.isEmpty());
     QCOMPARE(w.status, QString());
     QCOMPARE(w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode(), 0);
-    QVERIFY(!w.sync.client()->busy());
+    QVERIFY(!syncClient(w.sync)->busy());
     QVERIFY(m_site.requests().isEmpty());
 }
 
@@ -477,7 +477,7 @@ void SyncWireTest::pageWithoutParserEndsThePass()
     w.addRow(QStringLiteral("74"));
 
     w.sync.start();
-    QSignalSpy pages(w.sync.client(), &HttpClient::PageReceived);
+    QSignalSpy pages(syncClient(w.sync), &HttpClient::PageReceived);
     testtimers::fire(*w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2")));
     QVERIFY(pages.wait());
     QCOMPARE(w.status, QStringLiteral("Updating Item:73"));
@@ -566,7 +566,7 @@ void SyncWireTest::newStartDropsTheRequestOnItsWay()
     testtimers::fire(*w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2")));
     QVERIFY(w.sync.pending());
     w.sync.start();
-    QVERIFY(!w.sync.client()->busy());
+    QVERIFY(!syncClient(w.sync)->busy());
     QVERIFY(!w.sync.pending());
     QCOMPARE(w.sync.position(), 1);
 

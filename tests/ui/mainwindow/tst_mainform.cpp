@@ -53,7 +53,6 @@ void MainFormTest::accessorMakesOneHiddenWindow()
     MainWindow& first = mainWindow();
     QCOMPARE(&mainWindow(), &first);
     QVERIFY(!first.isVisible());
-    QCOMPARE(App().engines().conversation().cookies().count(), 0);
     QCOMPARE(App().engines().priceSync().position(), 0);
     QVERIFY(!App().engines().priceSync().pending());
     QVERIFY(!App().engines().conversation().holding());

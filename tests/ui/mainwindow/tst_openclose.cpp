@@ -139,7 +139,6 @@ void OpenCloseTest::openingRestoresTheSettings()
     QTEST(syncIntervalTimer(App().engines().priceSync()).period(), "syncPeriod");
     QTEST(window.currencypopup->currentText(), "currency");
     QVERIFY(window.ebayradio->value());
-    QCOMPARE(App().engines().conversation().cookies().count(), 0);
     QVERIFY(window.acceptDrops());
 }
 

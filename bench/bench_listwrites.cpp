@@ -90,7 +90,7 @@ public:
         if (m_auctions)
             m_auctions->prepareRecords();
         m_settings.syncindex = QStringLiteral("0");
-        conversation = std::make_unique<bidding::BidConversation>(*m_list, m_settings);
+        conversation = std::make_unique<bidding::BidConversation>(*m_list, m_settings, bidding::StageLimits{});
         conversation->setHoursReader([] { return QString(); });
         newScheduler();
     }

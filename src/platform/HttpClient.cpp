@@ -35,7 +35,8 @@ QSslConfiguration tlsConfiguration()
 
 } // namespace
 
-HttpClient::HttpClient(Kind kind, QObject* parent) : QObject(parent), m_kind(kind)
+HttpClient::HttpClient(Kind kind, QObject* parent, const HttpLimits& limits)
+    : QObject(parent), m_kind(kind), m_limits(limits)
 {
     qRegisterMetaType<HttpHeaders>();
     m_requestHeaders = {{QStringLiteral("Accept"), QStringLiteral("*/*")},
@@ -82,11 +83,6 @@ void HttpClient::close()
     m_received.clear();
 }
 
-bool HttpClient::busy() const
-{
-    return !m_socket.isNull() || m_errorQueued;
-}
-
 void HttpClient::start(const QByteArray& method, const QString& address)
 {
     dropSocket();
@@ -123,8 +119,8 @@ void HttpClient::start(const QByteArray& method, const QString& address)
     connect(m_socket, &QTcpSocket::disconnected, this, &HttpClient::onDisconnected);
     connect(m_socket, &QTcpSocket::errorOccurred, this, &HttpClient::onSocketError);
 
-    m_connectTimer->start(m_connectTimeoutMs);
-    m_deadlineTimer->start(m_deadlineMs);
+    m_connectTimer->start(m_limits.connectTimeoutMs);
+    m_deadlineTimer->start(m_limits.deadlineMs);
     if (tls)
         static_cast<QSslSocket*>(m_socket.data())->connectToHostEncrypted(target.host, target.port);
     else
@@ -133,7 +129,6 @@ void HttpClient::start(const QByteArray& method, const QString& address)
 
 void HttpClient::queueError(int code)
 {
-    m_errorQueued = true;
     const quint64 generation = m_generation;
     QMetaObject::invokeMethod(
         this,
@@ -162,7 +157,7 @@ void HttpClient::onConnected()
         connect(m_socket, &QTcpSocket::bytesWritten, this, &HttpClient::noteBytesWritten);
     m_socket->write(m_requestBytes);
     m_sinceInput.start();
-    m_stallTimer->start(m_stallTimeoutMs);
+    m_stallTimer->start(m_limits.stallTimeoutMs);
 }
 
 void HttpClient::noteBytesWritten()
@@ -189,7 +184,7 @@ bool HttpClient::takeInput()
     }
     if (m_contentStart < 0)
         m_contentStart = httpContentStart(m_received, before - 3);
-    const qint64 limit = qMax<qsizetype>(m_contentStart, 0) + m_maxBodyBytes;
+    const qint64 limit = qMax<qsizetype>(m_contentStart, 0) + m_limits.maxBodyBytes;
     return m_received.size() > limit;
 }
 
@@ -276,8 +271,8 @@ void HttpClient::onStall()
     if (!m_socket || !m_connected)
         return;
     const qint64 quiet = m_sinceInput.elapsed();
-    if (quiet < m_stallTimeoutMs) {
-        m_stallTimer->start(static_cast<int>(m_stallTimeoutMs - quiet));
+    if (quiet < m_limits.stallTimeoutMs) {
+        m_stallTimer->start(static_cast<int>(m_limits.stallTimeoutMs - quiet));
         return;
     }
     finishWithWhatArrived();
@@ -318,7 +313,6 @@ void HttpClient::finishWithError(int code)
 void HttpClient::dropSocket()
 {
     ++m_generation;
-    m_errorQueued = false;
     m_connected = false;
     m_tcpConnected = false;
     m_requestSent = false;

@@ -16,6 +16,16 @@
 class QTcpSocket;
 class QTimer;
 
+// How long a request may take and how much it may bring; what the program uses unless its owner says otherwise.
+struct HttpLimits
+{
+    int connectTimeoutMs = 20000;
+    int stallTimeoutMs = 60000;
+    // However slowly bytes keep coming, a request ends this long after it started.
+    int deadlineMs = 60000;
+    qint64 maxBodyBytes = 8 * 1024 * 1024;
+};
+
 class HttpClient : public QObject
 {
     Q_OBJECT
@@ -24,7 +34,7 @@ public:
         Plain, // default port 80
         Tls    // default port 443, certificate always verified
     };
-    explicit HttpClient(Kind kind, QObject* parent = nullptr);
+    explicit HttpClient(Kind kind, QObject* parent = nullptr, const HttpLimits& limits = {});
     ~HttpClient() override;
 
     Kind kind() const { return m_kind; }
@@ -39,14 +49,6 @@ public:
     void setRequestHeader(const QString& name, const QString& value);
     // Drops the connection and any reply still outstanding; raises no event.
     void close();
-    bool busy() const;
-
-    // Limits; tests shorten them.
-    void setConnectTimeout(int milliseconds) { m_connectTimeoutMs = milliseconds; }
-    void setStallTimeout(int milliseconds) { m_stallTimeoutMs = milliseconds; }
-    // However slowly bytes keep coming, a request ends this long after it started.
-    void setDeadline(int milliseconds) { m_deadlineMs = milliseconds; }
-    void setMaxBodyBytes(qint64 bytes) { m_maxBodyBytes = bytes; }
 
     // Error codes (not shown to the user).
     enum ErrorCode {
@@ -99,14 +101,10 @@ private:
     QByteArray m_received;
     qsizetype m_contentStart = -1; // where the content starts in m_received, -1 until the header block ends
     bool m_connected = false;
-    bool m_errorQueued = false;
     bool m_tcpConnected = false; // TLS: the TCP connection stands, the handshake is under way
     bool m_requestSent = false;
     quint64 m_generation = 0;
-    int m_connectTimeoutMs = 20000;
-    int m_stallTimeoutMs = 60000;
-    int m_deadlineMs = 60000;
-    qint64 m_maxBodyBytes = 8 * 1024 * 1024;
+    HttpLimits m_limits;
 };
 
 namespace platform {

@@ -5,6 +5,7 @@
 #include "platform/HostTable.h"
 #include "platform/HttpClient.h"
 #include "platform/Platform.h"
+#include "support/RequestOpen.h"
 #include "support/TestMain.h"
 
 #include <QHostAddress>
@@ -183,14 +184,14 @@ void TestHttpClient::getOnTheWire()
     Watch watch(&client);
     const QString address = scheme + QString::fromLatin1(hostOf(tls)) + "/ws/eBayISAPI.dll?MakeBid&item=1+2&x=%41";
     client.get(address);
-    QVERIFY(client.busy());
+    QVERIFY(requestOpen(client));
     QTRY_VERIFY(watch.ended());
 
     QCOMPARE(watch.events, pageEvents);
     QCOMPARE(watch.address, address);
     QCOMPARE(watch.status, 200);
     QCOMPARE(watch.content, QStringLiteral("<p>ok</p>"));
-    QVERIFY(!client.busy());
+    QVERIFY(!requestOpen(client));
     const auto requests = m_site.requests();
     QCOMPARE(requests.size(), 1);
     QCOMPARE(requests.first().tls, tls);
@@ -411,7 +412,7 @@ void TestHttpClient::connectFails()
 
     QCOMPARE(watch.events, errorEvents);
     QCOMPARE(watch.errorCode, code);
-    QVERIFY(!client.busy());
+    QVERIFY(!requestOpen(client));
     QVERIFY(m_site.requests().isEmpty());
 }
 
@@ -420,8 +421,9 @@ void TestHttpClient::handshakeNeverDone()
     // A server that takes the connection and never answers the TLS greeting.
     QTcpServer silent;
     QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
-    HttpClient client(HttpClient::Kind::Tls);
-    client.setConnectTimeout(200);
+    HttpLimits limits;
+    limits.connectTimeoutMs = 200;
+    HttpClient client(HttpClient::Kind::Tls, nullptr, limits);
     Watch watch(&client);
     client.get(QStringLiteral("https://127.0.0.1:%1/").arg(silent.serverPort()));
     QTRY_VERIFY(watch.ended());
@@ -448,8 +450,9 @@ void TestHttpClient::stallEndsAsPage()
     reply.fault = afterHeaders ? Reply::Fault::StallAfterHeaders : Reply::Fault::Stall;
     m_site.route("GET", "/stall", reply);
 
-    HttpClient client(kindOf(tls));
-    client.setStallTimeout(300);
+    HttpLimits limits;
+    limits.stallTimeoutMs = 300;
+    HttpClient client(kindOf(tls), nullptr, limits);
     Watch watch(&client);
     client.get(url(tls, "/stall"));
     QTRY_VERIFY(watch.ended());
@@ -481,8 +484,9 @@ void TestHttpClient::slowReplyIsNoStall()
         drip.start();
     });
 
-    HttpClient client(HttpClient::Kind::Plain);
-    client.setStallTimeout(400);
+    HttpLimits limits;
+    limits.stallTimeoutMs = 400;
+    HttpClient client(HttpClient::Kind::Plain, nullptr, limits);
     Watch watch(&client);
     client.get(QStringLiteral("127.0.0.1:%1/").arg(server.serverPort()));
     QTRY_VERIFY(watch.ended());
@@ -521,8 +525,9 @@ void TestHttpClient::replyOverCap()
     reply.raw = raw;
     m_site.route("GET", "/big", reply);
 
-    HttpClient client(kindOf(tls));
-    client.setMaxBodyBytes(5000);
+    HttpLimits limits;
+    limits.maxBodyBytes = 5000;
+    HttpClient client(kindOf(tls), nullptr, limits);
     Watch watch(&client);
     client.get(url(tls, "/big"));
     QTRY_VERIFY(watch.ended());
@@ -534,7 +539,7 @@ void TestHttpClient::replyOverCap()
         QCOMPARE(watch.events, pageEvents);
         QCOMPARE(watch.content.toUtf8().size(), 5000);
     }
-    QVERIFY(!client.busy());
+    QVERIFY(!requestOpen(client));
 }
 
 void TestHttpClient::slowAndHostileReplies_data()
@@ -568,8 +573,9 @@ void TestHttpClient::slowAndHostileReplies()
     reply.cookieCount = cookies;
     m_site.route("GET", "/slow", reply);
 
-    HttpClient client(kindOf(tls));
-    client.setDeadline(whole ? 30000 : 500);
+    HttpLimits limits;
+    limits.deadlineMs = whole ? 30000 : 500;
+    HttpClient client(kindOf(tls), nullptr, limits);
     Watch watch(&client);
     client.get(url(tls, "/slow"));
     QTRY_VERIFY_WITH_TIMEOUT(watch.ended(), 20000);
@@ -646,8 +652,9 @@ void TestHttpClient::newRequestSilencesOld()
     site->route("GET", "/fast", Reply::html("fast"));
     const QString host = tls ? site->httpsHost() : site->httpHost();
 
-    HttpClient client(kindOf(tls));
-    client.setStallTimeout(300);
+    HttpLimits limits;
+    limits.stallTimeoutMs = 300;
+    HttpClient client(kindOf(tls), nullptr, limits);
     Watch watch(&client);
     QSignalSpy pages(&client, &HttpClient::PageReceived);
     client.get(host + "/slow");
@@ -705,8 +712,9 @@ void TestHttpClient::requestWrittenOnceAfterConnected()
     });
     m_site.route("GET", "/first", Reply::html("first"));
 
-    HttpClient client(HttpClient::Kind::Plain);
-    client.setStallTimeout(300);
+    HttpLimits limits;
+    limits.stallTimeoutMs = 300;
+    HttpClient client(HttpClient::Kind::Plain, nullptr, limits);
     Watch watch(&client);
     const QString second = QStringLiteral("127.0.0.1:%1/second").arg(recorder.serverPort());
     bool switched = false;
@@ -823,11 +831,10 @@ void TestHttpClient::invalidAddressErrorIsQueued()
     else
         client.get(address);
     QVERIFY(watch.events.isEmpty()); // nothing while the caller still runs
-    QVERIFY(client.busy());
     QTRY_VERIFY(watch.ended());
     QCOMPARE(watch.events, errorEvents);
     QCOMPARE(watch.errorCode, int(HttpClient::InvalidAddress));
-    QVERIFY(!client.busy());
+    QVERIFY(!requestOpen(client));
 }
 
 void TestHttpClient::queuedErrorDroppedByNextRequest()
@@ -844,7 +851,7 @@ void TestHttpClient::queuedErrorDroppedByNextRequest()
     QSignalSpy errors(&client, &HttpClient::Error);
     client.get(QString());
     client.close();
-    QVERIFY(!client.busy());
+    QVERIFY(!requestOpen(client));
     // Its delivery was queued: once the events posted so far have been delivered, it would have come.
     QCoreApplication::sendPostedEvents();
     QCOMPARE(errors.size(), 0);

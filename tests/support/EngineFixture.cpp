@@ -6,7 +6,8 @@
 #include "platform/Files.h"
 #include "support/Ticks.h"
 
-EngineFixture::EngineFixture(const fakesite::FakeSite& site) : env(site)
+EngineFixture::EngineFixture(const fakesite::FakeSite& site, const bidding::StageLimits& stageLimits)
+    : env(site), m_stageLimits(stageLimits)
 {
     settings.syncindex = QStringLiteral("0"); // "Manually", as a new preferences file has it
     build();
@@ -22,7 +23,7 @@ EngineFixture::~EngineFixture()
 void EngineFixture::build()
 {
     m_auctions = std::make_unique<AuctionList>();
-    m_engines = std::make_unique<Engines>(m_auctions->model(), settings);
+    m_engines = std::make_unique<Engines>(m_auctions->model(), settings, nullptr, m_stageLimits);
     Engines* const engines = m_engines.get();
     conversation().setHoursReader([this] { return hours; });
     scheduler().setFieldsReader([this] { return scheduler::Scheduler::Fields{hours, delay, login, password}; });

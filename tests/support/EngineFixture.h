@@ -34,7 +34,8 @@ class FakeSite;
 class EngineFixture final
 {
 public:
-    explicit EngineFixture(const fakesite::FakeSite& site);
+    // `stageLimits` bound the bid conversation's clients, in this run and after a restart.
+    explicit EngineFixture(const fakesite::FakeSite& site, const bidding::StageLimits& stageLimits = {});
     ~EngineFixture();
     EngineFixture(const EngineFixture&) = delete;
     EngineFixture& operator=(const EngineFixture&) = delete;
@@ -100,6 +101,7 @@ public:
 private:
     void build();
 
+    bidding::StageLimits m_stageLimits;
     std::unique_ptr<AuctionList> m_auctions;
     std::unique_ptr<Engines> m_engines;
 };

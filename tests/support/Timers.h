@@ -25,4 +25,12 @@ inline void fire(ModeTimer& timer)
     QMetaObject::invokeMethod(&countdown, "timeout", Qt::DirectConnection);
 }
 
+// The clock watch's timer ("clockwatchtimer") of `watch`.
+inline ModeTimer& clockWatchTimer(const QObject& watch)
+{
+    auto* timer = watch.findChild<ModeTimer*>(QStringLiteral("clockwatchtimer"), Qt::FindDirectChildrenOnly);
+    Q_ASSERT(timer);
+    return *timer;
+}
+
 } // namespace testtimers

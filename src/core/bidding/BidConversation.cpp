@@ -32,7 +32,8 @@ constexpr qint64 MaxEndWaitMs = 60 * 60 * 1000;
 
 } // namespace
 
-BidConversation::BidConversation(AuctionListModel& list, Settings& settings, QObject* parent)
+BidConversation::BidConversation(AuctionListModel& list, Settings& settings, const StageLimits& limits,
+                                 QObject* parent)
     : QObject(parent), m_list(list), m_settings(settings)
 {
     setObjectName(QStringLiteral("bidConversation"));
@@ -41,30 +42,30 @@ BidConversation::BidConversation(AuctionListModel& list, Settings& settings, QOb
     m_endTimer->setPrecise(true);
     connect(m_endTimer, &ModeTimer::Action, this, &BidConversation::endTimer_Action);
 
-    const auto client = [this](const QString& name, HttpClient::Kind kind) {
-        auto* c = new HttpClient(kind, this);
+    const auto client = [this](const QString& name, HttpClient::Kind kind, const HttpLimits& limits) {
+        auto* c = new HttpClient(kind, this, limits);
         c->setObjectName(name);
         return c;
     };
     const auto Plain = HttpClient::Kind::Plain;
     const auto Tls = HttpClient::Kind::Tls; // the sign-in pages carry the password
-    stage1socket = client(QStringLiteral("stage1socket"), Plain);
+    stage1socket = client(QStringLiteral("stage1socket"), Plain, limits.bidPage);
     connect(stage1socket, &HttpClient::Error, this, &BidConversation::stage1socket_Error);
     connect(stage1socket, &HttpClient::Connected, this, &BidConversation::stage1socket_Connected);
     connect(stage1socket, &HttpClient::PageReceived, this, &BidConversation::stage1socket_PageReceived);
-    Stage2Socket = client(QStringLiteral("Stage2Socket"), Tls);
+    Stage2Socket = client(QStringLiteral("Stage2Socket"), Tls, limits.signIn);
     connect(Stage2Socket, &HttpClient::Error, this, &BidConversation::Stage2Socket_Error);
     connect(Stage2Socket, &HttpClient::Connected, this, &BidConversation::Stage2Socket_Connected);
     connect(Stage2Socket, &HttpClient::PageReceived, this, &BidConversation::Stage2Socket_PageReceived);
-    Stage3Socket = client(QStringLiteral("Stage3Socket"), Plain);
+    Stage3Socket = client(QStringLiteral("Stage3Socket"), Plain, limits.confirmationPage);
     connect(Stage3Socket, &HttpClient::PageReceived, this, &BidConversation::Stage3Socket_PageReceived);
     connect(Stage3Socket, &HttpClient::Error, this, &BidConversation::Stage3Socket_Error);
     connect(Stage3Socket, &HttpClient::Connected, this, &BidConversation::Stage3Socket_Connected);
-    Stage4Socket = client(QStringLiteral("Stage4Socket"), Plain);
+    Stage4Socket = client(QStringLiteral("Stage4Socket"), Plain, limits.confirmBid);
     connect(Stage4Socket, &HttpClient::Error, this, &BidConversation::Stage4Socket_Error);
     connect(Stage4Socket, &HttpClient::Connected, this, &BidConversation::Stage4Socket_Connected);
     connect(Stage4Socket, &HttpClient::PageReceived, this, &BidConversation::Stage4Socket_PageReceived);
-    stage15socket = client(QStringLiteral("stage15socket"), Tls);
+    stage15socket = client(QStringLiteral("stage15socket"), Tls, limits.signInPage);
     connect(stage15socket, &HttpClient::Error, this, &BidConversation::stage15socket_Error);
     connect(stage15socket, &HttpClient::Connected, this, &BidConversation::stage15socket_Connected);
     connect(stage15socket, &HttpClient::PageReceived, this, &BidConversation::stage15socket_PageReceived);

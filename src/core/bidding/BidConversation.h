@@ -20,6 +20,7 @@
 
 #include "core/TurboState.h"
 #include "core/bidding/BidOrder.h"
+#include "platform/HttpClient.h"
 #include "platform/OrderedTextMap.h"
 
 class AuctionListModel;
@@ -56,11 +57,21 @@ enum class StartResult {
     Refused // the order cannot go on the wire; the status text and the item's result cells say why
 };
 
+// The limits of each stage's client; whoever makes the conversation says them.
+struct StageLimits
+{
+    HttpLimits bidPage;          // stage1socket
+    HttpLimits signInPage;       // stage15socket
+    HttpLimits signIn;           // Stage2Socket
+    HttpLimits confirmationPage; // Stage3Socket
+    HttpLimits confirmBid;       // Stage4Socket
+};
+
 class BidConversation final : public QObject
 {
     Q_OBJECT
 public:
-    BidConversation(AuctionListModel& list, Settings& settings, QObject* parent = nullptr);
+    BidConversation(AuctionListModel& list, Settings& settings, const StageLimits& limits, QObject* parent = nullptr);
 
     // A new main window starts without the cookies of an earlier one.
     void clearCookies() { cookie.clear(); }

@@ -8,10 +8,10 @@
 #include "core/statussync/PriceSync.h"
 #include "platform/HttpClient.h"
 
-Engines::Engines(AuctionListModel& list, Settings& settings, QObject* parent)
+Engines::Engines(AuctionListModel& list, Settings& settings, QObject* parent, const bidding::StageLimits& stageLimits)
     : QObject(parent), m_settings(settings), m_priceSync(new statussync::PriceSync(list, settings, this)),
       m_postBidReader(new statussync::PostBidReader(list, this)), m_loginCheck(new statussync::LoginCheck(this)),
-      m_conversation(new bidding::BidConversation(list, settings, this)),
+      m_conversation(new bidding::BidConversation(list, settings, stageLimits, this)),
       m_scheduler(new scheduler::Scheduler(list, settings, *m_conversation, this))
 {
     using bidding::BidConversation;

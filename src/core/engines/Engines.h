@@ -4,12 +4,11 @@
 // the main window shows what they say and starts them from its controls.
 #include <QObject>
 
+#include "core/bidding/BidConversation.h"
+
 class AuctionListModel;
 struct Settings;
 
-namespace bidding {
-class BidConversation;
-}
 namespace scheduler {
 class Scheduler;
 }
@@ -25,7 +24,9 @@ class Engines final : public QObject
 public:
     // The engines are children of this object and read and write `list` and `settings`, which must
     // outlive it.
-    Engines(AuctionListModel& list, Settings& settings, QObject* parent = nullptr);
+    // The bid conversation's clients keep `stageLimits`; by default, those of every HTTP client.
+    Engines(AuctionListModel& list, Settings& settings, QObject* parent = nullptr,
+            const bidding::StageLimits& stageLimits = {});
 
     bidding::BidConversation& conversation() const { return *m_conversation; }
     scheduler::Scheduler& scheduler() const { return *m_scheduler; }

@@ -28,11 +28,6 @@ ItemFetch::ItemFetch(const QString& clientName, QObject* parent)
     connect(m_client, &HttpClient::PageReceived, this, &ItemFetch::onPageReceived);
 }
 
-bool ItemFetch::busy() const
-{
-    return m_client->busy();
-}
-
 ItemFetch::Shown ItemFetch::shown() const
 {
     return m_readShown ? m_readShown() : m_started;

@@ -41,7 +41,6 @@ public:
     // The client is a child of the fetch and carries `clientName` as its object name.
     explicit ItemFetch(const QString& clientName, QObject* parent = nullptr);
 
-    HttpClient* client() const { return m_client; }
     // Without a reader the fetch reads what it was started with.
     void setShownReader(ShownReader reader) { m_readShown = std::move(reader); }
 
@@ -53,7 +52,6 @@ public:
 
     // The reader chosen for the request in flight (none while idle).
     std::optional<core::Site> pendingSite() const { return m_pendingSite; }
-    bool busy() const;
     // The item page as last read ("" from each start on).
     QString page() const { return m_page; }
 

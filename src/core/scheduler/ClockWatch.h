@@ -31,9 +31,6 @@ public:
 
     explicit ClockWatch(Settings& settings, QObject* parent = nullptr);
 
-    // Looks at the offset every CheckPeriodMs once the watch has started.
-    ModeTimer* timer() const { return m_timer; }
-
     // The start, once the settings are read and the hours field shows them: ClockChanged when the local
     // clock now runs at another offset than the one the hours offset was set under, else "". An offset
     // not known (a settings file of an earlier version) is taken as the current one. From here on each
@@ -53,7 +50,7 @@ signals:
 
 private:
     Settings& m_settings;
-    ModeTimer* m_timer = nullptr;
+    ModeTimer* m_timer = nullptr; // "clockwatchtimer": looks at the offset every CheckPeriodMs once started
     std::optional<int> m_seen; // the offset at the last look; none before the start
 };
 

@@ -10,6 +10,7 @@
 #include "core/bidding/HiddenValues.h"
 #include "platform/ModeTimer.h"
 #include "support/EngineFixture.h"
+#include "support/RequestOpen.h"
 #include "support/SavedPages.h"
 #include "support/StageClients.h"
 #include "support/TestMain.h"
@@ -126,6 +127,11 @@ void BidConversationTest::connectionErrors()
     QFETCH(int, syncMode);
     QFETCH(QString, fault);
 
+    // A stalled bid page ends within the test.
+    bidding::StageLimits limits;
+    limits.bidPage.stallTimeoutMs = 300;
+    m_engines.reset();
+    m_engines = std::make_unique<EngineFixture>(m_site, limits);
     HostTable& hosts = engines().env.hosts;
     const int index = core::hostsIndex(site);
     const QString closed = closedHost();
@@ -155,7 +161,6 @@ void BidConversationTest::connectionErrors()
     m_site.setUntrustedCertificate(fault == QLatin1String("tls"));
 
     chooseSite(site);
-    stageClient(conversation(), "stage1socket")->setStallTimeout(300);
     addRow(row(Item));
     engines().chooseSyncInterval(syncIndex);
     engines().priceSync().pause(); // already paused when the bid starts
@@ -205,7 +210,7 @@ void BidConversationTest::signInAddressNotFollowed()
     QVERIFY(waitForStatus(QStringLiteral("Error - Stage 2")));
     QCOMPARE(cell(0, BidStatus), QStringLiteral("Error - Stage 2"));
     QCOMPARE(engines().syncTimer().mode(), 2);
-    QVERIFY(!stageClient(conversation(), "stage15socket")->busy());
+    QVERIFY(!requestOpen(stageClient(conversation(), "stage15socket")));
     QVERIFY(!conversation().busy());
     QCOMPARE(m_site.requests().size(), 1); // the bid page only: no cookie, no password went anywhere
 }
@@ -241,7 +246,7 @@ void BidConversationTest::stopsBeforeTheForm()
     QVERIFY(!engines().settings.tbidstatus);
     QCOMPARE(engines().turboText, QStringLiteral("-"));
     QCOMPARE(engines().turboColour, TurboBidState::TurboEnabled);
-    QVERIFY(!stageClient(conversation(), "Stage4Socket")->busy());
+    QVERIFY(!requestOpen(stageClient(conversation(), "Stage4Socket")));
     QVERIFY(!conversation().busy());
     QCOMPARE(m_site.requests().size(), 4);
 
@@ -294,7 +299,7 @@ void BidConversationTest::turboBidHoldsForTheScheduler()
     QCOMPARE(bid.startBid(orderFor(Site::US)), StartResult::Busy);
     QVERIFY(!bid.sendHeld(OtherItem));
     QVERIFY(bid.holding());
-    QVERIFY(!stageClient(conversation(), "Stage4Socket")->busy());
+    QVERIFY(!requestOpen(stageClient(conversation(), "Stage4Socket")));
 
     ResultSpy result(conversation());
     QVERIFY(bid.sendHeld(Item));
@@ -332,7 +337,7 @@ void BidConversationTest::heldPageReleased()
     QCOMPARE(engines().syncTimer().mode(), 2);
     QVERIFY(!bid.busy());
     QVERIFY(!bid.sendHeld(Item));
-    QVERIFY(!stageClient(conversation(), "Stage4Socket")->busy());
+    QVERIFY(!requestOpen(stageClient(conversation(), "Stage4Socket")));
     QCOMPARE(bid.startBid(orderFor(Site::UK)), StartResult::Started);
 }
 
@@ -357,7 +362,7 @@ void BidConversationTest::heldPageThatStopsEndsWithinTheSend()
     QCOMPARE(engines().turboColour, TurboBidState::TurboEnabled);
     QVERIFY(!engines().settings.tbidstatus);
     QCOMPARE(engines().syncTimer().mode(), 2);
-    QVERIFY(!stageClient(conversation(), "Stage4Socket")->busy());
+    QVERIFY(!requestOpen(stageClient(conversation(), "Stage4Socket")));
 }
 
 void BidConversationTest::turboBidSwitchedOffBeforeTheHold()
@@ -376,7 +381,7 @@ void BidConversationTest::turboBidSwitchedOffBeforeTheHold()
     QVERIFY(waitForStatus(QString(bidding::texts::TurboSwitchedOff)));
     QCOMPARE(cell(0, BidStatus), QString(bidding::texts::TurboSwitchedOff));
     QVERIFY(!bid.busy());
-    QVERIFY(!stageClient(conversation(), "Stage4Socket")->busy());
+    QVERIFY(!requestOpen(stageClient(conversation(), "Stage4Socket")));
     QCOMPARE(m_site.requests().size(), 4);
 }
 
@@ -387,7 +392,7 @@ void BidConversationTest::schedulerStartIsRefusedWhileRunning()
     bidding::BidConversation& bid = conversation();
     // Refused orders never reach the wire, from the scheduler either.
     QCOMPARE(bid.startBid(orderFor(Site::US, false, Item, QStringLiteral("1,000"))), StartResult::Refused);
-    QVERIFY(!stageClient(conversation(), "stage1socket")->busy());
+    QVERIFY(!requestOpen(stageClient(conversation(), "stage1socket")));
 
     QCOMPARE(bid.startBid(orderFor(Site::US, false, Item, QStringLiteral("12.50"))), StartResult::Started);
     QCOMPARE(bid.startBid(orderFor(Site::UK, false, OtherItem, QStringLiteral("99"))), StartResult::Busy);

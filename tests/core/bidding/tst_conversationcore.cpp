@@ -8,6 +8,7 @@
 #include "core/Settings.h"
 #include "core/bidding/BidConversation.h"
 #include "core/bidding/StatusTexts.h"
+#include "support/RequestOpen.h"
 #include "support/StageClients.h"
 #include "support/TestEnvironment.h"
 #include "support/TestMain.h"
@@ -31,7 +32,7 @@ private slots:
         m_list = std::make_unique<AuctionListModel>();
         m_list->append(testrows::entriesOf({row(OtherItem), row(Item), row(Item)}));
         m_settings = Settings();
-        m_bid = std::make_unique<BidConversation>(*m_list, m_settings);
+        m_bid = std::make_unique<BidConversation>(*m_list, m_settings, bidding::StageLimits{});
     }
     void cleanup()
     {
@@ -116,7 +117,7 @@ void ConversationCoreTest::refusedOrderNeverReachesTheWire()
     QCOMPARE(m_list->cell(1, BidStatus), QString(bidding::texts::NoPassword));
     QCOMPARE(resumes.size(), 1);
     QVERIFY(!m_bid->busy());
-    QVERIFY(!stageClient(*m_bid, "stage1socket")->busy());
+    QVERIFY(!requestOpen(stageClient(*m_bid, "stage1socket")));
     QVERIFY(m_site.requests().isEmpty());
 }
 

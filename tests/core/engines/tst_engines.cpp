@@ -17,6 +17,7 @@
 #include "support/EngineFixture.h"
 #include "support/ListRows.h"
 #include "support/LocalBidSite.h"
+#include "support/RequestOpen.h"
 #include "support/TestMain.h"
 #include "support/Timers.h"
 
@@ -214,11 +215,11 @@ void EnginesTest::quitStopsTheItemPageAndTheLoginCheck()
     emit m_engines->conversation().bidPlaced(QStringLiteral("301"), Site::US, 0);
     m_engines->loginCheck().check(QStringLiteral("jo"), QStringLiteral("pw"));
     QTRY_COMPARE(m_site.requests().size(), 2);
-    QVERIFY(read->busy() && check->busy());
+    QVERIFY(requestOpen(read) && requestOpen(check));
 
     m_engines->stopForQuit();
-    QVERIFY(!read->busy());
-    QVERIFY(!check->busy());
+    QVERIFY(!requestOpen(read));
+    QVERIFY(!requestOpen(check));
 }
 
 VANTREL_TEST_MAIN(EnginesTest)

@@ -10,6 +10,7 @@
 #include "core/entry/ItemFetch.h"
 #include "fakesite/FakeSite.h"
 #include "platform/HttpClient.h"
+#include "support/RequestOpen.h"
 #include "support/SavedPages.h"
 #include "support/SpyTexts.h"
 #include "support/TestEnvironment.h"
@@ -34,6 +35,14 @@ struct Reports
     QSignalSpy lines;
     QSignalSpy items;
 };
+
+// The fetch's own client.
+const HttpClient& client(const ItemFetch& fetch)
+{
+    const auto* client = fetch.findChild<HttpClient*>(QStringLiteral("shttpUpdateBidUSA"));
+    Q_ASSERT(client);
+    return *client;
+}
 
 const QString Item = QStringLiteral("110012345678");
 const QByteArray ItemPath = "/itm/110012345678";
@@ -121,11 +130,11 @@ void ItemFetchTest::eachSitesPage()
 
     m_site.route(server, "GET", path, Reply::html(page));
     ItemFetch fetch(QStringLiteral("shttpUpdateBidUSA"));
-    QCOMPARE(fetch.client()->objectName(), QStringLiteral("shttpUpdateBidUSA"));
+    QVERIFY(fetch.findChild<HttpClient*>(QStringLiteral("shttpUpdateBidUSA")));
     Reports reports(fetch);
     fetch.start(site, QStringLiteral(" 1100 1234 5678"), currency);
     QVERIFY(fetch.pendingSite() == site);
-    QVERIFY(fetch.busy());
+    QVERIFY(requestOpen(client(fetch)));
     QTRY_COMPARE(reports.lines.count(), 1);
 
     QCOMPARE(texts(reports.statuses), (QStringList{QString(), QStringLiteral("Updating Item: 1100 1234 5678")}));
@@ -165,7 +174,7 @@ void ItemFetchTest::shownValuesReadAsThePageArrives()
     fetch.setShownReader([&shown] { return shown; });
     fetch.start(core::Site::UK, Item, 0);
     shown = ItemFetch::Shown{shownItem, shownCurrency};
-    QTRY_VERIFY(!fetch.busy());
+    QTRY_VERIFY(!requestOpen(client(fetch)));
     QCoreApplication::processEvents();
 
     QCOMPARE(texts(reports.statuses), (QStringList{QString(), QStringLiteral("Updating Item:") + shownItem}));
@@ -231,7 +240,7 @@ void ItemFetchTest::refusedBeforeAnyRequest()
     fetch.start(withSite ? std::optional<core::Site>(core::Site::US) : std::nullopt, item, 0);
     QTEST(m_env->messages.messages, "messages");
     QCOMPARE(texts(reports.statuses), QStringList{QString()});
-    QVERIFY(!fetch.busy());
+    QVERIFY(!requestOpen(client(fetch)));
     QVERIFY(!fetch.pendingSite());
     QCoreApplication::processEvents();
     QVERIFY(m_site.requests().isEmpty());
@@ -252,7 +261,7 @@ void ItemFetchTest::newStartGivesUpTheOneBefore()
     QVERIFY(fetch.pendingSite() == core::Site::Motors);
     fetch.abandon();
     QVERIFY(!fetch.pendingSite());
-    QVERIFY(!fetch.busy());
+    QVERIFY(!requestOpen(client(fetch)));
     fetch.start(core::Site::US, QStringLiteral("2"), 0);
     QTRY_COMPARE(reports.items.count(), 1);
     QCOMPARE(reports.items.at(0).at(1).toString(), QStringLiteral("1234.50"));

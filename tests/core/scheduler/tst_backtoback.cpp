@@ -78,6 +78,8 @@ private:
     void addRow(const QStringList& cells) { m_engines->list().append(testrows::entriesOf({cells})); }
     // The first tick, through the timer; afterwards the timer stays off and automatic bidding on.
     void firstTick();
+    // The engines of the test, their bid conversation's clients bound by `stageLimits`.
+    void startEngines(const bidding::StageLimits& stageLimits = {});
 
     std::unique_ptr<fakesite::FakeSite> m_site;
     std::unique_ptr<EngineFixture> m_engines;
@@ -93,10 +95,16 @@ void BackToBackTest::initTestCase()
 
 void BackToBackTest::init()
 {
-    m_engines = std::make_unique<EngineFixture>(*m_site);
     m_site->clearRoutes();
     scriptConversation(*m_site);
     m_site->clearRequests();
+    startEngines();
+}
+
+void BackToBackTest::startEngines(const bidding::StageLimits& stageLimits)
+{
+    m_engines.reset();
+    m_engines = std::make_unique<EngineFixture>(*m_site, stageLimits);
     m_engines->env.clock.setNow(at(18, 30, 14));
     m_ticks = 0;
     EngineFixture& e = engines();
@@ -192,7 +200,9 @@ void BackToBackTest::conversationStopsAtItsAuctionsEnd()
         m_site->route(fakesite::Site::US, "GET", "/ws/eBayISAPI.dll?MakeBid&item=*", stall);
     else
         m_site->route(fakesite::Site::US, "POST", "/ws/eBayISAPI.dll", stall);
-    stageClient(conversation(), "Stage4Socket")->setStallTimeout(2000); // the form let finish ends within the test
+    bidding::StageLimits limits;
+    limits.confirmBid.stallTimeoutMs = 2000; // the form let finish ends within the test
+    startEngines(limits);
     addRow(row(item(1), endA, sixSeconds));
     addRow(row(item(2), endA, sixSeconds));
     firstTick();
@@ -269,8 +279,11 @@ void BackToBackTest::hostileReplyEndsAndNextRowIsBid()
     m_site->route(fakesite::Site::US, "GET",
                   stage == 'b' ? "/ws/eBayISAPI.dll?MfcISAPICommand=MakeBid*" : "/ws/eBayISAPI.dll?SignIn",
                   [=](const fakesite::Request&) { return std::exchange(*answered, true) ? usual : hostile; });
-    if (deadlineMs > 0)
-        stageClient(conversation(), "stage1socket")->setDeadline(deadlineMs);
+    if (deadlineMs > 0) {
+        bidding::StageLimits limits;
+        limits.bidPage.deadlineMs = deadlineMs;
+        startEngines(limits);
+    }
 
     // The second row falls due (18:30:15) while the first waits for the hostile reply.
     const QDateTime secondMoment = at(18, 30, 15);

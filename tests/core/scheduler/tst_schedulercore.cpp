@@ -9,6 +9,7 @@
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
 #include "support/ListRows.h"
+#include "support/RequestOpen.h"
 #include "support/StageClients.h"
 #include "support/TestEnvironment.h"
 #include "support/TestMain.h"
@@ -51,7 +52,7 @@ private slots:
         m_list = std::make_unique<AuctionListModel>();
         m_settings = Settings();
         m_settings.syncindex = QStringLiteral("1");
-        m_bid = std::make_unique<BidConversation>(*m_list, m_settings);
+        m_bid = std::make_unique<BidConversation>(*m_list, m_settings, bidding::StageLimits{});
         m_scheduler = std::make_unique<Scheduler>(*m_list, m_settings, *m_bid);
         m_scheduler->setFieldsReader([] {
             return Scheduler::Fields{QString(), QStringLiteral("2"), QStringLiteral("jo"), QStringLiteral("pw")};
@@ -128,7 +129,7 @@ void SchedulerCoreTest::dueRowStartsWithItsOrder()
     if (!starts) {
         QCOMPARE(m_list->cell(0, BidStatus), QString(bidding::texts::NoSiteChoice));
         QCOMPARE(resumes.size(), 1);
-        QVERIFY(!stageClient(*m_bid, "stage1socket")->busy());
+        QVERIFY(!requestOpen(stageClient(*m_bid, "stage1socket")));
         return;
     }
     const bidding::BidRequest& order = m_bid->order();
@@ -140,7 +141,7 @@ void SchedulerCoreTest::dueRowStartsWithItsOrder()
     QCOMPARE(order.password, QStringLiteral("pw"));
     QVERIFY(order.auctionEnd.has_value());
     QVERIFY(!order.holdForTurbo);
-    QVERIFY(stageClient(*m_bid, "stage1socket")->busy());
+    QVERIFY(requestOpen(stageClient(*m_bid, "stage1socket")));
     stageClient(*m_bid, "stage1socket")->close();
 }
 
@@ -240,12 +241,12 @@ void SchedulerCoreTest::clockOffsetChangeIsSaid()
     m_scheduler->setAutomatic(true);
 
     m_env->clock.setUtcOffsetSeconds(after);
-    testtimers::fire(*watch.timer());
+    testtimers::fire(testtimers::clockWatchTimer(watch));
     const QList<QList<QVariant>> clockText = {{QString(scheduler::ClockChanged)}};
     QCOMPARE(texts, said ? clockText : QList<QList<QVariant>>{});
-    testtimers::fire(*watch.timer());
+    testtimers::fire(testtimers::clockWatchTimer(watch));
     QCOMPARE(texts.size(), said ? 1 : 0);
-    QCOMPARE(watch.timer()->mode(), 2);
+    QCOMPARE(testtimers::clockWatchTimer(watch).mode(), 2);
     QCOMPARE(m_settings.hoursUtcOffset, std::optional<int>(before));
 
     // A start with the hours still set under the old offset.
@@ -291,7 +292,7 @@ void SchedulerCoreTest::startSaysAStoredOffsetThatDiffers()
     QCOMPARE(m_settings.hoursUtcOffset, stored ? stored : std::optional<int>(now));
     QCOMPARE(m_settings.hoursOffsetFor, QStringLiteral("1"));
     // Said once, at the start: the running watch sees no change.
-    testtimers::fire(*m_scheduler->clockWatch().timer());
+    testtimers::fire(testtimers::clockWatchTimer(m_scheduler->clockWatch()));
     QVERIFY(texts.isEmpty());
 }
 

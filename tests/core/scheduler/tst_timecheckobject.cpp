@@ -10,6 +10,7 @@
 #include "fakesite/FakeSite.h"
 #include "platform/HttpClient.h"
 #include "support/ListRows.h"
+#include "support/RequestOpen.h"
 #include "support/SavedPages.h"
 #include "support/SpyTexts.h"
 #include "support/TestEnvironment.h"
@@ -271,7 +272,7 @@ void TimeCheckObjectTest::assistantWithoutASiteAsksNothing()
     TimeCheck check(Kind::Assistant, QStringLiteral("http2Time"));
     Reports reports(check);
     check.start(-1);
-    QVERIFY(!check.client()->busy());
+    QVERIFY(!requestOpen(check.client()));
     QCoreApplication::processEvents();
     QCOMPARE(texts(reports.statuses), QStringList{QString()});
     QCOMPARE(reports.endings(), 0);

@@ -7,6 +7,7 @@
 #include "platform/HostTable.h"
 #include "platform/HttpClient.h"
 #include "support/LoginForm.h"
+#include "support/RequestOpen.h"
 #include "support/SpyTexts.h"
 #include "support/TestEnvironment.h"
 #include "support/TestMain.h"
@@ -189,7 +190,7 @@ void TestLoginCheck::verdict()
     check.check(QStringLiteral("jo"), QStringLiteral("secret"));
     QTRY_COMPARE(statuses.count(), 2);
     QCOMPARE(texts(statuses), (QStringList{QStringLiteral("Verifying login information"), verdict}));
-    QVERIFY(!client->busy());
+    QVERIFY(!requestOpen(client));
     const QList<fakesite::Request> requests = m_site.requests();
     QCOMPARE(requests.size(), 1);
     const fakesite::Request& request = requests.constFirst();
@@ -224,7 +225,7 @@ void TestLoginCheck::passwordNotSent()
     QSignalSpy statuses(&check, &statussync::LoginCheck::statusChanged);
 
     check.check(QStringLiteral("jo"), password);
-    QVERIFY(!client.busy());
+    QVERIFY(!requestOpen(client));
     QFETCH(QString, status);
     QCOMPARE(texts(statuses), QStringList{status});
     QCoreApplication::processEvents();

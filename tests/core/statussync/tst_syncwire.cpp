@@ -14,6 +14,7 @@
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
 #include "support/ListRows.h"
+#include "support/RequestOpen.h"
 #include "support/SavedPages.h"
 #include "support/SyncIntervalCases.h"
 #include "support/SyncTimers.h"
@@ -447,7 +448,7 @@ void SyncWireTest::rowWithoutAddressEndsThePass()
     QVERIFY(w.read.isEmpty());
     QCOMPARE(w.status, QString());
     QCOMPARE(w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode(), 0);
-    QVERIFY(!syncClient(w.sync)->busy());
+    QVERIFY(!requestOpen(syncClient(w.sync)));
     QVERIFY(m_site.requests().isEmpty());
 }
 
@@ -566,7 +567,7 @@ void SyncWireTest::newStartDropsTheRequestOnItsWay()
     testtimers::fire(*w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2")));
     QVERIFY(w.sync.pending());
     w.sync.start();
-    QVERIFY(!syncClient(w.sync)->busy());
+    QVERIFY(!requestOpen(syncClient(w.sync)));
     QVERIFY(!w.sync.pending());
     QCOMPARE(w.sync.position(), 1);
 

@@ -4,6 +4,7 @@
 #include <QEvent>
 
 #include "core/entry/ItemFetch.h"
+#include "support/RequestOpen.h"
 #include "support/ui/OpenWindows.h"
 #include "ui/entrywindow/SnipeWindow.h"
 
@@ -23,6 +24,12 @@ inline entry::ItemFetch& itemFetchOf(const SnipeWindow& window)
     auto* fetch = window.findChild<entry::ItemFetch*>();
     Q_ASSERT(fetch);
     return *fetch;
+}
+
+// Whether the item fetch of `window` has a request on the wire.
+inline bool itemFetchOpen(const SnipeWindow& window)
+{
+    return requestOpen(itemFetchOf(window).findChild<HttpClient*>(QStringLiteral("shttpUpdateBidUSA")));
 }
 
 } // namespace testsupport

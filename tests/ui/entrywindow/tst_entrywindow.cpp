@@ -261,7 +261,7 @@ void EntryWindowTest::addWithEmptyItemOpensWithoutFetch()
     QVERIFY(window && window->isVisible());
     QCOMPARE(window->sitem->text(), QString());
     QCOMPARE(window->sbid->text(), QStringLiteral("9"));
-    QVERIFY(!testsupport::itemFetchOf(*window).busy());
+    QVERIFY(!testsupport::itemFetchOpen(*window));
     QVERIFY(!testsupport::itemFetchOf(*window).pendingSite());
 }
 
@@ -598,7 +598,7 @@ void EntryWindowTest::doubleClickFillsTheWindow()
     QCOMPARE(window->autoradio->value(), motors);
     QCOMPARE(window->ebayradio->value(), !motors);
     QVERIFY(messages().isEmpty());
-    QVERIFY(!testsupport::itemFetchOf(*window).busy()); // editing fetches nothing
+    QVERIFY(!testsupport::itemFetchOpen(*window)); // editing fetches nothing
 }
 
 void EntryWindowTest::editInPlace()
@@ -819,7 +819,7 @@ void EntryWindowTest::itemNumberDigitsOnly()
     window.updatebutton->click();
     if (path.isEmpty()) {
         QCOMPARE(messages(), QStringList{entry::ItemNumberDigitsOnly});
-        QVERIFY(!testsupport::itemFetchOf(window).busy());
+        QVERIFY(!testsupport::itemFetchOpen(window));
         QCOMPARE(window.sprice->text(), QString());
         return;
     }
@@ -989,7 +989,7 @@ void EntryWindowTest::fetchInFlightFillsNoOtherEntry()
     }
     QCOMPARE(testsupport::openEntryWindow(), window);
     // Pointed at another entry, the window has given up the request; a retyped number is not an entry.
-    QCOMPARE(testsupport::itemFetchOf(*window).busy(), change == QLatin1String("retype"));
+    QCOMPARE(testsupport::itemFetchOpen(*window), change == QLatin1String("retype"));
     // A request still running ends with its reply; an abandoned one has ended already.
     QTRY_VERIFY(!testsupport::itemFetchOf(*window).pendingSite());
     if (change == QLatin1String("retype"))
@@ -1015,7 +1015,7 @@ void EntryWindowTest::noSiteNoRequest()
     m_main->editfieldreceive->setText(QStringLiteral("before"));
     window.updatebutton->click();
     QCOMPARE(m_main->editfieldreceive->text(), QString());
-    QVERIFY(!testsupport::itemFetchOf(window).busy());
+    QVERIFY(!testsupport::itemFetchOpen(window));
     QVERIFY(messages().isEmpty());
 }
 

@@ -10,6 +10,7 @@
 #include "fakesite/FakeSite.h"
 #include "platform/HttpClient.h"
 #include "support/LoginForm.h"
+#include "support/RequestOpen.h"
 #include "support/ui/AppTestMain.h"
 #include "ui/controls/Controls.h"
 
@@ -153,7 +154,7 @@ void LoginWireTest::passwordFieldsDiffer()
     QCOMPARE(w.editfieldreceive->text(), QStringLiteral("Problem with password fields - Please retype both passwords"));
     QCOMPARE(w.loginStatus->text(), QStringLiteral("Login verified"));
     QCOMPARE(w.passwd->text(), QStringLiteral("Secret"));
-    QVERIFY(!App().engines().loginCheck().findChild<HttpClient*>(QStringLiteral("httpverifylogin"))->busy());
+    QVERIFY(!requestOpen(App().engines().loginCheck().findChild<HttpClient*>(QStringLiteral("httpverifylogin"))));
     QVERIFY(m_site.requests().isEmpty());
 }
 

@@ -14,6 +14,7 @@
 #include "core/engines/Engines.h"
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
+#include "support/RequestOpen.h"
 #include "support/ui/AppTestMain.h"
 #include "support/ui/ListBoxes.h"
 #include "support/ui/Widgets.h"
@@ -261,7 +262,7 @@ void MainFormTest::httpClients()
     found += App().engines().findChildren<HttpClient*>(name);
     QCOMPARE(found.size(), 1);
     QCOMPARE(found.first()->kind() == HttpClient::Kind::Tls, tls);
-    QVERIFY(!found.first()->busy());
+    QVERIFY(!requestOpen(found.first()));
 }
 
 void MainFormTest::siteButtonsFormOneGroup()

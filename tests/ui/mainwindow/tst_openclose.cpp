@@ -380,7 +380,7 @@ void OpenCloseTest::clockOffsetOfTheHours()
 
     window.editfieldreceive->setText(QString());
     m_fixture.env->clock.setUtcOffsetSeconds(0); // daylight saving ends
-    testtimers::fire(*App().engines().scheduler().clockWatch().timer());
+    testtimers::fire(testtimers::clockWatchTimer(App().engines().scheduler().clockWatch()));
     QCOMPARE(statusText(), QString(scheduler::ClockChanged));
 
     window.hours->setText(QStringLiteral("-7"));

@@ -1,6 +1,7 @@
 // "Place Bid Now" against the local site: the five site choices stage by stage on the wire, the sign-in
 // options, the inputs as the button tidies and reads them, the presses that start nothing, the site
 // fixed at the press whatever is clicked after it, and the debug window for a page that cannot be sent.
+#include "support/RequestOpen.h"
 #include "support/SyncTimers.h"
 #include "support/ui/BidWindow.h"
 
@@ -410,7 +411,7 @@ void PlaceBidNowTest::startsNothing()
     window.BevelButton1->click();
     QCOMPARE(window.mainTabPanel->currentIndex(), 0);
     QCOMPARE(window.editfieldreceive->text(), status);
-    QVERIFY(!stageClient(App().engines().conversation(), "stage1socket")->busy());
+    QVERIFY(!requestOpen(stageClient(App().engines().conversation(), "stage1socket")));
     QVERIFY(!App().engines().conversation().busy());
 }
 
@@ -446,7 +447,7 @@ void PlaceBidNowTest::refusesWhatCannotGoOnTheWire()
     window.BevelButton1->click();
     QCOMPARE(window.editfieldreceive->text(), status);
     QCOMPARE(testsupport::listCell(*window.auctionlist, 0, BidStatus), sanitiseCell(BidStatus, status));
-    QVERIFY(!stageClient(App().engines().conversation(), "stage1socket")->busy());
+    QVERIFY(!requestOpen(stageClient(App().engines().conversation(), "stage1socket")));
     QVERIFY(!App().engines().conversation().busy());
 }
 
@@ -458,7 +459,7 @@ void PlaceBidNowTest::noSiteForTheChoiceIsSaid()
     window.BevelButton1->click();
     QCOMPARE(window.editfieldreceive->text(), QString(bidding::texts::NoSiteChoice));
     QCOMPARE(testsupport::listCell(*window.auctionlist, 0, BidStatus), QString(bidding::texts::NoSiteChoice));
-    QVERIFY(!stageClient(App().engines().conversation(), "stage1socket")->busy());
+    QVERIFY(!requestOpen(stageClient(App().engines().conversation(), "stage1socket")));
     QVERIFY(!App().engines().conversation().busy());
 }
 
@@ -539,8 +540,8 @@ void PlaceBidNowTest::emptyPasswordSendsNothing()
         window.verifyloginbutton_Action();
     }
     QVERIFY(!App().engines().conversation().busy());
-    QVERIFY(!stageClient(App().engines().conversation(), "stage1socket")->busy());
-    QVERIFY(!App().engines().loginCheck().findChild<HttpClient*>(QStringLiteral("httpverifylogin"))->busy());
+    QVERIFY(!requestOpen(stageClient(App().engines().conversation(), "stage1socket")));
+    QVERIFY(!requestOpen(App().engines().loginCheck().findChild<HttpClient*>(QStringLiteral("httpverifylogin"))));
     QTest::qWait(0); // an error of an empty address would come queued
     QVERIFY(m_site.requests().isEmpty());
     if (start == QLatin1String("login")) {

@@ -216,7 +216,7 @@ void TimeCheckTest::theClockMessagesStepsPutTheSiteClockRight()
     // The same moment, an hour later on the local clock: the site clock is an hour ahead now.
     m_fixture.env->clock.setUtcOffsetSeconds(-25200);
     m_fixture.env->clock.setNow(at(2008, 1, 13, 10, 15, 44));
-    testtimers::fire(*App().engines().scheduler().clockWatch().timer());
+    testtimers::fire(testtimers::clockWatchTimer(App().engines().scheduler().clockWatch()));
     window().Timer1_Action();
     QCOMPARE(window().etime->text(), QStringLiteral("19:45:44"));
     const QString message = window().editfieldreceive->text();

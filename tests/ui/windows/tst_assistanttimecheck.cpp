@@ -5,6 +5,7 @@
 
 #include "fakesite/FakeSite.h"
 #include "platform/HttpClient.h"
+#include "support/RequestOpen.h"
 #include "support/SavedPages.h"
 #include "support/ui/AppTestMain.h"
 #include "ui/controls/Controls.h"
@@ -253,7 +254,7 @@ void AssistantTimeCheckTest::noCountrySendsNothing()
     AssistantWindow& window = Assistant();
     QSignalSpy errors(timeClient(window), &HttpClient::Error);
     window.countrybutton->click();
-    QVERIFY(!timeClient(window)->busy());
+    QVERIFY(!requestOpen(timeClient(window)));
     QCoreApplication::processEvents();
     QCOMPARE(errors.count(), 0);
     QVERIFY(m_site.requests().isEmpty());

@@ -6,6 +6,7 @@
 
 #include "platform/HttpClient.h"
 #include "platform/Text.h"
+#include "support/RequestOpen.h"
 #include "support/ui/AppTestMain.h"
 #include "support/ui/Widgets.h"
 #include "ui/controls/Controls.h"
@@ -182,7 +183,7 @@ void UtilityWindowsTest::debugListenAndDisconnectChangeNothing()
     window.PushButton4->click(); // "Disconnect" before any "Listen"
     window.PushButton2->click(); // "Listen"
     window.PushButton2->click();
-    QVERIFY(!window.Socket1->busy());
+    QVERIFY(!requestOpen(window.Socket1));
     QVERIFY(window.findChildren<QTcpServer*>().isEmpty());
     QVERIFY(window.findChildren<QAbstractSocket*>().isEmpty());
     QCOMPARE(window.EditField1->text(), QStringLiteral("page"));

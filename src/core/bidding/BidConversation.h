@@ -91,9 +91,8 @@ public:
     // so a row edited since the aim must not be sent with it.
     std::optional<BidRequest> heldOrder() const { return m_holding ? std::optional(m_order) : std::nullopt; }
 
-    // The current conversation (or the last one, once it has ended).
+    // The site of the current conversation (or the last one, once it has ended).
     core::Site site() const { return m_order.site; }
-    const BidRequest& order() const { return m_order; }
     // Automatic bidding switched off while an aim is still on its way to the confirmation page: the
     // page must not be held then, since no tick would come to send it or let it go.
     void cancelPendingHold()

@@ -396,11 +396,13 @@ void BidConversationTest::schedulerStartIsRefusedWhileRunning()
 
     QCOMPARE(bid.startBid(orderFor(Site::US, false, Item, QStringLiteral("12.50"))), StartResult::Started);
     QCOMPARE(bid.startBid(orderFor(Site::UK, false, OtherItem, QStringLiteral("99"))), StartResult::Busy);
-    QCOMPARE(bid.order().itemNumber, Item);
     QCOMPARE(bid.site(), Site::US);
 
     ResultSpy result(conversation());
     QVERIFY(result.wait());
+    // The busy start touched nothing: every request is the first order's.
+    for (const Request& request : m_site.requests())
+        QVERIFY(!request.path.contains(OtherItem.toUtf8()));
     QCOMPARE(engines().status(), QStringLiteral("Bid Placed"));
     const QList<Request> requests = m_site.requests();
     QVERIFY(requests.at(0).path.endsWith("&item=" + Item.toUtf8() + "&maxbid=12.50"));

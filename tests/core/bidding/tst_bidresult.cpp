@@ -10,6 +10,7 @@
 #include "support/EngineFixture.h"
 #include "support/TestMain.h"
 
+#include <algorithm>
 #include <memory>
 
 using namespace bidtest;
@@ -164,14 +165,20 @@ void BidResultTest::laterBidLeavesThePlacedOneAlone()
     m_site.clearRoutes();
     scriptConversation(m_site, Site::Canada, confirmationPageFor(Site::Canada),
                        replyingWith(confirmReply("Your password is not valid")));
+    m_site.clearRequests();
     {
         ResultSpy result(conversation());
         QCOMPARE(press(Site::Canada, OtherItem), StartResult::Started);
         QVERIFY(result.wait());
     }
     QCOMPARE(engines().status(), QStringLiteral("Problem logging in - Please check password"));
-    QCOMPARE(conversation().order().itemNumber, OtherItem);
-    QCOMPARE(conversation().order().currency, 2);
+    // The later bid went out for the other item on the Canadian site.
+    const QList<Request> later = m_site.requests();
+    const auto bidPage = std::find_if(later.begin(), later.end(), [](const Request& request) {
+        return request.path.contains("&item=" + OtherItem.toUtf8() + "&");
+    });
+    QVERIFY(bidPage != later.end());
+    QCOMPARE(bidPage->site, serverOf(Site::Canada));
     QCOMPARE(engines().placed.size(), 1);
     QCOMPARE(engines().placed.at(0).item, Item);
     QCOMPARE(engines().placed.at(0).site, Site::Motors);

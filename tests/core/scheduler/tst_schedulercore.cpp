@@ -8,6 +8,7 @@
 #include "fakesite/FakeSite.h"
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
+#include "support/BidScript.h"
 #include "support/ListRows.h"
 #include "support/RequestOpen.h"
 #include "support/StageClients.h"
@@ -113,8 +114,13 @@ void SchedulerCoreTest::dueRowStartsWithItsOrder()
     QFETCH(int, site);
     m_settings.country = country;
     m_list->append(testrows::entriesOf({row(motors, currency)}));
+    if (starts)
+        bidtest::scriptConversation(m_site, core::Site(site), bidtest::confirmationPageFor(core::Site(site)));
     QSignalSpy pauses(m_scheduler.get(), &scheduler::Scheduler::priceSyncPauseWanted);
     QSignalSpy resumes(m_bid.get(), &BidConversation::priceSyncResumeWanted);
+    QSignalSpy placed(m_bid.get(), &BidConversation::bidPlaced);
+    QSignalSpy held(m_bid.get(), &BidConversation::held);
+    QSignalSpy ended(m_bid.get(), &BidConversation::ended);
 
     m_scheduler->setAutomatic(true);
     QCOMPARE(m_settings.autobcheck, QStringLiteral("1"));
@@ -132,17 +138,24 @@ void SchedulerCoreTest::dueRowStartsWithItsOrder()
         QVERIFY(!requestOpen(stageClient(*m_bid, "stage1socket")));
         return;
     }
-    const bidding::BidRequest& order = m_bid->order();
-    QCOMPARE(order.itemNumber, ItemA);
-    QCOMPARE(order.bidLimit, QStringLiteral("12.50"));
-    QCOMPARE(order.currency, currency.toInt());
-    QCOMPARE(int(order.site), site);
-    QCOMPARE(order.login, QStringLiteral("jo"));
-    QCOMPARE(order.password, QStringLiteral("pw"));
-    QVERIFY(order.auctionEnd.has_value());
-    QVERIFY(!order.holdForTurbo);
-    QVERIFY(requestOpen(stageClient(*m_bid, "stage1socket")));
-    stageClient(*m_bid, "stage1socket")->close();
+    // The order carries the row's end: the conversation watches for it.
+    QCOMPARE(m_bid->findChild<ModeTimer*>(QStringLiteral("bidEndTimer"))->mode(), 1);
+    QCOMPARE(int(m_bid->site()), site);
+
+    // The order runs to its end as the row and the fields have it: not held for TurboBid, the row's
+    // item and limit on the bid page, the fields' account on the sign-in form, the row's currency.
+    QVERIFY(ended.wait(15000));
+    QVERIFY(held.isEmpty());
+    const QList<fakesite::Request> requests = m_site.requests();
+    QVERIFY(requests.size() >= 3);
+    QVERIFY2(requests.at(0).path.contains("item=" + ItemA.toUtf8() + "&maxbid=12.50"), requests.at(0).path);
+    const auto signIn = requests.at(2).formFields();
+    QVERIFY(signIn.contains(qMakePair(QStringLiteral("userid"), QStringLiteral("jo"))));
+    QVERIFY(signIn.contains(qMakePair(QStringLiteral("pass"), QStringLiteral("pw"))));
+    QCOMPARE(placed.size(), 1);
+    QCOMPARE(placed.at(0).at(0).toString(), ItemA);
+    QCOMPARE(int(placed.at(0).at(1).value<core::Site>()), site);
+    QCOMPARE(placed.at(0).at(2).toInt(), currency.toInt());
 }
 
 void SchedulerCoreTest::refusedBidChainsToTheNextDueRow_data()
@@ -201,7 +214,6 @@ void SchedulerCoreTest::refusedBidChainsToTheNextDueRow()
     QTRY_COMPARE(m_list->cell(1, SnipeDone), QStringLiteral("Y"));
     if (nextStarts) {
         QVERIFY(m_bid->running());
-        QCOMPARE(m_bid->order().itemNumber, ItemB);
         QTRY_COMPARE(m_site.requests().size(), 1);
         QVERIFY(m_site.requests().at(0).path.contains("item=" + ItemB.toLatin1()));
         stageClient(*m_bid, "stage1socket")->close();

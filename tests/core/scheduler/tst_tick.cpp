@@ -282,11 +282,7 @@ void TickTest::fillsTheBidOrderForTheRowsSite()
     setClock(at(18, 30, 3));
     tick();
 
-    const bidding::BidRequest& order = conversation().order();
-    QCOMPARE(order.itemNumber, QStringLiteral("220000000001"));
-    QCOMPARE(core::motorsText(order.site), motors);
-    QCOMPARE(order.currency, currency.toInt());
-    QCOMPARE(order.bidLimit, QStringLiteral("12.50")); // the text as it stands, not a number
+    QVERIFY(conversation().running());
     QCOMPARE(engines().settings.biddingengine, 0);
     QCOMPARE(engines().syncTimer().mode(), 0); // paused while the bid runs
     QVERIFY(engines().status() != QStringLiteral("old status"));
@@ -295,9 +291,14 @@ void TickTest::fillsTheBidOrderForTheRowsSite()
     QCOMPARE(int(stage1.site), site);
     QVERIFY(!stage1.tls);
     QVERIFY2(stage1.path.startsWith(pathStart + "eBayISAPI.dll?MfcISAPICommand=MakeBid"), stage1.path);
-    QVERIFY(stage1.path.contains("item=220000000001&maxbid=12.50"));
+    QVERIFY(stage1.path.contains("item=220000000001&maxbid=12.50")); // the text as it stands, not a number
     // The conversation runs to its end; the price sync runs again after it.
     QTRY_COMPARE(cell(0, BidStatus), QStringLiteral("Bid Placed"));
+    // The placed bid is the row's: its item, its site and its currency.
+    QCOMPARE(engines().placed.size(), 1);
+    QCOMPARE(engines().placed.at(0).item, QStringLiteral("220000000001"));
+    QCOMPARE(core::motorsText(engines().placed.at(0).site), motors);
+    QCOMPARE(engines().placed.at(0).currency, currency.toInt());
     QCOMPARE(engines().syncTimer().mode(), 2);
 }
 
@@ -328,20 +329,21 @@ void TickTest::onePerTickAndTheDeferredRow()
     tick();
     QCOMPARE(cell(0, SnipeDone), QStringLiteral("Y"));
     QCOMPARE(cell(1, SnipeDone), QStringLiteral("N"));
-    QCOMPARE(conversation().order().itemNumber, QStringLiteral("440000000001"));
+    QTRY_COMPARE(bidPages().size(), 1);
+    QVERIFY(bidPages().at(0).path.contains("item=440000000001&"));
 
     // Due, but the first conversation still runs: the row waits and keeps "N".
     setClock(at(18, 30, 4));
     tick();
     QCOMPARE(cell(1, SnipeDone), QStringLiteral("N"));
-    QCOMPARE(conversation().order().itemNumber, QStringLiteral("440000000001"));
+    QVERIFY(conversation().running());
+    QCOMPARE(bidPages().size(), 1);
 
     // The first tick after that conversation has ended bids it, still before its end.
     QTRY_VERIFY(!conversation().running());
     setClock(at(18, 30, 12));
     tick();
     QCOMPARE(cell(1, SnipeDone), QStringLiteral("Y"));
-    QCOMPARE(conversation().order().itemNumber, QStringLiteral("440000000002"));
     QTRY_COMPARE(bidPages().size(), 2);
     QVERIFY(bidPages().at(1).path.contains("item=440000000002&"));
 }

@@ -158,9 +158,10 @@ void TurboBidTest::aimHoldAndSend()
     tickAt(aim);
     checkIndicator(QStringLiteral("Ready"), Yellow, true);
     QCOMPARE(cell(0, SnipeDone), QStringLiteral("N"));
-    QCOMPARE(conversation().order().itemNumber, itemA);
-    QCOMPARE(conversation().order().bidLimit, QStringLiteral("25.00"));
     QVERIFY(conversation().running());
+    // The aim asks for the row's bid page with its limit.
+    QTRY_VERIFY(!m_site->requests().isEmpty());
+    QVERIFY(m_site->requests().at(0).path.contains("item=" + itemA.toUtf8() + "&maxbid=25.00"));
     QVERIFY(engines().status() != QStringLiteral("old status"));
 
     // The conversation stops with the confirmation page held.

@@ -21,6 +21,8 @@
 #include "ui/windows/DebugWindow.h"
 #include "ui/windows/PrefsWindow.h"
 
+#include <algorithm>
+
 using namespace bidtest;
 using testpages::savedPage;
 
@@ -181,6 +183,7 @@ void PlaceBidNowTest::placesBidOnEachSite()
     testsupport::addListRow(*window.auctionlist, row(Item));
     testsupport::addListRow(*window.auctionlist, row(OtherItem));
     ResultSpy result(App().engines().conversation());
+    QSignalSpy placed(&App().engines().conversation(), &bidding::BidConversation::bidPlaced);
     window.BevelButton1->click();
 
     QVERIFY(result.wait());
@@ -240,7 +243,9 @@ void PlaceBidNowTest::placesBidOnEachSite()
     QCOMPARE(testsupport::listCell(*window.auctionlist, 1, BidStatus), QStringLiteral("old"));
     QCOMPARE(core::motorsText(App().engines().conversation().site()),
              site == Site::Motors ? QStringLiteral("true") : QStringLiteral("false"));
-    QCOMPARE(App().engines().conversation().order().currency, currency);
+    // The placed bid carries the currency the window was read with.
+    QCOMPARE(placed.size(), 1);
+    QCOMPARE(placed.at(0).at(2).toInt(), currency);
     QCOMPARE(App().settings().biddingengine, 0);
     const auto& bid = App().engines().conversation();
     QVERIFY(!bid.busy());
@@ -365,9 +370,10 @@ void PlaceBidNowTest::inputsAreTidiedAndRead()
     window.BevelButton1->click();
     QCOMPARE(window.item->text(), itemField);
     QCOMPARE(window.bid->text(), bidField);
-    QCOMPARE(App().engines().conversation().order().bidLimit, maxbid);
-    QVERIFY(result.wait());
+    // The first stage is already on the wire with the bid as read at the press.
+    QVERIFY(waitForRequests(m_site, 1));
     QVERIFY(m_site.requests().at(0).path.endsWith("&item=" + Item.toUtf8() + "&maxbid=" + maxbid.toUtf8()));
+    QVERIFY(result.wait());
 }
 
 void PlaceBidNowTest::startsNothing_data()
@@ -478,9 +484,12 @@ void PlaceBidNowTest::pressDuringABidStartsNothing()
     window.BevelButton1->click();
     QCOMPARE(window.editfieldreceive->text(), QString(bidding::texts::AlreadyBidding));
     QCOMPARE(window.passwd->text(), QStringLiteral("Typed Again"));
-    QCOMPARE(App().engines().conversation().order().itemNumber, Item);
 
     QVERIFY(result.wait());
+    // Only the first press reached the site: one conversation, for the first item.
+    QVERIFY(m_site.requests().at(0).path.contains("&item=" + Item.toUtf8() + "&"));
+    for (const Request& request : m_site.requests())
+        QVERIFY(!request.path.contains(OtherItem.toUtf8()));
     QCOMPARE(window.editfieldreceive->text(), QStringLiteral("Bid Placed"));
     QCOMPARE(testsupport::listCell(*window.auctionlist, 0, BidStatus), QStringLiteral("Bid Placed"));
     QCOMPARE(testsupport::listCell(*window.auctionlist, 1, BidStatus), QStringLiteral("old"));
@@ -669,14 +678,22 @@ void PlaceBidNowTest::postBidRequestKeepsItsBid()
     scriptConversation(m_site, Site::Canada, confirmationPageFor(Site::Canada),
                        replyingWith(confirmReply("Your password is not valid")));
     prepareWindow(Site::Canada, OtherItem);
+    m_site.clearRequests();
+    QSignalSpy placed(&bid, &bidding::BidConversation::bidPlaced);
     {
         ResultSpy result(bid);
         window.BevelButton1->click();
         QVERIFY(result.wait());
     }
     QCOMPARE(window.editfieldreceive->text(), QStringLiteral("Problem logging in - Please check password"));
-    QCOMPARE(bid.order().itemNumber, OtherItem);
-    QCOMPARE(bid.order().currency, 2);
+    // The later bid went out for the other item on the Canadian site, and was not placed.
+    const QList<Request> later = m_site.requests();
+    const auto bidPage = std::find_if(later.begin(), later.end(), [](const Request& request) {
+        return request.path.contains("&item=" + OtherItem.toUtf8() + "&");
+    });
+    QVERIFY(bidPage != later.end());
+    QCOMPARE(bidPage->site, serverOf(Site::Canada));
+    QVERIFY(placed.isEmpty());
     // The reader still holds the placed bid: the later one never asked for its item page.
     const statussync::PostBidOrder read = App().engines().postBidReader().order();
     QCOMPARE(read.itemNumber, Item);

@@ -1,11 +1,12 @@
 #pragma once
 // The price sync's interval timer and client, found as the program names them ("syncropricetimer",
-// "httpSyncPrice", children of the sync).
+// "httpSyncPrice", children of the sync), and whether a step's page request is on the wire.
 #include <QObject>
 #include <QString>
 
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
+#include "support/RequestOpen.h"
 
 inline ModeTimer& syncIntervalTimer(const QObject& sync)
 {
@@ -15,4 +16,11 @@ inline ModeTimer& syncIntervalTimer(const QObject& sync)
 inline HttpClient* syncClient(const QObject& sync)
 {
     return sync.findChild<HttpClient*>(QStringLiteral("httpSyncPrice"), Qt::FindDirectChildrenOnly);
+}
+
+// A step's request is on its way: its page has not yet been handled (the client lets the socket go
+// before it hands the page over) nor the request dropped.
+inline bool syncRequestOpen(const QObject& sync)
+{
+    return requestOpen(syncClient(sync));
 }

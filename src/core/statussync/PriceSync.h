@@ -52,8 +52,6 @@ public:
 
     // The 1-based number of the row the next step fetches; 0 before the first pass.
     int position() const { return m_gcount; }
-    // A step's request is on its way.
-    bool pending() const { return m_pending; }
 
     // The interval of the sync menu's choice `index` (core/SyncIntervals.h): "Manually" switches the
     // timer off with its period unchanged, the intervals set the period and repeat; an index outside the

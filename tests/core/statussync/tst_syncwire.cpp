@@ -141,7 +141,7 @@ void SyncWireTest::step()
     PriceSync& sync = m_rig->sync;
     QCOMPARE(sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode(), 1);
     testtimers::fire(*sync.findChild<ModeTimer*>(QStringLiteral("Timer2")));
-    QTRY_VERIFY(!sync.pending());
+    QTRY_VERIFY(!syncRequestOpen(sync));
 }
 
 void SyncWireTest::runPass()
@@ -448,7 +448,7 @@ void SyncWireTest::rowWithoutAddressEndsThePass()
     QVERIFY(w.read.isEmpty());
     QCOMPARE(w.status, QString());
     QCOMPARE(w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode(), 0);
-    QVERIFY(!requestOpen(syncClient(w.sync)));
+    QVERIFY(!syncRequestOpen(w.sync));
     QVERIFY(m_site.requests().isEmpty());
 }
 
@@ -565,10 +565,9 @@ void SyncWireTest::newStartDropsTheRequestOnItsWay()
     w.sync.start();
     step();
     testtimers::fire(*w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2")));
-    QVERIFY(w.sync.pending());
+    QVERIFY(syncRequestOpen(w.sync));
     w.sync.start();
-    QVERIFY(!requestOpen(syncClient(w.sync)));
-    QVERIFY(!w.sync.pending());
+    QVERIFY(!syncRequestOpen(w.sync));
     QCOMPARE(w.sync.position(), 1);
 
     for (int shots = 0; w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode() == 1 && shots < 4; ++shots)

@@ -15,6 +15,7 @@
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
 #include "support/RequestOpen.h"
+#include "support/SyncTimers.h"
 #include "support/ui/AppTestMain.h"
 #include "support/ui/ListBoxes.h"
 #include "support/ui/Widgets.h"
@@ -55,7 +56,7 @@ void MainFormTest::accessorMakesOneHiddenWindow()
     QCOMPARE(&mainWindow(), &first);
     QVERIFY(!first.isVisible());
     QCOMPARE(App().engines().priceSync().position(), 0);
-    QVERIFY(!App().engines().priceSync().pending());
+    QVERIFY(!syncRequestOpen(App().engines().priceSync()));
     QVERIFY(!App().engines().conversation().holding());
 }
 

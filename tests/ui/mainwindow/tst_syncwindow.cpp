@@ -78,7 +78,7 @@ void SyncWindowTest::step()
     window(); // the pass runs under the window, which shows what it reports
     QCOMPARE(App().engines().priceSync().findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode(), 1);
     testtimers::fire(*App().engines().priceSync().findChild<ModeTimer*>(QStringLiteral("Timer2")));
-    QTRY_VERIFY(!App().engines().priceSync().pending());
+    QTRY_VERIFY(!syncRequestOpen(App().engines().priceSync()));
 }
 
 void SyncWindowTest::runPass()
@@ -138,12 +138,12 @@ void SyncWindowTest::selectionFollowsTheStep()
     testtimers::fire(*App().engines().priceSync().findChild<ModeTimer*>(QStringLiteral("Timer2")));
     QCOMPARE(w.auctionlist->listIndex(), 0);
     QCOMPARE(w.editfieldreceive->text(), QString());
-    QTRY_VERIFY(!App().engines().priceSync().pending());
+    QTRY_VERIFY(!syncRequestOpen(App().engines().priceSync()));
     QCOMPARE(w.auctionlist->listIndex(), -1);
 
     testtimers::fire(*App().engines().priceSync().findChild<ModeTimer*>(QStringLiteral("Timer2")));
     QCOMPARE(w.auctionlist->listIndex(), 1);
-    QTRY_VERIFY(!App().engines().priceSync().pending());
+    QTRY_VERIFY(!syncRequestOpen(App().engines().priceSync()));
     QCOMPARE(w.auctionlist->listIndex(), -1);
 }
 

@@ -169,13 +169,16 @@ Pass syncAsTheProgram(MainWindow& window, QWidget* listView)
 {
     statussync::PriceSync& sync = App().engines().priceSync();
     int pages = 0;
+    int steps = 0;
     QObject counting;
     QObject::connect(sync.findChild<HttpClient*>(QStringLiteral("httpSyncPrice")), &HttpClient::PageReceived, &counting,
                      [&] { ++pages; });
+    // Every step writes the "Last Price Sync:" text; the one after the last row ends the pass.
+    QObject::connect(&sync, &statussync::PriceSync::lastSyncChanged, &counting, [&] { ++steps; });
     Pass pass = timePass(
         listView, [&] { window.BevelButton5_Action(); },
         [&] {
-            return pages == rowCount && sync.position() > rowCount &&
+            return pages == rowCount && steps > rowCount &&
                    sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode() == 0;
         });
     pass.ok = pass.ok && window.auctionModel()->cell(rowCount - 1, CurrentPrice) == QLatin1String("1234.50");

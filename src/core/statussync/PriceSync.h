@@ -50,8 +50,6 @@ public:
     // The timers and the client are children of the sync and carry their names as object names.
     PriceSync(AuctionListModel& list, Settings& settings, QObject* parent = nullptr);
 
-    // The 1-based number of the row the next step fetches; 0 before the first pass.
-    int position() const { return m_gcount; }
 
     // The interval of the sync menu's choice `index` (core/SyncIntervals.h): "Manually" switches the
     // timer off with its period unchanged, the intervals set the period and repeat; an index outside the
@@ -62,7 +60,7 @@ public slots:
     // A pass from the first row; a request of the pass before is dropped, so its late page cannot
     // advance the new pass past its first row.
     void start();
-    // One step: the row at position() is fetched, or the pass ends.
+    // One step: the row the pass stands at is fetched, or the pass ends.
     void step();
     // The interval timer stops while a bid runs; returns the mode it had. Its countdown is held on the
     // clock: the pass stays due when it would have come without the bid.
@@ -103,7 +101,7 @@ private:
     // When the next pass is due by the clock, held through a pause; none when no countdown was running.
     std::optional<QDateTime> m_heldDue;
 
-    int m_gcount = 0;
+    int m_gcount = 0; // 1-based number of the row the next step fetches; 0 before the first pass
     QString m_gitem;
     QString m_syncIsAuto;       // IsMotors of the row being synced
     int m_syncWhatCurrency = 0; // CurrencyIndex of the row being synced

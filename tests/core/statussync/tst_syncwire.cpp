@@ -186,11 +186,12 @@ void SyncWireTest::passWalksEveryRow()
     QCOMPARE(w.status, QStringLiteral("Updating Item:1004\rItem updated successfully"));
     QCOMPARE(w.fetched, (QList<int>{0, 1, 2, 3}));
     QCOMPARE(w.read, w.fetched);
-    QCOMPARE(w.sync.position(), 5);
     QCOMPARE(w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode(), 0);
     QCOMPARE(w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->period(), 100);
     QCOMPARE(w.lastSync, QStringLiteral("Thursday, December 10, 2026  23:05:09"));
     QCOMPARE(m_env->beeper.beeps, 0);
+    // The pass stands past its last row.
+    QCOMPARE(nextStepRow(w.sync), -1);
 }
 
 void SyncWireTest::eachSiteAndLabel_data()
@@ -291,11 +292,10 @@ void SyncWireTest::unreadableReplyKeepsTheRow()
     QCOMPARE(w.list.cell(0, CurrentPrice), QStringLiteral("1.00"));
     QCOMPARE(w.list.cell(0, EndTime), QStringLiteral("Mar 10 2026 14:05:09"));
     QCOMPARE(w.status, QStringLiteral("Updating Item:2001"));
-    QCOMPARE(w.sync.position(), 2);
     QCOMPARE(w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode(), 1);
     QCOMPARE(w.read, QList<int>{0});
 
-    step();
+    QCOMPARE(nextStepRow(w.sync), 1);
     QCOMPARE(w.list.cell(1, CurrentPrice), QStringLiteral("15.00"));
     QCOMPARE(m_env->beeper.beeps, 0);
 }
@@ -314,17 +314,18 @@ void SyncWireTest::connectionErrorStopsThePass()
     testtimers::fire(*w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2")));
     QTRY_COMPARE(w.status, QStringLiteral("Error Syncing Price - Please check settings"));
 
-    QCOMPARE(w.sync.position(), 2);
     QCOMPARE(w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode(), 0);
     QCOMPARE(w.fetched, (QList<int>{0, 1}));
     QCOMPARE(w.read, QList<int>{0});
     QCOMPARE(w.column(CurrentPrice), (QStringList{"3.00", "1.00", "1.00"}));
     QCOMPARE(requestedPaths(m_site), QStringList{"/itm/31"});
+    // The failed row is not passed over.
+    QCOMPARE(nextStepRow(w.sync), 1);
 
     // The next start begins again at the first row.
     w.sync.start();
-    QCOMPARE(w.sync.position(), 1);
     QCOMPARE(w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode(), 1);
+    QCOMPARE(nextStepRow(w.sync), 0);
 }
 
 void SyncWireTest::audioWarning_data()
@@ -372,13 +373,13 @@ void SyncWireTest::intervalTickStartsAPass()
 {
     SyncRig& w = *m_rig;
     w.addRow(QStringLiteral("52"));
-    runPass(); // the pass stands past its last row
-    QCOMPARE(w.sync.position(), 2);
+    runPass();
+    QCOMPARE(nextStepRow(w.sync), -1); // the pass stands past its last row
     w.sync.setInterval(1);
     testtimers::fire(syncIntervalTimer(w.sync));
-    QCOMPARE(w.sync.position(), 1);
     QCOMPARE(w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode(), 1);
     QCOMPARE(syncIntervalTimer(w.sync).mode(), 2);
+    QCOMPARE(nextStepRow(w.sync), 0);
 }
 
 void SyncWireTest::interval_data()
@@ -427,9 +428,11 @@ void SyncWireTest::emptyList()
 {
     SyncRig& w = *m_rig;
     w.sync.start();
-    QCOMPARE(w.sync.position(), 1);
     QCOMPARE(w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode(), 0);
     QCOMPARE(w.lastSync, QStringLiteral("-"));
+    // The pass stands at the first row all the same: a row added now is the next one fetched.
+    w.addRow(QStringLiteral("61"));
+    QCOMPARE(nextStepRow(w.sync), 0);
 }
 
 // A Motors row while the home site is not the United States: nothing is sent, the row stays selected.
@@ -485,8 +488,8 @@ void SyncWireTest::pageWithoutParserEndsThePass()
     QCOMPARE(w.list.cell(0, CurrentPrice), QStringLiteral("1.00"));
     QCOMPARE(w.fetched, QList<int>{0});
     QVERIFY(w.read.isEmpty());
-    QCOMPARE(w.sync.position(), 1);
     QCOMPARE(w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode(), 0);
+    QCOMPARE(nextStepRow(w.sync), 0);
 }
 
 void SyncWireTest::listChangedMeanwhile_data()
@@ -522,9 +525,9 @@ void SyncWireTest::listChangedMeanwhile()
     QFETCH(QStringList, prices);
     QCOMPARE(w.column(CurrentPrice), prices);
     QCOMPARE(m_env->beeper.beeps, 0);
-    QCOMPARE(w.sync.position(), 3);
     // The walk goes on; with two rows left the next shot ends it.
     QCOMPARE(w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode(), 1);
+    QCOMPARE(nextStepRow(w.sync), -1);
 }
 
 // Two rows of one item: a row above the second one goes while its page is on the way. The page is the
@@ -568,14 +571,14 @@ void SyncWireTest::newStartDropsTheRequestOnItsWay()
     QVERIFY(syncRequestOpen(w.sync));
     w.sync.start();
     QVERIFY(!syncRequestOpen(w.sync));
-    QCOMPARE(w.sync.position(), 1);
+    QCOMPARE(nextStepRow(w.sync), 0);
 
     for (int shots = 0; w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode() == 1 && shots < 4; ++shots)
         step();
     QCOMPARE(w.column(CurrentPrice), (QStringList{"4.00", "4.00"}));
-    QCOMPARE(w.sync.position(), 3);
     QCOMPARE(requestedPaths(m_site).mid(0, 1), QStringList{"/itm/91"});
     QCOMPARE(requestedPaths(m_site).last(), QStringLiteral("/itm/92"));
+    QCOMPARE(nextStepRow(w.sync), -1);
 }
 
 // The page's arrival is reported before it is read, also for a page no reader fits.

@@ -18,6 +18,7 @@
 #include "support/SyncTimers.h"
 #include "support/ui/AppTestMain.h"
 #include "support/ui/ListBoxes.h"
+#include "support/ui/SyncWireSupport.h"
 #include "support/ui/Widgets.h"
 #include "ui/AppMenuBar.h"
 #include "ui/controls/Controls.h"
@@ -55,9 +56,11 @@ void MainFormTest::accessorMakesOneHiddenWindow()
     MainWindow& first = mainWindow();
     QCOMPARE(&mainWindow(), &first);
     QVERIFY(!first.isVisible());
-    QCOMPARE(App().engines().priceSync().position(), 0);
     QVERIFY(!syncRequestOpen(App().engines().priceSync()));
     QVERIFY(!App().engines().conversation().holding());
+    // No pass has started: a step fetches no row, even with one in the list.
+    syncwire::addRow(first, QStringLiteral("61"));
+    QCOMPARE(nextStepRow(App().engines().priceSync()), -1);
 }
 
 void MainFormTest::windowProperties()

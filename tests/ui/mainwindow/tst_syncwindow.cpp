@@ -120,9 +120,11 @@ void SyncWindowTest::emptyList()
 {
     MainWindow& w = window();
     w.BevelButton5_Action();
-    QCOMPARE(App().engines().priceSync().position(), 1);
     QCOMPARE(App().engines().priceSync().findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode(), 0);
     QCOMPARE(w.lastsyncfield->text(), QStringLiteral("-"));
+    // The pass stands at the first row all the same: a row added now is the next one fetched.
+    addRow(w, QStringLiteral("61"));
+    QCOMPARE(nextStepRow(App().engines().priceSync()), 0);
 }
 
 // The step selects its row in place of the user's choice, and the parse deselects it.

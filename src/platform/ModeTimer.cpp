@@ -5,6 +5,7 @@
 
 ModeTimer::ModeTimer(QObject* parent) : QObject(parent), m_timer(new QTimer(this))
 {
+    m_timer->setInterval(m_period);
     connect(m_timer, &QTimer::timeout, this, &ModeTimer::onTimeout);
 }
 

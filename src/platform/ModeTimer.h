@@ -14,7 +14,6 @@ public:
     int mode() const { return m_mode; }
     // Setting 1 or 2 (re)starts the countdown with the current period; 0 stops it.
     void setMode(int mode);
-    int period() const { return m_period; }
     // Changing the period of a running timer restarts its countdown.
     void setPeriod(int milliseconds);
     // Timers that pace bids use Qt::PreciseTimer. Takes effect from the next (re)start.

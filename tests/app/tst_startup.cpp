@@ -511,7 +511,7 @@ void StartupTest::quitWaitsForTheSecretStore()
     auto* wait = App().findChild<ModeTimer*>("QuitWait");
     QVERIFY(wait);
     QCOMPARE(wait->mode(), 1);
-    QCOMPARE(wait->period(), 10000);
+    QCOMPARE(testtimers::periodOf(*wait), 10000);
     if (answers) {
         QTRY_COMPARE(apptest::exits().calls, 1);
         QCOMPARE(m_fixture.env->secrets.secrets.value("me"), QStringLiteral("new1"));

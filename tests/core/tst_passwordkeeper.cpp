@@ -376,7 +376,7 @@ void PasswordKeeperTest::quitWaitsForTheStore()
 
     auto* wait = m_keeper->findChild<ModeTimer*>("QuitWait");
     QVERIFY(wait);
-    QCOMPARE(wait->period(), 10000);
+    QCOMPARE(testtimers::periodOf(*wait), 10000);
     Secrets settledOn;
     int settled = 0;
     connect(m_keeper.get(), &PasswordKeeper::settled, this, [&] {
@@ -413,7 +413,7 @@ void PasswordKeeperTest::hangingReadAtStartRunsOut()
     QVERIFY(m_keeper->startReading("me", QString()));
     auto* wait = m_keeper->findChild<ModeTimer*>("ReadWait");
     QVERIFY(wait);
-    QCOMPARE(wait->period(), 10000);
+    QCOMPARE(testtimers::periodOf(*wait), 10000);
     QCOMPARE(wait->mode(), 1);
     QTest::qWait(0);
     QCOMPARE(finished.size(), 0);

@@ -98,7 +98,7 @@ void TestModeTimer::newPeriodAppliesToRunningTimer()
     QSignalSpy spy(&timer, &ModeTimer::Action);
     timer.setMode(1);
     timer.setPeriod(1);
-    QCOMPARE(timer.period(), 1);
+    QCOMPARE(testtimers::periodOf(timer), 1);
     QVERIFY(spy.wait(5000));
     QCOMPARE(timer.mode(), 0);
 }
@@ -150,11 +150,11 @@ void TestModeTimer::resumedCountdownThenRepeatsWithItsPeriod()
     QSignalSpy spy(&timer, &ModeTimer::Action);
     timer.resumeRepeating(1);
     QCOMPARE(timer.mode(), 2);
-    QCOMPARE(timer.period(), Day);
     QVERIFY(timer.remaining() <= 1);
     QVERIFY(spy.wait(5000));
     QCOMPARE(timer.mode(), 2);
     QVERIFY(timer.isActive());
+    QCOMPARE(testtimers::periodOf(timer), Day);
     QVERIFY(timer.remaining() > Day - 60000);
     timer.setMode(0);
     QCOMPARE(timer.remaining(), -1);

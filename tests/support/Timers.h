@@ -13,6 +13,13 @@ inline QTimer& countdownOf(const ModeTimer& timer)
     return *timer.findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
+// The period the timer counts: its countdown's interval, which holds the period except during the
+// shortened first wait of a countdown resumed where it was held.
+inline int periodOf(const ModeTimer& timer)
+{
+    return countdownOf(timer).interval();
+}
+
 // Ends the running countdown now, as its time running out would: a single shot stops first, then the
 // countdown's timeout runs the timer's Action. No countdown running: nothing happens, as nothing would.
 inline void fire(ModeTimer& timer)

@@ -428,7 +428,7 @@ void TickTest::timerIsPreciseAndSwitchedOnAgain()
 {
     ModeTimer& timer = *engines().scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"));
     QCOMPARE(testtimers::countdownOf(timer).timerType(), Qt::PreciseTimer);
-    QCOMPARE(timer.period(), 1000);
+    QCOMPARE(testtimers::periodOf(timer), 1000);
 
     // An empty list: the timer goes off and on again, and the clock is not read.
     FailingClock failing;
@@ -447,13 +447,13 @@ void TickTest::timerIsPreciseAndSwitchedOnAgain()
     testtimers::fire(timer);
     QCOMPARE(cell(0, SnipeDone), QStringLiteral("Y"));
     QCOMPARE(timer.mode(), 1);
-    QCOMPARE(timer.period(), 755);
+    QCOMPARE(testtimers::periodOf(timer), 755);
     setClock(at(18, 30, 6).addMSecs(998));
     testtimers::fire(timer);
-    QCOMPARE(timer.period(), 7);
+    QCOMPARE(testtimers::periodOf(timer), 7);
     setClock(at(18, 30, 7));
     testtimers::fire(timer);
-    QCOMPARE(timer.period(), 1005);
+    QCOMPARE(testtimers::periodOf(timer), 1005);
     engines().scheduler().setAutomatic(false);
     QCOMPARE(timer.mode(), 0);
 }
@@ -469,7 +469,7 @@ void TickTest::failingTickSwitchesItsTimerOnAgain()
     platform::setClock(previous);
     // Automatic bidding goes on: the next tick comes and bids the row.
     QCOMPARE(timer.mode(), 1);
-    QCOMPARE(timer.period(), 1000);
+    QCOMPARE(testtimers::periodOf(timer), 1000);
     QVERIFY(timer.isActive());
     setClock(at(18, 30, 5));
     engines().delay = QStringLiteral("2");
@@ -508,7 +508,7 @@ void TickTest::pendingTickIsNotPostponedByAReply()
     const QDateTime pendingFrom = at(18, 29, 1);
     setClock(pendingFrom);
     testtimers::fire(timer);
-    QCOMPARE(timer.period(), scheduler::msUntilNextTick(0));
+    QCOMPARE(testtimers::periodOf(timer), scheduler::msUntilNextTick(0));
 
     // The reply comes half-way. A reply that switched the tick on again would restart its countdown, and
     // from the clock as it reads now: the pending tick would come half a second late.
@@ -540,10 +540,10 @@ void TickTest::pendingTickIsNotPostponedByAReply()
     QCoreApplication::processEvents(); // what the reply queued: a look for the next due row
     QCOMPARE(timer.mode(), 1);
     QVERIFY(timer.isActive());
-    QCOMPARE(timer.period(), scheduler::msUntilNextTick(0));
+    QCOMPARE(testtimers::periodOf(timer), scheduler::msUntilNextTick(0));
 
     // Its moment comes.
-    setClock(pendingFrom.addMSecs(timer.period()));
+    setClock(pendingFrom.addMSecs(testtimers::periodOf(timer)));
     testtimers::fire(timer);
     timer.setMode(0);
     QCOMPARE(events, (QStringList{QStringLiteral("reply"), QStringLiteral("tick")}));

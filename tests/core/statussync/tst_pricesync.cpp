@@ -10,6 +10,7 @@
 #include "support/SyncTimers.h"
 #include "support/TestEnvironment.h"
 #include "support/TestMain.h"
+#include "support/Timers.h"
 
 #include <QtTest>
 
@@ -185,7 +186,7 @@ void TestPriceSync::countdownHeldThroughBids()
     // A coarse countdown of 15 minutes may be off by 5%; the test reads it to the millisecond.
     interval.setPrecise(true);
     sync.setInterval(1);
-    QCOMPARE(interval.period(), PeriodMs);
+    QCOMPARE(testtimers::periodOf(interval), PeriodMs);
 
     bool bidRunning = false;
     QList<QDateTime> passes;

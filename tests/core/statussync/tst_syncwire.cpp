@@ -187,7 +187,7 @@ void SyncWireTest::passWalksEveryRow()
     QCOMPARE(w.fetched, (QList<int>{0, 1, 2, 3}));
     QCOMPARE(w.read, w.fetched);
     QCOMPARE(w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode(), 0);
-    QCOMPARE(w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->period(), 100);
+    QCOMPARE(testtimers::periodOf(*w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))), 100);
     QCOMPARE(w.lastSync, QStringLiteral("Thursday, December 10, 2026  23:05:09"));
     QCOMPARE(m_env->beeper.beeps, 0);
     // The pass stands past its last row.
@@ -365,7 +365,7 @@ void SyncWireTest::manuallyLeavesARunningPass()
     w.sync.start();
     w.sync.setInterval(0);
     QCOMPARE(syncIntervalTimer(w.sync).mode(), 0);
-    QCOMPARE(syncIntervalTimer(w.sync).period(), 3600000);
+    QCOMPARE(testtimers::periodOf(syncIntervalTimer(w.sync)), 3600000);
     QCOMPARE(w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode(), 1);
 }
 
@@ -395,7 +395,7 @@ void SyncWireTest::interval()
     sync.setInterval(before);
     sync.setInterval(index);
     QTEST(syncIntervalTimer(sync).mode(), "mode");
-    QTEST(syncIntervalTimer(sync).period(), "period");
+    QTEST(testtimers::periodOf(syncIntervalTimer(sync)), "period");
 }
 
 void SyncWireTest::pauseAndResume_data()
@@ -421,7 +421,10 @@ void SyncWireTest::pauseAndResume()
     QCOMPARE(sync.pause(), 0);
     sync.resume();
     QTEST(syncIntervalTimer(sync).mode(), "resumed");
-    QCOMPARE(syncIntervalTimer(sync).period(), 3600000);
+    // A resumed countdown first waits what was left of it; from its first Action on, it counts its period.
+    if (syncIntervalTimer(sync).mode() == 2)
+        testtimers::fire(syncIntervalTimer(sync));
+    QCOMPARE(testtimers::periodOf(syncIntervalTimer(sync)), 3600000);
 }
 
 void SyncWireTest::emptyList()

@@ -171,7 +171,7 @@ void EngineWiringTest::siteClockDisplay()
     QFETCH(QString, shown);
     QCOMPARE(window().etime->text(), QStringLiteral("00:00:00"));
     QCOMPARE(window().Timer1->mode(), 2);
-    QCOMPARE(window().Timer1->period(), 500);
+    QCOMPARE(testtimers::periodOf(*window().Timer1), 500);
     window().hours->setText(hours);
     m_fixture.env->clock.setNow(local);
     m_fixture.env->clock.setTwelveHour(twelveHour);

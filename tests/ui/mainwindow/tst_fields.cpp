@@ -7,6 +7,7 @@
 #include "core/scheduler/Scheduler.h"
 #include "core/statussync/PriceSync.h"
 #include "platform/ModeTimer.h"
+#include "support/Timers.h"
 #include "support/ui/AppTestMain.h"
 #include "support/ui/Widgets.h"
 #include "ui/controls/Controls.h"
@@ -238,7 +239,8 @@ void FieldsTest::autoBidSwitch()
     QVERIFY(App().settings().autobid);
     QCOMPARE(App().settings().autobcheck, QStringLiteral("1"));
     QCOMPARE(App().engines().scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->mode(), 1);
-    QCOMPARE(App().engines().scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->period(), 1000);
+    QCOMPARE(testtimers::periodOf(*App().engines().scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))),
+             1000);
     m_window->enableauto->click();
     QVERIFY(!App().settings().autobid);
     QCOMPARE(App().settings().autobcheck, QStringLiteral("0"));

@@ -16,6 +16,7 @@
 #include "platform/ModeTimer.h"
 #include "support/RequestOpen.h"
 #include "support/SyncTimers.h"
+#include "support/Timers.h"
 #include "support/ui/AppTestMain.h"
 #include "support/ui/ListBoxes.h"
 #include "support/ui/SyncWireSupport.h"
@@ -243,7 +244,7 @@ void MainFormTest::timers()
     QCOMPARE(found.size(), 1);
     const ModeTimer* timer = found.first();
     QTEST(timer->mode(), "mode");
-    QTEST(timer->period(), "period");
+    QTEST(testtimers::periodOf(*timer), "period");
 }
 
 void MainFormTest::httpClients_data()

@@ -130,13 +130,14 @@ void OpenCloseTest::openingRestoresTheSettings()
     if (autoBid)
         QCOMPARE(App().settings().autobcheck, QStringLiteral("1"));
     QTEST(App().engines().scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->mode(), "autobidMode");
-    QCOMPARE(App().engines().scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->period(), 1000);
+    QCOMPARE(testtimers::periodOf(*App().engines().scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))),
+             1000);
     QCOMPARE(window.audiowarn->value(), audio);
     QCOMPARE(App().settings().audiowarn, QString(audio ? "1" : "0"));
     QTEST(window.syncmenu->currentText(), "interval");
     QCOMPARE(App().settings().syncindex, QString::number(window.syncmenu->listIndex()));
     QTEST(syncIntervalTimer(App().engines().priceSync()).mode(), "syncMode");
-    QTEST(syncIntervalTimer(App().engines().priceSync()).period(), "syncPeriod");
+    QTEST(testtimers::periodOf(syncIntervalTimer(App().engines().priceSync())), "syncPeriod");
     QTEST(window.currencypopup->currentText(), "currency");
     QVERIFY(window.ebayradio->value());
     QVERIFY(window.acceptDrops());

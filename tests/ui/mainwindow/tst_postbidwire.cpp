@@ -17,6 +17,7 @@
 #include "platform/ModeTimer.h"
 #include "support/SavedPages.h"
 #include "support/SyncTimers.h"
+#include "support/Timers.h"
 #include "support/ui/AppTestMain.h"
 #include "support/ui/ListBoxes.h"
 #include "support/ui/SyncWireSupport.h"
@@ -202,7 +203,7 @@ void PostBidWireTest::failedRequest()
     App().engines().postBidReader().request(Site::US, QStringLiteral("701"), 0);
     QTRY_COMPARE(w.editfieldreceive->text(), QStringLiteral("Error Updating Bid - Please check settings"));
     QCOMPARE(syncIntervalTimer(App().engines().priceSync()).mode(), 2);
-    QCOMPARE(syncIntervalTimer(App().engines().priceSync()).period(), 3600000);
+    QCOMPARE(testtimers::periodOf(syncIntervalTimer(App().engines().priceSync())), 3600000);
     QCOMPARE(testsupport::listCell(*w.auctionlist, 0, BidStatus), QStringLiteral("Bid Placed"));
     QCOMPARE(App().engines().scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->mode(), 0);
 }

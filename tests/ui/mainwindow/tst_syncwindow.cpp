@@ -163,7 +163,7 @@ void SyncWindowTest::intervalMenu()
     w.syncmenu->setListIndex(before);
     w.syncmenu->setListIndex(index);
     QTEST(syncIntervalTimer(App().engines().priceSync()).mode(), "mode");
-    QTEST(syncIntervalTimer(App().engines().priceSync()).period(), "period");
+    QTEST(testtimers::periodOf(syncIntervalTimer(App().engines().priceSync())), "period");
     QCOMPARE(App().settings().syncindex, QString::number(index));
 }
 
@@ -175,7 +175,7 @@ void SyncWindowTest::manuallyLeavesARunningPass()
     w.BevelButton5_Action();
     w.syncmenu->setListIndex(0);
     QCOMPARE(syncIntervalTimer(App().engines().priceSync()).mode(), 0);
-    QCOMPARE(syncIntervalTimer(App().engines().priceSync()).period(), 3600000);
+    QCOMPARE(testtimers::periodOf(syncIntervalTimer(App().engines().priceSync())), 3600000);
     QCOMPARE(App().settings().syncindex, QStringLiteral("0"));
     QCOMPARE(App().engines().priceSync().findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode(), 1);
 }

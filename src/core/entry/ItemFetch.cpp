@@ -36,7 +36,6 @@ ItemFetch::Shown ItemFetch::shown() const
 void ItemFetch::start(std::optional<core::Site> site, const QString& itemText, int currency)
 {
     emit statusChanged(QString());
-    m_page.clear();
     // A new fetch gives up the one before, also when it sends nothing itself.
     abandon();
     m_started = Shown{itemText, currency};
@@ -78,7 +77,8 @@ void ItemFetch::fail()
 {
     m_pendingSite.reset();
     m_pendingItem.clear();
-    emit statusChanged(m_page);
+    // A failed request read no page: the status field is emptied.
+    emit statusChanged(QString());
     platform::messages().showMessage(ItemUpdateErrorText);
 }
 
@@ -103,7 +103,6 @@ void ItemFetch::onPageReceived(const QString& address, int status, const HttpHea
     if (!site)
         return;
     const ItemInfo info = scrapeItemPage(*site, content, now.currency);
-    m_page = content;
     emit itemRead(info.title, info.price, info.ends);
     emit statusLineAdded(endTimeUnreadable(info.ends) ? EndTimeUnreadable : ItemUpdatedText);
     if (info.price.isEmpty())

@@ -50,11 +50,6 @@ public:
     // Drops the request in flight without a word.
     void abandon();
 
-    // The reader chosen for the request in flight (none while idle).
-    std::optional<core::Site> pendingSite() const { return m_pendingSite; }
-    // The item page as last read ("" from each start on).
-    QString page() const { return m_page; }
-
 signals:
     // The status field's new text.
     void statusChanged(const QString& text);
@@ -73,9 +68,8 @@ private:
     HttpClient* m_client = nullptr;
     ShownReader m_readShown;
     Shown m_started;
-    std::optional<core::Site> m_pendingSite;
+    std::optional<core::Site> m_pendingSite; // the reader chosen for the request in flight
     QString m_pendingItem; // the item number (digits) the request in flight asked for
-    QString m_page;
 };
 
 } // namespace entry

@@ -40,9 +40,6 @@ public:
     // The time page of `site` (SiteIndex 0..3) for `kind`; "" for an official page of any other site.
     static QString pageAddress(PageKind kind, int site);
 
-    // The site the check was last started for (-1 before the first start).
-    int site() const { return m_site; }
-    HttpClient* client() const { return m_client; }
     // Without a reader the check reads the started site and empty entries.
     void setEntriesReader(EntriesReader reader) { m_readEntries = std::move(reader); }
 
@@ -72,7 +69,7 @@ private:
     PageKind m_kind;
     HttpClient* m_client = nullptr;
     EntriesReader m_readEntries;
-    int m_site = -1;
+    int m_site = -1; // the site the check was last started for
 };
 
 } // namespace scheduler

@@ -133,7 +133,6 @@ void ItemFetchTest::eachSitesPage()
     QVERIFY(fetch.findChild<HttpClient*>(QStringLiteral("shttpUpdateBidUSA")));
     Reports reports(fetch);
     fetch.start(site, QStringLiteral(" 1100 1234 5678"), currency);
-    QVERIFY(fetch.pendingSite() == site);
     QVERIFY(requestOpen(client(fetch)));
     QTRY_COMPARE(reports.lines.count(), 1);
 
@@ -141,8 +140,7 @@ void ItemFetchTest::eachSitesPage()
     QTEST(texts(reports.items).value(0), "read");
     QCOMPARE(reports.items.count(), 1);
     QCOMPARE(texts(reports.lines), QStringList{line});
-    QCOMPARE(fetch.page(), QString::fromUtf8(page));
-    QVERIFY(!fetch.pendingSite());
+    QVERIFY(!requestOpen(client(fetch)));
     QCOMPARE(m_site.requests().size(), 1);
     QCOMPARE(m_site.requests().at(0).site, server);
     QCOMPARE(m_site.requests().at(0).path, path);
@@ -181,13 +179,12 @@ void ItemFetchTest::shownValuesReadAsThePageArrives()
     if (price.isEmpty()) {
         QCOMPARE(reports.items.count(), 0);
         QCOMPARE(reports.lines.count(), 0);
-        QCOMPARE(fetch.page(), QString());
     } else {
         QCOMPARE(reports.items.count(), 1);
         QCOMPARE(reports.items.at(0).at(1).toString(), price);
         QCOMPARE(texts(reports.lines), QStringList{entry::ItemUpdatedText});
     }
-    QVERIFY(!fetch.pendingSite());
+    QVERIFY(!requestOpen(client(fetch)));
     QVERIFY(m_env->messages.messages.isEmpty());
 }
 
@@ -217,7 +214,7 @@ void ItemFetchTest::failuresFillNothing()
     QCOMPARE(texts(reports.statuses).constLast(), QString());
     QCOMPARE(reports.items.count(), 0);
     QCOMPARE(reports.lines.count(), 0);
-    QVERIFY(!fetch.pendingSite());
+    QVERIFY(!requestOpen(client(fetch)));
 }
 
 void ItemFetchTest::refusedBeforeAnyRequest_data()
@@ -241,7 +238,6 @@ void ItemFetchTest::refusedBeforeAnyRequest()
     QTEST(m_env->messages.messages, "messages");
     QCOMPARE(texts(reports.statuses), QStringList{QString()});
     QVERIFY(!requestOpen(client(fetch)));
-    QVERIFY(!fetch.pendingSite());
     QCoreApplication::processEvents();
     QVERIFY(m_site.requests().isEmpty());
     QCOMPARE(reports.items.count(), 0);
@@ -252,15 +248,17 @@ void ItemFetchTest::newStartGivesUpTheOneBefore()
     Reply stall;
     stall.fault = Reply::Fault::Stall;
     m_site.route("GET", "/itm/1", stall);
+    m_site.route("GET", "/ebaymotors/*", stall);
     m_site.route("GET", "/itm/2", Reply::html(savedPage(QStringLiteral("items/us_active.html"))));
     ItemFetch fetch(QStringLiteral("shttpUpdateBidUSA"));
     Reports reports(fetch);
     fetch.start(core::Site::US, QStringLiteral("1"), 0);
     QTRY_COMPARE(m_site.requests().size(), 1);
     fetch.start(core::Site::Motors, QStringLiteral("2"), 0);
-    QVERIFY(fetch.pendingSite() == core::Site::Motors);
+    QVERIFY(requestOpen(client(fetch)));
+    QTRY_COMPARE(m_site.requests().size(), 2);
+    QCOMPARE(m_site.requests().at(1).path, QByteArray("/ebaymotors/ws/eBayISAPI.dll?ViewItem&item=2"));
     fetch.abandon();
-    QVERIFY(!fetch.pendingSite());
     QVERIFY(!requestOpen(client(fetch)));
     fetch.start(core::Site::US, QStringLiteral("2"), 0);
     QTRY_COMPARE(reports.items.count(), 1);

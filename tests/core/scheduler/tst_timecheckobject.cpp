@@ -272,7 +272,7 @@ void TimeCheckObjectTest::assistantWithoutASiteAsksNothing()
     TimeCheck check(Kind::Assistant, QStringLiteral("http2Time"));
     Reports reports(check);
     check.start(-1);
-    QVERIFY(!requestOpen(check.client()));
+    QVERIFY(!requestOpen(check.findChild<HttpClient*>(QStringLiteral("http2Time"))));
     QCoreApplication::processEvents();
     QCOMPARE(texts(reports.statuses), QStringList{QString()});
     QCOMPARE(reports.endings(), 0);

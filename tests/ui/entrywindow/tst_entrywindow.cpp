@@ -262,7 +262,6 @@ void EntryWindowTest::addWithEmptyItemOpensWithoutFetch()
     QCOMPARE(window->sitem->text(), QString());
     QCOMPARE(window->sbid->text(), QStringLiteral("9"));
     QVERIFY(!testsupport::itemFetchOpen(*window));
-    QVERIFY(!testsupport::itemFetchOf(*window).pendingSite());
 }
 
 void EntryWindowTest::drop_data()
@@ -869,7 +868,7 @@ void EntryWindowTest::unreadableEndTimeSaidAfterFetch()
     window.setSiteAndCurrency(motors, country);
     window.sitem->setText(QStringLiteral("123"));
     window.updatebutton->click();
-    QTRY_VERIFY(!testsupport::itemFetchOf(window).pendingSite());
+    QTRY_VERIFY(!testsupport::itemFetchOpen(window));
     QCOMPARE(window.sends->text(), ends);
     QCOMPARE(m_main->editfieldreceive->text(), QStringLiteral("Updating Item:123\r") + outcome);
     QVERIFY(messages().isEmpty());
@@ -919,12 +918,14 @@ void EntryWindowTest::readerChosenWhenSent()
     window.setSiteAndCurrency(true, 0);
     window.sitem->setText(QStringLiteral("456"));
     window.updatebutton->click();
-    QVERIFY(testsupport::itemFetchOf(window).pendingSite() == core::Site::Motors);
+    QVERIFY(testsupport::itemFetchOpen(window));
     window.ebayradio->click(); // before the reply arrives
     QTRY_VERIFY(fetched());
     QCOMPARE(window.sdescription->text(), QStringLiteral("1967 Ford Mustang Fastback &amp; Spare Parts"));
     QCOMPARE(window.sprice->text(), QStringLiteral("12500.00"));
-    QVERIFY(!testsupport::itemFetchOf(window).pendingSite());
+    QVERIFY(!testsupport::itemFetchOpen(window));
+    QCOMPARE(m_site.requests().size(), 1);
+    QVERIFY(m_site.requests().at(0).path.startsWith("/ebaymotors/"));
 }
 
 void EntryWindowTest::closingAbandonsTheRequest()
@@ -976,7 +977,7 @@ void EntryWindowTest::fetchInFlightFillsNoOtherEntry()
     m_main->bid->setText(QStringLiteral("5"));
     m_main->BevelButton2->click();
     SnipeWindow* window = testsupport::openEntryWindow();
-    QVERIFY(window && testsupport::itemFetchOf(*window).pendingSite());
+    QVERIFY(window && testsupport::itemFetchOpen(*window));
 
     if (change == QLatin1String("double click")) {
         openRow(0);
@@ -991,7 +992,7 @@ void EntryWindowTest::fetchInFlightFillsNoOtherEntry()
     // Pointed at another entry, the window has given up the request; a retyped number is not an entry.
     QCOMPARE(testsupport::itemFetchOpen(*window), change == QLatin1String("retype"));
     // A request still running ends with its reply; an abandoned one has ended already.
-    QTRY_VERIFY(!testsupport::itemFetchOf(*window).pendingSite());
+    QTRY_VERIFY(!testsupport::itemFetchOpen(*window));
     if (change == QLatin1String("retype"))
         QCOMPARE(m_site.requests().size(), 1);
     QCOMPARE(window->sdescription->text(), written.at(ItemTitle));

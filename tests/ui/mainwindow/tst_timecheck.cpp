@@ -61,14 +61,6 @@ private slots:
 
 private:
     MainWindow& window() { return mainWindow(); }
-    // The main window's own check ("Check Time + Delay").
-    scheduler::TimeCheck& timeCheck()
-    {
-        auto* check = window().findChild<scheduler::TimeCheck*>(QString(), Qt::FindDirectChildrenOnly);
-        if (!check)
-            qFatal("the main window has no time check");
-        return *check;
-    }
     void check(int site);
 
     AppTestFixture m_fixture;
@@ -157,7 +149,6 @@ void TimeCheckTest::proposals()
     window().hours->setText(hours);
     window().seconds->setText(seconds);
     check(site);
-    QCOMPARE(timeCheck().site(), site);
 
     QTRY_COMPARE(window().timeDelayStatus->text(), status);
     QCOMPARE(window().hours->text(), newHours);
@@ -283,7 +274,9 @@ void TimeCheckTest::connectedShowsProgress()
     check(2);
     QCOMPARE(window().timeDelayStatus->text(), QString());
     QTRY_COMPARE(window().timeDelayStatus->text(), QStringLiteral("Synchronizing Time"));
-    QCOMPARE(timeCheck().site(), 2);
+    QTRY_COMPARE(m_site->requests().size(), 1);
+    QCOMPARE(m_site->requests().first().site, Site::Canada);
+    QCOMPARE(m_site->requests().first().path, TimePath);
 }
 
 void TimeCheckTest::viewOfficialTime_data()

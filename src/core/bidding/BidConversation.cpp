@@ -32,8 +32,7 @@ constexpr qint64 MaxEndWaitMs = 60 * 60 * 1000;
 
 } // namespace
 
-BidConversation::BidConversation(AuctionListModel& list, Settings& settings, const StageLimits& limits,
-                                 QObject* parent)
+BidConversation::BidConversation(AuctionListModel& list, Settings& settings, const StageLimits& limits, QObject* parent)
     : QObject(parent), m_list(list), m_settings(settings)
 {
     setObjectName(QStringLiteral("bidConversation"));

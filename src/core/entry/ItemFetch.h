@@ -69,7 +69,7 @@ private:
     ShownReader m_readShown;
     Shown m_started;
     std::optional<core::Site> m_pendingSite; // the reader chosen for the request in flight
-    QString m_pendingItem; // the item number (digits) the request in flight asked for
+    QString m_pendingItem;                   // the item number (digits) the request in flight asked for
 };
 
 } // namespace entry

@@ -51,7 +51,7 @@ signals:
 private:
     Settings& m_settings;
     ModeTimer* m_timer = nullptr; // "clockwatchtimer": looks at the offset every CheckPeriodMs once started
-    std::optional<int> m_seen; // the offset at the last look; none before the start
+    std::optional<int> m_seen;    // the offset at the last look; none before the start
 };
 
 } // namespace scheduler

@@ -50,7 +50,6 @@ public:
     // The timers and the client are children of the sync and carry their names as object names.
     PriceSync(AuctionListModel& list, Settings& settings, QObject* parent = nullptr);
 
-
     // The interval of the sync menu's choice `index` (core/SyncIntervals.h): "Manually" switches the
     // timer off with its period unchanged, the intervals set the period and repeat; an index outside the
     // menu changes nothing.

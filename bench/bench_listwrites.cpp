@@ -113,7 +113,7 @@ public:
     void tick(const QDateTime& local)
     {
         m_clock->setNow(local);
-        ModeTimer& timer = *scheduler->findChild<ModeTimer*>(QStringLiteral("autobidtimer"));
+        ModeTimer& timer = testtimers::timerNamed(*scheduler, "autobidtimer");
         timer.setMode(1);
         testtimers::fire(timer);
         timer.setMode(0);

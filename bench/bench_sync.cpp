@@ -19,6 +19,7 @@
 #include "support/SavedPages.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
+#include "support/Timers.h"
 #include "support/ui/ListBoxes.h"
 #include "support/ui/TestApplication.h"
 #include "ui/controls/ListBox.h"
@@ -177,10 +178,7 @@ Pass syncAsTheProgram(MainWindow& window, QWidget* listView)
     QObject::connect(&sync, &statussync::PriceSync::lastSyncChanged, &counting, [&] { ++steps; });
     Pass pass = timePass(
         listView, [&] { window.BevelButton5_Action(); },
-        [&] {
-            return pages == rowCount && steps > rowCount &&
-                   sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode() == 0;
-        });
+        [&] { return pages == rowCount && steps > rowCount && testtimers::timerNamed(sync, "Timer2").mode() == 0; });
     pass.ok = pass.ok && window.auctionModel()->cell(rowCount - 1, CurrentPrice) == QLatin1String("1234.50");
     return pass;
 }

@@ -29,13 +29,13 @@ private:
 void EnginesResetTest::resetGivesNewEngines()
 {
     Engines* before = &App().engines();
-    before->scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->setMode(1);
+    testtimers::timerNamed(before->scheduler(), "autobidtimer").setMode(1);
     syncIntervalTimer(before->priceSync()).setMode(2);
     QPointer<Engines> watch(before);
 
     App().startSession();
     QVERIFY(watch.isNull());
-    QCOMPARE(App().engines().scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->mode(), 0);
+    QCOMPARE(testtimers::timerNamed(App().engines().scheduler(), "autobidtimer").mode(), 0);
     QCOMPARE(syncIntervalTimer(App().engines().priceSync()).mode(), 0);
     // What the new engines say shows in the new window.
     MainWindow& window = mainWindow();
@@ -47,4 +47,5 @@ void EnginesResetTest::resetGivesNewEngines()
 }
 
 VANTREL_APP_TEST_MAIN(EnginesResetTest)
+#include "support/Timers.h"
 #include "tst_enginesreset.moc"

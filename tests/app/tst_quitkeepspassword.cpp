@@ -309,7 +309,7 @@ void QuitKeepsPasswordTest::storeThatAsksIsGivenTime()
     QTest::keyClicks(testsupport::lineEditOf(*window.passwd2), QStringLiteral("pw"));
     store.setHolding(true);
     store.declining = choice == Choice::WaitThenPromptCancelled;
-    auto* wait = apptest::keeper().findChild<ModeTimer*>(QStringLiteral("QuitWait"));
+    auto* wait = &testtimers::timerNamed(apptest::keeper(), "QuitWait");
     QVERIFY(wait);
 
     QString asked;

@@ -12,10 +12,11 @@
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
 #include "support/RequestOpen.h"
+#include "support/Timers.h"
 
 inline ModeTimer& syncIntervalTimer(const QObject& sync)
 {
-    return *sync.findChild<ModeTimer*>(QStringLiteral("syncropricetimer"), Qt::FindDirectChildrenOnly);
+    return testtimers::timerNamed(sync, "syncropricetimer");
 }
 
 inline HttpClient* syncClient(const QObject& sync)

@@ -10,7 +10,7 @@ namespace testticks {
 // behind the test's back. Returns the mode the tick left the timer in: 1, as every tick must leave it.
 inline int tickOnce(scheduler::Scheduler& scheduler)
 {
-    ModeTimer& timer = *scheduler.findChild<ModeTimer*>(QStringLiteral("autobidtimer"));
+    ModeTimer& timer = testtimers::timerNamed(scheduler, "autobidtimer");
     timer.setMode(1);
     testtimers::fire(timer);
     const int mode = timer.mode();

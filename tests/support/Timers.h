@@ -8,6 +8,14 @@
 
 namespace testtimers {
 
+// The mode timer the program names `name` among the children of `owner`.
+inline ModeTimer& timerNamed(const QObject& owner, const char* name)
+{
+    auto* timer = owner.findChild<ModeTimer*>(QString::fromLatin1(name));
+    Q_ASSERT(timer);
+    return *timer;
+}
+
 inline QTimer& countdownOf(const ModeTimer& timer)
 {
     return *timer.findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly);
@@ -35,9 +43,7 @@ inline void fire(ModeTimer& timer)
 // The clock watch's timer ("clockwatchtimer") of `watch`.
 inline ModeTimer& clockWatchTimer(const QObject& watch)
 {
-    auto* timer = watch.findChild<ModeTimer*>(QStringLiteral("clockwatchtimer"), Qt::FindDirectChildrenOnly);
-    Q_ASSERT(timer);
-    return *timer;
+    return timerNamed(watch, "clockwatchtimer");
 }
 
 } // namespace testtimers

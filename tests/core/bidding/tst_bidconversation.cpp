@@ -242,7 +242,7 @@ void BidConversationTest::stopsBeforeTheForm()
     QVERIFY(waitForStatus(text));
     QCOMPARE(cell(0, BidStatus), text);
     QCOMPARE(engines().syncTimer().mode(), 2);
-    QCOMPARE(engines().scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->mode(), missingValue ? 0 : 1);
+    QCOMPARE(testtimers::timerNamed(engines().scheduler(), "autobidtimer").mode(), missingValue ? 0 : 1);
     QVERIFY(!engines().settings.tbidstatus);
     QCOMPARE(engines().turboText, QStringLiteral("-"));
     QCOMPARE(engines().turboColour, TurboBidState::TurboEnabled);
@@ -277,7 +277,7 @@ void BidConversationTest::turboBidHoldsForTheScheduler()
     engines().settings.tbidstatus = true;
     chooseSite(Site::US);
     engines().scheduler().setAutomatic(true);
-    engines().scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->setMode(0);
+    testtimers::timerNamed(engines().scheduler(), "autobidtimer").setMode(0);
     engines().settings.autobid = false;
     addRow(row(Item));
     engines().chooseSyncInterval(1);
@@ -290,7 +290,7 @@ void BidConversationTest::turboBidHoldsForTheScheduler()
     QVERIFY(!bid.running());
     QCOMPARE(bid.heldItem(), Item);
     QCOMPARE(engines().turboText, QStringLiteral("Aim"));
-    QCOMPARE(engines().scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->mode(), 1);
+    QCOMPARE(testtimers::timerNamed(engines().scheduler(), "autobidtimer").mode(), 1);
     QVERIFY(engines().settings.autobid);
     QCOMPARE(engines().syncTimer().mode(), 0);
     QCOMPARE(m_site.requests().size(), 4);
@@ -441,4 +441,5 @@ void BidConversationTest::passwordStaysPrivate()
 }
 
 VANTREL_TEST_MAIN(BidConversationTest)
+#include "support/Timers.h"
 #include "tst_bidconversation.moc"

@@ -127,7 +127,7 @@ void BidResultTest::result()
     QCOMPARE(cell(2, BidStatus), text);
     QCOMPARE(cell(1, BidStatus), QStringLiteral("old"));
     QCOMPARE(cell(3, BidStatus), QStringLiteral("old"));
-    QCOMPARE(engines().scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->mode(), autobid ? 1 : 0);
+    QCOMPARE(testtimers::timerNamed(engines().scheduler(), "autobidtimer").mode(), autobid ? 1 : 0);
     QCOMPARE(engines().syncTimer().mode(), 2);
     if (turbo) {
         QVERIFY(!engines().settings.tbidstatus);
@@ -186,4 +186,5 @@ void BidResultTest::laterBidLeavesThePlacedOneAlone()
 }
 
 VANTREL_TEST_MAIN(BidResultTest)
+#include "support/Timers.h"
 #include "tst_bidresult.moc"

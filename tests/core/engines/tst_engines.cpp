@@ -125,7 +125,7 @@ void EnginesTest::placedBidIsReadForItsBid()
     QCOMPARE(m_list->cell(0, BidStatus), text);
     QCOMPARE(m_list->cell(1, BidStatus), QStringLiteral("Bid Placed"));
     QCOMPARE(m_list->cell(2, BidStatus), text);
-    QCOMPARE(m_engines->scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->mode(), autobid ? 1 : 0);
+    QCOMPARE(testtimers::timerNamed(m_engines->scheduler(), "autobidtimer").mode(), autobid ? 1 : 0);
 }
 
 void EnginesTest::failedReadResumesThePriceSync()
@@ -173,7 +173,7 @@ void EnginesTest::failedReadDuringAnotherBidKeepsThePause()
     QCOMPARE(syncTimer().mode(), 0);
 
     m_fixture->env.clock.setNow(m_fixture->env.clock.now().addSecs(7200));
-    testtimers::fire(*conversation.findChild<ModeTimer*>(QStringLiteral("bidEndTimer")));
+    testtimers::fire(testtimers::timerNamed(conversation, "bidEndTimer"));
     QVERIFY(!conversation.running());
     QCOMPARE(m_list->cell(1, BidStatus), QString(bidding::texts::EndPassed));
     QCOMPARE(syncTimer().mode(), 2);

@@ -110,11 +110,10 @@ void BackToBackTest::startEngines(const bidding::StageLimits& stageLimits)
     EngineFixture& e = engines();
     e.delay = QStringLiteral("0");
     e.chooseSyncInterval(1);
-    connect(e.scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer")), &ModeTimer::Action, this,
-            [this] { ++m_ticks; });
+    connect(&testtimers::timerNamed(e.scheduler(), "autobidtimer"), &ModeTimer::Action, this, [this] { ++m_ticks; });
     // The replies of a bid switch the tick on again; no real tick may come behind the test's back.
     connect(stageClient(e.conversation(), "Stage4Socket"), &HttpClient::PageReceived, this,
-            [&e] { e.scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->setMode(0); });
+            [&e] { testtimers::timerNamed(e.scheduler(), "autobidtimer").setMode(0); });
 }
 
 void BackToBackTest::cleanup()
@@ -214,7 +213,7 @@ void BackToBackTest::conversationStopsAtItsAuctionsEnd()
     QVERIFY(bid.running());
 
     // The end timer fires at the end; a second short of it, nothing is cut.
-    auto* endTimer = bid.findChild<ModeTimer*>(QStringLiteral("bidEndTimer"));
+    auto* endTimer = &testtimers::timerNamed(bid, "bidEndTimer");
     QVERIFY(endTimer);
     m_engines->env.clock.setNow(at(18, 30, 19));
     testtimers::fire(*endTimer);

@@ -77,7 +77,7 @@ private slots:
     void startSaysAStoredOffsetThatDiffers();
 
 private:
-    ModeTimer& tickTimer() const { return *m_scheduler->findChild<ModeTimer*>(QStringLiteral("autobidtimer")); }
+    ModeTimer& tickTimer() const { return testtimers::timerNamed(*m_scheduler, "autobidtimer"); }
     fakesite::FakeSite m_site;
     std::unique_ptr<TestEnvironment> m_env;
     std::unique_ptr<AuctionListModel> m_list;
@@ -139,7 +139,7 @@ void SchedulerCoreTest::dueRowStartsWithItsOrder()
         return;
     }
     // The order carries the row's end: the conversation watches for it.
-    QCOMPARE(m_bid->findChild<ModeTimer*>(QStringLiteral("bidEndTimer"))->mode(), 1);
+    QCOMPARE(testtimers::timerNamed(*m_bid, "bidEndTimer").mode(), 1);
     QCOMPARE(int(m_bid->site()), site);
 
     // The order runs to its end as the row and the fields have it: not held for TurboBid, the row's

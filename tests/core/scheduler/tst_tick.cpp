@@ -426,7 +426,7 @@ void TickTest::endedRowsSaySoOnce()
 
 void TickTest::timerIsPreciseAndSwitchedOnAgain()
 {
-    ModeTimer& timer = *engines().scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"));
+    ModeTimer& timer = testtimers::timerNamed(engines().scheduler(), "autobidtimer");
     QCOMPARE(testtimers::countdownOf(timer).timerType(), Qt::PreciseTimer);
     QCOMPARE(testtimers::periodOf(timer), 1000);
 
@@ -461,7 +461,7 @@ void TickTest::timerIsPreciseAndSwitchedOnAgain()
 void TickTest::failingTickSwitchesItsTimerOnAgain()
 {
     setList({row(QStringLiteral("770000000001"), endA)});
-    ModeTimer& timer = *engines().scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"));
+    ModeTimer& timer = testtimers::timerNamed(engines().scheduler(), "autobidtimer");
     timer.setMode(1);
     FailingClock failing;
     Clock* previous = platform::setClock(&failing);
@@ -489,7 +489,7 @@ void TickTest::pendingTickIsNotPostponedByAReply_data()
 void TickTest::pendingTickIsNotPostponedByAReply()
 {
     QFETCH(QString, reply);
-    ModeTimer& timer = *engines().scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"));
+    ModeTimer& timer = testtimers::timerNamed(engines().scheduler(), "autobidtimer");
     engines().scheduler().setAutomatic(true);
     if (reply == QLatin1String("held page")) {
         // The aim's confirmation page never comes from the site: the test hands it over when it chooses.

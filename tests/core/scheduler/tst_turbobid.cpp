@@ -427,7 +427,7 @@ void TurboBidTest::switchingAutomaticBiddingOffReleasesTheHold()
     QCOMPARE(cell(0, BidStatus), QString(bidding::texts::HoldReleased));
     QCOMPARE(cell(0, SnipeDone), QStringLiteral("N"));
     QCOMPARE(engines().syncTimer().mode(), 2);
-    QCOMPARE(engines().scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->mode(), 0);
+    QCOMPARE(testtimers::timerNamed(engines().scheduler(), "autobidtimer").mode(), 0);
     QVERIFY(!engines().settings.autobid);
     QCOMPARE(engines().settings.autobcheck, QStringLiteral("0"));
     QCOMPARE(count(isConfirmBid), 0);
@@ -461,4 +461,5 @@ void TurboBidTest::switchingAutomaticBiddingOffDuringTheAim()
 }
 
 VANTREL_TEST_MAIN(TurboBidTest)
+#include "support/Timers.h"
 #include "tst_turbobid.moc"

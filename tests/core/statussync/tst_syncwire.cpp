@@ -139,8 +139,8 @@ void SyncWireTest::init()
 void SyncWireTest::step()
 {
     PriceSync& sync = m_rig->sync;
-    QCOMPARE(sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode(), 1);
-    testtimers::fire(*sync.findChild<ModeTimer*>(QStringLiteral("Timer2")));
+    QCOMPARE(testtimers::timerNamed(sync, "Timer2").mode(), 1);
+    testtimers::fire(testtimers::timerNamed(sync, "Timer2"));
     QTRY_VERIFY(!syncRequestOpen(sync));
 }
 
@@ -149,7 +149,7 @@ void SyncWireTest::runPass()
     PriceSync& sync = m_rig->sync;
     sync.start();
     // One shot per row and one that ends the pass; more would mean the pass does not end.
-    for (int shots = 0; sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode() == 1; ++shots) {
+    for (int shots = 0; testtimers::timerNamed(sync, "Timer2").mode() == 1; ++shots) {
         QVERIFY(shots <= m_rig->list.rowCount());
         step();
         if (QTest::currentTestFailed())
@@ -186,8 +186,8 @@ void SyncWireTest::passWalksEveryRow()
     QCOMPARE(w.status, QStringLiteral("Updating Item:1004\rItem updated successfully"));
     QCOMPARE(w.fetched, (QList<int>{0, 1, 2, 3}));
     QCOMPARE(w.read, w.fetched);
-    QCOMPARE(w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode(), 0);
-    QCOMPARE(testtimers::periodOf(*w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))), 100);
+    QCOMPARE(testtimers::timerNamed(w.sync, "Timer2").mode(), 0);
+    QCOMPARE(testtimers::periodOf(testtimers::timerNamed(w.sync, "Timer2")), 100);
     QCOMPARE(w.lastSync, QStringLiteral("Thursday, December 10, 2026  23:05:09"));
     QCOMPARE(m_env->beeper.beeps, 0);
     // The pass stands past its last row.
@@ -292,7 +292,7 @@ void SyncWireTest::unreadableReplyKeepsTheRow()
     QCOMPARE(w.list.cell(0, CurrentPrice), QStringLiteral("1.00"));
     QCOMPARE(w.list.cell(0, EndTime), QStringLiteral("Mar 10 2026 14:05:09"));
     QCOMPARE(w.status, QStringLiteral("Updating Item:2001"));
-    QCOMPARE(w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode(), 1);
+    QCOMPARE(testtimers::timerNamed(w.sync, "Timer2").mode(), 1);
     QCOMPARE(w.read, QList<int>{0});
 
     QCOMPARE(nextStepRow(w.sync), 1);
@@ -311,10 +311,10 @@ void SyncWireTest::connectionErrorStopsThePass()
     w.sync.start();
     step();
     m_env->hosts.setHost(0, HostKind::Web, QStringLiteral("127.0.0.1:%1").arg(fakesite::FakeSite::closedPort()));
-    testtimers::fire(*w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2")));
+    testtimers::fire(testtimers::timerNamed(w.sync, "Timer2"));
     QTRY_COMPARE(w.status, QStringLiteral("Error Syncing Price - Please check settings"));
 
-    QCOMPARE(w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode(), 0);
+    QCOMPARE(testtimers::timerNamed(w.sync, "Timer2").mode(), 0);
     QCOMPARE(w.fetched, (QList<int>{0, 1}));
     QCOMPARE(w.read, QList<int>{0});
     QCOMPARE(w.column(CurrentPrice), (QStringList{"3.00", "1.00", "1.00"}));
@@ -324,7 +324,7 @@ void SyncWireTest::connectionErrorStopsThePass()
 
     // The next start begins again at the first row.
     w.sync.start();
-    QCOMPARE(w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode(), 1);
+    QCOMPARE(testtimers::timerNamed(w.sync, "Timer2").mode(), 1);
     QCOMPARE(nextStepRow(w.sync), 0);
 }
 
@@ -366,7 +366,7 @@ void SyncWireTest::manuallyLeavesARunningPass()
     w.sync.setInterval(0);
     QCOMPARE(syncIntervalTimer(w.sync).mode(), 0);
     QCOMPARE(testtimers::periodOf(syncIntervalTimer(w.sync)), 3600000);
-    QCOMPARE(w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode(), 1);
+    QCOMPARE(testtimers::timerNamed(w.sync, "Timer2").mode(), 1);
 }
 
 void SyncWireTest::intervalTickStartsAPass()
@@ -377,7 +377,7 @@ void SyncWireTest::intervalTickStartsAPass()
     QCOMPARE(nextStepRow(w.sync), -1); // the pass stands past its last row
     w.sync.setInterval(1);
     testtimers::fire(syncIntervalTimer(w.sync));
-    QCOMPARE(w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode(), 1);
+    QCOMPARE(testtimers::timerNamed(w.sync, "Timer2").mode(), 1);
     QCOMPARE(syncIntervalTimer(w.sync).mode(), 2);
     QCOMPARE(nextStepRow(w.sync), 0);
 }
@@ -431,7 +431,7 @@ void SyncWireTest::emptyList()
 {
     SyncRig& w = *m_rig;
     w.sync.start();
-    QCOMPARE(w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode(), 0);
+    QCOMPARE(testtimers::timerNamed(w.sync, "Timer2").mode(), 0);
     QCOMPARE(w.lastSync, QStringLiteral("-"));
     // The pass stands at the first row all the same: a row added now is the next one fetched.
     w.addRow(QStringLiteral("61"));
@@ -449,11 +449,11 @@ void SyncWireTest::rowWithoutAddressEndsThePass()
     w.status = QStringLiteral("old");
 
     w.sync.start();
-    testtimers::fire(*w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2")));
+    testtimers::fire(testtimers::timerNamed(w.sync, "Timer2"));
     QCOMPARE(w.fetched, QList<int>{0});
     QVERIFY(w.read.isEmpty());
     QCOMPARE(w.status, QString());
-    QCOMPARE(w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode(), 0);
+    QCOMPARE(testtimers::timerNamed(w.sync, "Timer2").mode(), 0);
     QVERIFY(!syncRequestOpen(w.sync));
     QVERIFY(m_site.requests().isEmpty());
 }
@@ -472,7 +472,7 @@ void SyncWireTest::unusableItemNumberIsPassedOver()
 
     QCOMPARE(requestedPaths(m_site), (QStringList{"/itm/81", "/itm/83"}));
     QCOMPARE(w.column(CurrentPrice).at(2), QStringLiteral("2.00"));
-    QCOMPARE(w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode(), 0);
+    QCOMPARE(testtimers::timerNamed(w.sync, "Timer2").mode(), 0);
 }
 
 // A Motors row in pounds is fetched, but no reader fits it: the page is dropped and the pass ends.
@@ -485,13 +485,13 @@ void SyncWireTest::pageWithoutParserEndsThePass()
 
     w.sync.start();
     QSignalSpy pages(syncClient(w.sync), &HttpClient::PageReceived);
-    testtimers::fire(*w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2")));
+    testtimers::fire(testtimers::timerNamed(w.sync, "Timer2"));
     QVERIFY(pages.wait());
     QCOMPARE(w.status, QStringLiteral("Updating Item:73"));
     QCOMPARE(w.list.cell(0, CurrentPrice), QStringLiteral("1.00"));
     QCOMPARE(w.fetched, QList<int>{0});
     QVERIFY(w.read.isEmpty());
-    QCOMPARE(w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode(), 0);
+    QCOMPARE(testtimers::timerNamed(w.sync, "Timer2").mode(), 0);
     QCOMPARE(nextStepRow(w.sync), 0);
 }
 
@@ -529,7 +529,7 @@ void SyncWireTest::listChangedMeanwhile()
     QCOMPARE(w.column(CurrentPrice), prices);
     QCOMPARE(m_env->beeper.beeps, 0);
     // The walk goes on; with two rows left the next shot ends it.
-    QCOMPARE(w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode(), 1);
+    QCOMPARE(testtimers::timerNamed(w.sync, "Timer2").mode(), 1);
     QCOMPARE(nextStepRow(w.sync), -1);
 }
 
@@ -570,13 +570,13 @@ void SyncWireTest::newStartDropsTheRequestOnItsWay()
 
     w.sync.start();
     step();
-    testtimers::fire(*w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2")));
+    testtimers::fire(testtimers::timerNamed(w.sync, "Timer2"));
     QVERIFY(syncRequestOpen(w.sync));
     w.sync.start();
     QVERIFY(!syncRequestOpen(w.sync));
     QCOMPARE(nextStepRow(w.sync), 0);
 
-    for (int shots = 0; w.sync.findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode() == 1 && shots < 4; ++shots)
+    for (int shots = 0; testtimers::timerNamed(w.sync, "Timer2").mode() == 1 && shots < 4; ++shots)
         step();
     QCOMPARE(w.column(CurrentPrice), (QStringList{"4.00", "4.00"}));
     QCOMPARE(requestedPaths(m_site).mid(0, 1), QStringList{"/itm/91"});

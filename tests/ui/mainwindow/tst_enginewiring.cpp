@@ -138,13 +138,13 @@ void EngineWiringTest::openingSwitchesAutomaticBiddingOnAgain()
     MainWindow& opened = window();
     QVERIFY(opened.enableauto->value());
     QVERIFY(App().settings().autobid);
-    QCOMPARE(App().engines().scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->mode(), 1);
+    QCOMPARE(testtimers::timerNamed(App().engines().scheduler(), "autobidtimer").mode(), 1);
     QCOMPARE(App().settings().autobcheck, QStringLiteral("1"));
 
     m_fixture.env->clock.setNow(at(18, 30, 3));
-    testtimers::fire(*App().engines().scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer")));
+    testtimers::fire(testtimers::timerNamed(App().engines().scheduler(), "autobidtimer"));
     QCOMPARE(testsupport::listCell(*opened.auctionlist, 0, SnipeDone), QStringLiteral("Y"));
-    QCOMPARE(App().engines().scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->mode(), 1);
+    QCOMPARE(testtimers::timerNamed(App().engines().scheduler(), "autobidtimer").mode(), 1);
     opened.enableauto->setValue(false);
     QCOMPARE(App().settings().autobcheck, QStringLiteral("0"));
     QVERIFY(!App().settings().autobid);

@@ -238,13 +238,12 @@ void FieldsTest::autoBidSwitch()
     m_window->enableauto->click();
     QVERIFY(App().settings().autobid);
     QCOMPARE(App().settings().autobcheck, QStringLiteral("1"));
-    QCOMPARE(App().engines().scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->mode(), 1);
-    QCOMPARE(testtimers::periodOf(*App().engines().scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))),
-             1000);
+    QCOMPARE(testtimers::timerNamed(App().engines().scheduler(), "autobidtimer").mode(), 1);
+    QCOMPARE(testtimers::periodOf(testtimers::timerNamed(App().engines().scheduler(), "autobidtimer")), 1000);
     m_window->enableauto->click();
     QVERIFY(!App().settings().autobid);
     QCOMPARE(App().settings().autobcheck, QStringLiteral("0"));
-    QCOMPARE(App().engines().scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->mode(), 0);
+    QCOMPARE(testtimers::timerNamed(App().engines().scheduler(), "autobidtimer").mode(), 0);
 }
 
 void FieldsTest::audioWarning()

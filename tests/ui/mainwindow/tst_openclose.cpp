@@ -129,9 +129,8 @@ void OpenCloseTest::openingRestoresTheSettings()
     QCOMPARE(App().settings().autobid, autoBid);
     if (autoBid)
         QCOMPARE(App().settings().autobcheck, QStringLiteral("1"));
-    QTEST(App().engines().scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->mode(), "autobidMode");
-    QCOMPARE(testtimers::periodOf(*App().engines().scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))),
-             1000);
+    QTEST(testtimers::timerNamed(App().engines().scheduler(), "autobidtimer").mode(), "autobidMode");
+    QCOMPARE(testtimers::periodOf(testtimers::timerNamed(App().engines().scheduler(), "autobidtimer")), 1000);
     QCOMPARE(window.audiowarn->value(), audio);
     QCOMPARE(App().settings().audiowarn, QString(audio ? "1" : "0"));
     QTEST(window.syncmenu->currentText(), "interval");

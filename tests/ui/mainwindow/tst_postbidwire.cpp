@@ -120,7 +120,7 @@ void PostBidWireTest::readers()
     addRow(w, QStringLiteral("301"));
     placedBid(QStringLiteral("301"));
     App().settings().autobid = autobid;
-    App().engines().scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->setMode(0);
+    testtimers::timerNamed(App().engines().scheduler(), "autobidtimer").setMode(0);
 
     // What the status field shows while the page is on its way.
     QString progress;
@@ -131,8 +131,7 @@ void PostBidWireTest::readers()
 
     QCOMPARE(progress, QStringLiteral("Bid Placed\nUpdating Status of Item:301"));
     QCOMPARE(column(w, BidStatus), (QStringList{text, "Bid Placed but you've been outbid.", text}));
-    QCOMPARE(App().engines().scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->mode(),
-             autobid ? 1 : 0);
+    QCOMPARE(testtimers::timerNamed(App().engines().scheduler(), "autobidtimer").mode(), autobid ? 1 : 0);
     // The reading leaves the price sync and the rows' other cells alone.
     QCOMPARE(column(w, CurrentPrice), (QStringList{"1.00", "1.00", "1.00"}));
 }
@@ -176,7 +175,7 @@ void PostBidWireTest::noReaderDropsThePage()
     addRow(w, QStringLiteral("601"));
     placedBid(QStringLiteral("601"));
     App().settings().autobid = true;
-    App().engines().scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->setMode(0);
+    testtimers::timerNamed(App().engines().scheduler(), "autobidtimer").setMode(0);
 
     QSignalSpy pages(App().engines().postBidReader().findChild<HttpClient*>(QStringLiteral("httpUpdatebidUSA")),
                      &HttpClient::PageReceived);
@@ -184,7 +183,7 @@ void PostBidWireTest::noReaderDropsThePage()
     QVERIFY(pages.wait());
     QCOMPARE(w.editfieldreceive->text(), QStringLiteral("Bid Placed\nUpdating Status of Item:601"));
     QCOMPARE(testsupport::listCell(*w.auctionlist, 0, BidStatus), QStringLiteral("Bid Placed"));
-    QCOMPARE(App().engines().scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->mode(), 0);
+    QCOMPARE(testtimers::timerNamed(App().engines().scheduler(), "autobidtimer").mode(), 0);
 }
 
 void PostBidWireTest::failedRequest()
@@ -196,7 +195,7 @@ void PostBidWireTest::failedRequest()
     // Still paused by the bid.
     syncIntervalTimer(App().engines().priceSync()).setMode(0);
     App().settings().autobid = true;
-    App().engines().scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->setMode(0);
+    testtimers::timerNamed(App().engines().scheduler(), "autobidtimer").setMode(0);
 
     m_fixture.env->hosts.setHost(0, HostKind::ViewItem,
                                  QStringLiteral("127.0.0.1:%1").arg(fakesite::FakeSite::closedPort()));
@@ -205,7 +204,7 @@ void PostBidWireTest::failedRequest()
     QCOMPARE(syncIntervalTimer(App().engines().priceSync()).mode(), 2);
     QCOMPARE(testtimers::periodOf(syncIntervalTimer(App().engines().priceSync())), 3600000);
     QCOMPARE(testsupport::listCell(*w.auctionlist, 0, BidStatus), QStringLiteral("Bid Placed"));
-    QCOMPARE(App().engines().scheduler().findChild<ModeTimer*>(QStringLiteral("autobidtimer"))->mode(), 0);
+    QCOMPARE(testtimers::timerNamed(App().engines().scheduler(), "autobidtimer").mode(), 0);
 }
 
 VANTREL_APP_TEST_MAIN(PostBidWireTest)

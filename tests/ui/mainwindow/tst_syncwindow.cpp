@@ -76,8 +76,8 @@ void SyncWindowTest::init()
 void SyncWindowTest::step()
 {
     window(); // the pass runs under the window, which shows what it reports
-    QCOMPARE(App().engines().priceSync().findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode(), 1);
-    testtimers::fire(*App().engines().priceSync().findChild<ModeTimer*>(QStringLiteral("Timer2")));
+    QCOMPARE(testtimers::timerNamed(App().engines().priceSync(), "Timer2").mode(), 1);
+    testtimers::fire(testtimers::timerNamed(App().engines().priceSync(), "Timer2"));
     QTRY_VERIFY(!syncRequestOpen(App().engines().priceSync()));
 }
 
@@ -86,8 +86,7 @@ void SyncWindowTest::runPass()
     MainWindow& w = window();
     w.BevelButton5_Action();
     // One shot per row and one that ends the pass; more would mean the pass does not end.
-    for (int shots = 0; App().engines().priceSync().findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode() == 1;
-         ++shots) {
+    for (int shots = 0; testtimers::timerNamed(App().engines().priceSync(), "Timer2").mode() == 1; ++shots) {
         QVERIFY(shots <= w.auctionlist->rowCount());
         step();
         if (QTest::currentTestFailed())
@@ -120,7 +119,7 @@ void SyncWindowTest::emptyList()
 {
     MainWindow& w = window();
     w.BevelButton5_Action();
-    QCOMPARE(App().engines().priceSync().findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode(), 0);
+    QCOMPARE(testtimers::timerNamed(App().engines().priceSync(), "Timer2").mode(), 0);
     QCOMPARE(w.lastsyncfield->text(), QStringLiteral("-"));
     // The pass stands at the first row all the same: a row added now is the next one fetched.
     addRow(w, QStringLiteral("61"));
@@ -137,13 +136,13 @@ void SyncWindowTest::selectionFollowsTheStep()
     w.auctionlist->setListIndex(1);
 
     w.BevelButton5_Action();
-    testtimers::fire(*App().engines().priceSync().findChild<ModeTimer*>(QStringLiteral("Timer2")));
+    testtimers::fire(testtimers::timerNamed(App().engines().priceSync(), "Timer2"));
     QCOMPARE(w.auctionlist->listIndex(), 0);
     QCOMPARE(w.editfieldreceive->text(), QString());
     QTRY_VERIFY(!syncRequestOpen(App().engines().priceSync()));
     QCOMPARE(w.auctionlist->listIndex(), -1);
 
-    testtimers::fire(*App().engines().priceSync().findChild<ModeTimer*>(QStringLiteral("Timer2")));
+    testtimers::fire(testtimers::timerNamed(App().engines().priceSync(), "Timer2"));
     QCOMPARE(w.auctionlist->listIndex(), 1);
     QTRY_VERIFY(!syncRequestOpen(App().engines().priceSync()));
     QCOMPARE(w.auctionlist->listIndex(), -1);
@@ -177,7 +176,7 @@ void SyncWindowTest::manuallyLeavesARunningPass()
     QCOMPARE(syncIntervalTimer(App().engines().priceSync()).mode(), 0);
     QCOMPARE(testtimers::periodOf(syncIntervalTimer(App().engines().priceSync())), 3600000);
     QCOMPARE(App().settings().syncindex, QStringLiteral("0"));
-    QCOMPARE(App().engines().priceSync().findChild<ModeTimer*>(QStringLiteral("Timer2"))->mode(), 1);
+    QCOMPARE(testtimers::timerNamed(App().engines().priceSync(), "Timer2").mode(), 1);
 }
 
 void SyncWindowTest::turboIndicator_data()

@@ -1,13 +1,14 @@
 // What keeping the list on disk costs a bid. The tick and the bid conversation, as the program wires
 // them, bid the last entry of a list of 100, 10,000 and 50,000 entries against the local site program (a
-// process of its own, so its work is not added to ours), once on the auction list that writes its file
-// (the entry marked done before its confirm-bid form goes out, the result as it arrives) and once on a
-// bare list that writes nothing, taking turns. Reported for each request: the time from the tick's start
-// to the request leaving (all its bytes handed to the system), the median of each side, and their
-// ratio. A tick that fires a due entry, and the TurboBid send of a held page (the form goes out in the
-// tick that marks the entry), each with the site answering at once and after 100 ms (a distant site);
-// and what one write of the list costs by itself: the window's thread and the disk, the first of a run
-// too, beside the floor of the same bytes written on the spot.
+// process of its own, so its work is not added to ours), on the auction list that writes its file (the
+// entry marked done before its confirm-bid form goes out, the result as it arrives) and on a bare list
+// that writes nothing; all six take turns in each round. Reported for each request: the time from the
+// tick's start to the request leaving (all its bytes handed to the system), the median of each, the
+// ratio of writes to none, and of each size with writes to 100 entries with writes. A tick that fires a
+// due entry, and the TurboBid send of a held page (the form goes out in the tick that marks the entry),
+// each with the site answering at once and after 100 ms (a distant site); and what one write of the list
+// costs by itself: the window's thread and the disk, the first of a run too, beside the floor of the
+// same bytes written on the spot.
 #include "Figures.h"
 #include "LocalProcesses.h"
 
@@ -85,7 +86,8 @@ public:
             m_bare = std::make_unique<AuctionListModel>();
             m_list = m_bare.get();
         }
-        m_list->append(testrows::entriesOf(listOf(rows)));
+        // Made as the program opens its file: every cell a piece of the file's one decoded text.
+        m_list->append(parseAuctionEntries(testrows::listText(listOf(rows))));
         // As the window does once it has painted.
         if (m_auctions)
             m_auctions->prepareRecords();
@@ -109,6 +111,9 @@ public:
         m_settings.tbid = turbo;
         m_settings.tbidstatus = false;
         newScheduler(); // nothing aimed
+        // The program's scheduler has ticked every second long before a bid: its order of the rows is
+        // made by then. A tick half an hour before the entry's moment makes it here.
+        tick(testrows::at(18, 0, 0));
     }
     void tick(const QDateTime& local)
     {
@@ -218,13 +223,14 @@ struct Side
     }
 };
 
+constexpr std::array<int, 3> Sizes = {100, 10000, 50000};
+
 struct Case
 {
-    int rows = 0;
     int delayMs = 0;
     bool turbo = false;
-    Side withWrites;
-    Side without;
+    std::array<Side, Sizes.size()> withWrites;
+    std::array<Side, Sizes.size()> without;
 };
 std::vector<std::unique_ptr<Case>> g_cases;
 
@@ -236,40 +242,60 @@ bool useSite(int delayMs)
 {
     g_environment->hosts = HostTable();
     g_environment->hosts.loadFile(g_sites.at(delayMs)->hostsFile());
+    // As the program does after its first paint, with the hosts table it reads at start: the trust
+    // store the bids use is made before the first of them.
+    platform::prepareTls();
     return !g_environment->hosts.extraCaCertificates().isEmpty();
 }
 
+// Every list size, with writes and without, bids in each round, in an order that turns by one each
+// round: a change of load on the machine falls on all of them alike, and the sizes compare within the
+// same run. The figure for the bench's own time is the confirm-bid form at 50,000 rows with writes.
 void listWrites(benchmark::State& state, Case* c)
 {
     if (!useSite(c->delayMs)) {
         state.SkipWithError("the local site's hosts file cannot be read");
         return;
     }
-    Rig writing(c->rows, true);
-    Rig bare(c->rows, false);
-    writing.useClock(g_environment->clock);
-    bare.useClock(g_environment->clock);
-    bool writingFirst = true;
-    for (auto _ : state) {
-        Times withTimes;
-        Times withoutTimes;
-        // The two sides take turns, so that a change of load on the machine falls on both alike.
-        const bool ok = writingFirst ? runBid(writing, c->turbo, withTimes) && runBid(bare, c->turbo, withoutTimes)
-                                     : runBid(bare, c->turbo, withoutTimes) && runBid(writing, c->turbo, withTimes);
-        if (!ok) {
-            state.SkipWithError("a bid did not go through");
-            return;
+    struct Entry
+    {
+        std::unique_ptr<Rig> rig;
+        Side* side;
+    };
+    std::vector<Entry> rigs;
+    for (std::size_t size = 0; size < Sizes.size(); ++size) {
+        for (const bool writes : {true, false}) {
+            auto rig = std::make_unique<Rig>(Sizes[size], writes);
+            rig->useClock(g_environment->clock);
+            rigs.push_back({std::move(rig), writes ? &c->withWrites[size] : &c->without[size]});
         }
-        writingFirst = !writingFirst;
-        c->withWrites.add(withTimes);
-        c->without.add(withoutTimes);
-        state.SetIterationTime(withTimes[Stages - 1] / 1000);
     }
-    const double with = benchfig::median(c->withWrites.times[Stages - 1]);
-    const double base = benchfig::median(c->without.times[Stages - 1]);
-    state.counters["form_ms"] = with;
-    state.counters["baseline_ms"] = base;
-    state.counters["ratio"] = base > 0 ? with / base : 0;
+    std::size_t round = 0;
+    for (auto _ : state) {
+        double measured = 0;
+        for (std::size_t i = 0; i < rigs.size(); ++i) {
+            Entry& entry = rigs[(round + i) % rigs.size()];
+            // What the other rigs' bids left with their writers is on disk before this one's tick: no
+            // bid shares the disk or the memory bus with another's write.
+            for (Entry& other : rigs)
+                other.rig->flush();
+            Times times;
+            if (!runBid(*entry.rig, c->turbo, times)) {
+                state.SkipWithError("a bid did not go through");
+                return;
+            }
+            entry.side->add(times);
+            if (entry.side == &c->withWrites.back())
+                measured = times[Stages - 1];
+        }
+        ++round;
+        state.SetIterationTime(measured / 1000);
+    }
+    const double with = benchfig::median(c->withWrites.back().times[Stages - 1]);
+    const double small = benchfig::median(c->withWrites.front().times[Stages - 1]);
+    state.counters["form_50k_ms"] = with;
+    state.counters["form_100_ms"] = small;
+    state.counters["ratio_50k_to_100"] = small > 0 ? with / small : 0;
 }
 
 // One write of the list as a bid makes it (an entry's cell changed, then handed to the writer): how long
@@ -301,6 +327,8 @@ void oneWrite(benchmark::State& state, bool first)
             auctions->open();
             auctions->prepareRecords();
         }
+        // Writes of a bid are seconds apart: the writer has given back what the last one replaced.
+        QThread::msleep(20);
         const int last = auctions->model().rowCount() - 1;
         done = !done;
         const ino_t before = inodeOf(path);
@@ -339,17 +367,21 @@ void bareWrite(benchmark::State& state)
 void report()
 {
     for (const auto& c : g_cases) {
-        if (c->without.times[Stages - 1].empty())
+        if (c->without.front().times[Stages - 1].empty())
             continue;
-        std::printf("\n%d entries, %s, the site answering %s:\n", c->rows,
+        std::printf("\n%s, the site answering %s (median ms from the tick's start, %zu runs each):\n",
                     c->turbo ? "TurboBid send of the held page" : "tick firing the due entry",
-                    c->delayMs > 0 ? "after 100 ms" : "at once");
-        std::printf("  %-18s %14s %14s %7s   (median ms from the tick's start, %zu runs each)\n", "request",
-                    "without writes", "with writes", "ratio", c->without.times[Stages - 1].size());
+                    c->delayMs > 0 ? "after 100 ms" : "at once", c->without.front().times[Stages - 1].size());
+        std::printf("  %-18s %7s %14s %14s %7s %16s\n", "request", "entries", "without writes", "with writes", "ratio",
+                    "with, vs 100");
         for (int stage = c->turbo ? Stages - 1 : 0; stage < Stages; ++stage) {
-            const double base = benchfig::median(c->without.times[size_t(stage)]);
-            const double with = benchfig::median(c->withWrites.times[size_t(stage)]);
-            std::printf("  %-18s %14.3f %14.3f %7.2f\n", StageNames[stage], base, with, base > 0 ? with / base : 0);
+            const double small = benchfig::median(c->withWrites.front().times[size_t(stage)]);
+            for (std::size_t size = 0; size < Sizes.size(); ++size) {
+                const double base = benchfig::median(c->without[size].times[size_t(stage)]);
+                const double with = benchfig::median(c->withWrites[size].times[size_t(stage)]);
+                std::printf("  %-18s %7d %14.3f %14.3f %7.2f %16.2f\n", size == 0 ? StageNames[stage] : "", Sizes[size],
+                            base, with, base > 0 ? with / base : 0, small > 0 ? with / small : 0);
+            }
         }
     }
 }
@@ -378,7 +410,6 @@ int main(int argc, char** argv)
     }
     TestEnvironment environment;
     g_environment = &environment;
-    platform::prepareTls(); // as the program does at start, long before its first bid
 
     for (const bool first : {false, true}) {
         benchmark::RegisterBenchmark(first ? "list_writes/first_write" : "list_writes/one_write",
@@ -399,21 +430,17 @@ int main(int argc, char** argv)
         ->Unit(benchmark::kMillisecond);
     for (const bool turbo : {false, true}) {
         for (const int delay : {0, DistantDelayMs}) {
-            for (const int rows : {100, 10000, 50000}) {
-                auto c = std::make_unique<Case>();
-                c->rows = rows;
-                c->delayMs = delay;
-                c->turbo = turbo;
-                const QString name = QStringLiteral("list_writes/%1/rows:%2/site_delay_ms:%3")
-                                         .arg(turbo ? QStringLiteral("turbo_send") : QStringLiteral("tick"))
-                                         .arg(rows)
-                                         .arg(delay);
-                benchmark::RegisterBenchmark(name.toStdString().c_str(), listWrites, c.get())
-                    ->UseManualTime()
-                    ->Unit(benchmark::kMillisecond)
-                    ->Iterations(delay > 0 ? 20 : 30);
-                g_cases.push_back(std::move(c));
-            }
+            auto c = std::make_unique<Case>();
+            c->delayMs = delay;
+            c->turbo = turbo;
+            const QString name = QStringLiteral("list_writes/%1/site_delay_ms:%2")
+                                     .arg(turbo ? QStringLiteral("turbo_send") : QStringLiteral("tick"))
+                                     .arg(delay);
+            benchmark::RegisterBenchmark(name.toStdString().c_str(), listWrites, c.get())
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(delay > 0 ? 15 : 40);
+            g_cases.push_back(std::move(c));
         }
     }
     benchfig::runAll();

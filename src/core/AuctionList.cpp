@@ -22,14 +22,16 @@ constexpr int RecordsPerPart = 256;
 
 } // namespace
 
-AuctionList::AuctionList(QObject* parent) : QObject(parent)
+AuctionList::AuctionList(QObject* parent) : QObject(parent), m_writer(this)
 {
     // A write asked for with nothing changed since the last one (a result text for an item no longer
     // in the list, say) writes nothing.
     connect(&m_model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
-        m_changed = true;
         m_openedBytes.clear(); // the file's lines are no longer the rows
-        keepRecords(from.row(), to.row());
+        // A change the file does not show (the entries of the bid under way stay done on disk, whatever
+        // their cells say meanwhile; a cell set to what it held) asks for no write.
+        if (keepRecords(from.row(), to.row()))
+            m_changed = true;
     });
     connect(&m_model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
         m_changed = true;
@@ -101,18 +103,25 @@ QByteArray AuctionList::recordAt(int row) const
     return auctionRecord(cells).toUtf8();
 }
 
-void AuctionList::keepRecords(int first, int last)
+bool AuctionList::keepRecords(int first, int last)
 {
     if (!m_recordsKept)
-        return;
+        return true;
     if (first < 0 || last >= m_records.size() || m_records.size() != m_model.rowCount()) {
         m_recordsKept = false;
-        return;
+        return true;
     }
-    for (int row = first; row <= last; ++row)
-        m_records[row] = recordAt(row);
-    for (qsizetype part = first / RecordsPerPart; part <= last / RecordsPerPart && part < m_parts.size(); ++part)
-        m_parts[part] = QByteArray();
+    bool changed = false;
+    for (int row = first; row <= last; ++row) {
+        QByteArray record = recordAt(row);
+        if (record == m_records.at(row))
+            continue;
+        m_records[row] = std::move(record);
+        changed = true;
+        if (const qsizetype part = row / RecordsPerPart; part < m_parts.size())
+            m_parts[part] = QByteArray();
+    }
+    return changed;
 }
 
 void AuctionList::partsChangedFrom(int row)

@@ -70,7 +70,9 @@ private:
     void written(quint64 ticket, bool ok);
     void tellFailure();
     void noteWriteSucceeded();
-    void keepRecords(int first, int last);
+    // The records of rows first..last made again from the entries: whether any differs from before (true
+    // when records are not kept, and nothing can be compared).
+    bool keepRecords(int first, int last);
     void keepRecordsOf(const QString& item);
     void partsChangedFrom(int row);
     void joinParts();

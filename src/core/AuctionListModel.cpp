@@ -78,6 +78,7 @@ bool AuctionListModel::insertRows(int row, int count, const QModelIndex& parent)
         m_itemKeys.insert(row + i, 0);
         m_itemKeysWhole = false;
     }
+    m_rowsOfWhole = false;
     endInsertRows();
     return true;
 }
@@ -91,6 +92,7 @@ bool AuctionListModel::removeRows(int row, int count, const QModelIndex& parent)
     m_ids.remove(row, count);
     m_times.remove(row, count);
     m_itemKeys.remove(row, count);
+    m_rowsOfWhole = false;
     endRemoveRows();
     return true;
 }
@@ -130,6 +132,7 @@ void AuctionListModel::setCell(int row, int column, const QString& text)
     if (column == ItemNumber) {
         m_itemKeys[row] = 0;
         m_itemKeysWhole = false;
+        m_rowsOfWhole = false;
     }
     cellChanged(row, column);
 }
@@ -141,6 +144,7 @@ void AuctionListModel::setEntryAt(int row, const AuctionEntry& entry)
     m_times[row] = KeptTimes{};
     m_itemKeys[row] = 0;
     m_itemKeysWhole = false;
+    m_rowsOfWhole = false;
     emit dataChanged(index(row, 0), index(row, AuctionCellCount - 1), {Qt::DisplayRole, Qt::EditRole});
 }
 
@@ -187,6 +191,7 @@ void AuctionListModel::append(QList<AuctionEntry>&& entries)
     m_times.resize(m_entries.size());
     m_itemKeys.resize(m_entries.size());
     m_itemKeysWhole = false;
+    m_rowsOfWhole = false;
     endInsertRows();
 }
 
@@ -199,6 +204,9 @@ void AuctionListModel::clear()
 
 QList<int> AuctionListModel::rowsOf(const QString& itemNumber) const
 {
+    // A bid asks for its item's rows at its start, its result and its end: the walk is made once.
+    if (m_rowsOfWhole && m_rowsOfItem == itemNumber)
+        return m_rowsOfRows;
     const int count = rowCount();
     quint32* keys = m_itemKeys.data();
     if (!m_itemKeysWhole) {
@@ -214,6 +222,9 @@ QList<int> AuctionListModel::rowsOf(const QString& itemNumber) const
         if (keys[row] == key && sameText(m_entries.at(row).itemNumber, itemNumber))
             rows.append(row);
     }
+    m_rowsOfItem = itemNumber;
+    m_rowsOfRows = rows;
+    m_rowsOfWhole = true;
     return rows;
 }
 

@@ -128,6 +128,10 @@ private:
     // change of the item number (an opened list is not made to hash 50,000 items before its first paint).
     mutable QList<quint32> m_itemKeys;    // parallel to m_entries
     mutable bool m_itemKeysWhole = false; // no key is 0
+    // The last answer of rowsOf(), while no row has come, gone or changed its item number.
+    mutable QString m_rowsOfItem;
+    mutable QList<int> m_rowsOfRows;
+    mutable bool m_rowsOfWhole = false;
     QString m_bidItem;
     DoneMarkWaiter m_doneMarkWaiter;
 };

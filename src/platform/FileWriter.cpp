@@ -11,7 +11,15 @@
 #include <QThread>
 #include <QWaitCondition>
 
+#include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <utility>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/uio.h>
+#include <unistd.h>
 
 namespace {
 
@@ -29,9 +37,68 @@ QString failure(const QString& path, const QString& reason)
     return QStringLiteral("Could not write %1: %2").arg(QDir::toNativeSeparators(path), reason);
 }
 
-// `buffer` is the writer's own, kept from one write to the next: a long list's bytes then land in memory
-// already mapped instead of fresh pages each time.
-bool perform(const Job& job, QByteArray& buffer, QString* error)
+// The file a write replaces, held open until the write has been told and no other write waits: the
+// rename then only unlinks its name, and giving back a long file's blocks (some 2 ms for 5 MB) comes
+// after the word that the new one is in place, not before it or before the next write.
+class Replaced final
+{
+public:
+    Replaced() = default;
+    explicit Replaced(const QString& path) : m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC)) {}
+    Replaced(const Replaced&) = delete;
+    Replaced& operator=(const Replaced&) = delete;
+    Replaced(Replaced&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    Replaced& operator=(Replaced&& other) noexcept
+    {
+        std::swap(m_fd, other.m_fd);
+        return *this;
+    }
+    ~Replaced()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+
+private:
+    int m_fd = -1;
+};
+
+// Every part, in order, straight from the caller's bytes (no joined copy of a long file): false with
+// errno set when the system took less than all of them (a full disk).
+bool writeParts(int fd, const QList<QByteArray>& parts)
+{
+    std::vector<iovec> pieces;
+    pieces.reserve(std::size_t(parts.size()));
+    for (const QByteArray& part : parts) {
+        if (!part.isEmpty())
+            pieces.push_back(iovec{const_cast<char*>(part.constData()), std::size_t(part.size())});
+    }
+    std::size_t next = 0;
+    while (next < pieces.size()) {
+        const int count = int(std::min<std::size_t>(pieces.size() - next, IOV_MAX));
+        const ssize_t written = ::writev(fd, pieces.data() + next, count);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (written == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        // Past the pieces written whole; the one cut short goes on from where it stopped.
+        std::size_t left = std::size_t(written);
+        while (next < pieces.size() && left >= pieces[next].iov_len)
+            left -= pieces[next++].iov_len;
+        if (left > 0) {
+            pieces[next].iov_base = static_cast<char*>(pieces[next].iov_base) + left;
+            pieces[next].iov_len -= left;
+        }
+    }
+    return true;
+}
+
+bool perform(const Job& job, Replaced& replaced, QString* error)
 {
     if (job.before && !job.before()) {
         *error = failure(job.path, QStringLiteral("it could not be prepared"));
@@ -49,26 +116,19 @@ bool perform(const Job& job, QByteArray& buffer, QString* error)
         *error = failure(job.path, QStringLiteral("the folder %1 cannot be created").arg(folder));
         return false;
     }
-    qsizetype size = 0;
-    for (const QByteArray& part : job.parts)
-        size += part.size();
-    buffer.resize(0);
-    buffer.reserve(size);
-    for (const QByteArray& part : job.parts)
-        buffer += part;
-    const QByteArray& bytes = buffer;
-    // Unbuffered, so a write cut short (disk full) shows in write()'s count instead of being committed as
-    // a truncated file; commit() syncs before the rename.
+    // Unbuffered and written on its own descriptor, so a write cut short (disk full) is seen instead of
+    // being committed as a truncated file; commit() syncs before the rename.
     QSaveFile file(job.path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         *error = failure(job.path, file.errorString());
         return false;
     }
-    if (file.write(bytes) != bytes.size()) {
-        *error = failure(job.path, file.errorString());
+    if (!writeParts(file.handle(), job.parts)) {
+        *error = failure(job.path, qt_error_string(errno));
         file.cancelWriting();
         return false;
     }
+    replaced = Replaced(job.path);
     if (!file.commit()) {
         *error = failure(job.path, file.errorString());
         return false;
@@ -100,18 +160,27 @@ public:
             {
                 QMutexLocker lock(&m_shared->mutex);
                 m_shared->drainAsked = false;
-                if (m_shared->jobs.isEmpty()) {
+                if (m_shared->jobs.isEmpty() && m_replaced.empty()) {
                     m_shared->working = false;
                     m_shared->idle.wakeAll();
                     return;
                 }
                 m_shared->working = true;
-                job = m_shared->jobs.takeFirst();
+                if (!m_shared->jobs.isEmpty())
+                    job = m_shared->jobs.takeFirst();
+            }
+            if (job.ticket == 0) {
+                // Nothing waits: the replaced files go now.
+                m_replaced.clear();
+                continue;
             }
             QString error;
-            const bool ok = perform(job, m_buffer, &error);
+            Replaced replaced;
+            const bool ok = perform(job, replaced, &error);
             job.parts.clear(); // the bytes go with the job, on this thread
             emit done(job.ticket, ok, error);
+            // Closed once no write waits: a done mark asked for meanwhile is not held up by it.
+            m_replaced.push_back(std::move(replaced));
         }
     }
 
@@ -120,7 +189,7 @@ signals:
 
 private:
     std::shared_ptr<Shared> m_shared;
-    QByteArray m_buffer;
+    std::vector<Replaced> m_replaced;
 };
 
 FileWriter::FileWriter(QObject* parent) : QObject(parent), m_shared(std::make_shared<Shared>())

@@ -30,7 +30,7 @@ public:
     FileWriter(const FileWriter&) = delete;
     FileWriter& operator=(const FileWriter&) = delete;
 
-    // `parts` joined are the file's bytes; the joining is the writer's work, not the caller's.
+    // `parts` in order are the file's bytes, written from where they are: nobody joins them.
     quint64 write(const QString& path, QList<QByteArray> parts, Step before = {});
     // The file removed (a missing file is no failure), in turn with the writes.
     quint64 remove(const QString& path, Step before = {});

@@ -254,17 +254,27 @@ void AuctionListModelTest::resultGoesToEveryEntryOfTheItem()
         results << entry.result;
     QCOMPARE(results, (QStringList{"Bid Placed", "", "Bid Placed", ""}));
 
-    // The item numbers the last walk kept, changed each way an entry's item can change, find their rows.
+    // The item numbers the last walk kept, changed each way an entry's item can change or its row move,
+    // find their rows, asked after each change (the last answer is not given again).
+    const QString item = QStringLiteral("abc1");
     model.setCell(1, ItemNumber, QStringLiteral("Abc1"));
+    QCOMPARE(model.rowsOf(item), (QList<int>{0, 1, 2}));
     model.setEntryAt(0, entryOf("x"));
+    QCOMPARE(model.rowsOf(item), (QList<int>{1, 2}));
     model.setEntryAt(3, entryOf("aBC1"));
+    QCOMPARE(model.rowsOf(item), (QList<int>{1, 2, 3}));
     model.removeAt(2);
+    QCOMPARE(model.rowsOf(item), (QList<int>{1, 2}));
     QVERIFY(model.insertRows(0, 1));
+    QCOMPARE(model.rowsOf(item), (QList<int>{2, 3}));
     model.setCell(0, ItemNumber, QStringLiteral("ABC1"));
+    QCOMPARE(model.rowsOf(item), (QList<int>{0, 2, 3}));
     model.append(entryOf("abc1"));
     QCOMPARE(itemColumn(model), (QStringList{"ABC1", "x", "Abc1", "aBC1", "abc1"}));
-    QCOMPARE(model.rowsOf(QStringLiteral("abc1")), (QList<int>{0, 2, 3, 4}));
+    QCOMPARE(model.rowsOf(item), (QList<int>{0, 2, 3, 4}));
     QCOMPARE(model.rowsOf(QStringLiteral("abc")), QList<int>());
+    model.clear();
+    QCOMPARE(model.rowsOf(item), QList<int>());
 }
 
 void AuctionListModelTest::viewSignals()

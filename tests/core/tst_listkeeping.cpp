@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 #include "core/AuctionList.h"
@@ -14,6 +15,7 @@
 #include "core/FileFormats.h"
 #include "core/bidding/BidConversation.h"
 #include "core/scheduler/Scheduler.h"
+#include "platform/FileWriter.h"
 #include "platform/HttpClient.h"
 #include "support/EngineFixture.h"
 #include "support/ListRows.h"
@@ -53,6 +55,7 @@ private slots:
     void endedRowTextIsOnDiskWithNoBid();
     void failedWriteIsSaidOnceAndBiddingGoesOn();
     void keptFileIsTheListAsSaveWritesIt();
+    void changesTheFileDoesNotShowWriteNothing();
     void keptFileFollowsALongListsChanges();
     void openedFileIsWrittenAsSaveWritesIt_data();
     void openedFileIsWrittenAsSaveWritesIt();
@@ -289,6 +292,39 @@ void ListKeepingTest::keptFileIsTheListAsSaveWritesIt()
     list.keep();
     list.keep(AuctionListModel::Keeping::WriteNow);
     QTRY_VERIFY(!QFile::exists(listFile()));
+}
+
+// A change the file would not show asks for no write of the whole list: a cell set to what it holds,
+// and the cells of the bid under way, whose entries the file holds done until the bid's end (a TurboBid
+// send marks its row done in the very tick its form leaves).
+void ListKeepingTest::changesTheFileDoesNotShowWriteNothing()
+{
+    AuctionListModel& list = engines().list();
+    FileWriter* const writer = engines().auctions().findChild<FileWriter*>();
+    QVERIFY(writer);
+    list.append(testrows::entriesOf({row(ItemA, EndA), row(ItemB, EndA)}));
+    // The writes the list asks for with `change`, each made before the count is taken.
+    const auto writesFor = [&](const std::function<void()>& change) {
+        const bool idle = writer->flush(30000);
+        const quint64 before = writer->lastSettled();
+        change();
+        list.keep();
+        list.keep(AuctionListModel::Keeping::WriteNow);
+        return idle && writer->flush(30000) ? writer->lastSettled() - before : 99;
+    };
+    QCOMPARE(writesFor([] {}), 1u); // the appended rows
+    QCOMPARE(writesFor([&] { list.setCell(1, BidStatus, list.cell(1, BidStatus)); }), 0u);
+    QCOMPARE(writesFor([&] { list.setCell(1, BidStatus, QStringLiteral("edited")); }), 1u);
+    QCOMPARE(writesFor([&] { list.setBidUnderWay(ItemA); }), 1u);
+    QCOMPARE(writesFor([&] {
+                 list.setCell(0, SnipeDone, QStringLiteral("Y"));
+                 list.setResultOf(ItemA, QStringLiteral("Bid Placed"));
+             }),
+             0u);
+    QCOMPARE(savedCell(0, BidStatus), AuctionListModel::bidStartedText());
+    QCOMPARE(writesFor([&] { list.setBidUnderWay(QString()); }), 1u);
+    QCOMPARE(savedCell(0, BidStatus), QStringLiteral("Bid Placed"));
+    QCOMPARE(savedCell(1, BidStatus), QStringLiteral("edited"));
 }
 
 // A list of some hundreds of entries goes to the writer in parts: a change anywhere in it, and rows

@@ -29,12 +29,13 @@ private slots:
     void createsMissingFolder();
     void failedWriteReportsAndKeepsOldContent_data();
     void failedWriteReportsAndKeepsOldContent();
+    void writeCutShortKeepsOldContent_data();
     void writeCutShortKeepsOldContent();
 
 private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
     // One write, waited for: whether it was made, and the reason when it was not.
-    static bool writeNow(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+    static bool writeNow(const QString& path, const QList<QByteArray>& parts, QString* error = nullptr);
     QTemporaryDir m_dir;
 };
 
@@ -121,11 +122,11 @@ QByteArray bytesOf(const QString& path)
 
 } // namespace
 
-bool FileWriterTest::writeNow(const QString& path, const QByteArray& bytes, QString* error)
+bool FileWriterTest::writeNow(const QString& path, const QList<QByteArray>& parts, QString* error)
 {
     FileWriter writer;
     QSignalSpy settled(&writer, &FileWriter::settled);
-    writer.write(path, {bytes});
+    writer.write(path, parts);
     if (!writer.flush(30000) || settled.size() != 1)
         return false;
     if (error)
@@ -133,26 +134,48 @@ bool FileWriterTest::writeNow(const QString& path, const QByteArray& bytes, QStr
     return settled.at(0).at(1).toBool();
 }
 
+namespace {
+
+// `bytes` cut into parts of `size` (one part for 0).
+QList<QByteArray> partsOf(const QByteArray& bytes, qsizetype size)
+{
+    if (size == 0)
+        return {bytes};
+    QList<QByteArray> parts;
+    for (qsizetype at = 0; at < bytes.size(); at += size)
+        parts.append(bytes.mid(at, size));
+    return parts;
+}
+
+} // namespace
+
 void FileWriterTest::writesExactBytes_data()
 {
-    QTest::addColumn<QString>("text");
-    QTest::newRow("carriage returns stay") << QStringLiteral("123,Title,N,\r456,Other,Y,\r");
-    QTest::newRow("mixed line ends") << QStringLiteral("a\r\nb\nc\r");
-    QTest::newRow("non-ASCII") << QString::fromUtf8("Caf\xC3\xA9 \xE2\x82\xAC 5");
-    QTest::newRow("empty") << QString();
+    QTest::addColumn<QList<QByteArray>>("parts");
+    QTest::newRow("carriage returns stay") << QList<QByteArray>{"123,Title,N,\r456,Other,Y,\r"};
+    QTest::newRow("mixed line ends") << QList<QByteArray>{"a\r\nb\nc\r"};
+    QTest::newRow("non-ASCII") << QList<QByteArray>{"Caf\xC3\xA9 \xE2\x82\xAC 5"};
+    QTest::newRow("empty") << QList<QByteArray>{};
+    QTest::newRow("empty parts among others") << QList<QByteArray>{"", "a", "", "", "b", ""};
+    // More parts than one system call takes.
+    QByteArray many;
+    for (int i = 0; i < 3000; ++i)
+        many += QByteArray::number(i) + ',';
+    QTest::newRow("many parts") << partsOf(many, 3);
 }
 
 void FileWriterTest::writesExactBytes()
 {
-    QFETCH(QString, text);
+    QFETCH(QList<QByteArray>, parts);
+    const QByteArray bytes = parts.join();
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("vantrel.data"));
     QString error = QStringLiteral("stale");
-    QVERIFY(writeNow(file, text.toUtf8(), &error));
+    QVERIFY(writeNow(file, parts, &error));
     QVERIFY(error.isEmpty());
-    QCOMPARE(bytesOf(file), text.toUtf8());
+    QCOMPARE(bytesOf(file), bytes);
     bool ok = false;
-    QCOMPARE(readWholeFile(file, &ok), text);
+    QCOMPARE(readWholeFile(file, &ok), QString::fromUtf8(bytes));
     QVERIFY(ok);
 }
 
@@ -160,8 +183,8 @@ void FileWriterTest::overwriteReplacesWholeFile()
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("vantrel.prefs"));
-    QVERIFY(writeNow(file, "a long first version of the file"));
-    QVERIFY(writeNow(file, "short"));
+    QVERIFY(writeNow(file, {"a long first version of the file"}));
+    QVERIFY(writeNow(file, {"short"}));
     QCOMPARE(bytesOf(file), QByteArray("short"));
     // Nothing of the temporary file is left beside it.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("vantrel.prefs")});
@@ -171,7 +194,7 @@ void FileWriterTest::createsMissingFolder()
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("config/deeper/vantrel.prefs"));
-    QVERIFY(writeNow(file, "x"));
+    QVERIFY(writeNow(file, {"x"}));
     QCOMPARE(bytesOf(file), QByteArray("x"));
 }
 
@@ -192,17 +215,26 @@ void FileWriterTest::failedWriteReportsAndKeepsOldContent()
     const QString secret = QStringLiteral("hunter2-password");
 
     QString error;
-    QVERIFY(!writeNow(dir.filePath(relativePath), secret.toUtf8(), &error));
+    QVERIFY(!writeNow(dir.filePath(relativePath), {secret.toUtf8()}, &error));
     QVERIFY2(error.contains(QDir::toNativeSeparators(dir.filePath(relativePath))), qPrintable(error));
     QVERIFY(!error.contains(secret));
     QCOMPARE(bytesOf(dir.filePath(QStringLiteral("taken/inside"))), QByteArray("old"));
     QCOMPARE(bytesOf(dir.filePath(QStringLiteral("plain"))), QByteArray("old"));
 }
 
+void FileWriterTest::writeCutShortKeepsOldContent_data()
+{
+    QTest::addColumn<qsizetype>("partSize");
+    QTest::newRow("one part") << qsizetype(0);
+    // The system takes the first parts and part of the next before the limit.
+    QTest::newRow("parts") << qsizetype(30);
+}
+
 void FileWriterTest::writeCutShortKeepsOldContent()
 {
     // A disk that fills up mid-write, played by a file size limit: the write must fail and the old
     // file stay whole, never be replaced by the part that fitted.
+    QFETCH(qsizetype, partSize);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("list.data"));
     QVERIFY(writeWholeFile(file, QStringLiteral("old")));
@@ -214,7 +246,7 @@ void FileWriterTest::writeCutShortKeepsOldContent()
     small.rlim_cur = 64;
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
     QString error;
-    const bool written = writeNow(file, QByteArray(500, 'x'), &error);
+    const bool written = writeNow(file, partsOf(QByteArray(500, 'x'), partSize), &error);
     setrlimit(RLIMIT_FSIZE, &previous);
     std::signal(SIGXFSZ, oldHandler);
 

@@ -237,10 +237,14 @@ void warm(benchmark::State& state)
     MainWindow& window = signedInWindow(int(state.range(0)));
     const QSslConfiguration configuration = bareConfiguration();
     for (auto _ : state) {
-        settleList();
         Times engine;
         Times bare;
-        if (!engineConversation(window, engine) || !bareConversation(configuration, bare)) {
+        // Each side starts with the disk quiet: the bare exchanges do not share it with the engine's
+        // last result write, nor the engine with a write of its own conversation before.
+        settleList();
+        const bool engineDone = engineConversation(window, engine);
+        settleList();
+        if (!engineDone || !bareConversation(configuration, bare)) {
             state.SkipWithError("a conversation did not end with its result");
             return;
         }

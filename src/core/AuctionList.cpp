@@ -161,6 +161,8 @@ void AuctionList::keepRecordsOf(const QString& item)
 
 void AuctionList::prepareRecords()
 {
+    // The keys a bid finds its entries by, made now rather than at the first bid's start.
+    m_model.prepareItemKeys();
     if (m_recordsKept && m_records.size() == m_model.rowCount())
         return;
     const int rows = m_model.rowCount();

@@ -207,15 +207,9 @@ QList<int> AuctionListModel::rowsOf(const QString& itemNumber) const
     // A bid asks for its item's rows at its start, its result and its end: the walk is made once.
     if (m_rowsOfWhole && m_rowsOfItem == itemNumber)
         return m_rowsOfRows;
+    prepareItemKeys();
     const int count = rowCount();
-    quint32* keys = m_itemKeys.data();
-    if (!m_itemKeysWhole) {
-        for (int row = 0; row < count; ++row) {
-            if (keys[row] == 0)
-                keys[row] = itemKey(m_entries.at(row).itemNumber);
-        }
-        m_itemKeysWhole = true;
-    }
+    const quint32* keys = m_itemKeys.constData();
     QList<int> rows;
     const quint32 key = itemKey(itemNumber);
     for (int row = 0; row < count; ++row) {
@@ -226,6 +220,19 @@ QList<int> AuctionListModel::rowsOf(const QString& itemNumber) const
     m_rowsOfRows = rows;
     m_rowsOfWhole = true;
     return rows;
+}
+
+void AuctionListModel::prepareItemKeys() const
+{
+    if (m_itemKeysWhole)
+        return;
+    const int count = rowCount();
+    quint32* keys = m_itemKeys.data();
+    for (int row = 0; row < count; ++row) {
+        if (keys[row] == 0)
+            keys[row] = itemKey(m_entries.at(row).itemNumber);
+    }
+    m_itemKeysWhole = true;
 }
 
 void AuctionListModel::setResultOf(const QString& itemNumber, const QString& text)

@@ -66,6 +66,9 @@ public:
     // The rows whose item number is `itemNumber` (compared as sameText does), in order. A walk over a
     // small key kept for each row, so that finding a bid's entries in a long list is no cost on its path.
     QList<int> rowsOf(const QString& itemNumber) const;
+    // Makes the keys rowsOf() walks (some milliseconds at 50,000 rows): once the window has painted, so
+    // that the first bid of a run does not.
+    void prepareItemKeys() const;
     // Writes `text` into the result cell of every entry of `itemNumber`.
     void setResultOf(const QString& itemNumber, const QString& text);
 

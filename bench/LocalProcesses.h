@@ -64,7 +64,7 @@ struct Logged
     bool tls = false;
     QString method;
     QString path;
-    qint64 atMs = 0;
+    double atMs = 0; // to the microsecond
 };
 
 // The committed demo set in `folder` (made if missing) with a confirm-bid reply that is no placed bid,
@@ -138,7 +138,7 @@ private:
             const QStringList words = line.split(QLatin1Char(' '));
             if (words.size() == 5 && words[4].startsWith(QLatin1String("at=")))
                 m_log.append(
-                    {words[0], words[1] == QLatin1String("https"), words[2], words[3], words[4].mid(3).toLongLong()});
+                    {words[0], words[1] == QLatin1String("https"), words[2], words[3], words[4].mid(3).toDouble()});
         }
     }
 
@@ -197,8 +197,8 @@ struct Snipe
     QString item;
     qint64 endMs = 0;
     qint64 momentMs = 0;   // the bid moment: lead "0" is six seconds before the end
-    qint64 stage1Ms = -1;  // the bid page's request reached the site
-    qint64 confirmMs = -1; // the confirm-bid form reached the site
+    double stage1Ms = -1;  // the bid page's request reached the site
+    double confirmMs = -1; // the confirm-bid form reached the site
     QString doneCell;      // the list file's cells after the run
     QString statusCell;
 };

@@ -102,10 +102,12 @@ void sameSecond(benchmark::State& state)
         for (const benchproc::Snipe& snipe : snipes) {
             const bool inTime = snipe.confirmMs >= 0 && snipe.confirmMs < snipe.endMs;
             confirmed += inTime ? 1 : 0;
-            const QString stage1 =
-                snipe.stage1Ms < 0 ? QStringLiteral("-") : QString::number(snipe.stage1Ms - snipe.momentMs);
-            const QString form =
-                snipe.confirmMs < 0 ? QStringLiteral("-") : QString::number(snipe.confirmMs - snipe.momentMs);
+            const QString stage1 = snipe.stage1Ms < 0
+                                       ? QStringLiteral("-")
+                                       : QString::number(snipe.stage1Ms - double(snipe.momentMs), 'f', 1);
+            const QString form = snipe.confirmMs < 0
+                                     ? QStringLiteral("-")
+                                     : QString::number(snipe.confirmMs - double(snipe.momentMs), 'f', 1);
             std::printf("  %s  bid page %6s ms  confirm-bid %6s ms after the moment%s  list: %s \"%s\"\n",
                         qPrintable(snipe.item), qPrintable(stage1), qPrintable(form),
                         snipe.confirmMs >= 0 && !inTime ? " (after the end)" : "", qPrintable(snipe.doneCell),

@@ -9,18 +9,22 @@ namespace {
 
 // A long list's entries, some 240 bytes each (12 MB at 50,000), are memory written once as the file is
 // read: backed by huge pages it takes one fault per 2 MB instead of one per 4 kB page, which cost as
-// much as reading the file did. Only a hint, which the system may not follow.
-void adviseHugePages(const void* data, qsizetype bytes)
+// much as reading the file did. Only a hint, which the system may not follow, and taken back once the
+// entries are made: the memory may be the heap's, which malloc uses again for anything once the list
+// has moved or gone, and every small allocation that grew the heap there again would have a 2 MB page
+// cleared for it, a bid's among them.
+void adviseHugePages(const void* data, qsizetype bytes, bool huge)
 {
-#ifdef MADV_HUGEPAGE
+#if defined(MADV_HUGEPAGE) && defined(MADV_NOHUGEPAGE)
     constexpr quintptr Huge = 2 * 1024 * 1024;
     const quintptr from = (reinterpret_cast<quintptr>(data) + Huge - 1) & ~(Huge - 1);
     const quintptr to = (reinterpret_cast<quintptr>(data) + quintptr(bytes)) & ~(Huge - 1);
     if (to > from)
-        madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+        madvise(reinterpret_cast<void*>(from), to - from, huge ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
 #else
     Q_UNUSED(data);
     Q_UNUSED(bytes);
+    Q_UNUSED(huge);
 #endif
 }
 
@@ -62,10 +66,12 @@ QList<AuctionEntry> parseAuctionEntries(QString content)
     char16_t* const end = at + content.size();
     // One allocation for the list: growing it moves every entry made so far, again and again.
     entries.reserve(std::count(at, end, u'\r'));
-    adviseHugePages(entries.constData(), entries.capacity() * qsizetype(sizeof(AuctionEntry)));
+    adviseHugePages(entries.constData(), entries.capacity() * qsizetype(sizeof(AuctionEntry)), true);
     // Every cell is a piece of the one text, which it shares, instead of a text of its own: a small
     // allocation per cell was most of the time a long list took to open, beyond reading the file. The
-    // separator after each piece becomes the piece's terminating null, as every text has one.
+    // separator after each piece becomes the piece's terminating null, as every text has one. A piece
+    // changed in place (appended to, a character replaced) is copied with the room before it in the
+    // text, megabytes for the last rows: texts made from cells are made anew, not grown from a cell.
     QString::DataPointer& text = content.data_ptr();
     const auto piece = [&text](char16_t* begin, char16_t* stop) {
         if (begin == stop)
@@ -96,5 +102,6 @@ QList<AuctionEntry> parseAuctionEntries(QString content)
                             std::move(currency));
         at = recordEnd + 1;
     }
+    adviseHugePages(entries.constData(), entries.capacity() * qsizetype(sizeof(AuctionEntry)), false);
     return entries;
 }

@@ -1,11 +1,13 @@
 // The auction list's model: its entries written back as the list file they were read from, the cells
 // by name and by number, entries found again by identity after the rows around them changed, and the
 // signals a view needs, and the bid times it keeps read for the scheduler.
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
 #include "core/AuctionListFile.h"
 #include "core/AuctionListModel.h"
+#include "core/scheduler/Scheduler.h"
 #include "core/scheduler/SiteClock.h"
 #include "support/ListRows.h"
 #include "support/TestMain.h"
@@ -16,6 +18,8 @@ class AuctionListModelTest final : public QObject
 private slots:
     void fileRoundTrip_data();
     void fileRoundTrip();
+    void longListsLeaveTheHeapUnadvised();
+    void keyOfALateRowStaysSmall();
     void cellsByNameAndNumber();
     void typedReaders_data();
     void typedReaders();
@@ -86,6 +90,58 @@ void AuctionListModelTest::fileRoundTrip()
             QCOMPARE(QString::fromUtf16(reinterpret_cast<const char16_t*>(cell.utf16())), cell);
         }
     }
+}
+
+namespace {
+
+// The heap's mappings that carry the huge-page hint ("hg" among their flags), as the system lists them.
+QStringList advisedHeapMappings()
+{
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return {QStringLiteral("/proc/self/smaps unreadable")};
+    QStringList advised;
+    QString mapping;
+    for (const QByteArray& line : smaps.readAll().split('\n')) {
+        if (!line.isEmpty() && QByteArray("0123456789abcdef").contains(line.at(0)))
+            mapping = QString::fromLatin1(line);
+        else if (line.startsWith("VmFlags:") && mapping.endsWith(QLatin1String("[heap]")) &&
+                 (line + ' ').contains(" hg "))
+            advised.append(mapping);
+    }
+    return advised;
+}
+
+} // namespace
+
+// Lists long enough to be advised for huge pages, opened one after another: once the first has gone, the
+// allocator may put the next one's entries in the heap, which must not carry the hint (every small block
+// the heap grew for later would get a 2 MB page cleared for it).
+void AuctionListModelTest::longListsLeaveTheHeapUnadvised()
+{
+    for (const int rows : {20000, 15000, 12000}) {
+        QList<QStringList> list;
+        for (int i = 0; i < rows; ++i)
+            list.append(testrows::row(QString::number(150000000000LL + i), QStringLiteral("Mar 10 2026 14:05:09")));
+        const QList<AuctionEntry> entries = parseAuctionEntries(testrows::listText(list));
+        QCOMPARE(entries.size(), rows);
+        QCOMPARE(advisedHeapMappings(), QStringList());
+    }
+}
+
+// The cells of an opened list share its file's text. What the scheduler keeps of a row near the end of a
+// long list (its waiting key) is a text of the row's own size, not one grown from the cell, which would
+// take the room before the cell in the file with it: megabytes, allocated and copied in a bid's tick.
+void AuctionListModelTest::keyOfALateRowStaysSmall()
+{
+    QList<QStringList> list;
+    for (int i = 0; i < 20000; ++i)
+        list.append(testrows::row(QString::number(150000000000LL + i), QStringLiteral("Mar 10 2026 14:05:09")));
+    const QList<AuctionEntry> entries = parseAuctionEntries(testrows::listText(list));
+    const AuctionEntry& last = entries.constLast();
+    const QString key = scheduler::waitingKey(last.itemNumber, last.endTime);
+    QCOMPARE(key, QStringLiteral("150000019999\nMar 10 2026 14:05:09"));
+    QVERIFY2(key.capacity() < 1000, qPrintable(QString::number(key.capacity())));
 }
 
 void AuctionListModelTest::cellsByNameAndNumber()

@@ -42,7 +42,13 @@ private:
 
 QString waitingKey(const QString& itemNumber, const QString& endTime)
 {
-    return itemNumber + QLatin1Char('\n') + endTime;
+    // Made anew: grown from the cell, a row late in an opened list would copy megabytes of its file.
+    QString key;
+    key.reserve(itemNumber.size() + 1 + endTime.size());
+    key += itemNumber;
+    key += QLatin1Char('\n');
+    key += endTime;
+    return key;
 }
 
 int nextTickWait() noexcept

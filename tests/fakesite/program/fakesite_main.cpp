@@ -7,14 +7,15 @@
 //   hosts=/home/me/.config/vantrel.hosts
 //   ready
 // then one line per request as it arrives ("US https GET /path"; with --times followed by
-// " at=MS", the arrival in milliseconds since 1970, so a timing script needs no clock of its own).
+// " at=MS", the arrival in milliseconds since 1970 to the microsecond, so a timing script needs no clock of
+// its own and sees gaps shorter than a millisecond).
 #include "fakesite/DemoSet.h"
 #include "fakesite/FakeSite.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
+#include <chrono>
 #include <cstdio>
 
 namespace {
@@ -25,6 +26,14 @@ void say(const QString& line)
 {
     std::fputs(qPrintable(line + '\n'), stdout);
     std::fflush(stdout);
+}
+
+// Now, in milliseconds since 1970 with three decimals.
+QString arrivalMs()
+{
+    const auto since = std::chrono::system_clock::now().time_since_epoch();
+    return QString::number(double(std::chrono::duration_cast<std::chrono::microseconds>(since).count()) / 1000.0, 'f',
+                           3);
 }
 
 QString preferencesFolder()
@@ -58,7 +67,8 @@ int main(int argc, char* argv[])
         QStringLiteral("Answer every request MS milliseconds after it arrived, as a distant site does."),
         QStringLiteral("MS"), QStringLiteral("0"));
     const QCommandLineOption times(
-        QStringLiteral("times"), QStringLiteral("End each request line with the arrival time, \" at=MS\" since 1970."));
+        QStringLiteral("times"),
+        QStringLiteral("End each request line with the arrival time, \" at=MS\" since 1970 (to the microsecond)."));
     parser.addOptions({hostsDir, demoDir, untrusted, delay, times});
     parser.process(app);
 
@@ -93,7 +103,7 @@ int main(int argc, char* argv[])
                                  .arg(QLatin1String(siteNames[static_cast<int>(request.site)]),
                                       QLatin1String(request.tls ? "https" : "http"),
                                       QString::fromLatin1(request.method), QString::fromLatin1(request.path));
-        say(withTimes ? line + QStringLiteral(" at=") + QString::number(QDateTime::currentMSecsSinceEpoch()) : line);
+        say(withTimes ? line + QStringLiteral(" at=") + arrivalMs() : line);
     });
     return QCoreApplication::exec();
 }

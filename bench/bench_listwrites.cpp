@@ -18,6 +18,7 @@
 #include "core/Settings.h"
 #include "core/bidding/BidConversation.h"
 #include "core/scheduler/Scheduler.h"
+#include "platform/FileWriter.h"
 #include "platform/HostTable.h"
 #include "platform/HttpClient.h"
 #include "platform/ModeTimer.h"
@@ -54,6 +55,7 @@ const char* const StageNames[Stages] = {"bid page", "sign-in page", "sign-in for
                                         "confirm-bid form"};
 const QString DueItem = QStringLiteral("110000000001");
 constexpr int DistantDelayMs = 100;
+constexpr int SettleMs = 100;
 
 // Every entry but the last is done; the last, ending 18:30:20 with 15 s before the end and the delay
 // "2", is due from 18:30:03, aimed at by TurboBid at 18:29 and sent from 18:30:17.
@@ -128,8 +130,9 @@ public:
     // What earlier bids handed to the list's writer is on disk.
     void flush()
     {
+        // The list's own writer, waited for: no write of its own, as a Save would make.
         if (m_auctions)
-            m_auctions->save(); // returns once every write handed over before it is made
+            m_auctions->findChild<FileWriter*>()->flush(10000);
     }
 
     std::unique_ptr<bidding::BidConversation> conversation;
@@ -206,6 +209,10 @@ bool runBid(Rig& rig, bool turbo, Times& times)
         });
     }
     rig.flush();
+    // In the program the tick that starts a bid comes seconds after the list's last write (the last
+    // bid's result; for TurboBid the aim, in the minute before): what the system still does for that
+    // write (its journal, the old file's blocks given back) is done by then.
+    QThread::msleep(SettleMs);
     start = Clock::now();
     rig.tick(turbo ? testrows::at(18, 30, 17) : testrows::at(18, 30, 3));
     return waitForEnd(bid) && times[Stages - 1] >= 0;

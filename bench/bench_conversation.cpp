@@ -14,6 +14,7 @@
 #include "core/bidding/BidConversation.h"
 #include "core/engines/Engines.h"
 #include "fakesite/FakeSite.h"
+#include "platform/FileWriter.h"
 #include "platform/HostTable.h"
 #include "platform/HttpClient.h"
 #include "platform/Platform.h"
@@ -28,6 +29,7 @@
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QTcpSocket>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 
@@ -222,11 +224,14 @@ MainWindow& signedInWindow(int rows = 0)
     return window;
 }
 
-// What the conversation before handed to the list's writer is on disk, as it is long before a next bid.
+// What the conversation before handed to the list's writer is on disk, as it is long before a next bid:
+// the writer waited for (without a write of its own, as a Save would make), and a moment for the system
+// to be done with the file it replaced.
 void settleList()
 {
     QCoreApplication::sendPostedEvents();
-    App().auctionList().save(); // returns once every write handed over before it is made
+    App().auctionList().findChild<FileWriter*>()->flush(10000);
+    QThread::msleep(100);
 }
 
 // Engine and bare sockets take turns, so a change of load on the machine falls on both alike.

@@ -335,8 +335,6 @@ void AuctionList::keeping(AuctionListModel::Keeping what)
     case AuctionListModel::Keeping::RequestGoing:
         m_bidding = true;
         return;
-    case AuctionListModel::Keeping::RequestGone:
-        return;
     case AuctionListModel::Keeping::WriteNow:
         writeWhatWaits();
         return;

@@ -77,11 +77,10 @@ public:
     // of its own thread:
     //   Changed       once for all the changes of an event-loop turn, handed over in the next one;
     //   RequestGoing  a bid is under way: a failed write is told after its end, not over its texts;
-    //   RequestGone   a bid's request has left (nothing to do: writes never hold a request back);
     //   WriteNow      what waits is handed to the writer before this returns;
     //   BidEnded      no bid is under way any more (or a TurboBid page is held): what its end changed is
     //                 handed over after the start of the next due entry, which goes first.
-    enum class Keeping { Changed, RequestGoing, RequestGone, WriteNow, BidEnded };
+    enum class Keeping { Changed, RequestGoing, WriteNow, BidEnded };
     void keep(Keeping what = Keeping::Changed) { emit keeping(what); }
 
     // The item whose bid is under way (or whose confirmation page is held for TurboBid); "" for none.

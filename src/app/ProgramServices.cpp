@@ -1,22 +1,14 @@
 #include "app/ProgramServices.h"
 
-#include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/HostTable.h"
 #include "platform/Platform.h"
-#include "platform/SecretStore.h"
 #include "ui/DesktopServices.h"
 
 void installProgramServices()
 {
-    static SystemClock clock;
-    static SystemFolders folders;
-    static KeychainSecretStore secrets;
     static HostTable hosts;
-    hosts.loadFile(folders.preferencesFolder() + QStringLiteral("/vantrel.hosts"));
-    platform::setClock(&clock);
-    platform::setFolders(&folders);
-    platform::setSecrets(&secrets);
+    hosts.loadFile(platform::folders().preferencesFolder() + QStringLiteral("/vantrel.hosts"));
     platform::setHosts(&hosts);
     registerDesktopServices();
 }

@@ -392,7 +392,7 @@ void VantrelApp::finishQuit()
     if (!std::exchange(m_session->exitPending, false))
         return;
     // The store has answered after all: nothing is left to choose.
-    closeStoreWaitBox();
+    m_session->closeStoreWaitBox();
     {
         const MessagesForQuit messages(m_session->quitOrigin);
         // Said while the program is still there: the note of a status field would close with its window.
@@ -404,11 +404,6 @@ void VantrelApp::finishQuit()
     // Ending a loop that has already ended would end the next one at once.
     if (!m_session->loopEnded)
         exitProgram(m_session->quitCode);
-}
-
-void VantrelApp::closeStoreWaitBox()
-{
-    m_session->closeStoreWaitBox();
 }
 
 bool VantrelApp::event(QEvent* event)

@@ -102,7 +102,6 @@ private:
     // The one writer of the settings: Save, OK and quit show a box when it fails, a change keeps quiet;
     // both keep the main window's note.
     bool writeSettingsAndPassword(bool tellFailure);
-    void closeStoreWaitBox();
     void settingsWritten(bool ok);
 
     std::unique_ptr<AppSession> m_session;

@@ -1,5 +1,5 @@
-// The program's start installs the services it runs on: the system's folders and the hosts, the built-in
-// ones with the preferences folder's hosts file over them.
+// The program's start installs the services it runs on: the hosts, the built-in ones with the preferences
+// folder's hosts file over them, the system's folders telling where that file is.
 #include "app/ProgramServices.h"
 
 #include <QScopeGuard>
@@ -28,12 +28,9 @@ void TestProgramServices::hostsComeFromThePreferencesFolder()
     const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit());
     auto restore = qScopeGuard([&] {
-        platform::setClock(nullptr);
-        platform::setFolders(nullptr);
         platform::setMessages(nullptr);
         platform::setBrowser(nullptr);
         platform::setBeeper(nullptr);
-        platform::setSecrets(nullptr);
         platform::setHosts(nullptr);
         if (hadConfigHome)
             qputenv("XDG_CONFIG_HOME", configHome);

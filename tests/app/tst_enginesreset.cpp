@@ -8,6 +8,7 @@
 #include "core/statussync/PriceSync.h"
 #include "platform/ModeTimer.h"
 #include "support/SyncTimers.h"
+#include "support/Timers.h"
 #include "support/ui/AppTestMain.h"
 #include "ui/controls/Controls.h"
 
@@ -47,5 +48,4 @@ void EnginesResetTest::resetGivesNewEngines()
 }
 
 VANTREL_APP_TEST_MAIN(EnginesResetTest)
-#include "support/Timers.h"
 #include "tst_enginesreset.moc"

@@ -8,16 +8,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-namespace {
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-} // namespace
-
 class TestFiles : public QObject
 {
     Q_OBJECT
@@ -84,7 +74,7 @@ void TestFiles::readsUtf8ElseWindows1252()
     QVERIFY(ok);
     QCOMPARE(read, text);
     QVERIFY(writeWholeFile(path, read));
-    QCOMPARE(bytesOf(path), text.toUtf8());
+    QCOMPARE(readBytes(path), text.toUtf8());
     QCOMPARE(readWholeFile(path), text);
 }
 

@@ -112,16 +112,6 @@ void FileWriterTest::aStepThatFailsLeavesTheFileAlone()
     QCOMPARE(readWholeFile(path("stepped")), QStringLiteral("old"));
 }
 
-namespace {
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-} // namespace
-
 bool FileWriterTest::writeNow(const QString& path, const QList<QByteArray>& parts, QString* error)
 {
     FileWriter writer;
@@ -173,7 +163,7 @@ void FileWriterTest::writesExactBytes()
     QString error = QStringLiteral("stale");
     QVERIFY(writeNow(file, parts, &error));
     QVERIFY(error.isEmpty());
-    QCOMPARE(bytesOf(file), bytes);
+    QCOMPARE(readBytes(file), bytes);
     bool ok = false;
     QCOMPARE(readWholeFile(file, &ok), QString::fromUtf8(bytes));
     QVERIFY(ok);
@@ -185,7 +175,7 @@ void FileWriterTest::overwriteReplacesWholeFile()
     const QString file = dir.filePath(QStringLiteral("vantrel.prefs"));
     QVERIFY(writeNow(file, {"a long first version of the file"}));
     QVERIFY(writeNow(file, {"short"}));
-    QCOMPARE(bytesOf(file), QByteArray("short"));
+    QCOMPARE(readBytes(file), QByteArray("short"));
     // Nothing of the temporary file is left beside it.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("vantrel.prefs")});
 }
@@ -195,7 +185,7 @@ void FileWriterTest::createsMissingFolder()
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("config/deeper/vantrel.prefs"));
     QVERIFY(writeNow(file, {"x"}));
-    QCOMPARE(bytesOf(file), QByteArray("x"));
+    QCOMPARE(readBytes(file), QByteArray("x"));
 }
 
 void FileWriterTest::failedWriteReportsAndKeepsOldContent_data()
@@ -218,8 +208,8 @@ void FileWriterTest::failedWriteReportsAndKeepsOldContent()
     QVERIFY(!writeNow(dir.filePath(relativePath), {secret.toUtf8()}, &error));
     QVERIFY2(error.contains(QDir::toNativeSeparators(dir.filePath(relativePath))), qPrintable(error));
     QVERIFY(!error.contains(secret));
-    QCOMPARE(bytesOf(dir.filePath(QStringLiteral("taken/inside"))), QByteArray("old"));
-    QCOMPARE(bytesOf(dir.filePath(QStringLiteral("plain"))), QByteArray("old"));
+    QCOMPARE(readBytes(dir.filePath(QStringLiteral("taken/inside"))), QByteArray("old"));
+    QCOMPARE(readBytes(dir.filePath(QStringLiteral("plain"))), QByteArray("old"));
 }
 
 void FileWriterTest::writeCutShortKeepsOldContent_data()

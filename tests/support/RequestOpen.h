@@ -3,6 +3,7 @@
 // until the request ends, is closed or is replaced.
 #include "platform/HttpClient.h"
 
+#include "support/Found.h"
 #include <QAbstractSocket>
 
 inline bool requestOpen(const HttpClient& client)
@@ -12,6 +13,5 @@ inline bool requestOpen(const HttpClient& client)
 
 inline bool requestOpen(const HttpClient* client)
 {
-    Q_ASSERT(client);
-    return requestOpen(*client);
+    return requestOpen(*testsupport::found(client, "client"));
 }

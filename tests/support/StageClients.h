@@ -3,10 +3,10 @@
 // Stage2Socket, Stage3Socket, Stage4Socket): tests watch and bound them; the program never reaches them.
 #include "core/bidding/BidConversation.h"
 #include "platform/HttpClient.h"
+#include "support/Found.h"
 
 inline HttpClient* stageClient(const bidding::BidConversation& conversation, const char* name)
 {
-    auto* client = conversation.findChild<HttpClient*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
-    Q_ASSERT(client);
-    return client;
+    return testsupport::found(conversation.findChild<HttpClient*>(QLatin1String(name), Qt::FindDirectChildrenOnly),
+                              name);
 }

@@ -5,15 +5,14 @@
 #include <QTimer>
 
 #include "platform/ModeTimer.h"
+#include "support/Found.h"
 
 namespace testtimers {
 
 // The mode timer the program names `name` among the children of `owner`.
 inline ModeTimer& timerNamed(const QObject& owner, const char* name)
 {
-    auto* timer = owner.findChild<ModeTimer*>(QString::fromLatin1(name));
-    Q_ASSERT(timer);
-    return *timer;
+    return *testsupport::found(owner.findChild<ModeTimer*>(QString::fromLatin1(name)), name);
 }
 
 inline QTimer& countdownOf(const ModeTimer& timer)

@@ -14,6 +14,7 @@
 #include "support/SavedPages.h"
 #include "support/StageClients.h"
 #include "support/TestMain.h"
+#include "support/Timers.h"
 
 #include <memory>
 
@@ -441,5 +442,4 @@ void BidConversationTest::passwordStaysPrivate()
 }
 
 VANTREL_TEST_MAIN(BidConversationTest)
-#include "support/Timers.h"
 #include "tst_bidconversation.moc"

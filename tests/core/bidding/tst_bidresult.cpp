@@ -9,6 +9,7 @@
 #include "platform/ModeTimer.h"
 #include "support/EngineFixture.h"
 #include "support/TestMain.h"
+#include "support/Timers.h"
 
 #include <algorithm>
 #include <memory>
@@ -186,5 +187,4 @@ void BidResultTest::laterBidLeavesThePlacedOneAlone()
 }
 
 VANTREL_TEST_MAIN(BidResultTest)
-#include "support/Timers.h"
 #include "tst_bidresult.moc"

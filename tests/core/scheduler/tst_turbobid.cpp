@@ -15,6 +15,7 @@
 #include "support/LocalBidSite.h"
 #include "support/SavedPages.h"
 #include "support/TestMain.h"
+#include "support/Timers.h"
 
 using namespace schedtest;
 using testpages::savedPage;
@@ -461,5 +462,4 @@ void TurboBidTest::switchingAutomaticBiddingOffDuringTheAim()
 }
 
 VANTREL_TEST_MAIN(TurboBidTest)
-#include "support/Timers.h"
 #include "tst_turbobid.moc"

@@ -4,6 +4,7 @@
 #include <QEvent>
 
 #include "core/entry/ItemFetch.h"
+#include "support/Found.h"
 #include "support/RequestOpen.h"
 #include "support/ui/OpenWindows.h"
 #include "ui/entrywindow/SnipeWindow.h"
@@ -21,9 +22,7 @@ inline SnipeWindow* openEntryWindow()
 // The item page fetch of `window` (its client is "shttpUpdateBidUSA").
 inline entry::ItemFetch& itemFetchOf(const SnipeWindow& window)
 {
-    auto* fetch = window.findChild<entry::ItemFetch*>();
-    Q_ASSERT(fetch);
-    return *fetch;
+    return *found(window.findChild<entry::ItemFetch*>(), "item fetch in the entry window");
 }
 
 // Whether the item fetch of `window` has a request on the wire.

@@ -11,6 +11,7 @@
 #include <QTreeView>
 #include <stdexcept>
 
+#include "support/Found.h"
 #include "ui/controls/ListBox.h"
 
 namespace testsupport {
@@ -18,9 +19,7 @@ namespace testsupport {
 // The view the list is drawn by.
 inline QTreeView* listView(const ListBox& list)
 {
-    auto* view = list.findChild<QTreeView*>(list.objectName() + QStringLiteral("View"));
-    Q_ASSERT(view);
-    return view;
+    return found(list.findChild<QTreeView*>(list.objectName() + QStringLiteral("View")), "list view");
 }
 
 // The list's rows and cells as the view has them: the model the list shows, with the list's headings.

@@ -34,12 +34,6 @@ const QString ListWithoutRecordsNote =
 const QByteArray LineFeedRecords = "123,Lamp,1.00,Mar 10 2030 14:05:09,N,50,0,,false,0,\n"
                                    "456,Car,2.00,Mar 11 2030 10:00:00,N,60,0,,false,0,\n";
 
-QByteArray bytesOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 using Secrets = QMap<QString, QString>;
 
 bool writeBytes(const QString& path, const QByteArray& bytes)
@@ -224,7 +218,7 @@ void OpenCloseTest::listFileThatGivesNoRowsSurvivesQuitting()
     if (kept && folder)
         QVERIFY(QFileInfo(path).isDir());
     if (kept && !folder)
-        QCOMPARE(bytesOf(path), content);
+        QCOMPARE(readBytes(path), content);
     QVERIFY(!QFileInfo::exists(m_fixture.env->applicationPath("vantrel.data.unreadable")));
     QVERIFY(m_fixture.env->messages.messages.isEmpty());
 }
@@ -267,9 +261,9 @@ void OpenCloseTest::listFileThatGivesNoRowsIsSetAsideAtTheFirstSave()
     if (folder)
         QVERIFY(QFileInfo(aside).isDir());
     else
-        QCOMPARE(bytesOf(aside), content);
+        QCOMPARE(readBytes(aside), content);
     if (!earlierAside.isEmpty())
-        QCOMPARE(bytesOf(firstAside), earlierAside);
+        QCOMPARE(readBytes(firstAside), earlierAside);
 
     // From here the list is the user's own: emptied, it is no file; what was set aside stays.
     window.auctionModel()->removeRow(0);
@@ -278,7 +272,7 @@ void OpenCloseTest::listFileThatGivesNoRowsIsSetAsideAtTheFirstSave()
     if (folder)
         QVERIFY(QFileInfo(aside).isDir());
     else
-        QCOMPARE(bytesOf(aside), content);
+        QCOMPARE(readBytes(aside), content);
     QVERIFY(m_fixture.env->messages.messages.isEmpty());
 }
 

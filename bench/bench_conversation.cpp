@@ -220,6 +220,7 @@ MainWindow& signedInWindow(int rows = 0)
         auctions.model().append(testrows::entriesOf(list));
         auctions.prepareRecords(); // as the window has it done once it has painted
         auctions.save();
+        auctions.findChild<FileWriter*>()->flush(10000);
     }
     return window;
 }

@@ -10,6 +10,7 @@
 #include "core/AuctionList.h"
 #include "core/AuctionListFile.h"
 #include "core/AuctionListModel.h"
+#include "platform/FileWriter.h"
 #include "platform/Files.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
@@ -142,7 +143,9 @@ void saveProgram(benchmark::State& state)
     std::vector<double> times;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(window.SaveAuctionList());
+        // Until on disk, as a save was measured before it went beside the window.
+        App().auctionList().save();
+        benchmark::DoNotOptimize(App().auctionList().findChild<FileWriter*>()->flush(30000));
         times.push_back(benchfig::msSince(start));
     }
     const double mean = benchfig::median(times);

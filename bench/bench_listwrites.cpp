@@ -325,6 +325,7 @@ void oneWrite(benchmark::State& state, bool first)
     auto auctions = std::make_unique<AuctionList>();
     auctions->model().append(testrows::entriesOf(listOf(rows)));
     auctions->save();
+    auctions->findChild<FileWriter*>()->flush(10000);
     std::vector<double> held;
     std::vector<double> onDisk;
     bool done = false;

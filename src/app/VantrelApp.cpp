@@ -24,6 +24,10 @@
 namespace {
 
 const QString RunningVersion = QStringLiteral("2.02");
+const QString CannotSavePrefFile = QStringLiteral("Cannot save pref file.");
+// Save and OK let a write this long before saying that the disk does not answer; a quit waits this long
+// in all for the list and the settings together.
+constexpr int FileWaitMs = 10000;
 const QString SettingsWriteFailed =
     QStringLiteral("Cannot save the settings - the settings folder cannot be written. Changes made since the last "
                    "successful save are lost if the program stops before a save succeeds.");
@@ -68,10 +72,9 @@ struct AppSession final : public QObject
         // No timer, request or held page of the engines survives them, nor reaches the list and settings.
         delete engines;
         closeStoreWaitBox();
-        // What was handed over lands before the session is gone (and not in the next one); its result has
-        // nobody left to tell.
+        // What was handed over lands before the session is gone (and not in the next one), as long as the
+        // writer's close deadline allows; its result has nobody left to tell.
         disconnect(&settingsWriter, nullptr, nullptr, nullptr);
-        settingsWriter.flush(10000);
     }
     AppSession(const AppSession&) = delete;
     AppSession& operator=(const AppSession&) = delete;
@@ -86,11 +89,11 @@ struct AppSession final : public QObject
     }
 
     Settings settings;
-    AuctionList auctionList;
+    AuctionList auctionList{this};
     Engines* engines = nullptr; // a child; deleted before the list and settings it uses
     PasswordKeeper* keeper = nullptr;
     // Writes "vantrel.prefs" on a thread of its own; settled() keeps the note.
-    FileWriter settingsWriter;
+    FileWriter settingsWriter{this};
     bool lastSettingsWriteOk = true;
     QString settingsWriteFailure;
     // The user ID and password last given to the keeper; none before the first settings write.
@@ -100,6 +103,11 @@ struct AppSession final : public QObject
     bool quitWithoutPassword = false;   // ... and the user chose not to
     bool openWhenPasswordRead = false;
     bool exitPending = false;
+    // The quit's wait for the secret store and for both files; what became of each file.
+    bool storeSettled = false;
+    int filesPending = 0;
+    FileWriter::Outcome listOutcome = FileWriter::Outcome::Written;
+    FileWriter::Outcome settingsOutcome = FileWriter::Outcome::Written;
     bool loopEnded = false; // the event loop ended behind quitProgram's back
     int quitCode = 0;
     Shell::QuitOrigin quitOrigin = Shell::QuitOrigin::User;
@@ -129,7 +137,7 @@ VantrelApp::VantrelApp(int& argc, char** argv) : GuardedApplication(argc, argv)
         quitProgram(0, QuitOrigin::System);
         if (m_session->exitPending) {
             QEventLoop wait;
-            connect(m_session->keeper, &PasswordKeeper::settled, &wait, &QEventLoop::quit);
+            connect(this, &VantrelApp::quitSettled, &wait, &QEventLoop::quit);
             wait.exec();
         }
     });
@@ -314,17 +322,17 @@ void VantrelApp::passwordRead(const QString& password)
         openWindows();
 }
 
-bool VantrelApp::savePreferences()
+void VantrelApp::savePreferences(QObject* context, std::function<void(bool)> done)
 {
-    return writeSettingsAndPassword(true);
+    writeSettingsAndPassword(true, context, std::move(done));
 }
 
 bool VantrelApp::writeSettings()
 {
-    return writeSettingsAndPassword(false);
+    return writeSettingsAndPassword(false, nullptr, {});
 }
 
-bool VantrelApp::writeSettingsAndPassword(bool tellFailure)
+bool VantrelApp::writeSettingsAndPassword(bool tellFailure, QObject* context, std::function<void(bool)> done)
 {
     const quint64 ticket =
         m_session->settingsWriter.write(prefFilePath(PrefsFileName), {prefsRecord(m_session->settings).toUtf8()});
@@ -335,14 +343,30 @@ bool VantrelApp::writeSettingsAndPassword(bool tellFailure)
         m_session->passwordHandedOver = password;
         m_session->keeper->store(password.first, password.second);
     }
-    if (!tellFailure)
+    // A quit waits for the file itself, and says what it could not keep.
+    if (!tellFailure || m_session->quitting)
         return m_session->settingsWriteFailure.isEmpty();
-    // Save, OK and quit go on with the settings on disk; flush() tells the result before it returns.
-    const bool flushed = m_session->settingsWriter.flush(10000);
-    if (flushed && m_session->settingsWriter.lastSettled() >= ticket && m_session->lastSettingsWriteOk)
-        return true;
-    platform::messages().showMessage(QStringLiteral("Cannot save pref file."));
-    return false;
+    // Save and OK go on at once; the box comes when the write fails, or when the disk keeps silent.
+    m_session->settingsWriter.whenSettled(ticket, FileWaitMs, m_session.get(),
+                                          [context = QPointer<QObject>(context), hasContext = context != nullptr,
+                                           done = std::move(done)](FileWriter::Outcome outcome) {
+                                              if (outcome != FileWriter::Outcome::Written)
+                                                  platform::messages().showMessage(prefFileFailedText(outcome, false));
+                                              if (done && (!hasContext || context))
+                                                  done(outcome == FileWriter::Outcome::Written);
+                                          });
+    return true;
+}
+
+QString VantrelApp::prefFileFailedText(FileWriter::Outcome outcome, bool atQuit)
+{
+    if (outcome != FileWriter::Outcome::NotAnswered)
+        return CannotSavePrefFile;
+    if (atQuit)
+        return QStringLiteral("Cannot save pref file.  The disk did not answer within 10 seconds: settings changed "
+                              "since they were last saved may be lost.");
+    return QStringLiteral("Cannot save pref file.  The disk did not answer within 10 seconds: the settings are "
+                          "written when it answers.");
 }
 
 void VantrelApp::settingsWritten(bool ok)
@@ -365,6 +389,10 @@ void VantrelApp::quitProgram(int code, QuitOrigin origin)
     m_session->quitting = true;
     m_session->quitCode = code;
     m_session->quitOrigin = origin;
+    // One wait for both files, and no more after it: the writers' own ends keep to the same deadline.
+    const QDeadlineTimer files(FileWaitMs);
+    m_session->auctionList.closing(files);
+    m_session->settingsWriter.setCloseDeadline(files);
     {
         const MessagesForQuit messages(origin);
         // Whatever runs is stopped first, so that the list is saved as the stop leaves it.
@@ -383,24 +411,50 @@ void VantrelApp::quitProgram(int code, QuitOrigin origin)
     }
     // The event loop must not end under the save's job: the password would not reach the store.
     m_session->exitPending = true;
+    m_session->filesPending = 2;
+    const auto fileSettled = [this](FileWriter::Outcome* kept) {
+        return [this, kept](FileWriter::Outcome outcome) {
+            *kept = outcome;
+            --m_session->filesPending;
+            endQuitWhenSettled();
+        };
+    };
+    const int left = int(std::max<qint64>(0, files.remainingTime()));
+    m_session->auctionList.whenWritten(left, m_session.get(), fileSettled(&m_session->listOutcome));
+    m_session->settingsWriter.whenSettled(m_session->settingsWriter.lastIssued(), left, m_session.get(),
+                                          fileSettled(&m_session->settingsOutcome));
     // Someone at the screen is asked before the password is given up; nobody may be there on a signal.
     m_session->keeper->waitUntilSettled(origin == QuitOrigin::User);
 }
 
 void VantrelApp::finishQuit()
 {
-    if (!std::exchange(m_session->exitPending, false))
+    if (!m_session->exitPending)
         return;
     // The store has answered after all: nothing is left to choose.
     m_session->closeStoreWaitBox();
+    m_session->storeSettled = true;
+    endQuitWhenSettled();
+}
+
+void VantrelApp::endQuitWhenSettled()
+{
+    if (!m_session->exitPending || !m_session->storeSettled || m_session->filesPending > 0)
+        return;
+    m_session->exitPending = false;
     {
         const MessagesForQuit messages(m_session->quitOrigin);
-        // Said while the program is still there: the note of a status field would close with its window.
+        // Said while the program is still there: the notes under the window would close with it.
+        if (m_session->settingsOutcome != FileWriter::Outcome::Written)
+            platform::messages().showMessage(prefFileFailedText(m_session->settingsOutcome, true));
+        if (m_session->listOutcome != FileWriter::Outcome::Written)
+            platform::messages().showMessage(AuctionList::saveFailedText(m_session->listOutcome, true));
         // A user who chose to quit without saving the password has been told already; an emptied one
         // still in the store is news.
         if (!m_session->quitWithoutPassword || m_session->keeper->passwordUndeleted())
             m_session->keeper->tellUnsavedAtQuit();
     }
+    emit quitSettled();
     // Ending a loop that has already ended would end the next one at once.
     if (!m_session->loopEnded)
         exitProgram(m_session->quitCode);

@@ -10,6 +10,7 @@
 #include "app/GuardedApplication.h"
 #include "core/AuctionList.h"
 #include "core/Settings.h"
+#include "platform/FileWriter.h"
 #include "ui/Shell.h"
 
 struct AppSession;
@@ -51,10 +52,11 @@ public:
     // The preferences file, and the password in the secret store, asked of it by the password keeper:
     // mainpasswd is set when the store answers.
     void loadPreferences();
-    // Writes "vantrel.prefs" and waits for it (a bounded wait), and starts putting the password into the
-    // secret store, which is done when the store answers. Returns false when the file could not be written
-    // (the message has been shown).
-    bool savePreferences() override;
+    // Hands "vantrel.prefs" to its writer and starts putting the password into the secret store, which is
+    // done when the store answers; returns at once.
+    void savePreferences(QObject* context = nullptr, std::function<void(bool)> done = {}) override;
+    // The box of a settings write that failed or did not come within 10 s, at Save or OK and at a quit.
+    static QString prefFileFailedText(FileWriter::Outcome outcome, bool atQuit);
     // Hands the settings line to the settings' writer and returns at once: the window's thread never
     // waits on the disk for a change. The result comes as the settings note; false while it says a
     // failure.
@@ -85,6 +87,8 @@ signals:
     // A quit has begun: what runs (a bid, a sync) stops here, before the windows close and both files
     // are written.
     void quitting();
+    // The quit's waits are over and what could not be kept has been said: the program ends now.
+    void quitSettled();
     // The settings note has come or gone.
     void settingsWriteChanged();
 
@@ -97,11 +101,13 @@ protected:
 private:
     void openWindows();
     void passwordRead(const QString& password);
-    // The secret store has answered the quit's save (or the wait ran out): the quit ends here.
+    // The secret store has answered the quit's save (or the wait ran out).
     void finishQuit();
-    // The one writer of the settings: Save, OK and quit show a box when it fails, a change keeps quiet;
-    // both keep the main window's note.
-    bool writeSettingsAndPassword(bool tellFailure);
+    // The store has answered and both files are written or given up on: the quit ends here.
+    void endQuitWhenSettled();
+    // The one writer of the settings: Save and OK show a box when it fails, a change keeps quiet, a quit
+    // says it at its end; all keep the main window's note.
+    bool writeSettingsAndPassword(bool tellFailure, QObject* context, std::function<void(bool)> done);
     void settingsWritten(bool ok);
 
     std::unique_ptr<AppSession> m_session;

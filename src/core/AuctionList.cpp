@@ -20,6 +20,9 @@ const QString CannotSaveFile = QStringLiteral("Cannot save file.  Try locating p
 // list of 50,000 entries goes over as some 200 parts.
 constexpr int RecordsPerPart = 256;
 
+// How long Save and the entry window's OK let a write take before saying that the disk does not answer.
+constexpr int SaveWaitMs = 10000;
+
 } // namespace
 
 AuctionList::AuctionList(QObject* parent) : QObject(parent), m_writer(this)
@@ -79,8 +82,9 @@ AuctionList::AuctionList(QObject* parent) : QObject(parent), m_writer(this)
         m_doneMarkWaits = true;
         writeWhatWaits();
     });
-    m_model.setDoneMarkWaiter(
-        [this](QObject* context, std::function<void()> then) { whenDoneMarkKept(context, std::move(then)); });
+    m_model.setDoneMarkWaiter([this](QObject* context, int timeoutMs, std::function<void()> then) {
+        whenDoneMarkKept(context, timeoutMs, std::move(then));
+    });
     connect(&m_writer, &FileWriter::settled, this,
             [this](quint64 ticket, bool ok, const QString&) { written(ticket, ok); });
 }
@@ -88,7 +92,9 @@ AuctionList::AuctionList(QObject* parent) : QObject(parent), m_writer(this)
 AuctionList::~AuctionList()
 {
     m_model.setDoneMarkWaiter({});
-    m_writer.flush(10000);
+    // The writer outlives the members declared after it: nothing of it may reach this list any more. Its
+    // own end waits for what is left, as long as its close deadline allows.
+    disconnect(&m_writer, nullptr, this, nullptr);
 }
 
 QByteArray AuctionList::recordAt(int row) const
@@ -248,20 +254,44 @@ quint64 AuctionList::handOver()
     return ticket;
 }
 
-bool AuctionList::save()
+void AuctionList::save(QObject* context, std::function<void(FileWriter::Outcome)> done)
 {
     m_waiting = false;
     const quint64 ticket = handOver();
-    if (ticket == 0)
-        return true;
-    // Its failure is shown in a box, not told as the engines' writes are.
-    m_saving = true;
-    const bool flushed = m_writer.flush(10000);
-    m_saving = false;
-    if (flushed && m_writer.lastSettled() >= ticket && m_lastWriteOk)
-        return true;
-    platform::messages().showMessage(CannotSaveFile);
-    return false;
+    const bool tell = !m_closing;
+    m_writer.whenSettled(ticket, SaveWaitMs, this,
+                         [this, tell, context = QPointer<QObject>(context), hasContext = context != nullptr,
+                          done = std::move(done)](FileWriter::Outcome outcome) {
+                             if (outcome == FileWriter::Outcome::NotAnswered)
+                                 noteFailure(notAnsweredText());
+                             // A failed write has its note from written() already.
+                             if (tell && outcome != FileWriter::Outcome::Written)
+                                 platform::messages().showMessage(saveFailedText(outcome, false));
+                             if (done && (!hasContext || context))
+                                 done(outcome);
+                         });
+}
+
+void AuctionList::closing(QDeadlineTimer deadline)
+{
+    m_closing = true;
+    m_writer.setCloseDeadline(deadline);
+}
+
+void AuctionList::whenWritten(int timeoutMs, QObject* context, std::function<void(FileWriter::Outcome)> then)
+{
+    m_writer.whenSettled(m_writer.lastIssued(), timeoutMs, context, std::move(then));
+}
+
+QString AuctionList::saveFailedText(FileWriter::Outcome outcome, bool atQuit)
+{
+    if (outcome != FileWriter::Outcome::NotAnswered)
+        return CannotSaveFile;
+    if (atQuit)
+        return QStringLiteral("Cannot save file.  The disk did not answer within 10 seconds: changes to the auction "
+                              "list since it was last saved may be lost.");
+    return QStringLiteral("Cannot save file.  The disk did not answer within 10 seconds: the auction list is "
+                          "written when it answers, and the note under the window stays until then.");
 }
 
 void AuctionList::written(quint64 ticket, bool ok)
@@ -271,43 +301,46 @@ void AuctionList::written(quint64 ticket, bool ok)
         m_asideTicket = 0;
         m_asideMade.reset();
     }
-    m_lastWriteOk = ok;
     if (ok) {
         noteWriteSucceeded();
-    } else {
-        // What failed must go again with the next write.
-        m_changed = true;
-        if (!m_failureTold && !m_saving) {
-            m_failureTold = true;
-            m_failureUntold = true;
-        }
-        tellFailure();
+        return;
     }
-    // Bidding goes on whether the done mark reached the disk or not; a failure is told.
-    QList<Waiter> due;
-    for (qsizetype i = 0; i < m_waiters.size();) {
-        if (m_waiters.at(i).ticket <= ticket)
-            due.append(m_waiters.takeAt(i));
-        else
-            ++i;
-    }
-    for (const Waiter& waiter : std::as_const(due)) {
-        if (waiter.context)
-            waiter.then();
-    }
+    // What failed must go again with the next write. Bidding goes on whether the done mark reached the
+    // disk or not.
+    m_changed = true;
+    noteFailure(writeFailedText());
 }
 
-void AuctionList::whenDoneMarkKept(QObject* context, std::function<void()> then)
+void AuctionList::whenDoneMarkKept(QObject* context, int timeoutMs, std::function<void()> then)
 {
     if (m_doneMarkWaits) {
         m_waiting = false;
         handOver();
     }
-    if (m_doneMarkTicket <= m_writer.lastSettled()) {
-        then();
+    m_writer.whenSettled(m_doneMarkTicket, timeoutMs, context,
+                         [this, then = std::move(then)](FileWriter::Outcome outcome) {
+                             // The form goes without the mark on disk; the mark is written when the disk
+                             // answers, and until then a crash could bid the entry again.
+                             if (outcome == FileWriter::Outcome::NotAnswered)
+                                 noteFailure(doneMarkLateText());
+                             then();
+                         });
+}
+
+void AuctionList::noteFailure(const QString& text)
+{
+    if (m_failureTold && text == m_failureText)
+        return;
+    m_failureTold = true;
+    m_failureText = text;
+    // The bid's own entry is said as its form goes, not after the bid.
+    if (text == doneMarkLateText()) {
+        m_failureUntold = false;
+        emit writeFailed(text);
         return;
     }
-    m_waiters.append(Waiter{context, m_doneMarkTicket, std::move(then)});
+    m_failureUntold = true;
+    tellFailure();
 }
 
 void AuctionList::noteWriteSucceeded()
@@ -321,8 +354,20 @@ void AuctionList::noteWriteSucceeded()
 
 QString AuctionList::writeFailedText()
 {
-    return QStringLiteral("Cannot save the auction list - bidding goes on, but its results are not kept until Save "
-                          "succeeds");
+    return QStringLiteral("Cannot save the auction list - bidding goes on, but its results are not kept, and a "
+                          "crash before the list is written again could bid the entries marked done again");
+}
+
+QString AuctionList::notAnsweredText()
+{
+    return QStringLiteral("The disk does not answer - the auction list is not saved yet: bidding goes on, but a "
+                          "crash before it is written could bid the entries marked done again");
+}
+
+QString AuctionList::doneMarkLateText()
+{
+    return QStringLiteral("The disk did not answer in time - a bid went out before its entry was saved as done: a "
+                          "crash before the list is written could bid it again");
 }
 
 void AuctionList::keeping(AuctionListModel::Keeping what)
@@ -380,6 +425,6 @@ void AuctionList::tellFailure()
     // Told once the bid under way has ended, after its result: its next status text would cover it.
     if (m_failureUntold && !m_bidding) {
         m_failureUntold = false;
-        emit writeFailed(writeFailedText());
+        emit writeFailed(m_failureText);
     }
 }

@@ -8,6 +8,7 @@
 // file's records as they were kept when each entry changed and hand them to a writer of its own thread,
 // so the window's thread never waits on the disk; nothing is shown when one fails: writeFailed says it.
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -38,12 +39,25 @@ public:
     // the window's thread next to nothing. The opening leaves them to this (or to the first write): at
     // 50,000 entries they take longer than reading the file does.
     void prepareRecords();
-    // Writes the list file and waits for it (Save, and every quit): false when the save failed (already
-    // shown).
-    bool save();
+    // Save, the entry window's OK and every quit: hands the list file to the writer and returns at once.
+    // `done` (when given) hears whether it was written; a failure, or a write not made within 10 s,
+    // shows its box (none once closing() has been called: the quit says it) and the red note, which
+    // stays until a write of the list succeeds.
+    void save(QObject* context = nullptr, std::function<void(FileWriter::Outcome)> done = {});
+    // The program quits: saves tell nothing themselves, and the writer's end waits no longer than
+    // `deadline`.
+    void closing(QDeadlineTimer deadline);
+    // `then` once everything handed to the writer so far has been made or has failed, or with
+    // NotAnswered after `timeoutMs`.
+    void whenWritten(int timeoutMs, QObject* context, std::function<void(FileWriter::Outcome)> then);
 
-    // What the status field says when a write of the engines' changes fails.
+    // The boxes of a Save whose write failed or did not come within 10 s, and of the same at a quit.
+    static QString saveFailedText(FileWriter::Outcome outcome, bool atQuit);
+    // The red note: a write of the list failed, did not come within 10 s, or a bid's entry went out
+    // before the disk had it marked done.
     static QString writeFailedText();
+    static QString notAnsweredText();
+    static QString doneMarkLateText();
 
 signals:
     // A write of the engines' changes failed. Said once; said again only after a write has succeeded
@@ -53,13 +67,6 @@ signals:
     void writeSucceeded();
 
 private:
-    struct Waiter
-    {
-        QPointer<QObject> context;
-        quint64 ticket = 0;
-        std::function<void()> then;
-    };
-
     void keeping(AuctionListModel::Keeping what);
     void writeInNextTurn(bool behindThisTurn = false);
     // Hands what waits (when the list has changed since the file was last written) to the writer, and
@@ -68,6 +75,8 @@ private:
     // The ticket of the write, 0 when there is nothing to write.
     quint64 handOver();
     void written(quint64 ticket, bool ok);
+    // The red note, told as soon as no bid is under way (at once when `text` is the done mark's).
+    void noteFailure(const QString& text);
     void tellFailure();
     void noteWriteSucceeded();
     // The records of rows first..last made again from the entries: whether any differs from before (true
@@ -77,7 +86,7 @@ private:
     void partsChangedFrom(int row);
     void joinParts();
     QByteArray recordAt(int row) const;
-    void whenDoneMarkKept(QObject* context, std::function<void()> then);
+    void whenDoneMarkKept(QObject* context, int timeoutMs, std::function<void()> then);
 
     AuctionListModel m_model;
     FileWriter m_writer;
@@ -91,8 +100,8 @@ private:
     quint64 m_turn = 0; // a queued write of an older turn than this one does nothing
     bool m_failureTold = false;
     bool m_failureUntold = false;
-    bool m_saving = false;
-    bool m_lastWriteOk = true;
+    QString m_failureText;
+    bool m_closing = false;
     // The file's record of every entry as UTF-8, kept as the entries change; never shared, so that a
     // change writes one record in place.
     QList<QByteArray> m_records;
@@ -106,8 +115,7 @@ private:
     // The unread file set aside by the writer: once is enough, also for writes already waiting.
     std::shared_ptr<std::atomic_bool> m_asideMade;
     quint64 m_asideTicket = 0;
-    // The write that holds the entries of the bid under way marked done, and those waiting for it.
+    // The write that holds the entries of the bid under way marked done.
     bool m_doneMarkWaits = false;
     quint64 m_doneMarkTicket = 0;
-    QList<Waiter> m_waiters;
 };

@@ -266,10 +266,10 @@ QString AuctionListModel::bidStartedText()
     return QStringLiteral("Bid started - the program stopped before its result was read");
 }
 
-void AuctionListModel::whenDoneMarkKept(QObject* context, std::function<void()> then)
+void AuctionListModel::whenDoneMarkKept(QObject* context, int timeoutMs, std::function<void()> then)
 {
     if (m_doneMarkWaiter)
-        m_doneMarkWaiter(context, std::move(then));
+        m_doneMarkWaiter(context, timeoutMs, std::move(then));
     else
         then();
 }

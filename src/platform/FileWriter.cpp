@@ -1,5 +1,7 @@
 #include "platform/FileWriter.h"
 
+#include "platform/ModeTimer.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -7,6 +9,7 @@
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QMutex>
+#include <QPointer>
 #include <QSaveFile>
 #include <QThread>
 #include <QWaitCondition>
@@ -98,9 +101,9 @@ bool writeParts(int fd, const QList<QByteArray>& parts)
     return true;
 }
 
-bool perform(const Job& job, Replaced& replaced, QString* error)
+bool perform(const Job& job, const FileWriter::Step& beforeEach, Replaced& replaced, QString* error)
 {
-    if (job.before && !job.before()) {
+    if ((beforeEach && !beforeEach()) || (job.before && !job.before())) {
         *error = failure(job.path, QStringLiteral("it could not be prepared"));
         return false;
     }
@@ -143,6 +146,7 @@ struct FileWriter::Shared
     QMutex mutex;
     QWaitCondition idle;
     QList<Job> jobs;
+    FileWriter::Step beforeEach;
     bool working = false;
     bool drainAsked = false;
 };
@@ -157,6 +161,7 @@ public:
     {
         for (;;) {
             Job job;
+            FileWriter::Step beforeEach;
             {
                 QMutexLocker lock(&m_shared->mutex);
                 m_shared->drainAsked = false;
@@ -168,6 +173,7 @@ public:
                 m_shared->working = true;
                 if (!m_shared->jobs.isEmpty())
                     job = m_shared->jobs.takeFirst();
+                beforeEach = m_shared->beforeEach;
             }
             if (job.ticket == 0) {
                 // Nothing waits: the replaced files go now.
@@ -176,7 +182,7 @@ public:
             }
             QString error;
             Replaced replaced;
-            const bool ok = perform(job, replaced, &error);
+            const bool ok = perform(job, beforeEach, replaced, &error);
             job.parts.clear(); // the bytes go with the job, on this thread
             emit done(job.ticket, ok, error);
             // Closed once no write waits: a done mark asked for meanwhile is not held up by it.
@@ -192,6 +198,14 @@ private:
     std::vector<Replaced> m_replaced;
 };
 
+struct FileWriter::Waiter
+{
+    quint64 ticket = 0;
+    QPointer<QObject> context;
+    std::function<void(Outcome)> then;
+    ModeTimer* timer = nullptr;
+};
+
 FileWriter::FileWriter(QObject* parent) : QObject(parent), m_shared(std::make_shared<Shared>())
 {
     m_thread = new QThread(this);
@@ -205,9 +219,26 @@ FileWriter::FileWriter(QObject* parent) : QObject(parent), m_shared(std::make_sh
 
 FileWriter::~FileWriter()
 {
-    flush(10000);
-    m_thread->quit();
-    m_thread->wait();
+    // Whoever owns the writer is being destroyed: no result reaches it any more.
+    disconnect(m_worker, nullptr, this, nullptr);
+    m_waiters.clear();
+    const QDeadlineTimer deadline = m_closeDeadline.value_or(QDeadlineTimer(10000));
+    const bool idle = waitIdle(deadline);
+    // Behind any drain still queued, so that what waits is written before the thread ends.
+    QMetaObject::invokeMethod(
+        m_worker, [thread = m_thread] { thread->quit(); }, Qt::QueuedConnection);
+    if (idle && m_thread->wait(deadline))
+        return;
+    // The disk does not answer: the thread makes what it holds when it does, then ends and goes by itself.
+    // Destroying it while it runs would abort the program.
+    m_thread->setParent(nullptr);
+    connect(m_thread, &QThread::finished, m_thread, &QObject::deleteLater);
+}
+
+void FileWriter::setBeforeEachWrite(Step step)
+{
+    QMutexLocker lock(&m_shared->mutex);
+    m_shared->beforeEach = std::move(step);
 }
 
 quint64 FileWriter::write(const QString& path, QList<QByteArray> parts, Step before)
@@ -238,21 +269,49 @@ quint64 FileWriter::enqueue(const QString& path, QList<QByteArray> parts, bool r
     return ticket;
 }
 
+bool FileWriter::waitIdle(QDeadlineTimer deadline)
+{
+    QMutexLocker lock(&m_shared->mutex);
+    while (!m_shared->jobs.isEmpty() || m_shared->working || m_shared->drainAsked) {
+        if (!m_shared->idle.wait(&m_shared->mutex, deadline))
+            break;
+    }
+    return m_shared->jobs.isEmpty() && !m_shared->working && !m_shared->drainAsked;
+}
+
 bool FileWriter::flush(int timeoutMs)
 {
-    bool finished = false;
-    {
-        const QDeadlineTimer deadline(timeoutMs);
-        QMutexLocker lock(&m_shared->mutex);
-        while (!m_shared->jobs.isEmpty() || m_shared->working || m_shared->drainAsked) {
-            if (!m_shared->idle.wait(&m_shared->mutex, deadline))
-                break;
-        }
-        finished = m_shared->jobs.isEmpty() && !m_shared->working;
-    }
+    const bool finished = waitIdle(QDeadlineTimer(timeoutMs));
     // The results already made wait in this thread's queue: emitted now, before the caller goes on.
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     return finished && m_settled == m_issued;
+}
+
+void FileWriter::whenSettled(quint64 ticket, int timeoutMs, QObject* context, std::function<void(Outcome)> then)
+{
+    if (ticket <= m_settled) {
+        then(ticket == 0 || m_lastOk ? Outcome::Written : Outcome::Failed);
+        return;
+    }
+    auto waiter = std::make_shared<Waiter>(Waiter{ticket, context, std::move(then), new ModeTimer(this)});
+    waiter->timer->setObjectName(QStringLiteral("writeWaitTimer"));
+    waiter->timer->setPrecise(true); // a bid's form may be waiting on it
+    waiter->timer->setPeriod(std::max(0, timeoutMs));
+    connect(waiter->timer, &ModeTimer::Action, this, [this, weak = std::weak_ptr<Waiter>(waiter)] {
+        if (const std::shared_ptr<Waiter> waiter = weak.lock())
+            giveUp(waiter);
+    });
+    waiter->timer->setMode(1);
+    m_waiters.append(std::move(waiter));
+}
+
+void FileWriter::giveUp(const std::shared_ptr<Waiter>& waiter)
+{
+    if (!m_waiters.removeOne(waiter))
+        return;
+    waiter->timer->deleteLater();
+    if (waiter->context)
+        waiter->then(Outcome::NotAnswered);
 }
 
 void FileWriter::deliver(quint64 ticket, bool ok, const QString& error)
@@ -260,7 +319,20 @@ void FileWriter::deliver(quint64 ticket, bool ok, const QString& error)
     if (ticket <= m_settled)
         return;
     m_settled = ticket;
+    m_lastOk = ok;
     emit settled(ticket, ok, error);
+    QList<std::shared_ptr<Waiter>> due;
+    for (qsizetype i = 0; i < m_waiters.size();) {
+        if (m_waiters.at(i)->ticket <= ticket)
+            due.append(m_waiters.takeAt(i));
+        else
+            ++i;
+    }
+    for (const std::shared_ptr<Waiter>& waiter : std::as_const(due)) {
+        waiter->timer->deleteLater();
+        if (waiter->context)
+            waiter->then(ok ? Outcome::Written : Outcome::Failed);
+    }
 }
 
 #include "FileWriter.moc"

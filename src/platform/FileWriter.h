@@ -7,13 +7,19 @@
 // the same file replaces it: the file needs only its newest content. Every write gets a ticket, larger
 // than all before it; settled() says on the asking thread when a ticket's write (or the one that
 // replaced it) has been made or has failed, tickets in increasing order.
+//
+// A disk may stop answering (a frozen or failing drive, a network folder): nothing here waits for it
+// without a bound. whenSettled() gives up on a write at a deadline, and the writer's end waits no longer
+// than its close deadline; a write still under way then finishes on the thread, which ends by itself.
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QList>
 #include <QObject>
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QThread;
 
@@ -24,8 +30,16 @@ public:
     // Runs on the writer's thread before a write: false fails the write without touching the file.
     using Step = std::function<bool()>;
 
+    // What became of a write waited for with whenSettled().
+    enum class Outcome {
+        Written,
+        Failed,
+        NotAnswered // not made by the deadline: it is still made when the disk answers
+    };
+
     explicit FileWriter(QObject* parent = nullptr);
-    // Makes what is still waiting (a bounded wait), then ends the thread.
+    // Reports nothing from here on; waits for what is still waiting until the close deadline, then
+    // ends the thread, or leaves it to end by itself once the write under way is made.
     ~FileWriter() override;
     FileWriter(const FileWriter&) = delete;
     FileWriter& operator=(const FileWriter&) = delete;
@@ -35,10 +49,22 @@ public:
     // The file removed (a missing file is no failure), in turn with the writes.
     quint64 remove(const QString& path, Step before = {});
 
-    // The last ticket whose settled() has been emitted.
+    // The last ticket whose settled() has been emitted, and the last one given.
     quint64 lastSettled() const { return m_settled; }
-    // Waits up to `timeoutMs` for every write asked for so far and emits their settled() before it
-    // returns: true when none is left. For a quit, which must leave the files written.
+    quint64 lastIssued() const { return m_issued; }
+    // `then` once `ticket`'s write has been made or has failed (at once when it has been already), or
+    // with NotAnswered once `timeoutMs` have passed without; never while `context` is gone. The
+    // deadline's timer is a "writeWaitTimer" child of the writer.
+    void whenSettled(quint64 ticket, int timeoutMs, QObject* context, std::function<void(Outcome)> then);
+    // How long the writer's end waits for what is left (10 s from its start unless set): a quit gives
+    // the deadline of its own wait, so that the files are not waited for twice.
+    void setCloseDeadline(QDeadlineTimer deadline) { m_closeDeadline = deadline; }
+    // Runs on the writer's thread before every write, ahead of the write's own step (tests hold the
+    // disk with it).
+    void setBeforeEachWrite(Step step);
+    // Waits up to `timeoutMs` on the calling thread for every write asked for so far and emits their
+    // settled() before it returns: true when none is left. Tests and benchmarks only: the program's
+    // window thread never waits on the disk.
     bool flush(int timeoutMs);
 
 signals:
@@ -47,12 +73,18 @@ signals:
 private:
     struct Shared;
     class Worker;
+    struct Waiter;
     quint64 enqueue(const QString& path, QList<QByteArray> parts, bool remove, Step before);
     void deliver(quint64 ticket, bool ok, const QString& error);
+    void giveUp(const std::shared_ptr<Waiter>& waiter);
+    bool waitIdle(QDeadlineTimer deadline);
 
     std::shared_ptr<Shared> m_shared;
     Worker* m_worker = nullptr;
     QThread* m_thread = nullptr;
     quint64 m_issued = 0;
     quint64 m_settled = 0;
+    bool m_lastOk = true;
+    QList<std::shared_ptr<Waiter>> m_waiters;
+    std::optional<QDeadlineTimer> m_closeDeadline;
 };

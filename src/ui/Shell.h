@@ -59,10 +59,12 @@ public:
     // The engines of this run, which the main window shows and starts.
     virtual Engines& engines() = 0;
 
-    // Writes the preferences file and starts storing the password (a quit waits for the store); false when
-    // the file could not be written, the message having been shown. The main window's Save and quit, the
-    // setup assistant's Finish and the preferences window's OK call it.
-    virtual bool savePreferences() = 0;
+    // Hands the preferences file to its writer and starts storing the password (a quit waits for the
+    // store), and returns at once: the window's thread never waits on the disk. `done` (when given, while
+    // `context` lives) hears whether the file was written. A write that failed, or was not made within
+    // 10 s, shows its box then; during a quit the quit says it. The main window's Save and quit, the setup
+    // assistant's Finish and the preferences window's OK call it.
+    virtual void savePreferences(QObject* context = nullptr, std::function<void(bool)> done = {}) = 0;
     // The same write after a change of a stored setting, so that a crash or a power cut does not lose it:
     // the settings file handed to its writer now (it does not wait for the disk), and the password to the
     // secret store when it changed. Nothing is shown; a failure is kept as the settings note until a write

@@ -49,8 +49,10 @@ void PasswordStoreTest::passwordRoundTripsThroughTheSecretStore()
     window.passwd->setText(password);
     window.passwd2->setText(password);
     window.PushButton9_Action();
+    QTRY_VERIFY(apptest::writesSettled());
     QCOMPARE(window.editfieldreceive->text(), QStringLiteral("**Save Successful**"));
 
+    QTRY_VERIFY(apptest::writesSettled());
     QCOMPARE(m_fixture.prefsFile(), QStringLiteral("someone,,1,2,0,0,0,50,40,641,500,0,0,1,1,0,0"));
     QTRY_COMPARE(jobs->outstanding(), 0);
     SecretResult stored = secretjobs::read(store, QStringLiteral("someone"));
@@ -90,6 +92,7 @@ void PasswordStoreTest::saveRunsNothingElseUntilTheStoreAnswers()
     QTimer::singleShot(0, this, [&queuedRan] { queuedRan = true; });
     window.PushButton9_Action();
     QVERIFY(!queuedRan);
+    QTRY_VERIFY(apptest::writesSettled());
     QCOMPARE(window.editfieldreceive->text(), QStringLiteral("**Save Successful**"));
 
     // The password is in the store once the job has answered.

@@ -178,6 +178,7 @@ void StartupTest::widthBelowOneIsResetAfterOpening()
                          App().settings().winheight, App().settings().biddingengine}),
              QList<int>({50, 40, 641, 500, 0}));
     window.PushButton9_Action();
+    QTRY_VERIFY(apptest::writesSettled());
     QCOMPARE(m_fixture.prefsFile(), QStringLiteral("me,,,,0,0,0,50,40,641,500,0,0,1,1,1,0"));
 }
 
@@ -195,7 +196,9 @@ void StartupTest::passwordOfAnOlderFileMovesToTheSecretStore()
     MainWindow& window = startWithMainWindow("me,oldpass,,,0,0,0,50,40,641,500,0,0,1,1,1");
     QCOMPARE(window.passwd->text(), QStringLiteral("oldpass"));
     window.PushButton9_Action();
+    QTRY_VERIFY(apptest::writesSettled());
     QTRY_COMPARE(m_fixture.env->secrets.secrets.value("me"), QStringLiteral("oldpass"));
+    QTRY_VERIFY(apptest::writesSettled());
     QCOMPARE(m_fixture.prefsFile(), QStringLiteral("me,,,,0,0,0,50,40,641,500,0,0,1,1,1,0"));
     QCOMPARE(window.editfieldreceive->text(), QStringLiteral("**Save Successful**"));
 }
@@ -206,11 +209,13 @@ void StartupTest::withoutSecretStoreThePasswordLivesForTheSession()
     MainWindow& window = startWithMainWindow();
     window.passwd->setText("pw");
     window.PushButton9_Action();
+    QTRY_VERIFY(apptest::writesSettled());
     QVERIFY(!m_fixture.prefsFile().contains("pw"));
     const QString note = QStringLiteral("No secret store available - the password is kept for this session only");
     QTRY_COMPARE(window.editfieldreceive->text(), QStringLiteral("**Save Successful**\r") + note);
     QCOMPARE(App().settings().mainpasswd, QStringLiteral("pw"));
     window.PushButton9_Action(); // said once only
+    QTRY_VERIFY(apptest::writesSettled());
     QTRY_COMPARE(m_fixture.secretJobs->outstanding(), 0);
     QCOMPARE(window.editfieldreceive->text(), QStringLiteral("**Save Successful**"));
 }
@@ -235,10 +240,12 @@ void StartupTest::secretFollowsTheUserId()
     MainWindow& window = startWithMainWindow();
     window.login->setText("you");
     window.PushButton9_Action();
+    QTRY_VERIFY(apptest::writesSettled());
     QTRY_COMPARE(m_fixture.env->secrets.secrets, (QMap<QString, QString>{{"you", "pw1"}}));
     QTRY_COMPARE(m_fixture.secretJobs->outstanding(), 0);
     window.passwd->setText("");
     window.PushButton9_Action(); // an emptied password does not come back at the next start
+    QTRY_VERIFY(apptest::writesSettled());
     QTRY_VERIFY(m_fixture.env->secrets.secrets.isEmpty());
 }
 
@@ -270,6 +277,7 @@ void StartupTest::passwordCaseAfterStart()
     window.passwd2->setText("Secret1");
     window.passwd2_LostFocus();
     window.PushButton9_Action();
+    QTRY_VERIFY(apptest::writesSettled());
     QTRY_COMPARE(m_fixture.secretJobs->outstanding(), 0);
     QTEST(m_fixture.env->secrets.secrets.value("me"), "stored");
     QTEST(window.passwd->text(), "stored");
@@ -299,6 +307,7 @@ void StartupTest::failedSecretReadIsSaidOnceAtOpening()
     QCOMPARE(window.editfieldreceive->text(), SecretUnreadNote);
     m_fixture.env->secrets.available = true;
     window.PushButton9_Action();
+    QTRY_VERIFY(apptest::writesSettled());
     QCOMPARE(window.editfieldreceive->text(), QStringLiteral("**Save Successful**"));
     QCOMPARE(m_fixture.env->messages.messages.size(), 1);
 }
@@ -342,6 +351,7 @@ void StartupTest::failedSecretReadLeavesTheStoredPassword()
     if (!detour.isEmpty()) {
         window.login->setText(detour);
         window.PushButton9_Action();
+        QTRY_VERIFY(apptest::writesSettled());
     }
     window.login->setText(login);
     window.passwd->setText(password);
@@ -350,8 +360,10 @@ void StartupTest::failedSecretReadLeavesTheStoredPassword()
         App().quitProgram(0);
     else
         window.PushButton9_Action();
+    QTRY_VERIFY(apptest::writesSettled());
     QTRY_COMPARE(m_fixture.secretJobs->outstanding(), 0);
     QTEST(m_fixture.env->secrets.secrets, "stored");
+    QTRY_VERIFY(apptest::writesSettled());
     QVERIFY(!m_fixture.prefsFile().contains("Secret1"));
 }
 
@@ -458,9 +470,10 @@ void StartupTest::errorWindowQuitSaves()
     testsupport::addListRow(*window.auctionlist, QStringList{"1234", "Lamp"});
     ErrorWindow().show();
     ErrorWindow().PushButton1->click();
-    QCOMPARE(apptest::exits().calls, 1);
+    QTRY_COMPARE(apptest::exits().calls, 1);
     QCOMPARE(apptest::exits().lastCode, 0);
     QCOMPARE(m_fixture.listFile(), QStringLiteral("1234,Lamp,,,,,,,,,\r"));
+    QTRY_VERIFY(apptest::writesSettled());
     QVERIFY(!m_fixture.prefsFile().isEmpty());
     destroyErrorWindow();
 }
@@ -478,14 +491,15 @@ void StartupTest::quitSavesBothFiles()
     connect(&App(), &VantrelApp::quitting, &listener, [&] { listWhenTold = m_fixture.listFile(); });
     window.PushButton8->click();
     QCOMPARE(listWhenTold, QString());
-    QCOMPARE(apptest::exits().calls, 1);
+    QTRY_COMPARE(apptest::exits().calls, 1);
     QCOMPARE(apptest::exits().lastCode, 0);
     QCOMPARE(m_fixture.listFile(), QStringLiteral("1,A,2.00,Completed,Y,3.00,2,,false,0,\r"));
+    QTRY_VERIFY(apptest::writesSettled());
     QCOMPARE(m_fixture.prefsFile(), QStringLiteral("me,,-8,,0,0,0,50,40,641,500,0,0,1,1,1,0"));
     QCOMPARE(window.editfieldreceive->text(), QStringLiteral("before")); // no status text on quitting
     QVERIFY(!window.isVisible());
     App().quitProgram(0); // a second quit does nothing more
-    QCOMPARE(apptest::exits().calls, 1);
+    QTRY_COMPARE(apptest::exits().calls, 1);
 }
 
 void StartupTest::quitWaitsForTheSecretStore_data()
@@ -520,14 +534,14 @@ void StartupTest::quitWaitsForTheSecretStore()
         QTest::qWait(0);
         QCOMPARE(apptest::exits().calls, 0);
         testtimers::fire(*wait);
-        QCOMPARE(apptest::exits().calls, 1);
+        QTRY_COMPARE(apptest::exits().calls, 1);
         QCOMPARE(apptest::exits().lastCode, 0);
         // A late answer ends nothing more.
         m_fixture.env->secrets.answerHeldJobs();
         QTRY_COMPARE(m_fixture.env->secrets.secrets.value("me"), QStringLiteral("new1"));
         QTRY_COMPARE(m_fixture.secretJobs->outstanding(), 0);
     }
-    QCOMPARE(apptest::exits().calls, 1);
+    QTRY_COMPARE(apptest::exits().calls, 1);
     QCOMPARE(window.editfieldreceive->text(), QString());
 }
 
@@ -536,7 +550,7 @@ void StartupTest::windowManagerCloseQuits()
     MainWindow& window = startWithMainWindow();
     testsupport::addListRow(*window.auctionlist, QStringList{"77"});
     QVERIFY(window.close());
-    QCOMPARE(apptest::exits().calls, 1);
+    QTRY_COMPARE(apptest::exits().calls, 1);
     QCOMPARE(m_fixture.listFile(), QStringLiteral("77,,,,,,,,,,\r"));
 }
 
@@ -547,7 +561,7 @@ void StartupTest::quitShortcutQuits()
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
-    QCOMPARE(apptest::exits().calls, 1);
+    QTRY_COMPARE(apptest::exits().calls, 1);
     QCOMPARE(m_fixture.listFile(), QStringLiteral("66,,,,,,,,,,\r"));
 }
 

@@ -11,6 +11,7 @@
 #include "core/FileHandling.h"
 #include "platform/Files.h"
 #include "support/ListRows.h"
+#include "support/SavedNow.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 #include "support/TestMain.h"
@@ -54,7 +55,7 @@ void AuctionListTest::openedAgainHoldsTheFileOnce()
     QCOMPARE(list.model().rowOf(first), -1);
 
     list.model().removeAt(0);
-    QVERIFY(list.save());
+    QVERIFY(testsupport::savedNow(list));
     QCOMPARE(readWholeFile(listPath()), Record2);
 }
 
@@ -67,16 +68,16 @@ void AuctionListTest::unreadFileKeptUntilRowsAreSaved()
     QCOMPARE(list.model().rowCount(), 0);
 
     // The empty list the failed read left is not the user's: the file stays.
-    QVERIFY(list.save());
+    QVERIFY(testsupport::savedNow(list));
     QCOMPARE(readWholeFile(listPath()), garbage);
 
     list.model().append(testrows::entriesOf(testrows::listRows(Record1)));
-    QVERIFY(list.save());
+    QVERIFY(testsupport::savedNow(list));
     QCOMPARE(readWholeFile(listPath()), Record1);
     QCOMPARE(readWholeFile(m_env->applicationPath(UnreadAuctionListFileName)), garbage);
     // Once set aside, nothing unread is protected any more: an empty list is no file.
     list.model().clear();
-    QVERIFY(list.save());
+    QVERIFY(testsupport::savedNow(list));
     QVERIFY(!QFile::exists(listPath()));
 }
 

@@ -20,6 +20,7 @@
 #include "support/EngineFixture.h"
 #include "support/ListRows.h"
 #include "support/LocalBidSite.h"
+#include "support/SavedNow.h"
 #include "support/SavedPages.h"
 #include "support/StageClients.h"
 #include "support/TestMain.h"
@@ -229,7 +230,7 @@ void ListKeepingTest::failedWriteIsSaidOnceAndBiddingGoesOn()
     QTRY_COMPARE(succeeded.count(), 1);
     // Nothing of the list may land between the file's removal and the folder put in its place: Save
     // returns once every write handed over before it has been made.
-    QVERIFY(engines().auctions().save());
+    QVERIFY(testsupport::savedNow(engines().auctions()));
     QVERIFY(QFile::remove(listFile()));
     QVERIFY(QDir().mkpath(listFile()));
     engines().tickAt(at(18, 32, 3));
@@ -275,7 +276,7 @@ void ListKeepingTest::keptFileIsTheListAsSaveWritesIt()
 
     // Read back from the file (its records built by the first write, or ahead of it as the window does
     // once it has painted), then emptied: a list without rows is no file at all.
-    QVERIFY(auctions.save());
+    QVERIFY(testsupport::savedNow(auctions));
     auctions.open();
     list.setResultOf(QStringLiteral("55"), QStringLiteral("read back"));
     list.keep();
@@ -336,7 +337,7 @@ void ListKeepingTest::keptFileFollowsALongListsChanges()
     const auto keptIsSaved = [&] {
         list.keep();
         list.keep(AuctionListModel::Keeping::WriteNow);
-        return auctions.save() &&
+        return testsupport::savedNow(auctions) &&
                readWholeFile(listFile()) == testrows::listText(testrows::rowsOf(testrows::entriesIn(list)));
     };
     QList<QStringList> rows;

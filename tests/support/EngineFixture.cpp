@@ -1,5 +1,6 @@
 #include "support/EngineFixture.h"
 #include "support/ListRows.h"
+#include "support/SavedNow.h"
 
 #include "core/FileFormats.h"
 #include "core/statussync/PostBidReader.h"
@@ -80,7 +81,7 @@ int EngineFixture::tickAt(const QDateTime& local)
 bool EngineFixture::quit()
 {
     m_engines->stopForQuit();
-    return m_auctions->save();
+    return testsupport::savedNow(*m_auctions);
 }
 
 QList<QStringList> EngineFixture::savedRows() const

@@ -29,6 +29,10 @@ const QString CookieHeader = QStringLiteral("Cookie");
 
 // The longest single wait of the end timer; a longer one is taken in steps, each checking the clock anew.
 constexpr qint64 MaxEndWaitMs = 60 * 60 * 1000;
+// The confirm-bid form waits for its entry's done mark on disk until this long before the auction's end,
+// then goes without it; an order with no known end waits this long at most.
+constexpr qint64 DoneMarkMarginMs = 2000;
+constexpr qint64 DoneMarkWaitWithoutEndMs = 10000;
 
 } // namespace
 
@@ -110,7 +114,8 @@ bool BidConversation::sendHeld(const QString& item)
         return false;
     m_holding = false;
     m_running = true;
-    m_endTimer->setMode(0);
+    // Until the form has left (it may wait for the done mark): nothing is sent after the end.
+    armEndTimer();
     m_list.keep(AuctionListModel::Keeping::RequestGoing);
     const QString page = m_heldPage;
     m_heldPage.clear();
@@ -305,14 +310,26 @@ void BidConversation::Stage4(Site site, const QString& page)
         emit statusText(plan.statusText);
     Stage4Socket->setRequestHeader(CookieHeader, BuildCookieToSend(cookie));
     Stage4Socket->setFormData(plan.form);
-    noteConfirmSent();
     m_formSent = false;
     // The entry marked done is on disk before the form leaves. Its write was handed over at the start
-    // (for TurboBid at the aim), so the form seldom waits; when it does, the thread does not.
-    m_list.whenDoneMarkKept(this, [this, address = plan.address, conversation = m_conversationNumber] {
-        if (conversation == m_conversationNumber && m_running)
+    // (for TurboBid at the aim), so the form seldom waits; when it does, the thread does not, and a disk
+    // that does not answer is waited for only until shortly before the end. The end timer stays armed
+    // meanwhile: nothing leaves after the end.
+    m_list.whenDoneMarkKept(
+        this, doneMarkWaitMs(), [this, address = plan.address, conversation = m_conversationNumber] {
+            if (conversation != m_conversationNumber || !m_running || m_confirmSent || stopIfEnded())
+                return;
+            noteConfirmSent();
             Stage4Socket->post(address);
-    });
+        });
+}
+
+int BidConversation::doneMarkWaitMs() const
+{
+    if (!m_order.auctionEnd)
+        return DoneMarkWaitWithoutEndMs;
+    const qint64 toEnd = (*m_order.auctionEnd - siteNow()) * 1000 - platform::clock().now().time().msec();
+    return int(std::clamp<qint64>(toEnd - DoneMarkMarginMs, 0, DoneMarkWaitWithoutEndMs));
 }
 
 void BidConversation::Stage4Socket_Connected()

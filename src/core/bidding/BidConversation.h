@@ -188,6 +188,8 @@ private:
     void writeResultCells(const QString& item, const QString& text) const;
     void releaseKeeping();
     void noteConfirmSent();
+    // How long the form may wait for its entry's done mark on disk.
+    int doneMarkWaitMs() const;
     bool stopIfEnded();
     void endTimer_Action();
     void armEndTimer();

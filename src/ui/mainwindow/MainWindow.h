@@ -129,8 +129,6 @@ public:
     // Saving, opening, quitting (MainWindowOpenClose.cpp).
     void PushButton9_Action();
     void PushButton8_Action();
-    // The list file written from the entries.
-    bool SaveAuctionList();
 
     // Auction list (MainWindowList.cpp).
     bool auctionlist_CellBackgroundPaint(QPainter& g, int row, int column, const QRect& cell);
@@ -207,12 +205,16 @@ private:
     // Frame and saving (MainWindowOpenClose.cpp).
     void Event_Resized();
     void Event_Moved();
-    void saveSettingsAndList(bool* prefsWritten, bool* listWritten);
+    // The form's settings, then both files handed to their writers; `settled` once both writes have
+    // ended, with whether both were made.
+    void saveSettingsAndList(std::function<void(bool)> settled);
     void restoreFrame();
     // The settings file written after a change of a stored setting, and the note of failed writes
     // (MainWindowSettings.cpp).
     void settingsChanged();
     void keepSetting(QString& setting, const QString& text);
+    bool m_hoursProposedChanged = false; // the time check's hours, written with its delay
+    bool m_saveUnderWay = false;         // Save's writes have not all ended yet
     void createWriteFailureNote();
     void showWriteFailures();
     void createTimeCheck();                                        // MainWindowTimeCheck.cpp

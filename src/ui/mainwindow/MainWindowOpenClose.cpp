@@ -70,7 +70,8 @@ void MainWindow::Event_Open()
     // A save's answer from the secret store comes after the save: what it has to say follows the save's
     // status. Nothing is said while quitting.
     app.onSecretStoreNote(this, [this] {
-        if (AppShell().isQuitting())
+        // A Save under way says it after its own status.
+        if (AppShell().isQuitting() || m_saveUnderWay)
             return;
         const QString note = AppShell().takeSecretStoreNote();
         if (!note.isEmpty())
@@ -99,7 +100,7 @@ void MainWindow::restoreFrame()
     setGeometry(frame);
 }
 
-void MainWindow::saveSettingsAndList(bool* prefsWritten, bool* listWritten)
+void MainWindow::saveSettingsAndList(std::function<void(bool)> settled)
 {
     Shell& app = AppShell();
     app.settings().mainlogin = login->text();
@@ -107,20 +108,35 @@ void MainWindow::saveSettingsAndList(bool* prefsWritten, bool* listWritten)
     app.settings().mainpasswd = passwd->text();
     app.settings().mainhours = hours->text();
     app.settings().mainseconds = seconds->text();
-    *prefsWritten = app.savePreferences();
-    *listWritten = SaveAuctionList();
+    // Both writes go on beside the window; whichever comes second says whether both were made.
+    struct Outcome
+    {
+        int left = 2;
+        bool written = true;
+        std::function<void(bool)> then;
+    };
+    auto outcome = std::make_shared<Outcome>(Outcome{2, true, std::move(settled)});
+    const auto one = [outcome](bool written) {
+        outcome->written = outcome->written && written;
+        if (--outcome->left == 0 && outcome->then)
+            outcome->then(outcome->written);
+    };
+    app.savePreferences(this, one);
+    app.auctionList().save(this, [one](FileWriter::Outcome result) { one(result == FileWriter::Outcome::Written); });
 }
 
 void MainWindow::PushButton9_Action()
 {
-    bool prefsWritten = false;
-    bool listWritten = false;
-    saveSettingsAndList(&prefsWritten, &listWritten);
-    if (prefsWritten && listWritten)
-        editfieldreceive->setText(QStringLiteral("**Save Successful**"));
-    const QString note = AppShell().takeSecretStoreNote();
-    if (!note.isEmpty())
-        addStatusLine(note);
+    // Said once both files are on disk, the secret store's news after it.
+    m_saveUnderWay = true;
+    saveSettingsAndList([this](bool bothWritten) {
+        m_saveUnderWay = false;
+        if (bothWritten)
+            editfieldreceive->setText(QStringLiteral("**Save Successful**"));
+        const QString note = AppShell().takeSecretStoreNote();
+        if (!note.isEmpty())
+            addStatusLine(note);
+    });
 }
 
 void MainWindow::PushButton8_Action()
@@ -137,14 +153,8 @@ void MainWindow::Event_Close()
     // stops them here: the save below must hold what became of a bid under way, never an entry marked done
     // with nothing said.
     AppShell().engines().stopForQuit();
-    bool prefsWritten = false;
-    bool listWritten = false;
-    saveSettingsAndList(&prefsWritten, &listWritten);
-}
-
-bool MainWindow::SaveAuctionList()
-{
-    return AppShell().auctionList().save();
+    // The quit waits for both files and says what it could not keep.
+    saveSettingsAndList({});
 }
 
 void MainWindow::Event_Resized()

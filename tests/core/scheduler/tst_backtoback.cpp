@@ -19,6 +19,7 @@
 #include "support/EngineFixture.h"
 #include "support/ListRows.h"
 #include "support/LocalBidSite.h"
+#include "support/SavedNow.h"
 #include "support/SavedPages.h"
 #include "support/StageClients.h"
 #include "support/TestMain.h"
@@ -161,7 +162,7 @@ void BackToBackTest::sameSecondRowsAreBidBackToBack()
         QCOMPARE(pages, 1);
     }
 
-    QVERIFY(engines().auctions().save());
+    QVERIFY(testsupport::savedNow(engines().auctions()));
     const QList<QStringList> saved = engines().savedRows();
     QCOMPARE(saved.size(), 6);
     const QStringList status = {QStringLiteral("Bid Placed"),   QStringLiteral("Bid Placed"),

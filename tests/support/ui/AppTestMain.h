@@ -7,11 +7,13 @@
 // services, in-memory secret store), no windows, and a new session of the application object, made as
 // its own start makes one. A test that replaces a window hook does it for its own scope (ScopedHook.h).
 #include <QTest>
+#include <algorithm>
 #include <memory>
 
 #include "app/VantrelApp.h"
 #include "core/FileFormats.h"
 #include "core/PasswordKeeper.h"
+#include "platform/FileWriter.h"
 #include "support/SecretJobCount.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
@@ -39,6 +41,16 @@ inline ExitRecord& exits()
 inline PasswordKeeper& keeper()
 {
     return *App().findChild<PasswordKeeper*>();
+}
+
+// Every file write the program has handed over (the list's and the settings') has been made or has
+// failed, and what waited for it has heard so.
+inline bool writesSettled()
+{
+    const QList<FileWriter*> writers = App().findChildren<FileWriter*>();
+    return !writers.isEmpty() && std::all_of(writers.begin(), writers.end(), [](const FileWriter* writer) {
+        return writer->lastSettled() == writer->lastIssued();
+    });
 }
 
 } // namespace apptest

@@ -231,7 +231,7 @@ void EntryWindowTest::addFromTypedNumber()
         QString::number(currency)};
     QCOMPARE(m_main->auctionlist->rowCount(), 1);
     QCOMPARE(rowAt(0), cells);
-    QCOMPARE(listFile(), record(cells));
+    QTRY_COMPARE(listFile(), record(cells));
     QVERIFY(!testsupport::openEntryWindow());
 }
 
@@ -447,7 +447,9 @@ void EntryWindowTest::newEntryCells()
     QCOMPARE(m_main->auctionlist->rowCount(), 2);
     QCOMPARE(rowAt(0), Row0);
     QCOMPARE(rowAt(1), cells);
+    QTRY_VERIFY(apptest::writesSettled());
     QCOMPARE(listFile(), record(Row0) + record(cells));
+    QTRY_VERIFY(apptest::writesSettled());
     QCOMPARE(listFile().count(QLatin1Char(',')), 20);
     QVERIFY(messages().isEmpty());
 }
@@ -463,6 +465,7 @@ void EntryWindowTest::okWithEmptyItemRewritesTheFile()
     testsupport::openEntryWindow()->sbid->setText(QStringLiteral("5"));
     testsupport::openEntryWindow()->PushButton3->click();
     QCOMPARE(m_main->auctionlist->rowCount(), 0);
+    QTRY_VERIFY(apptest::writesSettled());
     QVERIFY(!QFile::exists(m_fixture.env->applicationPath(QStringLiteral("vantrel.data"))));
     QVERIFY(!testsupport::openEntryWindow());
 }
@@ -543,6 +546,7 @@ void EntryWindowTest::okChecksItemAndBid()
         QVERIFY(window->isVisible());
         QCOMPARE(m_main->auctionlist->rowCount(), 3);
         QCOMPARE(rowAt(1), Row1);
+        QTRY_VERIFY(apptest::writesSettled());
         QCOMPARE(listFile(), QStringLiteral("<no file>"));
         QCOMPARE(window->sitem->text(), item);
         QCOMPARE(window->sbid->text(), bid);
@@ -558,6 +562,7 @@ void EntryWindowTest::okChecksItemAndBid()
     QCOMPARE(m_main->auctionlist->rowCount(), edit ? 3 : 4);
     QCOMPARE(rowAt(row).at(ItemNumber), edit ? QStringLiteral("222") : QStringLiteral("5"));
     QCOMPARE(rowAt(row).at(BidLimit), storedBid);
+    QTRY_VERIFY(apptest::writesSettled());
     QVERIFY(listFile().contains(record(rowAt(row))));
 }
 
@@ -619,6 +624,7 @@ void EntryWindowTest::editInPlace()
     QCOMPARE(rowAt(0), Row0);
     QCOMPARE(rowAt(1), edited);
     QCOMPARE(rowAt(2), Row2);
+    QTRY_VERIFY(apptest::writesSettled());
     QCOMPARE(listFile(), record(Row0) + record(edited) + record(Row2));
     QVERIFY(!testsupport::openEntryWindow());
 }
@@ -645,6 +651,7 @@ void EntryWindowTest::cancelWritesNothing()
         window->PushButton2->click();
     QVERIFY(!testsupport::openEntryWindow());
     QCOMPARE(rowAt(1), Row1);
+    QTRY_VERIFY(apptest::writesSettled());
     QCOMPARE(listFile(), QStringLiteral("<no file>"));
 }
 
@@ -1122,6 +1129,7 @@ void EntryWindowTest::wholeTitleThroughOkAndRestart()
 
     window->PushButton3->click();
     QCOMPARE(testsupport::listCell(*m_main->auctionlist, 0, ItemTitle), title);
+    QTRY_VERIFY(apptest::writesSettled());
     QCOMPARE(listFile().section(QLatin1Char(','), 1, 1), title);
 
     destroyMainWindow();

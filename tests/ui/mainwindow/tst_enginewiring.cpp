@@ -235,7 +235,7 @@ void EngineWiringTest::quitDuringABidSavesItOpen()
     QCOMPARE(cell(0, SnipeDone), QStringLiteral("Y"));
 
     window().PushButton8_Action();
-    QCOMPARE(apptest::exits().calls, 1);
+    QTRY_COMPARE(apptest::exits().calls, 1);
     QVERIFY(!conversation().busy());
     const QStringList saved = testrows::listRows(m_fixture.listFile()).value(0);
     QCOMPARE(saved.value(SnipeDone), QStringLiteral("N"));
@@ -269,6 +269,7 @@ void EngineWiringTest::failedListWriteStaysInANoteOfItsOwn()
     restore.dismiss();
     platform::setFolders(&m_fixture.env->folders);
     window().PushButton9_Action();
+    QTRY_VERIFY(apptest::writesSettled());
     QCOMPARE(window().writeFailureNote->text(), QString());
     QVERIFY(!window().writeFailureNote->isVisibleTo(&window()));
 }

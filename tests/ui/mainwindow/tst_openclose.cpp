@@ -167,7 +167,9 @@ void OpenCloseTest::saveWritesBothFiles()
     testsupport::addListRow(*window.auctionlist, QStringList{"2"});
     window.login->setText("new,me");
     window.PushButton9_Action();
+    QTRY_VERIFY(apptest::writesSettled());
     QCOMPARE(window.editfieldreceive->text(), QStringLiteral("**Save Successful**"));
+    QTRY_VERIFY(apptest::writesSettled());
     QCOMPARE(m_fixture.prefsFile(), QStringLiteral("new me,,1,2,1,3,1,60,70,700,480,1,2,1,0,1,0"));
     QCOMPARE(m_fixture.listFile(),
              QStringLiteral("1,Lamp  brass,1250.00,Mar 1 2026 10:00:00,N,2000.00,2,line feed,false,2,\r"
@@ -181,7 +183,9 @@ void OpenCloseTest::saveWithEmptyListDeletesTheListFile()
     MainWindow& window = m_fixture.openMainWindow("me,,,,0,0,0,50,40,641,500,0,0,1,1,1");
     window.auctionModel()->removeRow(0);
     window.PushButton9_Action();
+    QTRY_VERIFY(apptest::writesSettled());
     QVERIFY(!QFile::exists(m_fixture.env->applicationPath("vantrel.data")));
+    QTRY_VERIFY(apptest::writesSettled());
     QVERIFY(!m_fixture.prefsFile().isEmpty());
     QCOMPARE(window.editfieldreceive->text(), QStringLiteral("**Save Successful**"));
 }
@@ -213,7 +217,7 @@ void OpenCloseTest::listFileThatGivesNoRowsSurvivesQuitting()
     QCOMPARE(window.auctionlist->rowCount(), 0);
     QTEST(window.editfieldreceive->text(), "note");
     App().quitProgram(0);
-    QCOMPARE(apptest::exits().calls, 1);
+    QTRY_COMPARE(apptest::exits().calls, 1);
     QCOMPARE(QFileInfo::exists(path), kept);
     if (kept && folder)
         QVERIFY(QFileInfo(path).isDir());
@@ -256,6 +260,7 @@ void OpenCloseTest::listFileThatGivesNoRowsIsSetAsideAtTheFirstSave()
     MainWindow& window = m_fixture.openMainWindow("me,,,,0,0,0,50,40,641,500,0,0,1,1,1");
     testsupport::addListRow(*window.auctionlist, QStringList{"9", "New"});
     window.PushButton9_Action();
+    QTRY_VERIFY(apptest::writesSettled());
     QCOMPARE(window.editfieldreceive->text(), QStringLiteral("**Save Successful**"));
     QCOMPARE(m_fixture.listFile(), QStringLiteral("9,New,,,,,,,,,\r"));
     if (folder)
@@ -268,6 +273,7 @@ void OpenCloseTest::listFileThatGivesNoRowsIsSetAsideAtTheFirstSave()
     // From here the list is the user's own: emptied, it is no file; what was set aside stays.
     window.auctionModel()->removeRow(0);
     window.PushButton9_Action();
+    QTRY_VERIFY(apptest::writesSettled());
     QVERIFY(!QFileInfo::exists(path));
     if (folder)
         QVERIFY(QFileInfo(aside).isDir());
@@ -287,6 +293,7 @@ void OpenCloseTest::saveWhenPrefsCannotBeWritten()
                          m_fixture.env->folders.applicationFolder());
     platform::setFolders(&blocked);
     window.PushButton9_Action();
+    QTRY_VERIFY(apptest::writesSettled());
     platform::setFolders(&m_fixture.env->folders);
     QCOMPARE(m_fixture.env->messages.messages, QStringList{"Cannot save pref file."});
     QCOMPARE(m_fixture.listFile(), QStringLiteral("5,,,,,,,,,,\r"));
@@ -304,8 +311,10 @@ void OpenCloseTest::saveWhenListCannotBeWritten()
                          m_fixture.env->applicationPath("blocker") + "/app");
     platform::setFolders(&blocked);
     window.PushButton9_Action();
+    QTRY_VERIFY(apptest::writesSettled());
     platform::setFolders(&m_fixture.env->folders);
     QCOMPARE(m_fixture.env->messages.messages, QStringList{CannotSaveFile});
+    QTRY_VERIFY(apptest::writesSettled());
     QCOMPARE(m_fixture.prefsFile(),
              QStringLiteral("me,,4,,0,0,0,50,40,641,500,0,0,1,1,1,0")); // the other folder still written
     QCOMPARE(window.editfieldreceive->text(), QStringLiteral("earlier"));
@@ -329,10 +338,12 @@ void OpenCloseTest::passwordCaseOnSave()
     window.passwd->setText("MixedCase");
     window.passwd2->setText("MixedCase");
     window.PushButton9_Action();
+    QTRY_VERIFY(apptest::writesSettled());
     QCOMPARE(window.passwd->text(), saved);
     QCOMPARE(window.passwd2->text(), QStringLiteral("MixedCase"));
     QCOMPARE(App().settings().mainpasswd, saved);
     QTRY_COMPARE(m_fixture.env->secrets.secrets.value("me"), saved);
+    QTRY_VERIFY(apptest::writesSettled());
     QVERIFY(!m_fixture.prefsFile().contains("ixed", Qt::CaseInsensitive));
 }
 
@@ -345,6 +356,7 @@ void OpenCloseTest::movedAndResizedKeepTheFrame()
                              App().settings().winheight}),
                  QList<int>({90, 120, 700, 520}));
     window.PushButton9_Action();
+    QTRY_VERIFY(apptest::writesSettled());
     QCOMPARE(m_fixture.prefsFile().section(',', 7, 10), QStringLiteral("90,120,700,520"));
 }
 
@@ -369,6 +381,7 @@ void OpenCloseTest::clockOffsetOfTheHours()
     MainWindow& window = m_fixture.openMainWindow("me,,-8,,0,0,0,50,40,641,500,0,0,1,1,1" + storedOffset);
     QCOMPARE(statusText(), saidAtOpen ? QString(scheduler::ClockChanged) : QString());
     window.PushButton9_Action();
+    QTRY_VERIFY(apptest::writesSettled());
     QCOMPARE(m_fixture.prefsFile(),
              "me,,-8,,0,0,0,50,40,641,500,0,0,1,1,1" + (storedOffset.isEmpty() ? ",3600" : storedOffset));
 
@@ -379,6 +392,7 @@ void OpenCloseTest::clockOffsetOfTheHours()
 
     window.hours->setText(QStringLiteral("-7"));
     window.PushButton9_Action();
+    QTRY_VERIFY(apptest::writesSettled());
     QCOMPARE(m_fixture.prefsFile(), QStringLiteral("me,,-7,,0,0,0,50,40,641,500,0,0,1,1,1,0"));
 }
 
@@ -440,6 +454,7 @@ void OpenCloseTest::eachStoredSettingIsWrittenWhenItChanges()
     QFETCH(Change, what);
     const QString line = QStringLiteral("me,,1,2,0,0,0,50,40,641,500,0,0,1,1,0,0");
     MainWindow& window = m_fixture.openMainWindow(line);
+    QTRY_VERIFY(apptest::writesSettled());
     QCOMPARE(m_fixture.prefsFile(), line);
     change(window, what);
     QFETCH(QString, saved);
@@ -473,6 +488,7 @@ void OpenCloseTest::failedSettingsWriteStaysInANoteUntilOneSucceeds()
     window.audiowarn->setValue(true);
     QTRY_VERIFY(!window.writeFailureNote->isVisibleTo(&window));
     QCOMPARE(window.writeFailureNote->text(), QString());
+    QTRY_VERIFY(apptest::writesSettled());
     QCOMPARE(m_fixture.prefsFile(), QStringLiteral("me,,,,1,0,1,50,40,641,500,0,0,1,1,0,0"));
 
     platform::setFolders(&blocked);
@@ -503,6 +519,7 @@ void OpenCloseTest::otherSettingsLeaveTheSecretStoreAlone()
 
     store.setHolding(true);
     window.PushButton9_Action();
+    QTRY_VERIFY(apptest::writesSettled());
     QCOMPARE(store.heldJobCount(), 1);
     store.setHolding(false);
     store.answerHeldJobs();

@@ -228,6 +228,7 @@ void TimeCheckTest::theClockMessagesStepsPutTheSiteClockRight()
     // Kept at once (by the settings' writer thread), with the clock offset it holds under: a restart
     // neither loses it nor warns again.
     QTRY_COMPARE(m_fixture.prefsFile().section(QLatin1Char(','), 2, 3), QStringLiteral("8.5,1"));
+    QTRY_VERIFY(apptest::writesSettled());
     QCOMPARE(m_fixture.prefsFile().section(QLatin1Char(','), 16), QStringLiteral("-25200"));
 }
 

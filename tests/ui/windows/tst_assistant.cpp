@@ -251,6 +251,7 @@ void AssistantTest::closingHandsTheAnswersOver()
     QTRY_VERIFY(!existingAssistant()); // closing discards the window
     QVERIFY(m_fixture.env->messages.messages.isEmpty());
     // The answers are on disk and the password in the store at once, not at the next save.
+    QTRY_VERIFY(apptest::writesSettled());
     QCOMPARE(m_fixture.prefsFile(), QStringLiteral("buyer1,,-8,2,0,0,,0,0,0,0,0,1,1,0,0,0"));
     QTRY_COMPARE(m_fixture.env->secrets.secrets,
                  (QMap<QString, QString>{{QStringLiteral("buyer1"), QStringLiteral("Secret#1")}}));
@@ -276,6 +277,7 @@ void AssistantTest::passwordGoesToTheSecretStoreOnly()
     window.close();
     MainWindow& main = *existingMainWindow();
     main.PushButton9_Action(); // "Save"
+    QTRY_VERIFY(apptest::writesSettled());
     QTRY_COMPARE(m_fixture.env->secrets.secrets.value(QStringLiteral("buyer1")), QStringLiteral("Zq9secret"));
     const QString prefsFile = m_fixture.prefsFile();
     QVERIFY(prefsFile.startsWith(QStringLiteral("buyer1,")));
@@ -307,6 +309,7 @@ void AssistantTest::quitDuringTheFirstStartSavesTheAnswers()
     window->ahours->setText(QStringLiteral("-8"));
     window->cradio3->setValue(true);
     App().quitProgram();
+    QTRY_COMPARE(apptest::exits().calls, 1);
     // Closing the assistant made the main window only to save: the answers are kept, but a quit is no
     // Finish, so the next start asks again.
     QVERIFY(!existingMainWindow() || !existingMainWindow()->isVisible());

@@ -111,6 +111,7 @@ void PrefsTest::okCommitsTheBoxesAndCloses()
     QTRY_VERIFY(!existingPrefs());
     QCOMPARE(fileBefore, QStringLiteral("me,,,,0,0,0,50,40,641,500,0,0,1,1,1"));
     // On disk at once, not at the next save: a kill before it must not undo "OK".
+    QTRY_VERIFY(apptest::writesSettled());
     QCOMPARE(m_fixture.prefsFile(), QStringLiteral("me,,,,0,0,0,50,40,641,500,0,0,1,0,0,0"));
 
     // The next window opens with what "OK" committed.
@@ -171,6 +172,7 @@ void PrefsTest::rerunSetupWizardBringsTheAssistantBackAtTheNextStart()
     window.PushButton1->click();
     QCOMPARE(app.settings().wizard, 0);
     existingMainWindow()->PushButton9_Action(); // "Save"
+    QTRY_VERIFY(apptest::writesSettled());
     app.settings().wizard = 1;
     app.loadPreferences();
     QCOMPARE(app.settings().wizard, 0);

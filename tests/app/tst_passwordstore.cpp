@@ -52,7 +52,6 @@ void PasswordStoreTest::passwordRoundTripsThroughTheSecretStore()
     QTRY_VERIFY(apptest::writesSettled());
     QCOMPARE(window.editfieldreceive->text(), QStringLiteral("**Save Successful**"));
 
-    QTRY_VERIFY(apptest::writesSettled());
     QCOMPARE(m_fixture.prefsFile(), QStringLiteral("someone,,1,2,0,0,0,50,40,641,500,0,0,1,1,0,0"));
     QTRY_COMPARE(jobs->outstanding(), 0);
     SecretResult stored = secretjobs::read(store, QStringLiteral("someone"));

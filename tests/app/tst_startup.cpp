@@ -198,7 +198,6 @@ void StartupTest::passwordOfAnOlderFileMovesToTheSecretStore()
     window.PushButton9_Action();
     QTRY_VERIFY(apptest::writesSettled());
     QTRY_COMPARE(m_fixture.env->secrets.secrets.value("me"), QStringLiteral("oldpass"));
-    QTRY_VERIFY(apptest::writesSettled());
     QCOMPARE(m_fixture.prefsFile(), QStringLiteral("me,,,,0,0,0,50,40,641,500,0,0,1,1,1,0"));
     QCOMPARE(window.editfieldreceive->text(), QStringLiteral("**Save Successful**"));
 }

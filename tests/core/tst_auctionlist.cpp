@@ -2,7 +2,9 @@
 // entries, saving writes them back, and a file the opening could not read is kept until a save of rows
 // has set it aside.
 #include <QFile>
+#include <QPointer>
 #include <QTest>
+#include <QThread>
 
 #include <memory>
 
@@ -10,6 +12,8 @@
 #include "core/AuctionListFile.h"
 #include "core/FileHandling.h"
 #include "platform/Files.h"
+#include "support/Found.h"
+#include "support/HeldDisk.h"
 #include "support/ListRows.h"
 #include "support/SavedNow.h"
 #include "support/TestEnvironment.h"
@@ -33,6 +37,7 @@ private slots:
 
     void openedAgainHoldsTheFileOnce();
     void unreadFileKeptUntilRowsAreSaved();
+    void listGoesWhileItsWriteIsHeld();
 
 private:
     QString listPath() const { return m_env->applicationPath(AuctionListFileName); }
@@ -79,6 +84,31 @@ void AuctionListTest::unreadFileKeptUntilRowsAreSaved()
     list.model().clear();
     QVERIFY(testsupport::savedNow(list));
     QVERIFY(!QFile::exists(listPath()));
+}
+
+// A disk that stops answering at a quit: the list goes once the quit's wait is over, though its write is
+// still held; nothing of that write reaches the list afterwards, the file on disk stays whole, and the
+// write lands when the disk answers, after which the writer's thread ends by itself.
+void AuctionListTest::listGoesWhileItsWriteIsHeld()
+{
+    QVERIFY(writeList(Record1 + Record2));
+    auto list = std::make_unique<AuctionList>();
+    QCOMPARE(list->open(), QString());
+    HeldDisk disk(*testsupport::found(list->findChild<FileWriter*>(), "the list's writer"));
+    const QPointer<QThread> thread = list->findChild<QThread*>(QStringLiteral("fileWriter"));
+    QVERIFY(thread);
+
+    list->model().removeAt(0);
+    list->save();
+    QTRY_VERIFY(disk.holding());
+    list->closing(QDeadlineTimer(0)); // the quit's own wait has run out
+    list.reset();
+    QVERIFY(thread); // not destroyed while it runs
+    QCOMPARE(readWholeFile(listPath()), Record1 + Record2);
+
+    disk.release();
+    QTRY_COMPARE(readWholeFile(listPath()), Record2);
+    QTRY_VERIFY(!thread);
 }
 
 VANTREL_TEST_MAIN(AuctionListTest)

@@ -18,12 +18,15 @@
 #include "platform/FileWriter.h"
 #include "platform/HttpClient.h"
 #include "support/EngineFixture.h"
+#include "support/Found.h"
+#include "support/HeldDisk.h"
 #include "support/ListRows.h"
 #include "support/LocalBidSite.h"
 #include "support/SavedNow.h"
 #include "support/SavedPages.h"
 #include "support/StageClients.h"
 #include "support/TestMain.h"
+#include "support/Timers.h"
 
 using namespace schedtest;
 using testpages::savedPage;
@@ -55,6 +58,9 @@ private slots:
     void notBidTextIsOnDiskWhileTheOtherBidWaits();
     void endedRowTextIsOnDiskWithNoBid();
     void failedWriteIsSaidOnceAndBiddingGoesOn();
+    void doneMarkThatCannotLandCostsNoBid_data();
+    void doneMarkThatCannotLandCostsNoBid();
+    void saveOnAHeldDiskHoldsNoBid();
     void keptFileIsTheListAsSaveWritesIt();
     void changesTheFileDoesNotShowWriteNothing();
     void keptFileFollowsALongListsChanges();
@@ -66,6 +72,10 @@ private:
     QString savedCell(int row, int column) const { return m_engines->savedRows().value(row).value(column); }
     QString listFile() const { return m_engines->env.applicationPath(AuctionListFileName); }
     int count(bool (*test)(const fakesite::Request&)) const { return countOf(m_site.requests(), test); }
+    FileWriter& listWriter() const
+    {
+        return *testsupport::found(m_engines->auctions().findChild<FileWriter*>(), "the list's writer");
+    }
 
     fakesite::FakeSite m_site;
     std::unique_ptr<EngineFixture> m_engines;
@@ -239,6 +249,73 @@ void ListKeepingTest::failedWriteIsSaidOnceAndBiddingGoesOn()
     QCOMPARE(count(isConfirmBid), 3);
     QCOMPARE(succeeded.count(), 1);
     QVERIFY(QDir(listFile()).removeRecursively());
+}
+
+void ListKeepingTest::doneMarkThatCannotLandCostsNoBid_data()
+{
+    QTest::addColumn<bool>("endFirst");
+    // The wait gives up 2 s before the end: the form goes without the mark on disk, and the note says so.
+    QTest::newRow("wait gives up") << false;
+    // The end comes first (a clock moved on): nothing leaves after it.
+    QTest::newRow("end comes first") << true;
+}
+
+// A disk that stops answering as a bid starts: the entry's done mark cannot land, and neither costs the
+// bid nor lets anything leave after the auction's end.
+void ListKeepingTest::doneMarkThatCannotLandCostsNoBid()
+{
+    QFETCH(bool, endFirst);
+    engines().list().append(testrows::entriesOf({row(ItemA, EndA, "0")}));
+    HeldDisk disk(listWriter());
+    engines().tickAt(at(18, 30, 12));
+    QTRY_VERIFY(disk.holding());
+    // Stages 1 to 3 are through; the form waits for the mark until 2 s before the end.
+    ModeTimer* wait = nullptr;
+    QTRY_VERIFY((wait = listWriter().findChild<ModeTimer*>(QStringLiteral("writeWaitTimer"))) != nullptr);
+    QCOMPARE(testtimers::periodOf(*wait), 6000);
+    QCOMPARE(count(isConfirmationPage), 1);
+    QCOMPARE(count(isConfirmBid), 0);
+
+    if (endFirst) {
+        engines().env.clock.setNow(at(18, 30, 20));
+        testtimers::fire(testtimers::timerNamed(engines().conversation(), "bidEndTimer"));
+        QCOMPARE(engines().list().cell(0, BidStatus), QString(bidding::texts::EndPassed));
+        testtimers::fire(*wait);
+        disk.release();
+        QTRY_COMPARE(savedCell(0, BidStatus), QString(bidding::texts::EndPassed));
+        QCOMPARE(count(isConfirmBid), 0);
+        return;
+    }
+    engines().env.clock.setNow(at(18, 30, 18));
+    testtimers::fire(*wait);
+    QTRY_COMPARE(count(isConfirmBid), 1);
+    QCOMPARE(engines().writeFailures, QStringList{AuctionList::doneMarkLateText()});
+    QTRY_COMPARE(engines().list().cell(0, BidStatus), QStringLiteral("Bid Placed"));
+    QVERIFY(disk.holding());
+    // The disk answers: the mark and the result land, and the note goes.
+    QSignalSpy succeeded(&engines().auctions(), &AuctionList::writeSucceeded);
+    disk.release();
+    QTRY_COMPARE(savedCell(0, BidStatus), QStringLiteral("Bid Placed"));
+    QCOMPARE(savedCell(0, SnipeDone), QStringLiteral("Y"));
+    QTRY_COMPARE(succeeded.count(), 1);
+}
+
+// Save clicked while the disk does not answer: the bid due meanwhile leaves on time, and nothing is said
+// of the save before its write has ended.
+void ListKeepingTest::saveOnAHeldDiskHoldsNoBid()
+{
+    engines().list().append(testrows::entriesOf({row(ItemA, EndA)}));
+    HeldDisk disk(listWriter());
+    engines().auctions().save();
+    QTRY_VERIFY(disk.holding());
+    engines().tickAt(at(18, 30, 3));
+    QTRY_COMPARE(count(isBidPage), 1);
+    QVERIFY(disk.holding());
+    QVERIFY(engines().env.messages.messages.isEmpty());
+    disk.release();
+    QTRY_COMPARE(count(isConfirmBid), 1);
+    QTRY_COMPARE(savedCell(0, BidStatus), QStringLiteral("Bid Placed"));
+    QVERIFY(engines().env.messages.messages.isEmpty());
 }
 
 // The list keeps the file's records as the entries change; whatever was done to the list, what it

@@ -12,8 +12,10 @@
 
 #include "platform/FileWriter.h"
 #include "platform/Files.h"
+#include "support/HeldDisk.h"
 #include "support/TestFiles.h"
 #include "support/TestMain.h"
+#include "support/Timers.h"
 
 class FileWriterTest final : public QObject
 {
@@ -22,6 +24,7 @@ private slots:
     void writesInOrderAndEndsWithTheNewest();
     void failureIsReportedAndTheOldFileStays();
     void flushLeavesEverythingWrittenAndTold();
+    void waitForAWriteEndsAtItsDeadline();
     void aStepThatFailsLeavesTheFileAlone();
     void writesExactBytes_data();
     void writesExactBytes();
@@ -98,6 +101,29 @@ void FileWriterTest::flushLeavesEverythingWrittenAndTold()
         writer.write(path("small"), {"at the end"});
     }
     QCOMPARE(readWholeFile(path("small")), QStringLiteral("at the end"));
+}
+
+// A disk that does not answer: the wait gives up at its deadline, the write is still made when the disk
+// answers, and a waiter that comes then hears that it was.
+void FileWriterTest::waitForAWriteEndsAtItsDeadline()
+{
+    FileWriter writer;
+    HeldDisk disk(writer);
+    QObject context;
+    QList<FileWriter::Outcome> heard;
+    const auto hear = [&heard](FileWriter::Outcome outcome) { heard.append(outcome); };
+    const quint64 ticket = writer.write(path("slow"), {"late"});
+    writer.whenSettled(ticket, 60000, &context, hear);
+    QTRY_VERIFY(disk.holding());
+    QVERIFY(heard.isEmpty());
+    testtimers::fire(testtimers::timerNamed(writer, "writeWaitTimer"));
+    QCOMPARE(heard, QList<FileWriter::Outcome>{FileWriter::Outcome::NotAnswered});
+
+    writer.whenSettled(ticket, 60000, &context, hear);
+    disk.release();
+    QTRY_COMPARE(heard.size(), 2);
+    QCOMPARE(heard.last(), FileWriter::Outcome::Written);
+    QCOMPARE(readWholeFile(path("slow")), QStringLiteral("late"));
 }
 
 void FileWriterTest::aStepThatFailsLeavesTheFileAlone()

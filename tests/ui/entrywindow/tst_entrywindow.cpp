@@ -449,7 +449,6 @@ void EntryWindowTest::newEntryCells()
     QCOMPARE(rowAt(1), cells);
     QTRY_VERIFY(apptest::writesSettled());
     QCOMPARE(listFile(), record(Row0) + record(cells));
-    QTRY_VERIFY(apptest::writesSettled());
     QCOMPARE(listFile().count(QLatin1Char(',')), 20);
     QVERIFY(messages().isEmpty());
 }

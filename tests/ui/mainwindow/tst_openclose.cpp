@@ -14,6 +14,8 @@
 #include "core/statussync/PriceSync.h"
 #include "platform/ModeTimer.h"
 #include "platform/Platform.h"
+#include "support/Found.h"
+#include "support/HeldDisk.h"
 #include "support/SyncTimers.h"
 #include "support/TestFiles.h"
 #include "support/Timers.h"
@@ -67,6 +69,7 @@ private slots:
     void listFileThatGivesNoRowsIsSetAsideAtTheFirstSave();
     void saveWhenPrefsCannotBeWritten();
     void saveWhenListCannotBeWritten();
+    void quitOnADiskThatDoesNotAnswer();
     void passwordCaseOnSave_data();
     void passwordCaseOnSave();
     void movedAndResizedKeepTheFrame();
@@ -169,7 +172,6 @@ void OpenCloseTest::saveWritesBothFiles()
     window.PushButton9_Action();
     QTRY_VERIFY(apptest::writesSettled());
     QCOMPARE(window.editfieldreceive->text(), QStringLiteral("**Save Successful**"));
-    QTRY_VERIFY(apptest::writesSettled());
     QCOMPARE(m_fixture.prefsFile(), QStringLiteral("new me,,1,2,1,3,1,60,70,700,480,1,2,1,0,1,0"));
     QCOMPARE(m_fixture.listFile(),
              QStringLiteral("1,Lamp  brass,1250.00,Mar 1 2026 10:00:00,N,2000.00,2,line feed,false,2,\r"
@@ -185,7 +187,6 @@ void OpenCloseTest::saveWithEmptyListDeletesTheListFile()
     window.PushButton9_Action();
     QTRY_VERIFY(apptest::writesSettled());
     QVERIFY(!QFile::exists(m_fixture.env->applicationPath("vantrel.data")));
-    QTRY_VERIFY(apptest::writesSettled());
     QVERIFY(!m_fixture.prefsFile().isEmpty());
     QCOMPARE(window.editfieldreceive->text(), QStringLiteral("**Save Successful**"));
 }
@@ -318,6 +319,38 @@ void OpenCloseTest::saveWhenListCannotBeWritten()
     QCOMPARE(m_fixture.prefsFile(),
              QStringLiteral("me,,4,,0,0,0,50,40,641,500,0,0,1,1,1,0")); // the other folder still written
     QCOMPARE(window.editfieldreceive->text(), QStringLiteral("earlier"));
+    // Once the box is gone, the note under the window still says it, until a write of the list succeeds.
+    QCOMPARE(window.writeFailureNote->text(), AuctionList::writeFailedText());
+    window.PushButton9_Action();
+    QTRY_COMPARE(window.writeFailureNote->text(), QString());
+}
+
+// The disk stops answering before a quit: the quit waits 10 s in all for both files, then ends and says
+// what it could not keep; the file on disk stays whole.
+void OpenCloseTest::quitOnADiskThatDoesNotAnswer()
+{
+    QVERIFY(writeWholeFile(m_fixture.env->applicationPath("vantrel.data"), "1,a,,,N,,,,false,0,\r"));
+    MainWindow& window = m_fixture.openMainWindow("me,,,,0,0,0,50,40,641,500,0,0,1,1,1");
+    testsupport::addListRow(*window.auctionlist, QStringList{"5"});
+    FileWriter& writer = *testsupport::found(App().auctionList().findChild<FileWriter*>(), "the list's writer");
+    HeldDisk disk(writer);
+    window.PushButton8_Action();
+    QTRY_VERIFY(disk.holding());
+    const QList<ModeTimer*> waits = writer.findChildren<ModeTimer*>(QStringLiteral("writeWaitTimer"));
+    QVERIFY(!waits.isEmpty());
+    QCOMPARE(apptest::exits().calls, 0);
+
+    for (ModeTimer* wait : waits) {
+        QVERIFY(testtimers::periodOf(*wait) <= 10000);
+        testtimers::fire(*wait);
+    }
+    QTRY_COMPARE(apptest::exits().calls, 1);
+    QVERIFY(disk.holding());
+    QCOMPARE(m_fixture.env->messages.messages,
+             QStringList{AuctionList::saveFailedText(FileWriter::Outcome::NotAnswered, true)});
+    QCOMPARE(m_fixture.listFile(), QStringLiteral("1,a,,,N,,,,false,0,\r"));
+    // The settings, on a disk that answers, are written.
+    QVERIFY(!m_fixture.prefsFile().isEmpty());
 }
 
 void OpenCloseTest::passwordCaseOnSave_data()

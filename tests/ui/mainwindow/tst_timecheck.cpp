@@ -11,7 +11,9 @@
 #include "core/scheduler/ClockWatch.h"
 #include "core/scheduler/Scheduler.h"
 #include "core/scheduler/TimeCheck.h"
+#include "platform/FileWriter.h"
 #include "platform/ModeTimer.h"
+#include "support/Found.h"
 #include "support/ListRows.h"
 #include "support/LocalBidSite.h"
 #include "support/SavedPages.h"
@@ -148,11 +150,23 @@ void TimeCheckTest::proposals()
     m_fixture.env->clock.setNow(local);
     window().hours->setText(hours);
     window().seconds->setText(seconds);
+    // The settings writes the window asks for as each proposal comes (its own handlers run first): the
+    // hours and the delay go in one write, so that a kill between the two never keeps one alone.
+    const FileWriter& settingsWriter = *testsupport::found(App().findChild<FileWriter*>(), "the settings' writer");
+    const quint64 before = settingsWriter.lastIssued();
+    quint64 atHours = 0;
+    quint64 atDelay = 0;
+    const QObject watch;
+    const auto* timeCheck = testsupport::found(window().findChild<scheduler::TimeCheck*>(), "the time check");
+    connect(timeCheck, &scheduler::TimeCheck::hoursProposed, &watch, [&] { atHours = settingsWriter.lastIssued(); });
+    connect(timeCheck, &scheduler::TimeCheck::delayProposed, &watch, [&] { atDelay = settingsWriter.lastIssued(); });
     check(site);
 
     QTRY_COMPARE(window().timeDelayStatus->text(), status);
     QCOMPARE(window().hours->text(), newHours);
     QCOMPARE(window().seconds->text(), newSeconds);
+    QCOMPARE(atHours, before);
+    QVERIFY(atDelay <= before + 1);
     const QList<fakesite::Request> requests = m_site->requests();
     QCOMPARE(requests.size(), 1);
     QCOMPARE(int(requests.first().site), site);

@@ -6,10 +6,11 @@
 namespace {
 
 const QString StoreNotAnswered =
-    QStringLiteral("The secret store has not answered yet, so the password is not saved yet. It may be waiting for you "
-                   "to unlock or create a keyring in a window of its own.\n\nWait Longer to let it finish, or Quit "
-                   "Without Saving: the secret store then keeps what it held before, and a new password must be "
-                   "typed again at the next start.");
+    QStringLiteral("The secret store has not answered yet, so whether it has saved the password is not known. It may "
+                   "be waiting for you to unlock or create a keyring in a window of its own.\n\nWait Longer to let it "
+                   "answer, or Quit Without Saving to stop waiting: what the secret store does with the request "
+                   "already sent is then not known. If the next start does not find the password, type it again "
+                   "then.");
 
 } // namespace
 

@@ -84,6 +84,8 @@ private slots:
     void realStoreKeepsThePassword_data();
     void realStoreKeepsThePassword();
     void realStoreSaveRunsNothingElseAndIsWaitedFor();
+    // Last: it leaves the keyring locked.
+    void realStoreDismissedUnlockPromptIsToldAsCancelled();
 
 private:
     // The read at start, waited for: what readFinished gave (null when no read started).
@@ -640,6 +642,25 @@ void PasswordKeeperTest::realStoreSaveRunsNothingElseAndIsWaitedFor()
     stored = secretjobs::read(store, QStringLiteral("waiter"));
     QVERIFY2(stored.ok, qPrintable(stored.error));
     QCOMPARE(stored.password, QString());
+}
+
+// The desktop's own unlock prompt, dismissed: through libsecret the write ends with another code than
+// QtKeychain's "denied by user", and is still told as cancelled, not as a missing store.
+void PasswordKeeperTest::realStoreDismissedUnlockPromptIsToldAsCancelled()
+{
+    if (!SecretServiceFixture::isInstalled())
+        QSKIP("gnome-keyring-daemon is not installed");
+    QVERIFY(startRealService());
+    KeychainSecretStore store(QStringLiteral("VantrelTest"));
+    platform::setSecrets(&store);
+    QVERIFY(m_service.lockKeyring());
+    QSignalSpy notes(m_keeper.get(), &PasswordKeeper::noteAdded);
+    m_keeper->store(QStringLiteral("locked"), QStringLiteral("pw"));
+    QVERIFY(notes.wait(30000));
+    QCOMPARE(m_keeper->takeNote(), DeclinedNote);
+    m_keeper->waitUntilSettled();
+    m_keeper->tellUnsavedAtQuit();
+    QCOMPARE(m_env->messages.messages, QStringList{DeclinedAtQuit});
 }
 
 VANTREL_TEST_MAIN(PasswordKeeperTest)

@@ -396,8 +396,8 @@ void VantrelApp::finishQuit()
     {
         const MessagesForQuit messages(m_session->quitOrigin);
         // Said while the program is still there: the note of a status field would close with its window.
-        // A user who chose to quit without saving the password has been told already; an emptied one
-        // still in the store is news.
+        // A user who chose to quit without waiting for the store has been told by its box; an emptied
+        // password that may still be in the store is news.
         if (!m_session->quitWithoutPassword || m_session->keeper->passwordUndeleted())
             m_session->keeper->tellUnsavedAtQuit();
     }

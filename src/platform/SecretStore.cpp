@@ -57,7 +57,8 @@ bool isDismissedPrompt(int keychainError, const QString& errorString)
     case QKeychain::AccessDeniedByUser:
         return true;
     // libsecret unlocks a locked collection with a prompt and tries again; a collection still locked
-    // after that is a prompt the user dismissed. (KWallet's refused wallet gives it too.)
+    // after that is a prompt the user dismissed. QtKeychain's KWallet backend gives it for a wallet
+    // whose opening was refused.
     case QKeychain::AccessDenied:
         return true;
     // QtKeychain's GNOME Keyring backend: GNOME_KEYRING_RESULT_CANCELLED.

@@ -6,10 +6,10 @@
 namespace {
 
 const QString StoreNotAnswered =
-    QStringLiteral("The secret store has not answered yet, so the password is not saved yet. It may be waiting for you "
-                   "to unlock or create a keyring in a window of its own.\n\nWait Longer to let it finish, or Quit "
-                   "Without Saving: the secret store then keeps what it held before, and a new password must be "
-                   "typed again at the next start.");
+    QStringLiteral("The secret store has not answered yet, so whether it has saved the password is not known. It may "
+                   "be waiting for you to unlock or create a keyring in a window of its own.\n\nWait Longer to let it "
+                   "answer, or Quit Without Waiting: what the secret store does with the request already sent is then "
+                   "not known. If the next start does not find the password, type it again then.");
 
 } // namespace
 
@@ -22,8 +22,8 @@ QPointer<QMessageBox> showStoreWaitBox(std::function<void(bool waitLonger)> chos
     box->setWindowFlag(Qt::WindowStaysOnTopHint);
     QPushButton* wait = box->addButton(QStringLiteral("Wait Longer"), QMessageBox::AcceptRole);
     wait->setObjectName(QStringLiteral("waitLonger"));
-    QPushButton* quit = box->addButton(QStringLiteral("Quit Without Saving"), QMessageBox::DestructiveRole);
-    quit->setObjectName(QStringLiteral("quitWithoutSaving"));
+    QPushButton* quit = box->addButton(QStringLiteral("Quit Without Waiting"), QMessageBox::DestructiveRole);
+    quit->setObjectName(QStringLiteral("quitWithoutWaiting"));
     box->setDefaultButton(wait);
     box->setEscapeButton(wait);
     QObject::connect(box, &QMessageBox::buttonClicked, box,

@@ -1,7 +1,8 @@
 #pragma once
 // The box of a quit from the window while the secret store has not answered the save: the store may be
 // showing its own prompt (unlock the keyring, or create one), which takes longer than the quit's wait.
-// The box stays in front of that prompt and lets the user wait longer or quit without the password.
+// The box stays in front of that prompt and lets the user wait longer or quit without waiting; either
+// way it promises nothing of what the store does with the request already sent.
 #include <QPointer>
 #include <functional>
 

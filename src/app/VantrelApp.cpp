@@ -449,8 +449,8 @@ void VantrelApp::endQuitWhenSettled()
             platform::messages().showMessage(prefFileFailedText(m_session->settingsOutcome, true));
         if (m_session->listOutcome != FileWriter::Outcome::Written)
             platform::messages().showMessage(AuctionList::saveFailedText(m_session->listOutcome, true));
-        // A user who chose to quit without saving the password has been told already; an emptied one
-        // still in the store is news.
+        // A user who chose to quit without waiting for the store has been told by its box; an emptied
+        // password that may still be in the store is news.
         if (!m_session->quitWithoutPassword || m_session->keeper->passwordUndeleted())
             m_session->keeper->tellUnsavedAtQuit();
     }

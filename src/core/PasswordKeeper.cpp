@@ -10,6 +10,9 @@ namespace {
 
 // How long a quit waits for the store to answer: a service that hangs must not hold the quit for good.
 constexpr int QuitWaitMs = 10000;
+// How long an emptied password's delete may go unanswered before the status field says so: until then the
+// old password may still be in the store, and the next start would read it back.
+constexpr int DeleteWaitMs = 10000;
 // How long the start waits for the store to read the password: the windows open only after it, and a
 // service that hangs must not keep them shut. The read then counts as failed.
 constexpr int ReadWaitMs = 10000;
@@ -17,6 +20,9 @@ constexpr int ReadWaitMs = 10000;
 const QString PasswordUnreadNote = QStringLiteral("The password could not be read from the secret store and must be "
                                                   "typed again in both password fields. The stored password is left "
                                                   "unchanged until then.");
+const QString PasswordUnansweredNote =
+    QStringLiteral("The secret store did not answer in time, so the password was not read and must be typed again in "
+                   "both password fields. The stored password is left unchanged until then.");
 const QString NoStoreNote = QStringLiteral("No secret store available - the password is kept for this session only");
 const QString DeclinedNote = QStringLiteral(
     "The secret store's request was cancelled, so the password was not saved there - it is kept for this session only");
@@ -24,6 +30,16 @@ const QString DeclinedAtQuit = QStringLiteral(
     "The secret store's request was cancelled, so the password was not saved: type it again at the next start");
 const QString UnsavedAtQuit =
     QStringLiteral("The password could not be saved in the secret store: type it again at the next start");
+// An answer that did not come in time is no failure: the request went out and may still be carried out.
+const QString UnansweredNote =
+    QStringLiteral("The secret store did not answer in time: the password may or may not have been saved there - it "
+                   "is kept for this session");
+const QString UnansweredAtQuit =
+    QStringLiteral("The secret store did not answer in time: the password may or may not have been saved there. If "
+                   "the next start does not find it, type it again then");
+const QString DeleteUnansweredNote =
+    QStringLiteral("The secret store has not answered the removal of the emptied password: the old password may "
+                   "still be in the secret store, and the next start would then use it");
 const QString UndeletedNote =
     QStringLiteral("The emptied password could not be removed from the secret store: the old password is still in "
                    "the secret store and will be used at the next start");
@@ -71,7 +87,18 @@ PasswordKeeper::PasswordKeeper(QObject* parent) : QObject(parent), m_quitWait(ne
         if (!m_reading)
             return;
         ++m_readRound; // a late answer is no longer awaited
-        finishReading(m_unreadUser, false, QString());
+        finishReading(m_unreadUser, false, QString(), true);
+    });
+    m_deleteWait = new ModeTimer(this);
+    m_deleteWait->setObjectName(QStringLiteral("DeleteWait"));
+    m_deleteWait->setPeriod(DeleteWaitMs);
+    connect(m_deleteWait, &ModeTimer::Action, this, [this] {
+        m_deleteWait->setMode(0);
+        // A quit says it in its own way.
+        if (m_passwordDeletes == 0 || m_waiting || m_deleteUnansweredTold)
+            return;
+        m_deleteUnansweredTold = true;
+        addNote(DeleteUnansweredNote);
     });
 }
 
@@ -101,7 +128,7 @@ bool PasswordKeeper::startReading(const QString& login, const QString& filePassw
         if (result.ok && result.password.isEmpty())
             readOlderKeys(key, olderKeysOf(key), round);
         else
-            finishReading(key, result.ok, result.password);
+            finishReading(key, result.ok, result.password, result.timedOut);
     });
     return true;
 }
@@ -117,7 +144,7 @@ void PasswordKeeper::readOlderKeys(const QString& key, QStringList older, int ro
         if (round != m_readRound)
             return;
         if (!result.ok)
-            finishReading(key, false, QString());
+            finishReading(key, false, QString(), result.timedOut);
         else if (result.password.isEmpty())
             readOlderKeys(key, older, round);
         else
@@ -142,7 +169,7 @@ void PasswordKeeper::moveOlderPassword(const QString& key, const QString& older,
     });
 }
 
-void PasswordKeeper::finishReading(const QString& key, bool read, const QString& password)
+void PasswordKeeper::finishReading(const QString& key, bool read, const QString& password, bool timedOut)
 {
     m_reading = false;
     m_readWait->setMode(0);
@@ -155,8 +182,9 @@ void PasswordKeeper::finishReading(const QString& key, bool read, const QString&
         if (m_unreadUser == key)
             m_unreadUser.clear();
     } else {
+        m_unreadNote = timedOut ? PasswordUnansweredNote : PasswordUnreadNote;
         m_tellUnread = true;
-        addNote(PasswordUnreadNote);
+        addNote(m_unreadNote);
     }
     emit readFinished(read ? password : QString());
 }
@@ -166,7 +194,7 @@ void PasswordKeeper::tellPasswordUnread()
     // Said once at start, beside the status field's note: an empty password field is otherwise taken for
     // the stored one, and every bid then fails to sign in.
     if (std::exchange(m_tellUnread, false))
-        platform::messages().showMessage(PasswordUnreadNote);
+        platform::messages().showMessage(m_unreadNote);
 }
 
 void PasswordKeeper::store(const QString& login, const QString& password)
@@ -175,37 +203,44 @@ void PasswordKeeper::store(const QString& login, const QString& password)
     if (key.isEmpty())
         return;
     if (m_known && m_knownUser == key && m_knownPassword == password) {
-        m_unsaved = false;
-        m_undeleted = false;
+        forgetLastOutcome();
         return;
     }
     // Still the empty password of a failed read, not one the user cleared: the stored one must survive.
     if (key == m_unreadUser && password.isEmpty()) {
-        m_unsaved = false;
-        m_undeleted = false;
+        forgetLastOutcome();
         return;
     }
     // An emptied password must not come back from the store at the next start.
     const std::optional<QString> kept = password.isEmpty() ? std::nullopt : std::optional<QString>(password);
-    m_unsaved = false;
-    m_undeleted = false;
-    m_declined = false;
-    if (kept)
+    forgetLastOutcome();
+    if (kept) {
         ++m_passwordWrites;
-    else
+    } else {
         ++m_passwordDeletes;
+        m_deleteUnansweredTold = false;
+        m_deleteWait->setMode(1);
+    }
     change(key, kept, [this, key, password, written = kept.has_value()](const SecretResult& answer) {
         const bool stored = answer.ok;
+        // Too late an answer is no refusal: what the store did with the request is unknown.
+        const bool refused = !stored && !answer.timedOut;
         if (written) {
             --m_passwordWrites;
-            m_unsaved = !stored;
+            m_unsaved = refused;
+            m_unanswered = answer.timedOut;
             m_declined = answer.declined;
         } else {
             --m_passwordDeletes;
-            m_undeleted = !stored;
+            if (m_passwordDeletes == 0)
+                m_deleteWait->setMode(0);
+            m_undeleted = refused;
+            m_deleteUnanswered = answer.timedOut;
             // A quit says it in its own way, once the store has answered.
-            if (!stored && !m_waiting)
+            if (refused && !m_waiting)
                 addNote(UndeletedNote);
+            else if (answer.timedOut && !m_waiting && !std::exchange(m_deleteUnansweredTold, true))
+                addNote(DeleteUnansweredNote);
         }
         if (stored) {
             if (m_known && m_knownUser != key)
@@ -220,7 +255,9 @@ void PasswordKeeper::store(const QString& login, const QString& password)
         // A cancelled prompt is the user's answer, not a missing store: said each time.
         if (written && answer.declined && !m_waiting) {
             addNote(DeclinedNote);
-        } else if (!m_noStoreNoteGiven && written && !answer.declined) {
+        } else if (written && answer.timedOut && !m_waiting) {
+            addNote(UnansweredNote);
+        } else if (!m_noStoreNoteGiven && written && refused && !answer.declined) {
             m_noStoreNoteGiven = true;
             addNote(NoStoreNote);
         }
@@ -286,11 +323,11 @@ void PasswordKeeper::stopWaiting()
     if (!std::exchange(m_waiting, false))
         return;
     m_quitWait->setMode(0);
-    // No answer is no proof: a password still on its way may never arrive.
+    // No answer is no proof either way: a request already sent may still be carried out, or not.
     if (m_passwordWrites > 0)
-        m_unsaved = true;
+        m_unanswered = true;
     if (m_passwordDeletes > 0)
-        m_undeleted = true;
+        m_deleteUnanswered = true;
     emit settled();
 }
 
@@ -298,8 +335,21 @@ void PasswordKeeper::tellUnsavedAtQuit()
 {
     if (m_unsaved)
         platform::messages().showMessage(m_declined ? DeclinedAtQuit : UnsavedAtQuit);
+    else if (m_unanswered)
+        platform::messages().showMessage(UnansweredAtQuit);
     if (m_undeleted)
         platform::messages().showMessage(UndeletedNote);
+    else if (m_deleteUnanswered)
+        platform::messages().showMessage(DeleteUnansweredNote);
+}
+
+void PasswordKeeper::forgetLastOutcome()
+{
+    m_unsaved = false;
+    m_unanswered = false;
+    m_undeleted = false;
+    m_deleteUnanswered = false;
+    m_declined = false;
 }
 
 void PasswordKeeper::addNote(const QString& sentence)

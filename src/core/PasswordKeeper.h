@@ -50,13 +50,14 @@ public:
     void waitUntilSettled(bool askWhenLong = false);
     // Another period of "QuitWait", after notAnsweredYet().
     void waitLonger();
-    // Ends the wait now, as a wait that ran out on a store that hangs does.
+    // Ends the wait now, as a wait that ran out on a store that hangs does. The requests still unanswered
+    // may yet be carried out by the store, or not: what is said of them says only that.
     void stopWaiting();
-    // The password the last save emptied is still in the store: the store refused to delete it, or had
-    // not answered when the wait ran out. The next start would read it back and bid with it.
-    bool passwordUndeleted() const { return m_undeleted; }
+    // The password the last save emptied may still be in the store: the store refused to delete it, or had
+    // not answered in time. The next start would then read it back and bid with it.
+    bool passwordUndeleted() const { return m_undeleted || m_deleteUnanswered; }
     // Says so (a message box, or what the caller has made of message boxes) when the password is unsaved
-    // or undeleted.
+    // or undeleted, or when the store did not answer in time whether it is.
     void tellUnsavedAtQuit();
 
 signals:
@@ -70,7 +71,8 @@ signals:
 private:
     void readOlderKeys(const QString& key, QStringList older, int round);
     void moveOlderPassword(const QString& key, const QString& older, const QString& password, int round);
-    void finishReading(const QString& key, bool read, const QString& password);
+    void finishReading(const QString& key, bool read, const QString& password, bool timedOut = false);
+    void forgetLastOutcome();
     // Writes `password` under `user`, or deletes the entry when there is none; `then` gets whether the
     // store did it. A quit waits for these.
     void change(const QString& user, const std::optional<QString>& password,
@@ -80,7 +82,8 @@ private:
     void addNote(const QString& sentence);
 
     ModeTimer* m_quitWait = nullptr;
-    ModeTimer* m_readWait = nullptr; // "ReadWait": the bound of the start's read
+    ModeTimer* m_readWait = nullptr;   // "ReadWait": the bound of the start's read
+    ModeTimer* m_deleteWait = nullptr; // "DeleteWait": how long a delete goes unanswered before it is told
     // What the store holds for us as far as this run knows, to skip rewriting the same secret.
     bool m_known = false;
     QString m_knownUser;
@@ -89,6 +92,7 @@ private:
     // is left alone until the user types a password for it.
     QString m_unreadUser;
     bool m_tellUnread = false;
+    QString m_unreadNote;
     bool m_noStoreNoteGiven = false;
     bool m_declined = false; // the last save's write failed because the user cancelled the store's prompt
     QString m_note;
@@ -98,8 +102,11 @@ private:
     int m_changes = 0;
     int m_passwordWrites = 0;  // writes of a typed password still to answer
     int m_passwordDeletes = 0; // deletes of an emptied password still to answer
-    bool m_unsaved = false;    // the last save's password is not in the store (refused, or unanswered at quit)
-    bool m_undeleted = false;
+    bool m_unsaved = false;    // the store refused the last save's password
+    bool m_unanswered = false; // the store did not answer the last save's write in time
+    bool m_undeleted = false;  // the store refused to delete the emptied password
+    bool m_deleteUnanswered = false;
+    bool m_deleteUnansweredTold = false; // the status field has said it of the delete under way
     bool m_waiting = false;
     bool m_askWhenLong = false;
 };

@@ -1,6 +1,7 @@
 #include "platform/SecretStore.h"
 
 #include <QPointer>
+#include <libintl.h>
 #include <qt6keychain/keychain.h>
 
 namespace {
@@ -20,9 +21,14 @@ SecretResult resultOf(QKeychain::Job& job, JobKind kind)
     }
     const QString reason = job.errorString().isEmpty() ? QStringLiteral("error %1").arg(int(code)) : job.errorString();
     // The store was there and asked; the user said no. That is no missing store.
-    result.declined = code == QKeychain::AccessDeniedByUser;
-    result.error = result.declined ? QStringLiteral("The secret store's prompt was cancelled: %1").arg(reason)
-                                   : QStringLiteral("The secret store is not available: %1").arg(reason);
+    result.declined = isDismissedPrompt(code, job.errorString());
+    result.timedOut = !result.declined && isUnansweredInTime(code, job.errorString());
+    if (result.declined)
+        result.error = QStringLiteral("The secret store's prompt was cancelled: %1").arg(reason);
+    else if (result.timedOut)
+        result.error = QStringLiteral("The secret store did not answer in time: %1").arg(reason);
+    else
+        result.error = QStringLiteral("The secret store is not available: %1").arg(reason);
     return result;
 }
 
@@ -44,6 +50,34 @@ void startJob(QKeychain::Job* job, JobKind kind, QObject* context, SecretStore::
 }
 
 } // namespace
+
+bool isDismissedPrompt(int keychainError, const QString& errorString)
+{
+    switch (keychainError) {
+    case QKeychain::AccessDeniedByUser:
+        return true;
+    // libsecret unlocks a locked collection with a prompt and tries again; a collection still locked
+    // after that is a prompt the user dismissed. QtKeychain's KWallet backend gives it for a wallet
+    // whose opening was refused.
+    case QKeychain::AccessDenied:
+        return true;
+    // QtKeychain's GNOME Keyring backend: GNOME_KEYRING_RESULT_CANCELLED.
+    case QKeychain::OtherError:
+        return errorString == QLatin1String("Cancelled");
+    default:
+        return false;
+    }
+}
+
+bool isUnansweredInTime(int keychainError, const QString& errorString)
+{
+    // GDBus ends a call whose reply does not come within its timeout with G_IO_ERROR_TIMED_OUT, which
+    // QtKeychain passes on as OtherError with GIO's text. The request itself may still be carried out.
+    // GIO's text is in the user's language.
+    static const char* const timedOut = "Timeout was reached";
+    return keychainError == QKeychain::OtherError &&
+           (errorString == QLatin1String(timedOut) || errorString == QString::fromUtf8(dgettext("glib20", timedOut)));
+}
 
 KeychainSecretStore::KeychainSecretStore(QString service) : m_service(std::move(service)) {}
 

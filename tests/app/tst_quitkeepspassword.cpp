@@ -36,6 +36,13 @@ const QString UnsavedAtQuit =
     QStringLiteral("The password could not be saved in the secret store: type it again at the next start");
 const QString DeclinedAtQuit = QStringLiteral(
     "The secret store's request was cancelled, so the password was not saved: type it again at the next start");
+// The quit's box while the store has not answered: it promises nothing of what the store does with the
+// request already sent.
+const QString StoreNotAnswered =
+    QStringLiteral("The secret store has not answered yet, so whether it has saved the password is not known. It may "
+                   "be waiting for you to unlock or create a keyring in a window of its own.\n\nWait Longer to let it "
+                   "answer, or Quit Without Waiting: what the secret store does with the request already sent is then "
+                   "not known. If the next start does not find the password, type it again then.");
 const QString NoPasswordNote =
     QStringLiteral("No password - automatic bids will be refused until it is typed in both password fields");
 
@@ -56,7 +63,7 @@ QString savedFields(const QString& saved)
 enum class Way { QuitButton, MenuQuit, CloseBox, SessionEnd, Sigterm, LoopEnded };
 
 // What the user does about the store that has not answered the quit's save in time.
-enum class Choice { WaitThenPromptDone, WaitThenPromptCancelled, QuitWithoutSaving };
+enum class Choice { WaitThenPromptDone, WaitThenPromptCancelled, QuitWithoutWaiting };
 
 QMessageBox* storeWaitBox()
 {
@@ -289,11 +296,13 @@ void QuitKeepsPasswordTest::storeThatAsksIsGivenTime_data()
     QTest::addColumn<Choice>("choice");
     QTest::addColumn<QStringList>("told"); // the boxes after the choice
     QTest::addColumn<bool>("stored");
+    QTest::addColumn<bool>("storedLate"); // once the store has carried out what was sent, after the end
 
-    QTest::newRow("Wait Longer, the prompt is finished") << Choice::WaitThenPromptDone << QStringList() << true;
+    QTest::newRow("Wait Longer, the prompt is finished") << Choice::WaitThenPromptDone << QStringList() << true << true;
     QTest::newRow("Wait Longer, the prompt is cancelled")
-        << Choice::WaitThenPromptCancelled << QStringList{DeclinedAtQuit} << false;
-    QTest::newRow("Quit Without Saving") << Choice::QuitWithoutSaving << QStringList() << false;
+        << Choice::WaitThenPromptCancelled << QStringList{DeclinedAtQuit} << false << false;
+    // The request had gone out: the store may still carry it out, as the box says it may.
+    QTest::newRow("Quit Without Waiting") << Choice::QuitWithoutWaiting << QStringList() << false << true;
 }
 
 // A store that asks the user (to unlock or create a keyring) outlasts the quit's wait: the quit asks in a
@@ -325,24 +334,29 @@ void QuitKeepsPasswordTest::storeThatAsksIsGivenTime()
         asked = box->text();
         inFront = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
         toldBeforeTheChoice = m_fixture.env->messages.messages;
-        const bool waitLonger = choice != Choice::QuitWithoutSaving;
-        QTest::mouseClick(box->findChild<QPushButton*>(waitLonger ? "waitLonger" : "quitWithoutSaving"),
+        const bool waitLonger = choice != Choice::QuitWithoutWaiting;
+        QTest::mouseClick(box->findChild<QPushButton*>(waitLonger ? "waitLonger" : "quitWithoutWaiting"),
                           Qt::LeftButton);
         waitAfterChoice = wait->mode();
         if (waitLonger)
             store.answerHeldJobs(); // the prompt ends
     });
     QCOMPARE(code, 0);
-    QVERIFY2(asked.startsWith(QStringLiteral("The secret store has not answered yet")), qPrintable(asked));
+    QCOMPARE(asked, StoreNotAnswered);
     QVERIFY(inFront);
     QCOMPARE(toldBeforeTheChoice, QStringList());
-    QCOMPARE(waitAfterChoice, choice == Choice::QuitWithoutSaving ? 0 : 1);
+    QCOMPARE(waitAfterChoice, choice == Choice::QuitWithoutWaiting ? 0 : 1);
     QVERIFY(!storeWaitBox());
     QTEST(m_fixture.env->messages.messages, "told");
     QFETCH(bool, stored);
     using Secrets = QMap<QString, QString>;
     const Secrets expected = stored ? Secrets{{QStringLiteral("asker"), QStringLiteral("pw")}} : Secrets();
     QCOMPARE(store.secrets, expected);
+
+    QFETCH(bool, storedLate);
+    store.answerHeldJobs();
+    QTRY_COMPARE(store.secrets.value(QStringLiteral("asker")), storedLate ? QStringLiteral("pw") : QString());
+    QCOMPARE(store.heldJobCount(), 0);
 }
 
 void QuitKeepsPasswordTest::refusedPasswordIsSaidBySignalAndAtTheNextStart_data()

@@ -26,6 +26,19 @@ namespace {
 const QString UnreadNote = QStringLiteral("The password could not be read from the secret store and must be "
                                           "typed again in both password fields. The stored password is left "
                                           "unchanged until then.");
+const QString UnansweredReadNote =
+    QStringLiteral("The secret store did not answer in time, so the password was not read and must be typed again in "
+                   "both password fields. The stored password is left unchanged until then.");
+// Said of an answer that did not come in time: never a failure, since the store may yet have done it.
+const QString UnansweredNote =
+    QStringLiteral("The secret store did not answer in time: the password may or may not have been saved there - it "
+                   "is kept for this session");
+const QString UnansweredAtQuit =
+    QStringLiteral("The secret store did not answer in time: the password may or may not have been saved there. If "
+                   "the next start does not find it, type it again then");
+const QString DeleteUnansweredNote =
+    QStringLiteral("The secret store has not answered the removal of the emptied password: the old password may "
+                   "still be in the secret store, and the next start would then use it");
 const QString NoStoreNote = QStringLiteral("No secret store available - the password is kept for this session only");
 const QString UnsavedAtQuit =
     QStringLiteral("The password could not be saved in the secret store: type it again at the next start");
@@ -38,7 +51,8 @@ const QString DeclinedNote = QStringLiteral(
 const QString DeclinedAtQuit = QStringLiteral(
     "The secret store's request was cancelled, so the password was not saved: type it again at the next start");
 
-enum class Store { Answers, Refuses, Hangs, Declines };
+// TimesOut: the store carries the job out, but its answer says that it did not come in time.
+enum class Store { Answers, Refuses, Hangs, Declines, TimesOut };
 
 } // namespace
 
@@ -64,11 +78,14 @@ private slots:
     void quitWaitsForTheStore_data();
     void quitWaitsForTheStore();
     void hangingReadAtStartRunsOut();
+    void unansweredDeleteIsToldWhileRunning();
 
     void unreachableRealStoreIsToldAtQuit();
     void realStoreKeepsThePassword_data();
     void realStoreKeepsThePassword();
     void realStoreSaveRunsNothingElseAndIsWaitedFor();
+    // Last: it leaves the keyring locked.
+    void realStoreDismissedUnlockPromptIsToldAsCancelled();
 
 private:
     // The read at start, waited for: what readFinished gave (null when no read started).
@@ -303,12 +320,20 @@ void PasswordKeeperTest::failedChangesAreToldForWhatTheyAre_data()
     QTest::addColumn<QString>("password"); // saved after a start that found "pw" under "me"
     QTest::addColumn<QString>("note");
     QTest::addColumn<QStringList>("toldAtQuit");
+    QTest::addColumn<Secrets>("after");
 
-    QTest::newRow("no store") << Store::Refuses << "new" << NoStoreNote << QStringList{UnsavedAtQuit};
+    const Secrets before{{"me", "pw"}};
+    QTest::newRow("no store") << Store::Refuses << "new" << NoStoreNote << QStringList{UnsavedAtQuit} << before;
     // The store was there and asked the user, who said no: no missing store.
-    QTest::newRow("prompt cancelled") << Store::Declines << "new" << DeclinedNote << QStringList{DeclinedAtQuit};
+    QTest::newRow("prompt cancelled") << Store::Declines << "new" << DeclinedNote << QStringList{DeclinedAtQuit}
+                                      << before;
     QTest::newRow("emptied password not deleted")
-        << Store::Refuses << "" << UndeletedNote << QStringList{UndeletedNote};
+        << Store::Refuses << "" << UndeletedNote << QStringList{UndeletedNote} << before;
+    // The request went out and was carried out; only its answer came too late. Nothing says it failed.
+    QTest::newRow("answer too late") << Store::TimesOut << "new" << UnansweredNote << QStringList{UnansweredAtQuit}
+                                     << Secrets{{"me", "new"}};
+    QTest::newRow("delete's answer too late")
+        << Store::TimesOut << "" << DeleteUnansweredNote << QStringList{DeleteUnansweredNote} << Secrets();
 }
 
 void PasswordKeeperTest::failedChangesAreToldForWhatTheyAre()
@@ -319,11 +344,12 @@ void PasswordKeeperTest::failedChangesAreToldForWhatTheyAre()
     QCOMPARE(readAtStart(*m_keeper, "me"), QStringLiteral("pw"));
     m_env->secrets.available = store != Store::Refuses;
     m_env->secrets.declining = store == Store::Declines;
+    m_env->secrets.timingOut = store == Store::TimesOut;
     QSignalSpy notes(m_keeper.get(), &PasswordKeeper::noteAdded);
     m_keeper->store("me", password);
     QVERIFY(notes.wait());
     QTEST(m_keeper->takeNote(), "note");
-    QCOMPARE(m_env->secrets.secrets, (Secrets{{"me", "pw"}}));
+    QTEST(m_env->secrets.secrets, "after");
     m_keeper->waitUntilSettled();
     m_keeper->tellUnsavedAtQuit();
     QTEST(m_env->messages.messages, "toldAtQuit");
@@ -336,27 +362,30 @@ void PasswordKeeperTest::quitWaitsForTheStore_data()
     QTest::addColumn<bool>("atOnce");       // settled before waitUntilSettled() returns
     QTest::addColumn<Secrets>("settledOn"); // the store when settled() came
     QTest::addColumn<QStringList>("told");
+    QTest::addColumn<Secrets>("finally"); // the store once every answer, late or not, has come
 
     const QStringList unsaved{UnsavedAtQuit};
-    QTest::newRow("nothing to store") << Store::Answers << Saves{{"me", "pw"}} << true << Secrets{{"me", "pw"}}
-                                      << QStringList();
+    const Secrets old{{"me", "pw"}};
+    QTest::newRow("nothing to store") << Store::Answers << Saves{{"me", "pw"}} << true << old << QStringList() << old;
     QTest::newRow("store answers") << Store::Answers << Saves{{"me", "new"}} << false << Secrets{{"me", "new"}}
-                                   << QStringList();
+                                   << QStringList() << Secrets{{"me", "new"}};
     QTest::newRow("old user ID's delete is waited for")
-        << Store::Answers << Saves{{"you", "pw"}} << false << Secrets{{"you", "pw"}} << QStringList();
-    QTest::newRow("store refuses") << Store::Refuses << Saves{{"me", "new"}} << false << Secrets{{"me", "pw"}}
-                                   << unsaved;
+        << Store::Answers << Saves{{"you", "pw"}} << false << Secrets{{"you", "pw"}} << QStringList()
+        << Secrets{{"you", "pw"}};
+    QTest::newRow("store refuses") << Store::Refuses << Saves{{"me", "new"}} << false << old << unsaved << old;
     // An emptied password left in the store would be read back and bid with at the next start.
-    const QStringList undeleted{UndeletedNote};
     QTest::newRow("store refuses a delete")
-        << Store::Refuses << Saves{{"me", ""}} << false << Secrets{{"me", "pw"}} << undeleted;
+        << Store::Refuses << Saves{{"me", ""}} << false << old << QStringList{UndeletedNote} << old;
+    // A wait that runs out knows nothing of what the store does with the request: it says only that, and
+    // the store may carry the request out after all.
     QTest::newRow("store hangs on a delete")
-        << Store::Hangs << Saves{{"me", ""}} << false << Secrets{{"me", "pw"}} << undeleted;
+        << Store::Hangs << Saves{{"me", ""}} << false << old << QStringList{DeleteUnansweredNote} << Secrets();
     QTest::newRow("delete refused, then the password typed again")
-        << Store::Refuses << Saves{{"me", ""}, {"me", "pw"}} << true << Secrets{{"me", "pw"}} << QStringList();
-    QTest::newRow("store hangs") << Store::Hangs << Saves{{"me", "new"}} << false << Secrets{{"me", "pw"}} << unsaved;
+        << Store::Refuses << Saves{{"me", ""}, {"me", "pw"}} << true << old << QStringList() << old;
+    QTest::newRow("store hangs") << Store::Hangs << Saves{{"me", "new"}} << false << old
+                                 << QStringList{UnansweredAtQuit} << Secrets{{"me", "new"}};
     QTest::newRow("refused, then the same again at quit")
-        << Store::Refuses << Saves{{"me", "new"}, {"me", "new"}} << false << Secrets{{"me", "pw"}} << unsaved;
+        << Store::Refuses << Saves{{"me", "new"}, {"me", "new"}} << false << old << unsaved << old;
 }
 
 void PasswordKeeperTest::quitWaitsForTheStore()
@@ -401,6 +430,7 @@ void PasswordKeeperTest::quitWaitsForTheStore()
     m_env->secrets.answerHeldJobs();
     QTRY_COMPARE(m_jobs->outstanding(), 0);
     QCOMPARE(settled, 1);
+    QTEST(m_env->secrets.secrets, "finally");
 }
 
 // A store that never answers the start's read must not keep the windows shut: the read runs out as a
@@ -423,9 +453,10 @@ void PasswordKeeperTest::hangingReadAtStartRunsOut()
     QCOMPARE(finished.first().first().toString(), QString());
     QVERIFY(!m_keeper->isReading());
     QCOMPARE(wait->mode(), 0);
-    QCOMPARE(m_keeper->takeNote(), UnreadNote);
+    // Said as a store that did not answer in time, not as one that failed.
+    QCOMPARE(m_keeper->takeNote(), UnansweredReadNote);
     m_keeper->tellPasswordUnread();
-    QCOMPARE(m_env->messages.messages, QStringList{UnreadNote});
+    QCOMPARE(m_env->messages.messages, QStringList{UnansweredReadNote});
 
     m_env->secrets.answerHeldJobs();
     QTest::qWait(0);
@@ -435,6 +466,61 @@ void PasswordKeeperTest::hangingReadAtStartRunsOut()
     m_keeper->store("me", QString());
     QTRY_COMPARE(m_jobs->outstanding(), 0);
     QCOMPARE(m_env->secrets.secrets.value("me"), QStringLiteral("pw"));
+}
+
+// An emptied password whose delete gets no answer may still be in the store, and the next start would bid
+// with it: the status field says so while the program runs, as it does of a refused delete, and once.
+void PasswordKeeperTest::unansweredDeleteIsToldWhileRunning()
+{
+    m_env->secrets.secrets.insert("me", "pw");
+    QCOMPARE(readAtStart(*m_keeper, "me"), QStringLiteral("pw"));
+    auto* wait = m_keeper->findChild<ModeTimer*>("DeleteWait");
+    QVERIFY(wait);
+    QCOMPARE(testtimers::periodOf(*wait), 10000);
+    QCOMPARE(wait->mode(), 0);
+    m_env->secrets.setHolding(true);
+    m_env->secrets.available = false; // it will refuse, when it answers at all
+    QSignalSpy notes(m_keeper.get(), &PasswordKeeper::noteAdded);
+    m_keeper->store("me", QString());
+    QCOMPARE(wait->mode(), 1);
+    QTest::qWait(0);
+    QCOMPARE(notes.size(), 0);
+
+    testtimers::fire(*wait);
+    QCOMPARE(notes.size(), 1);
+    QCOMPARE(m_keeper->takeNote(), DeleteUnansweredNote);
+    testtimers::fire(*wait);
+    QCOMPARE(notes.size(), 1);
+
+    // The store refuses in the end: that is news, and said as a refusal.
+    m_env->secrets.answerHeldJobs();
+    QVERIFY(notes.wait());
+    QCOMPARE(m_keeper->takeNote(), UndeletedNote);
+    QCOMPARE(wait->mode(), 0);
+    QVERIFY(m_keeper->passwordUndeleted());
+
+    // A delete that answers in time says nothing, and a quit's wait says it in its own way.
+    m_env->secrets.available = true;
+    m_env->secrets.setHolding(false);
+    m_keeper->store("me", "pw2");
+    QTRY_COMPARE(m_jobs->outstanding(), 0);
+    m_keeper->store("me", QString());
+    QTRY_COMPARE(m_jobs->outstanding(), 0);
+    QCOMPARE(wait->mode(), 0);
+    m_env->secrets.setHolding(true);
+    m_keeper->store("me", "pw3");
+    m_env->secrets.answerHeldJobs();
+    QTRY_COMPARE(m_jobs->outstanding(), 0);
+    m_keeper->store("me", QString());
+    m_keeper->waitUntilSettled(true);
+    testtimers::fire(*wait);
+    QCOMPARE(m_keeper->takeNote(), QString());
+    m_keeper->stopWaiting();
+    QVERIFY(m_keeper->passwordUndeleted());
+    m_keeper->tellUnsavedAtQuit();
+    QCOMPARE(m_env->messages.messages, QStringList{DeleteUnansweredNote});
+    m_env->secrets.answerHeldJobs();
+    QTRY_COMPARE(m_jobs->outstanding(), 0);
 }
 
 void PasswordKeeperTest::unreachableRealStoreIsToldAtQuit()
@@ -556,6 +642,25 @@ void PasswordKeeperTest::realStoreSaveRunsNothingElseAndIsWaitedFor()
     stored = secretjobs::read(store, QStringLiteral("waiter"));
     QVERIFY2(stored.ok, qPrintable(stored.error));
     QCOMPARE(stored.password, QString());
+}
+
+// The desktop's own unlock prompt, dismissed: through libsecret the write ends with another code than
+// QtKeychain's "denied by user", and is still told as cancelled, not as a missing store.
+void PasswordKeeperTest::realStoreDismissedUnlockPromptIsToldAsCancelled()
+{
+    if (!SecretServiceFixture::isInstalled())
+        QSKIP("gnome-keyring-daemon is not installed");
+    QVERIFY(startRealService());
+    KeychainSecretStore store(QStringLiteral("VantrelTest"));
+    platform::setSecrets(&store);
+    QVERIFY(m_service.lockKeyring());
+    QSignalSpy notes(m_keeper.get(), &PasswordKeeper::noteAdded);
+    m_keeper->store(QStringLiteral("locked"), QStringLiteral("pw"));
+    QVERIFY(notes.wait(30000));
+    QCOMPARE(m_keeper->takeNote(), DeclinedNote);
+    m_keeper->waitUntilSettled();
+    m_keeper->tellUnsavedAtQuit();
+    QCOMPARE(m_env->messages.messages, QStringList{DeclinedAtQuit});
 }
 
 VANTREL_TEST_MAIN(PasswordKeeperTest)

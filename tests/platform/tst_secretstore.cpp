@@ -1,6 +1,7 @@
 #include "platform/SecretStore.h"
 
 #include <QTimer>
+#include <qt6keychain/keychain.h>
 
 #include "support/PlatformDoubles.h"
 #include "support/SecretJobs.h"
@@ -29,6 +30,8 @@ private slots:
     void memoryStore();
     void memoryStoreAnswersQueued();
     void memoryStoreCanHang();
+    void failuresAreToldForWhatTheyAre_data();
+    void failuresAreToldForWhatTheyAre();
 
 private:
     bool startService();
@@ -232,6 +235,42 @@ void TestSecretStore::memoryStoreCanHang()
     store.answerHeldJobs();
     QTRY_VERIFY(answered);
     QCOMPARE(store.secrets.value("u"), QStringLiteral("p"));
+}
+
+void TestSecretStore::failuresAreToldForWhatTheyAre_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("text"); // QtKeychain's errorString
+    QTest::addColumn<bool>("cancelled");
+    QTest::addColumn<bool>("timedOut");
+
+    // Every code a backend gives a dismissed prompt, and the texts that come with them.
+    QTest::newRow("denied by user") << int(QKeychain::AccessDeniedByUser) << "" << true << false;
+    QTest::newRow("libsecret: locked after a dismissed unlock prompt")
+        << int(QKeychain::AccessDenied) << "Cannot create an item in a locked collection" << true << false;
+    QTest::newRow("KWallet: wallet refused")
+        << int(QKeychain::AccessDenied) << "Access to keychain denied" << true << false;
+    QTest::newRow("GNOME Keyring backend: cancelled") << int(QKeychain::OtherError) << "Cancelled" << true << false;
+    // And no other.
+    QTest::newRow("other error") << int(QKeychain::OtherError) << "No such keyring" << false << false;
+    QTest::newRow("other error that merely mentions cancelling")
+        << int(QKeychain::OtherError) << "Cancelled by the bus" << false << false;
+    QTest::newRow("no backend") << int(QKeychain::NoBackendAvailable) << "No keychain service available" << false
+                                << false;
+    QTest::newRow("not deleted") << int(QKeychain::CouldNotDeleteEntry) << "Cancelled" << false << false;
+    QTest::newRow("not found") << int(QKeychain::EntryNotFound) << "Entry not found" << false << false;
+    // The bus's own timeout: the request went out, its answer did not come in time.
+    QTest::newRow("bus timeout") << int(QKeychain::OtherError) << "Timeout was reached" << false << true;
+    QTest::newRow("timeout text with another code")
+        << int(QKeychain::AccessDenied) << "Timeout was reached" << true << false;
+}
+
+void TestSecretStore::failuresAreToldForWhatTheyAre()
+{
+    QFETCH(int, code);
+    QFETCH(QString, text);
+    QTEST(isDismissedPrompt(code, text), "cancelled");
+    QTEST(!isDismissedPrompt(code, text) && isUnansweredInTime(code, text), "timedOut");
 }
 
 VANTREL_TEST_MAIN(TestSecretStore)

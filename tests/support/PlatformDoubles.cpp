@@ -13,6 +13,14 @@ SecretResult memoryStoreMissing()
     return result;
 }
 
+SecretResult memoryStoreTimedOut()
+{
+    SecretResult result;
+    result.timedOut = true;
+    result.error = QStringLiteral("The secret store did not answer in time");
+    return result;
+}
+
 SecretResult memoryStoreDeclined()
 {
     SecretResult result;
@@ -63,14 +71,15 @@ void MemorySecretStore::startJob(std::function<SecretResult()> work, QObject* co
 {
     const bool reachable = available;
     const bool declines = declining;
-    auto report = [this, reachable, declines, work = std::move(work), target = QPointer<QObject>(context),
+    const bool timesOut = timingOut;
+    auto report = [this, reachable, declines, timesOut, work = std::move(work), target = QPointer<QObject>(context),
                    done = std::move(done)] {
         QMetaObject::invokeMethod(
             &m_reporter,
-            [reachable, declines, work, target, done] {
-                const SecretResult result = !reachable ? memoryStoreMissing()
-                                            : declines ? memoryStoreDeclined()
-                                                       : work();
+            [reachable, declines, timesOut, work, target, done] {
+                SecretResult result = !reachable ? memoryStoreMissing() : declines ? memoryStoreDeclined() : work();
+                if (reachable && !declines && timesOut)
+                    result = memoryStoreTimedOut(); // carried out all the same
                 if (target)
                     done(result);
             },

@@ -70,6 +70,8 @@ public:
     bool available = true;
     // (As a job starts) the job fails as one whose prompt the user cancelled.
     bool declining = false;
+    // (As a job starts) the job is carried out, but its answer says that it did not come in time.
+    bool timingOut = false;
 
 private:
     void startJob(std::function<SecretResult()> work, QObject* context, Done done);

@@ -152,6 +152,17 @@ bool SecretServiceFixture::busQuery(const QStringList& arguments, QByteArray* ou
     return true;
 }
 
+bool SecretServiceFixture::lockKeyring()
+{
+    QByteArray reply;
+    return m_running &&
+           busQuery({QStringLiteral("--dest=org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
+                     QStringLiteral("org.freedesktop.Secret.Service.Lock"),
+                     QStringLiteral("array:objpath:/org/freedesktop/secrets/collection/login")},
+                    &reply) &&
+           reply.contains("/org/freedesktop/secrets/collection/login");
+}
+
 bool SecretServiceFixture::waitUntilReady(QString* error)
 {
     // Ask the bus first: a call to the keyring's name before it is taken would make the bus start

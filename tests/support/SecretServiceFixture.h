@@ -30,6 +30,10 @@ public:
     // Stops both daemons and puts DBUS_SESSION_BUS_ADDRESS back as it was. Also run by the destructor.
     void stop();
 
+    // Locks the login keyring. The next write makes the keyring ask to unlock it, in a prompt that this
+    // private bus cannot show (no display): the prompt ends dismissed, as one the user cancels does.
+    bool lockKeyring();
+
     bool isRunning() const { return m_running; }
     QString busAddress() const { return m_address; }
 

@@ -1,0 +1,125 @@
+// The program itself on a disk that stops answering: its folders on a file system frozen with fsfreeze, as a
+// failing drive or a hung network folder behaves. A bid whose done mark cannot land still sends its form
+// before the auction's end, and a quit ends within its wait and says what it could not write; the files
+// are whole once the disk answers again.
+//
+// It needs a mount point it may freeze (as root): VANTREL_FREEZABLE_DIR names one, for example an ext4
+// image mounted with `mount -o loop`. Without it the test skips. Each case waits for real time (some 30 s).
+#include <QDateTime>
+#include <QDir>
+#include <QProcess>
+#include <QTest>
+
+#include <csignal>
+#include <memory>
+
+#include "core/FileFormats.h"
+#include "support/ListRows.h"
+#include "support/LocalBidSite.h"
+#include "support/TestMain.h"
+#include "support/ui/RealProgram.h"
+
+using namespace schedtest;
+using apptest::RealProgram;
+using apptest::wholeSecond;
+
+namespace {
+
+constexpr int WaitMs = 30000;
+const QString Item = QStringLiteral("170000000001");
+
+// The file system frozen for the life of this object.
+class FrozenDisk final
+{
+public:
+    explicit FrozenDisk(QString mountPoint) : m_mountPoint(std::move(mountPoint))
+    {
+        m_frozen = QProcess::execute(QStringLiteral("fsfreeze"), {QStringLiteral("-f"), m_mountPoint}) == 0;
+    }
+    ~FrozenDisk() { thaw(); }
+    FrozenDisk(const FrozenDisk&) = delete;
+    FrozenDisk& operator=(const FrozenDisk&) = delete;
+
+    bool frozen() const { return m_frozen; }
+    void thaw()
+    {
+        if (std::exchange(m_frozen, false))
+            QProcess::execute(QStringLiteral("fsfreeze"), {QStringLiteral("-u"), m_mountPoint});
+    }
+
+private:
+    QString m_mountPoint;
+    bool m_frozen = false;
+};
+
+} // namespace
+
+class FrozenDiskTest final : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void bidAndQuitOnAFrozenDisk();
+
+private:
+    QString m_mountPoint;
+    fakesite::FakeSite m_site;
+};
+
+void FrozenDiskTest::initTestCase()
+{
+    if (!RealProgram::isAvailable())
+        QSKIP("VANTREL_BINARY is not set (ctest sets it)");
+    m_mountPoint = qEnvironmentVariable("VANTREL_FREEZABLE_DIR");
+    if (m_mountPoint.isEmpty())
+        QSKIP("VANTREL_FREEZABLE_DIR names no mount point the test may freeze");
+    // The program's own folder and its settings folder are temporary folders: made on that file system.
+    qputenv("TMPDIR", QDir(m_mountPoint).absolutePath().toLocal8Bit());
+    QVERIFY(m_site.start());
+}
+
+void FrozenDiskTest::bidAndQuitOnAFrozenDisk()
+{
+    std::unique_ptr<RealProgram> program = RealProgram::onConversationSite(m_site);
+    QVERIFY(program);
+    QVERIFY(program->appFolder().startsWith(m_mountPoint));
+    QDateTime confirmArrived;
+    connect(&m_site, &fakesite::FakeSite::requestReceived, this, [&](const fakesite::Request& request) {
+        if (isConfirmBid(request))
+            confirmArrived = QDateTime::currentDateTime();
+    });
+    // Lead "0", no delay: the bid moment is 6 s before the end.
+    const QDateTime end = wholeSecond(QDateTime::currentDateTime().addSecs(14));
+    QVERIFY(program->writeList(
+        auctionRecord(testrows::row(Item, testrows::endTimeText(end), QStringLiteral("0"))).toUtf8()));
+    QVERIFY(program->writePrefs(QStringLiteral("bidder,secret,,0,0,0,1,50,40,641,500,0,0,1,1,1")));
+    QVERIFY(program->startAndWaitForOpening());
+
+    // The disk stops answering a moment before the bid starts, so its done mark cannot land.
+    QTRY_VERIFY_WITH_TIMEOUT(QDateTime::currentDateTime() >= end.addMSecs(-7500), WaitMs);
+    FrozenDisk disk(m_mountPoint);
+    QVERIFY(disk.frozen());
+    QTRY_VERIFY_WITH_TIMEOUT(confirmArrived.isValid(), WaitMs);
+    qInfo("confirm-bid form arrived %lld ms before the end", qint64(confirmArrived.msecsTo(end)));
+    QVERIFY(confirmArrived < end);
+    QCOMPARE(countOf(m_site.requests(), isConfirmBid), 1);
+
+    // A quit on the frozen disk: said on standard error once its wait is over.
+    const QDateTime quit = QDateTime::currentDateTime();
+    QVERIFY(::kill(static_cast<pid_t>(program->process.processId()), SIGTERM) == 0);
+    QTRY_VERIFY_WITH_TIMEOUT(program->errors().contains("did not answer"), WaitMs);
+    qInfo("the quit said what it could not write after %lld ms", qint64(quit.msecsTo(QDateTime::currentDateTime())));
+
+    // The disk answers again: the program is gone, the list file whole and the entry done (its mark or
+    // the bid's result landed, or the file still holds the list as the program found it).
+    disk.thaw();
+    QTRY_COMPARE_WITH_TIMEOUT(program->process.state(), QProcess::NotRunning, WaitMs);
+    const QList<QStringList> rows = program->savedRows();
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().value(ItemNumber), Item);
+    qInfo("the list file holds: %s", program->listBytes().constData());
+    QCOMPARE(countOf(m_site.requests(), isConfirmBid), 1);
+}
+
+VANTREL_TEST_MAIN(FrozenDiskTest)
+#include "tst_frozendisk.moc"

@@ -82,7 +82,7 @@ AuctionList::AuctionList(QObject* parent) : QObject(parent), m_writer(this)
         m_doneMarkWaits = true;
         writeWhatWaits();
     });
-    m_model.setDoneMarkWaiter([this](QObject* context, int timeoutMs, std::function<void()> then) {
+    m_model.setDoneMarkWaiter([this](QObject* context, int timeoutMs, std::function<bool()> then) {
         whenDoneMarkKept(context, timeoutMs, std::move(then));
     });
     connect(&m_writer, &FileWriter::settled, this,
@@ -311,7 +311,7 @@ void AuctionList::written(quint64 ticket, bool ok)
     noteFailure(writeFailedText());
 }
 
-void AuctionList::whenDoneMarkKept(QObject* context, int timeoutMs, std::function<void()> then)
+void AuctionList::whenDoneMarkKept(QObject* context, int timeoutMs, std::function<bool()> then)
 {
     if (m_doneMarkWaits) {
         m_waiting = false;
@@ -319,11 +319,10 @@ void AuctionList::whenDoneMarkKept(QObject* context, int timeoutMs, std::functio
     }
     m_writer.whenSettled(m_doneMarkTicket, timeoutMs, context,
                          [this, then = std::move(then)](FileWriter::Outcome outcome) {
-                             // The form goes without the mark on disk; the mark is written when the disk
+                             // A form that went without the mark on disk: the mark is written when the disk
                              // answers, and until then a crash could bid the entry again.
-                             if (outcome == FileWriter::Outcome::NotAnswered)
+                             if (then() && outcome == FileWriter::Outcome::NotAnswered)
                                  noteFailure(doneMarkLateText());
-                             then();
                          });
 }
 

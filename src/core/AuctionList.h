@@ -86,7 +86,7 @@ private:
     void partsChangedFrom(int row);
     void joinParts();
     QByteArray recordAt(int row) const;
-    void whenDoneMarkKept(QObject* context, int timeoutMs, std::function<void()> then);
+    void whenDoneMarkKept(QObject* context, int timeoutMs, std::function<bool()> then);
 
     AuctionListModel m_model;
     FileWriter m_writer;

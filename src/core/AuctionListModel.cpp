@@ -266,7 +266,7 @@ QString AuctionListModel::bidStartedText()
     return QStringLiteral("Bid started - the program stopped before its result was read");
 }
 
-void AuctionListModel::whenDoneMarkKept(QObject* context, int timeoutMs, std::function<void()> then)
+void AuctionListModel::whenDoneMarkKept(QObject* context, int timeoutMs, std::function<bool()> then)
 {
     if (m_doneMarkWaiter)
         m_doneMarkWaiter(context, timeoutMs, std::move(then));

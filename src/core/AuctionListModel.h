@@ -93,10 +93,10 @@ public:
     // Runs `then` once the file holds what setBidUnderWay() last set (or the write of it has failed:
     // bidding goes on), at once when it does already or when nothing keeps the file, and at the latest
     // after `timeoutMs` (a disk that does not answer must not cost the bid); never while `context` is
-    // gone. The confirm-bid form waits on this, without the thread waiting.
-    using DoneMarkWaiter = std::function<void(QObject* context, int timeoutMs, std::function<void()> then)>;
+    // gone. The confirm-bid form waits on this, without the thread waiting; `then` says whether it went.
+    using DoneMarkWaiter = std::function<void(QObject* context, int timeoutMs, std::function<bool()> then)>;
     void setDoneMarkWaiter(DoneMarkWaiter waiter) { m_doneMarkWaiter = std::move(waiter); }
-    void whenDoneMarkKept(QObject* context, int timeoutMs, std::function<void()> then);
+    void whenDoneMarkKept(QObject* context, int timeoutMs, std::function<bool()> then);
 
 signals:
     void keeping(AuctionListModel::Keeping what);

@@ -281,6 +281,7 @@ void ListKeepingTest::doneMarkThatCannotLandCostsNoBid()
         testtimers::fire(testtimers::timerNamed(engines().conversation(), "bidEndTimer"));
         QCOMPARE(engines().list().cell(0, BidStatus), QString(bidding::texts::EndPassed));
         testtimers::fire(*wait);
+        QVERIFY(engines().writeFailures.isEmpty()); // no form went without its mark
         disk.release();
         QTRY_COMPARE(savedCell(0, BidStatus), QString(bidding::texts::EndPassed));
         QCOMPARE(count(isConfirmBid), 0);

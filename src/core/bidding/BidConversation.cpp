@@ -318,9 +318,10 @@ void BidConversation::Stage4(Site site, const QString& page)
     m_list.whenDoneMarkKept(
         this, doneMarkWaitMs(), [this, address = plan.address, conversation = m_conversationNumber] {
             if (conversation != m_conversationNumber || !m_running || m_confirmSent || stopIfEnded())
-                return;
+                return false;
             noteConfirmSent();
             Stage4Socket->post(address);
+            return true;
         });
 }
 

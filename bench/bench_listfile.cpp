@@ -17,6 +17,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QFile>
+
 #include <malloc.h>
 
 #include <chrono>
@@ -81,13 +83,18 @@ void openList(benchmark::State& state, bool records)
 {
     const TestEnvironment environment;
     const int count = int(state.range(0));
-    writeWholeFile(environment.applicationPath(AuctionListFileName), testrows::listText(sampleRows(count)));
-    // The program opens into an empty list, shown by the list box as it fills: a new session each time.
+    const QString path = environment.applicationPath(AuctionListFileName);
+    const QString aside = path + QStringLiteral(".aside");
+    writeWholeFile(aside, testrows::listText(sampleRows(count)));
+    // The program opens into an empty list, shown by the list box as it fills: a new session each time,
+    // whose window opens without the file, so that the timed open has no list of its own to drop first.
     const double median = medianOpenMs(
         state,
-        [] {
+        [&] {
+            QFile::rename(path, aside);
             App().startSession();
             mainWindow();
+            QFile::rename(aside, path);
         },
         [&] {
             AuctionList& list = App().auctionList();

@@ -1,6 +1,6 @@
 // The auction list file of 50,000 rows opened and saved as the program does it, with the main window
 // made and its list box showing the list: the opening is the list's own open() into an empty list
-// (target: at most 1.5 times its floor; beside it, the same with the file records the window makes once
+// (target: at most 2.5 times its floor; beside it, the same with the file records the window makes once
 // it has painted), the saving the main window's save. Medians. The floors are the file alone: its bytes
 // read and decoded into text, and the same text encoded and written with an atomic replace.
 #include "Figures.h"

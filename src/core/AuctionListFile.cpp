@@ -13,6 +13,8 @@ namespace {
 // The units of a record: bytes known to be ASCII, which are their own Latin-1 text, or decoded text.
 const char* findUnit(const char* from, const char* to, char unit)
 {
+    if (from == to)
+        return to; // the bytes of an empty file may be no memory at all
     const void* found = std::memchr(from, unit, std::size_t(to - from));
     return found ? static_cast<const char*>(found) : to;
 }

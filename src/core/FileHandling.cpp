@@ -11,7 +11,6 @@
 #include "platform/Files.h"
 #include "platform/Platform.h"
 #include "platform/Services.h"
-#include "platform/TextDecoding.h"
 
 namespace {
 

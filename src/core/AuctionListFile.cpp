@@ -1,31 +1,175 @@
 #include "core/AuctionListFile.h"
 
-#include <sys/mman.h>
+#include <QStringDecoder>
 
-#include <algorithm>
 #include <array>
+#include <cstring>
+#include <optional>
+
+#include "platform/TextDecoding.h"
 
 namespace {
 
-// A long list's entries, some 240 bytes each (12 MB at 50,000), are memory written once as the file is
-// read: backed by huge pages it takes one fault per 2 MB instead of one per 4 kB page, which cost as
-// much as reading the file did. Only a hint, which the system may not follow, and taken back once the
-// entries are made: the memory may be the heap's, which malloc uses again for anything once the list
-// has moved or gone, and every small allocation that grew the heap there again would have a 2 MB page
-// cleared for it, a bid's among them.
-void adviseHugePages(const void* data, qsizetype bytes, bool huge)
+// The units of a record: bytes known to be ASCII, which are their own Latin-1 text, or decoded text.
+const char* findUnit(const char* from, const char* to, char unit)
 {
-#if defined(MADV_HUGEPAGE) && defined(MADV_NOHUGEPAGE)
-    constexpr quintptr Huge = 2 * 1024 * 1024;
-    const quintptr from = (reinterpret_cast<quintptr>(data) + Huge - 1) & ~(Huge - 1);
-    const quintptr to = (reinterpret_cast<quintptr>(data) + quintptr(bytes)) & ~(Huge - 1);
-    if (to > from)
-        madvise(reinterpret_cast<void*>(from), to - from, huge ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
-#else
-    Q_UNUSED(data);
-    Q_UNUSED(bytes);
-    Q_UNUSED(huge);
-#endif
+    if (from == to)
+        return to; // the bytes of an empty file may be no memory at all
+    const void* found = std::memchr(from, unit, std::size_t(to - from));
+    return found ? static_cast<const char*>(found) : to;
+}
+
+const QChar* findUnit(const QChar* from, const QChar* to, char unit)
+{
+    const qsizetype at = QStringView(from, to).indexOf(QLatin1Char(unit));
+    return at < 0 ? to : from + at;
+}
+
+QString textOf(const char* from, const char* to)
+{
+    return QString::fromLatin1(from, to - from);
+}
+
+QString textOf(const QChar* from, const QChar* to)
+{
+    return QString(from, to - from);
+}
+
+// Asked for every short cell: a comparison of a few units, where Qt's own takes a call and a dispatch.
+bool sameText(const QString& text, const char* from, const char* to)
+{
+    if (text.size() != to - from)
+        return false;
+    for (const QChar* unit = text.constData(); from != to; ++from, ++unit) {
+        if (unit->unicode() != quint8(*from))
+            return false;
+    }
+    return true;
+}
+
+bool sameText(const QString& text, const QChar* from, const QChar* to)
+{
+    return QStringView(from, to) == text;
+}
+
+bool isAscii(const char* from, const char* to)
+{
+    quint64 units = 0;
+    for (; to - from >= qsizetype(sizeof units); from += sizeof units) {
+        quint64 eight;
+        std::memcpy(&eight, from, sizeof eight);
+        units |= eight;
+    }
+    for (; from != to; ++from)
+        units |= quint8(*from);
+    return (units & 0x8080808080808080ULL) == 0;
+}
+
+// The texts of the short cells last made, per column. Most of a list's flags, menu indexes, limits and
+// results are one of a few texts: a copy of one already made shares its memory (changed later, only that
+// cell is copied), where a text of its own would be one more allocation, and allocations are most of
+// what a long list takes to open beyond reading its file.
+class RecentCells
+{
+public:
+    template <typename Unit> QString text(int cell, const Unit* from, const Unit* to)
+    {
+        if (from == to)
+            return QString();
+        if (to - from > LongestShared)
+            return textOf(from, to);
+        Kept& kept = m_kept[std::size_t(cell)];
+        for (const QString& text : kept.texts) {
+            if (sameText(text, from, to))
+                return text;
+        }
+        QString& text = kept.texts[kept.next];
+        kept.next = (kept.next + 1) % kept.texts.size();
+        text = textOf(from, to);
+        return text;
+    }
+
+private:
+    // Longer texts (items, titles, end times) are seldom the same in two rows.
+    static constexpr qsizetype LongestShared = 10;
+    struct Kept
+    {
+        std::array<QString, 8> texts;
+        std::size_t next = 0;
+    };
+    std::array<Kept, AuctionCellCount> m_kept;
+};
+
+// The member of each cell, in record order.
+constexpr QString AuctionEntry::*CellMembers[AuctionCellCount] = {
+    &AuctionEntry::itemNumber, &AuctionEntry::title,    &AuctionEntry::price,    &AuctionEntry::endTime,
+    &AuctionEntry::done,       &AuctionEntry::limit,    &AuctionEntry::leadTime, &AuctionEntry::result,
+    &AuctionEntry::motors,     &AuctionEntry::currency,
+};
+
+// Adds the entry of the record from `at` to `recordEnd`, its carriage return, made in place.
+template <typename Unit>
+void appendEntry(QList<AuctionEntry>& entries, const Unit* at, const Unit* recordEnd, RecentCells& recent)
+{
+    AuctionEntry& entry = entries.emplaceBack();
+    for (int cell = 0; cell < AuctionCellCount; ++cell) {
+        const Unit* const cellEnd = findUnit(at, recordEnd, ',');
+        entry.*CellMembers[cell] = recent.text(cell, at, cellEnd);
+        if (cellEnd == recordEnd)
+            break;
+        at = cellEnd + 1;
+    }
+}
+
+qsizetype recordCount(const char* from, const char* to)
+{
+    qsizetype count = 0;
+    for (from = findUnit(from, to, '\r'); from != to; from = findUnit(from + 1, to, '\r'))
+        ++count;
+    return count;
+}
+
+// The entries of `bytes` read as UTF-8, as decodeText reads them when they are valid, without their
+// whole text made first: most records are ASCII, whose bytes are their text, and only the others are
+// decoded, each on its own. Nothing when the bytes are not valid UTF-8.
+std::optional<QList<AuctionEntry>> entriesOfUtf8(QByteArrayView bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes = bytes.sliced(3);
+    const char* at = bytes.data();
+    const char* const end = at + bytes.size();
+    QList<AuctionEntry> entries;
+    // One allocation for the list: growing it moves every entry made so far, again and again.
+    entries.reserve(recordCount(at, end));
+    // Each record is decoded with its carriage return, so that a sequence cut short at its end is an
+    // error here as in the whole text; the file's mark was taken off above, any other stays a character.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    RecentCells recent;
+    for (;;) {
+        const char* const recordEnd = findUnit(at, end, '\r');
+        if (recordEnd == end) {
+            // No record, but part of the text whose encoding the whole file's bytes decide. Decoded
+            // without state, as the whole text is, so that a sequence cut short by the file's end is an
+            // error rather than kept for more bytes.
+            if (!isAscii(at, end)) {
+                QStringDecoder rest(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+                const QString decoded = rest(QByteArrayView(at, end)); // decodes when made a text
+                if (rest.hasError())
+                    return std::nullopt;
+            }
+            break;
+        }
+        if (isAscii(at, recordEnd)) {
+            appendEntry(entries, at, recordEnd, recent);
+        } else {
+            const QString record = utf8(QByteArrayView(at, recordEnd + 1));
+            if (utf8.hasError())
+                return std::nullopt;
+            appendEntry(entries, record.constData(), record.constData() + record.size() - 1, recent);
+        }
+        at = recordEnd + 1;
+    }
+    return entries;
 }
 
 QString lineEndsToBlanks(QString text)
@@ -59,49 +203,28 @@ QString auctionRecord(const QStringList& cells)
     return record;
 }
 
-QList<AuctionEntry> parseAuctionEntries(QString content)
+QList<AuctionEntry> parseAuctionEntries(const QString& content)
 {
+    const QChar* at = content.constData();
+    const QChar* const end = at + content.size();
     QList<AuctionEntry> entries;
-    char16_t* at = reinterpret_cast<char16_t*>(content.data()); // the text is this function's own from here
-    char16_t* const end = at + content.size();
-    // One allocation for the list: growing it moves every entry made so far, again and again.
-    entries.reserve(std::count(at, end, u'\r'));
-    adviseHugePages(entries.constData(), entries.capacity() * qsizetype(sizeof(AuctionEntry)), true);
-    // Every cell is a piece of the one text, which it shares, instead of a text of its own: a small
-    // allocation per cell was most of the time a long list took to open, beyond reading the file. The
-    // separator after each piece becomes the piece's terminating null, as every text has one. A piece
-    // changed in place (appended to, a character replaced) is copied with the room before it in the
-    // text, megabytes for the last rows: texts made from cells are made anew, not grown from a cell.
-    QString::DataPointer& text = content.data_ptr();
-    const auto piece = [&text](char16_t* begin, char16_t* stop) {
-        if (begin == stop)
-            return QString();
-        *stop = u'\0';
-        text.d_ptr()->ref();
-        return QString(QString::DataPointer(text.d_ptr(), begin, stop - begin));
-    };
-    for (;;) {
-        char16_t* const recordEnd = std::find(at, end, u'\r');
-        if (recordEnd == end)
-            break;
-        std::array<QString, AuctionCellCount> cells;
-        char16_t* pieceBegin = at;
-        int cell = 0;
-        for (char16_t* unit = at; cell < AuctionCellCount; ++unit) {
-            if (unit == recordEnd || *unit == u',') {
-                const bool last = unit == recordEnd;
-                cells[std::size_t(cell++)] = piece(pieceBegin, unit);
-                if (last)
-                    break;
-                pieceBegin = unit + 1;
-            }
-        }
-        auto& [item, title, price, endTime, done, limit, lead, result, motors, currency] = cells;
-        entries.emplaceBack(std::move(item), std::move(title), std::move(price), std::move(endTime), std::move(done),
-                            std::move(limit), std::move(lead), std::move(result), std::move(motors),
-                            std::move(currency));
-        at = recordEnd + 1;
-    }
-    adviseHugePages(entries.constData(), entries.capacity() * qsizetype(sizeof(AuctionEntry)), false);
+    entries.reserve(content.count(QLatin1Char('\r')));
+    RecentCells recent;
+    for (const QChar* recordEnd = findUnit(at, end, '\r'); recordEnd != end;
+         at = recordEnd + 1, recordEnd = findUnit(at, end, '\r'))
+        appendEntry(entries, at, recordEnd, recent);
     return entries;
+}
+
+QList<AuctionEntry> readAuctionEntries(const QByteArray& bytes, bool* anyText)
+{
+    if (std::optional<QList<AuctionEntry>> entries = entriesOfUtf8(bytes)) {
+        if (anyText)
+            *anyText = !bytes.isEmpty() && bytes != "\xEF\xBB\xBF";
+        return *std::move(entries);
+    }
+    const QString content = platform::decodeText(bytes);
+    if (anyText)
+        *anyText = !content.isEmpty();
+    return parseAuctionEntries(content);
 }

@@ -2,6 +2,7 @@
 // The auction list file "vantrel.data": ten comma-terminated cells per record, each record closed by a
 // carriage return. Pure functions over texts; nothing is quoted, so the writers keep separators out of
 // the values.
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -18,6 +19,9 @@ QString sanitiseCell(int cell, const QString& text);
 // ",", then a carriage return.
 QString auctionRecord(const QStringList& cells);
 // The entries of a file text: one per carriage return; text after the last one is not a record. Each has
-// ten cells (missing pieces empty, pieces after the tenth ignored). The cells share `content`'s memory:
-// handed over with std::move, it is not copied.
-QList<AuctionEntry> parseAuctionEntries(QString content);
+// ten cells (missing pieces empty, pieces after the tenth ignored), each a text of its own: none keeps
+// `content`'s memory, and a cell changed in place changes no other.
+QList<AuctionEntry> parseAuctionEntries(const QString& content);
+// The entries of a file's bytes: those of its text as platform::decodeText decodes it (UTF-8, else
+// Windows-1252). `anyText`, when given, tells whether that text holds any character.
+QList<AuctionEntry> readAuctionEntries(const QByteArray& bytes, bool* anyText = nullptr);

@@ -11,7 +11,6 @@
 #include "platform/Files.h"
 #include "platform/Platform.h"
 #include "platform/Services.h"
-#include "platform/TextDecoding.h"
 
 namespace {
 
@@ -117,22 +116,17 @@ QList<AuctionEntry> loadAuctionListEntries(bool* unread, QString* note, QByteArr
 {
     const QString path = localPath(AuctionListFileName);
     bool readable = false;
-    QString content;
-    if (bytes) {
-        // The bytes kept, the text decoded as readWholeFile decodes it.
-        QFile file(path);
-        if (QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly)) {
-            *bytes = file.readAll();
-            readable = file.error() == QFileDevice::NoError;
-        }
-        if (!readable)
-            bytes->clear();
-        content = readable ? platform::decodeText(*bytes) : QString();
-    } else {
-        content = readWholeFile(path, &readable);
+    QByteArray read;
+    QByteArray& kept = bytes ? *bytes : read;
+    QFile file(path);
+    if (QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly)) {
+        kept = file.readAll();
+        readable = file.error() == QFileDevice::NoError;
     }
-    const bool anyText = !content.isEmpty();
-    QList<AuctionEntry> entries = parseAuctionEntries(std::move(content));
+    if (!readable)
+        kept.clear();
+    bool anyText = false;
+    QList<AuctionEntry> entries = readAuctionEntries(kept, &anyText);
     QString found;
     if (!readable && somethingAt(path))
         found = ListUnreadableNote;

@@ -1,7 +1,6 @@
 // The auction list's model: its entries written back as the list file they were read from, the cells
 // by name and by number, entries found again by identity after the rows around them changed, and the
 // signals a view needs, and the bid times it keeps read for the scheduler.
-#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -18,8 +17,7 @@ class AuctionListModelTest final : public QObject
 private slots:
     void fileRoundTrip_data();
     void fileRoundTrip();
-    void longListsLeaveTheHeapUnadvised();
-    void keyOfALateRowStaysSmall();
+    void cellsOfALateRowAreTheirOwn();
     void cellsByNameAndNumber();
     void typedReaders_data();
     void typedReaders();
@@ -74,74 +72,55 @@ void AuctionListModelTest::fileRoundTrip_data()
     // The texts most records share, and ones that only look like them.
     QTest::newRow("shared texts") << QStringLiteral("1,t,0,Completed,Y,9,3,,true,0,\r"
                                                     "2,u,N,completed,n,false ,10,Y,TRUE,y,\r");
+    // More short texts in a column than are kept to be shared, then the first ones again.
+    QString many;
+    for (int i = 0; i < 24; ++i)
+        many += QStringLiteral("%1,t,%2.00,e,N,%2,%3,,false,%4,\r").arg(i).arg(i % 12).arg(i % 10).arg(i % 9);
+    QTest::newRow("many short texts") << many;
 }
 
 void AuctionListModelTest::fileRoundTrip()
 {
     QFETCH(QString, content);
-    AuctionListModel model;
-    model.append(parseAuctionEntries(content));
-    QCOMPARE(model.rowCount(), static_cast<int>(content.count(QLatin1Char('\r'))));
-    QCOMPARE(testrows::listText(testrows::rowsOf(testrows::entriesIn(model))), content);
-    // The cells are pieces of one text: each still reads as a text of its own, ended where it ends.
-    for (int row = 0; row < model.rowCount(); ++row) {
-        for (int column = 0; column < AuctionCellCount; ++column) {
-            const QString cell = model.cell(row, column);
-            QCOMPARE(QString::fromUtf16(reinterpret_cast<const char16_t*>(cell.utf16())), cell);
+    for (QList<AuctionEntry> entries : {parseAuctionEntries(content), readAuctionEntries(content.toUtf8())}) {
+        AuctionListModel model;
+        model.append(std::move(entries));
+        QCOMPARE(model.rowCount(), static_cast<int>(content.count(QLatin1Char('\r'))));
+        QCOMPARE(testrows::listText(testrows::rowsOf(testrows::entriesIn(model))), content);
+        // Each cell reads as a text ended where it ends.
+        for (int row = 0; row < model.rowCount(); ++row) {
+            for (int column = 0; column < AuctionCellCount; ++column) {
+                const QString cell = model.cell(row, column);
+                QCOMPARE(QString::fromUtf16(reinterpret_cast<const char16_t*>(cell.utf16())), cell);
+            }
         }
     }
 }
 
-namespace {
-
-// The heap's mappings that carry the huge-page hint ("hg" among their flags), as the system lists them.
-QStringList advisedHeapMappings()
-{
-    QFile smaps(QStringLiteral("/proc/self/smaps"));
-    if (!smaps.open(QIODevice::ReadOnly))
-        return {QStringLiteral("/proc/self/smaps unreadable")};
-    QStringList advised;
-    QString mapping;
-    for (const QByteArray& line : smaps.readAll().split('\n')) {
-        if (!line.isEmpty() && QByteArray("0123456789abcdef").contains(line.at(0)))
-            mapping = QString::fromLatin1(line);
-        else if (line.startsWith("VmFlags:") && mapping.endsWith(QLatin1String("[heap]")) &&
-                 (line + ' ').contains(" hg "))
-            advised.append(mapping);
-    }
-    return advised;
-}
-
-} // namespace
-
-// Lists long enough to be advised for huge pages, opened one after another: once the first has gone, the
-// allocator may put the next one's entries in the heap, which must not carry the hint (every small block
-// the heap grew for later would get a 2 MB page cleared for it).
-void AuctionListModelTest::longListsLeaveTheHeapUnadvised()
-{
-    for (const int rows : {20000, 15000, 12000}) {
-        QList<QStringList> list;
-        for (int i = 0; i < rows; ++i)
-            list.append(testrows::row(QString::number(150000000000LL + i), QStringLiteral("Mar 10 2026 14:05:09")));
-        const QList<AuctionEntry> entries = parseAuctionEntries(testrows::listText(list));
-        QCOMPARE(entries.size(), rows);
-        QCOMPARE(advisedHeapMappings(), QStringList());
-    }
-}
-
-// The cells of an opened list share its file's text. What the scheduler keeps of a row near the end of a
-// long list (its waiting key) is a text of the row's own size, not one grown from the cell, which would
-// take the room before the cell in the file with it: megabytes, allocated and copied in a bid's tick.
-void AuctionListModelTest::keyOfALateRowStaysSmall()
+// Each cell of an opened list is a text of its own, whichever way the file was read: one grown in place
+// late in a long list copies that cell alone, not the file before it (megabytes, in a bid's tick), what
+// is made from it stays as small, and the same text in another row does not change with it.
+void AuctionListModelTest::cellsOfALateRowAreTheirOwn()
 {
     QList<QStringList> list;
     for (int i = 0; i < 20000; ++i)
         list.append(testrows::row(QString::number(150000000000LL + i), QStringLiteral("Mar 10 2026 14:05:09")));
-    const QList<AuctionEntry> entries = parseAuctionEntries(testrows::listText(list));
-    const AuctionEntry& last = entries.constLast();
-    const QString key = scheduler::waitingKey(last.itemNumber, last.endTime);
-    QCOMPARE(key, QStringLiteral("150000019999\nMar 10 2026 14:05:09"));
-    QVERIFY2(key.capacity() < 1000, qPrintable(QString::number(key.capacity())));
+    const QString text = testrows::listText(list);
+    for (QList<AuctionEntry> entries : {parseAuctionEntries(text), readAuctionEntries(text.toUtf8())}) {
+        AuctionEntry& last = entries.last();
+        const QString key = scheduler::waitingKey(last.itemNumber, last.endTime);
+        QCOMPARE(key, QStringLiteral("150000019999\nMar 10 2026 14:05:09"));
+        QVERIFY2(key.capacity() < 1000, qPrintable(QString::number(key.capacity())));
+        for (QString* cell : {&last.itemNumber, &last.title, &last.endTime, &last.done, &last.limit}) {
+            const QString before = *cell;
+            *cell += u'!';
+            QCOMPARE(*cell, before + u'!');
+            QVERIFY2(cell->capacity() < 1000, qPrintable(QString::number(cell->capacity())));
+        }
+        const AuctionEntry& beside = entries.at(entries.size() - 2);
+        QCOMPARE(beside.done, QStringLiteral("N"));
+        QCOMPARE(beside.limit, QStringLiteral("25.00"));
+    }
 }
 
 void AuctionListModelTest::cellsByNameAndNumber()

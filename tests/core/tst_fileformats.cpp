@@ -1,6 +1,8 @@
 #include <QTest>
 
+#include "core/AuctionListFile.h"
 #include "core/FileFormats.h"
+#include "platform/TextDecoding.h"
 #include "support/ListRows.h"
 #include "support/TestMain.h"
 
@@ -23,6 +25,8 @@ private slots:
     void readList();
     void cellsCannotShiftARecord_data();
     void cellsCannotShiftARecord();
+    void listBytesReadAsTheirText_data();
+    void listBytesReadAsTheirText();
 };
 
 // The settings as one comparable text: the fields in record order, then the two Booleans.
@@ -269,6 +273,7 @@ void FileFormatsTest::readList()
     QFETCH(QString, content);
     QFETCH(QList<QStringList>, rows);
     QCOMPARE(testrows::listRows(content), rows);
+    QCOMPARE(testrows::rowsOf(readAuctionEntries(content.toUtf8())), rows);
 }
 
 void FileFormatsTest::cellsCannotShiftARecord_data()
@@ -299,6 +304,49 @@ void FileFormatsTest::cellsCannotShiftARecord()
     QCOMPARE(back.size(), 1);
     QCOMPARE(back.first().size(), 10);
     QCOMPARE(auctionRecord(back.first()), record);
+}
+
+// A list file's bytes give the records of their whole text: UTF-8 when every byte of the file is valid
+// UTF-8 (a leading byte-order mark dropped), else Windows-1252, wherever the fault is. The first item
+// shows which was taken.
+void FileFormatsTest::listBytesReadAsTheirText_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("firstItem");
+
+    const QByteArray e = "\xC3\xA9"; // "é" in UTF-8
+    const QString utf8 = QStringLiteral("\u00e9");
+    const QString windows1252 = QStringLiteral("\u00c3\u00a9");
+    QTest::newRow("empty") << QByteArray() << QString();
+    QTest::newRow("byte-order mark alone") << QByteArray("\xEF\xBB\xBF") << QString();
+    QTest::newRow("byte-order mark, then records") << "\xEF\xBB\xBF" + e + ",a,\r2,b,\r" << utf8;
+    QTest::newRow("UTF-8 beside ASCII records")
+        << "1,a,\r" + e + ",\xE2\x82\xAC,\r3,\xF0\x9F\x94\xA6,\r" << QStringLiteral("1");
+    QTest::newRow("a later mark is a character") << QByteArray("1,a,\r\xEF\xBB\xBF"
+                                                               "2,\xEF\xBB\xBF\r")
+                                                 << QStringLiteral("1");
+    QTest::newRow("null and line feed kept") << e + QByteArray("\0,a,\r\n2,b,\r", 10) << utf8 + QChar(0);
+    QTest::newRow("Windows-1252 in an ASCII record's place") << e + ",a,\r2,\xE9t\xE9,\r" << windows1252;
+    QTest::newRow("Windows-1252 in a piece after the tenth") << e + ",a,\r0,1,2,3,4,5,6,7,8,9,\xE9,\r" << windows1252;
+    QTest::newRow("Windows-1252 after the last record") << e + ",a,\r\xE9" << windows1252;
+    QTest::newRow("sequence cut short at the end") << e + ",a,\r\xC3" << windows1252;
+    QTest::newRow("sequence cut short before a record's end") << e + ",\xC3\r" << windows1252;
+    QTest::newRow("sequence cut short before a separator") << e + ",\xC3,\r" << windows1252;
+    QTest::newRow("overlong sequence") << e + ",\xC0\xAF,\r" << windows1252;
+    QTest::newRow("encoded surrogate") << e + ",\xED\xA0\x80,\r" << windows1252;
+    QTest::newRow("undefined Windows-1252 byte") << e + ",\x81,\r" << windows1252;
+}
+
+void FileFormatsTest::listBytesReadAsTheirText()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, firstItem);
+    const QString text = platform::decodeText(bytes);
+    bool anyText = text.isEmpty();
+    const QList<AuctionEntry> entries = readAuctionEntries(bytes, &anyText);
+    QCOMPARE(testrows::rowsOf(entries), testrows::listRows(text));
+    QCOMPARE(anyText, !text.isEmpty());
+    QCOMPARE(entries.isEmpty() ? QString() : entries.first().itemNumber, firstItem);
 }
 
 VANTREL_TEST_MAIN(FileFormatsTest)

@@ -15,8 +15,8 @@ inline bool savedNow(AuctionList& list)
     QObject context;
     std::optional<FileWriter::Outcome> outcome;
     list.save(&context, [&outcome](FileWriter::Outcome result) { outcome = result; });
-    QTest::qWaitFor([&outcome] { return outcome.has_value(); }, 30000);
-    return outcome == FileWriter::Outcome::Written;
+    return QTest::qWaitFor([&outcome] { return outcome.has_value(); }, 30000) &&
+           outcome == FileWriter::Outcome::Written;
 }
 
 } // namespace testsupport

@@ -388,8 +388,6 @@ void PlaceBidNowTest::startsNothing_data()
                                 << "25"
                                 << "s3cret pw"
                                 << "before";
-    QTest::newRow("bid of signs only") << Item << QString::fromUtf8(" $\u00A3 ") << "s3cret pw"
-                                       << "before";
     QTest::newRow("passwords differ") << Item << "25"
                                       << "other"
                                       << "Problem with password fields - Please retype both passwords";
@@ -441,6 +439,11 @@ void PlaceBidNowTest::refusesWhatCannotGoOnTheWire_data()
     QTest::newRow("exponent") << Item << "1e3" << badBid;
     // No site bids in fractions of a cent: refused rather than rounded or sent as typed.
     QTest::newRow("three decimals") << Item << "10.125" << badBid;
+    // No bid limit is never sent as a bid of 0.
+    const QString noBid = QStringLiteral("Bid amount must be more than 0 - bid not placed");
+    QTest::newRow("bid of signs only") << Item << QString::fromUtf8(" $\u00A3 ") << noBid;
+    QTest::newRow("zero") << Item << "0" << noBid;
+    QTest::newRow("zero with decimals") << Item << "$0.00" << noBid;
 }
 
 void PlaceBidNowTest::refusesWhatCannotGoOnTheWire()

@@ -8,6 +8,7 @@
 // than all before it; settled() says on the asking thread when a ticket's write (or the one that
 // replaced it) has been made or has failed, tickets in increasing order.
 #include <QByteArray>
+#include <QFileDevice>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -29,6 +30,10 @@ public:
     ~FileWriter() override;
     FileWriter(const FileWriter&) = delete;
     FileWriter& operator=(const FileWriter&) = delete;
+
+    // The mode of every file this writer writes from now on; none (the default): a new file's mode comes
+    // from the umask, and a replaced file keeps its own.
+    void setPermissions(QFileDevice::Permissions permissions) { m_permissions = permissions; }
 
     // `parts` in order are the file's bytes, written from where they are: nobody joins them.
     quint64 write(const QString& path, QList<QByteArray> parts, Step before = {});
@@ -55,4 +60,5 @@ private:
     QThread* m_thread = nullptr;
     quint64 m_issued = 0;
     quint64 m_settled = 0;
+    QFileDevice::Permissions m_permissions;
 };

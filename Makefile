@@ -23,5 +23,10 @@ run: program
 test: build
 	@cd build/dev && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
+# Deletes the build, never the auction list that `make run` keeps beside the program: build/dev/vantrel.data
+# and the copies set aside from it (vantrel.data.*) stay, in their folder.
 clean:
-	rm -rf build
+	@if [ -d build ]; then \
+		find build -mindepth 1 -maxdepth 1 ! -name dev -exec rm -rf {} +; \
+		if [ -d build/dev ]; then find build/dev -mindepth 1 -maxdepth 1 ! -name 'vantrel.data*' -exec rm -rf {} +; fi; \
+	fi

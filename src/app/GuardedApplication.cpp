@@ -17,22 +17,21 @@ bool GuardedApplication::notify(QObject* receiver, QEvent* event)
 
 void GuardedApplication::reportUnhandled(std::exception_ptr error)
 {
+    // The error window says nothing of the failure: its text is kept on standard error, where a report of
+    // the fault can find it.
+    std::fprintf(stderr, "Unhandled exception: %s\n", qUtf8Printable(describeException(error)));
     auto* app = qobject_cast<GuardedApplication*>(QCoreApplication::instance());
-    if (!app) {
-        std::fprintf(stderr, "Unhandled exception: %s\n", qUtf8Printable(describeException(error)));
+    if (!app)
         return;
-    }
     // The report itself must not throw back into the event loop.
     try {
         app->unhandledException(error);
     } catch (...) {
-        std::fprintf(stderr, "Unhandled exception: %s\nWhile reporting it: %s\n",
-                     qUtf8Printable(describeException(error)),
-                     qUtf8Printable(describeException(std::current_exception())));
+        std::fprintf(stderr, "While reporting it: %s\n", qUtf8Printable(describeException(std::current_exception())));
     }
 }
 
 void GuardedApplication::unhandledException(std::exception_ptr error)
 {
-    std::fprintf(stderr, "Unhandled exception: %s\n", qUtf8Printable(describeException(error)));
+    Q_UNUSED(error) // on standard error already
 }

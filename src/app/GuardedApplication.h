@@ -13,12 +13,12 @@ public:
     GuardedApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
 
-    // Sends the exception to the running application's unhandledException(), or to standard error
-    // when no GuardedApplication exists.
+    // Writes the exception's text to standard error, then hands it to the running application's
+    // unhandledException() when a GuardedApplication exists.
     static void reportUnhandled(std::exception_ptr error);
 
 protected:
-    // Default: writes the exception's text to standard error. The application object overrides it
-    // to open the error window.
+    // Default: nothing more than the line on standard error. The application object overrides it to
+    // open the error window.
     virtual void unhandledException(std::exception_ptr error);
 };

@@ -66,6 +66,9 @@ struct AppSession final : public QObject
     {
         engines = new Engines(auctionList.model(), settings, this);
         keeper = new PasswordKeeper(this);
+        // The settings hold the user ID (and an older file's password until it moves to the store): the
+        // user's own, also when an older file was readable by all.
+        settingsWriter.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
     ~AppSession() override
     {

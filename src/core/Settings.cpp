@@ -7,6 +7,7 @@ void Settings::resetRunSwitches()
 {
     autobid = false;
     enabledebug = false;
+    debugBoxTicked = false;
     webencoded = false;
     tbid = false;
     tbidstatus = false;

@@ -13,10 +13,14 @@ struct Settings : StoredSettings
     }
 
     bool autobid = false;     // the scheduler is running
-    bool enabledebug = false; // a failed confirmation page is shown in the debug window
+    bool enabledebug = false; // the debug box as the preferences' last "OK" left it
     bool webencoded = false;  // the sign-in form's values are sent encoded
     bool tbid = false;        // TurboBid on
     bool tbidstatus = false;  // a TurboBid aim is armed
+    // The preferences window's debug box as it stands, "OK" pressed or not (enabledebug while no
+    // preferences window is open): a confirmation page that cannot be sent is shown in the debug window
+    // while it is on.
+    bool debugBoxTicked = false;
 
     // A start sets the switches above afresh (all off); the stored settings stay as they are.
     void resetRunSwitches();

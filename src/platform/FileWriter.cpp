@@ -33,6 +33,7 @@ struct Job
     QList<QByteArray> parts;
     bool remove = false;
     FileWriter::Step before;
+    QFileDevice::Permissions permissions = {}; // none: QSaveFile's own rule
 };
 
 QString failure(const QString& path, const QString& reason)
@@ -124,6 +125,12 @@ bool perform(const Job& job, const FileWriter::Step& beforeEach, Replaced& repla
     QSaveFile file(job.path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         *error = failure(job.path, file.errorString());
+        return false;
+    }
+    // Set on the temporary file, so the file is never seen under its name with a wider mode.
+    if (job.permissions && !file.setPermissions(job.permissions)) {
+        *error = failure(job.path, file.errorString());
+        file.cancelWriting();
         return false;
     }
     if (!writeParts(file.handle(), job.parts)) {
@@ -262,6 +269,7 @@ quint64 FileWriter::enqueue(const QString& path, QList<QByteArray> parts, bool r
             m_shared->jobs.last() = Job{ticket, path, std::move(parts), remove, std::move(before)};
         else
             m_shared->jobs.append(Job{ticket, path, std::move(parts), remove, std::move(before)});
+        m_shared->jobs.last().permissions = m_permissions;
         ask = !std::exchange(m_shared->drainAsked, true);
     }
     if (ask)

@@ -13,6 +13,7 @@
 // than its close deadline; a write still under way then finishes on the thread, which ends by itself.
 #include <QByteArray>
 #include <QDeadlineTimer>
+#include <QFileDevice>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -43,6 +44,10 @@ public:
     ~FileWriter() override;
     FileWriter(const FileWriter&) = delete;
     FileWriter& operator=(const FileWriter&) = delete;
+
+    // The mode of every file this writer writes from now on; none (the default): a new file's mode comes
+    // from the umask, and a replaced file keeps its own.
+    void setPermissions(QFileDevice::Permissions permissions) { m_permissions = permissions; }
 
     // `parts` in order are the file's bytes, written from where they are: nobody joins them.
     quint64 write(const QString& path, QList<QByteArray> parts, Step before = {});
@@ -87,4 +92,5 @@ private:
     bool m_lastOk = true;
     QList<std::shared_ptr<Waiter>> m_waiters;
     std::optional<QDeadlineTimer> m_closeDeadline;
+    QFileDevice::Permissions m_permissions;
 };

@@ -3,9 +3,13 @@
 #include "platform/ModeTimer.h"
 #include "support/ui/TestApplication.h"
 
+#include <QTemporaryFile>
 #include <QTest>
 
+#include <cstdio>
 #include <stdexcept>
+
+#include <unistd.h>
 
 // The application object of this test: records what reaches the guard instead of printing it.
 class RecordingApplication final : public GuardedApplication
@@ -43,6 +47,46 @@ protected:
     }
 };
 
+// Standard error into a file for the life of the object.
+class CapturedStandardError final
+{
+public:
+    CapturedStandardError()
+    {
+        if (!m_file.open())
+            return;
+        std::fflush(stderr);
+        m_saved = dup(STDERR_FILENO);
+        if (m_saved >= 0)
+            dup2(m_file.handle(), STDERR_FILENO);
+    }
+    ~CapturedStandardError() { restore(); }
+    CapturedStandardError(const CapturedStandardError&) = delete;
+    CapturedStandardError& operator=(const CapturedStandardError&) = delete;
+
+    bool capturing() const { return m_saved >= 0; }
+    QByteArray text()
+    {
+        restore();
+        m_file.seek(0);
+        return m_file.readAll();
+    }
+
+private:
+    void restore()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        dup2(m_saved, STDERR_FILENO);
+        close(m_saved);
+        m_saved = -1;
+    }
+
+    QTemporaryFile m_file;
+    int m_saved = -1;
+};
+
 class TestGuard : public QObject
 {
     Q_OBJECT
@@ -53,6 +97,7 @@ private slots:
     void exceptionInQueuedSlot();
     void exceptionInTimerAction();
     void failingReportDoesNotEndTheLoop();
+    void failureTextGoesToStandardError();
     void describeException_data();
     void describeException();
 
@@ -119,6 +164,24 @@ void TestGuard::failingReportDoesNotEndTheLoop()
         this, [&] { laterEventRan = true; }, Qt::QueuedConnection);
     QTRY_VERIFY(laterEventRan);
     QCOMPARE(app()->reports, QStringList{QStringLiteral("boom in handler")});
+}
+
+// The application's own report (the error window) shows nothing of the failure: its text is on standard
+// error all the same, and so is that of a report that failed in turn.
+void TestGuard::failureTextGoesToStandardError()
+{
+    CapturedStandardError captured;
+    QVERIFY(captured.capturing());
+    Thrower thrower;
+    QCoreApplication::postEvent(&thrower, new QEvent(Thrower::standardFailure));
+    QTRY_COMPARE(app()->reports.size(), 1);
+    app()->throwWhileReporting = true;
+    QMetaObject::invokeMethod(
+        this, [] { throw std::out_of_range("row 12 is out of range"); }, Qt::QueuedConnection);
+    QTRY_COMPARE(app()->reports.size(), 2);
+    QCOMPARE(captured.text(), QByteArray("Unhandled exception: boom in handler\n"
+                                         "Unhandled exception: row 12 is out of range\n"
+                                         "While reporting it: the report failed too\n"));
 }
 
 void TestGuard::describeException_data()

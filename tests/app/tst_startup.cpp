@@ -153,11 +153,12 @@ void StartupTest::storedLineIsRead()
 
 void StartupTest::runTimeSwitchesAreOffAfterEveryStart()
 {
-    App().settings().enabledebug = App().settings().webencoded = App().settings().tbid = App().settings().tbidstatus =
-        App().settings().autobid = true;
+    App().settings().enabledebug = App().settings().debugBoxTicked = App().settings().webencoded =
+        App().settings().tbid = App().settings().tbidstatus = App().settings().autobid = true;
     App().settings().idlowercase = App().settings().passwordlowercase = false;
     startWithMainWindow("me,,,,0,0,0,50,40,641,500,0,0,1");
     QVERIFY(!App().settings().enabledebug);
+    QVERIFY(!App().settings().debugBoxTicked);
     QVERIFY(!App().settings().webencoded);
     QVERIFY(!App().settings().tbid);
     QVERIFY(!App().settings().tbidstatus);

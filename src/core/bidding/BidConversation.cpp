@@ -300,7 +300,8 @@ void BidConversation::Stage4(Site site, const QString& page)
         return;
     case ConfirmBidStop::MissingValue:
         emit statusText(plan.statusText);
-        emit failedPage(page);
+        if (m_settings.debugBoxTicked)
+            emit failedPage(page);
         finish(plan.statusText, true);
         return;
     case ConfirmBidStop::None:

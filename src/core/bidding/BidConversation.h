@@ -134,7 +134,8 @@ signals:
     void statusText(const QString& text) const;
     // The TurboBid indicator: text and colour of `state`, or only its text.
     void turboIndicator(TurboBidState state, bool withColour) const;
-    // A confirmation page that could not be sent; the debug window shows it when debugging is switched on.
+    // A confirmation page that could not be sent, for the debug window; only while the settings' debug box
+    // is ticked.
     void failedPage(const QString& page);
     // The price sync stops while a stage is on the wire, and comes back at the end.
     void priceSyncPauseWanted() const;

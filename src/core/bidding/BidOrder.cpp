@@ -57,11 +57,29 @@ bool isPlainBidLimit(const QString& bidLimit)
     return allAsciiDigits(bidLimit.left(point)) && allAsciiDigits(decimals) && decimals.size() <= 2;
 }
 
+bool isNoBidLimit(const QString& bidLimit)
+{
+    if (bidLimit.isEmpty())
+        return true;
+    if (!isPlainBidLimit(bidLimit))
+        return false;
+    for (const QChar c : bidLimit) {
+        if (c != u'0' && c != u'.')
+            return false;
+    }
+    return true;
+}
+
 bool validBidOrder(const QString& itemNumber, const QString& bidLimit, QString* why)
 {
     if (!allAsciiDigits(itemNumber)) {
         if (why)
             *why = QStringLiteral("Item number must be digits only - bid not placed");
+        return false;
+    }
+    if (isNoBidLimit(bidLimit)) {
+        if (why)
+            *why = QStringLiteral("Bid amount must be more than 0 - bid not placed");
         return false;
     }
     if (!isPlainBidLimit(bidLimit)) {

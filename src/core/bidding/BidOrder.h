@@ -48,8 +48,13 @@ BidHosts bidHostsFrom(const HostTable& table);
 // decimal rather than rounded, since no site bids in fractions of a cent.
 bool isPlainBidLimit(const QString& bidLimit);
 
-// Refuses an item number that is not all digits and a bid limit that is not a plain decimal number
-// (isPlainBidLimit), so neither can reach a request line. `why` gets a status text when refused.
+// No bid limit: an empty text or a plain number of zero ("0", "0.00", what the entry window stores for
+// an empty bid field). Such a bid is never sent.
+bool isNoBidLimit(const QString& bidLimit);
+
+// Refuses an item number that is not all digits, no bid limit (isNoBidLimit) and a bid limit that is not
+// a plain decimal number (isPlainBidLimit), so none can reach a request line. `why` gets a status text
+// when refused.
 bool validBidOrder(const QString& itemNumber, const QString& bidLimit, QString* why = nullptr);
 
 // The bid page requested first: the site's bid host, item and bid limit in the query.

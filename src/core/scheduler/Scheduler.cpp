@@ -315,6 +315,11 @@ void Scheduler::runTick()
     const auto startRowBid = [&](const RowOrder& order, const QString& endTime, bool holdForTurbo) {
         emit priceSyncPauseWanted();
         emit statusText(QString());
+        // A bid of nothing would reach the site as a bid of 0: said instead, and nothing is sent.
+        if (bidding::isNoBidLimit(order.bidLimit)) {
+            m_conversation.refuse(order.itemNumber, NotBidNoLimit);
+            return;
+        }
         std::optional<bidding::BidRequest> request =
             bidding::bidOrder(order.itemNumber, order.bidLimit, order.whatDollar,
                               core::siteForRow(order.whatType, m_settings.country), entries.login, entries.password);

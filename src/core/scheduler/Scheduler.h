@@ -36,6 +36,10 @@ inline constexpr QLatin1String NotBidBusy("Not bid - another bid was under way")
 // result cell: the program was closed at its moment, the clock was off, or its moment was never met.
 inline constexpr QLatin1String NotBidEnded("Not bid - the auction ended before its bid could start");
 
+// The result text of a row without a bid limit (the entry window's "0.00" for an empty bid) at its moment:
+// it is marked done and nothing is sent.
+inline constexpr QLatin1String NotBidNoLimit("Not bid - no bid limit was set");
+
 // What identifies a waiting row from one tick to the next: its item and its end.
 QString waitingKey(const QString& itemNumber, const QString& endTime);
 

@@ -81,11 +81,12 @@ void MainWindow::BevelButton1_Action()
     lowerCasePasswords({passwd, passwd2});
     item->setText(Cleantext(item->text()));
     bid->setText(Cleantext(bid->text()));
-    if (item->text().isEmpty() || bid->text().isEmpty())
+    if (item->text().isEmpty())
         return;
     if (!CheckPassword())
         return;
-    // Read as a leading number, "1,250" would bid 1: only a plain decimal is converted.
+    // Read as a leading number, "1,250" would bid 1: only a plain decimal is converted. An empty or zero
+    // bid is refused as well, never sent as a bid of 0.
     QString refused;
     if (!bidding::validBidOrder(item->text(), bid->text(), &refused)) {
         conversation.refuse(item->text(), refused);

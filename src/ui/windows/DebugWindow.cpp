@@ -2,11 +2,9 @@
 
 #include <QPointer>
 
-#include "core/Settings.h"
 #include "platform/HostTable.h"
 #include "platform/HttpClient.h"
 #include "platform/Platform.h"
-#include "ui/Shell.h"
 #include "ui/controls/Controls.h"
 #include "ui/mainwindow/FormHelpers.h"
 #include "ui/mainwindow/MainWindow.h"
@@ -118,13 +116,10 @@ DebugWindow* existingDebugWindow()
     return s_debugWindow.data();
 }
 
-bool showPageInDebugWindow(const QString& page)
+void showPageInDebugWindow(const QString& page)
 {
-    if (!AppShell().settings().enabledebug)
-        return false;
     DebugWindow& window = DEBUG();
     window.EditField1->setText(page);
     window.show();
     window.raise();
-    return true;
 }

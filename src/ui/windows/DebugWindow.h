@@ -34,7 +34,7 @@ public:
 DebugWindow& DEBUG();
 DebugWindow* existingDebugWindow();
 
-// For the bid conversation's stage 4 on a page that lacks a value it needs: when the stored debug
-// switch (Settings::enabledebug, set by the preferences' "OK") is on, the page replaces the upper text
-// of the debug window, which is shown and brought forward. Returns whether it was shown.
-bool showPageInDebugWindow(const QString& page);
+// For the bid conversation's stage 4 on a page that lacks a value it needs, while the preferences'
+// debug box is ticked: the page replaces the upper text of the debug window, which is shown and brought
+// forward.
+void showPageInDebugWindow(const QString& page);

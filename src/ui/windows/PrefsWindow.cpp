@@ -1,5 +1,6 @@
 #include "ui/windows/PrefsWindow.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPointer>
 
@@ -34,6 +35,8 @@ PrefsWindow::PrefsWindow(QWidget* parent) : QWidget(parent)
     PopupMenu1_Open();
     Event_Open();
     connect(PopupMenu1, &PopupMenu::Change, this, &PrefsWindow::PopupMenu1_Change);
+    // The bid conversation reads the debug box as it stands, not only as "OK" commits it.
+    connect(enabledebug, &QCheckBox::toggled, this, [](bool on) { AppShell().settings().debugBoxTicked = on; });
     centreOverParent(this, parent);
 }
 
@@ -97,7 +100,7 @@ void PrefsWindow::PopupMenu1_Open()
 
 void PrefsWindow::Event_Open()
 {
-    const Shell& app = AppShell();
+    Shell& app = AppShell();
     if (app.settings().biddingengine == 0)
         bide1->setValue(true);
     else
@@ -105,6 +108,7 @@ void PrefsWindow::Event_Open()
     idbox->setValue(app.settings().idlowercase);
     passwordbox->setValue(app.settings().passwordlowercase);
     enabledebug->setValue(app.settings().enabledebug);
+    app.settings().debugBoxTicked = enabledebug->value();
     webencode->setValue(app.settings().webencoded);
 }
 
@@ -131,6 +135,15 @@ void PrefsWindow::PushButton1_Action()
     // On disk at once: a crash or a kill before the next save must not undo what OK committed.
     app.savePreferences();
     close();
+}
+
+void PrefsWindow::closeEvent(QCloseEvent* event)
+{
+    // Without a window the box is the switch as the last "OK" left it: "OK" has just committed it, and a
+    // window closed by other means drops what it did not commit.
+    Settings& settings = AppShell().settings();
+    settings.debugBoxTicked = settings.enabledebug;
+    QWidget::closeEvent(event);
 }
 
 void PrefsWindow::keyPressEvent(QKeyEvent* event)

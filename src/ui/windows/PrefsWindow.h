@@ -38,6 +38,7 @@ public:
     void Event_Open();
 
 protected:
+    void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

@@ -230,7 +230,7 @@ void BidConversationTest::stopsBeforeTheForm()
 
     const QByteArray pageBytes = savedPage(QStringLiteral("bidding/") + page);
     scriptConversation(m_site, site, pageBytes);
-    engines().settings.enabledebug = true;
+    engines().settings.debugBoxTicked = true;
     engines().settings.tbid = true;
     engines().settings.tbidstatus = true;
     engines().settings.autobid = true;
@@ -251,7 +251,7 @@ void BidConversationTest::stopsBeforeTheForm()
     QVERIFY(!conversation().busy());
     QCOMPARE(m_site.requests().size(), 4);
 
-    // A page that lacks a value goes to the debug window (which shows it while debugging is on).
+    // A page that lacks a value goes to the debug window while the debug box is ticked.
     QCOMPARE(engines().failedPages, missingValue ? QStringList{QString::fromUtf8(pageBytes)} : QStringList());
 }
 

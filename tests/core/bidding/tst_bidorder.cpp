@@ -83,6 +83,13 @@ void TestBidOrder::validOrder_data()
                                               << "25.000" << false;
     QTest::newRow("three decimals under a cent") << "123"
                                                  << "0.005" << false;
+    // What the entry window stores for an empty bid field is no bid: never sent as a bid of 0.
+    QTest::newRow("zero") << "123"
+                          << "0" << false;
+    QTest::newRow("zero with decimals") << "123"
+                                        << "0.00" << false;
+    QTest::newRow("a cent") << "123"
+                            << "0.01" << true;
 }
 
 void TestBidOrder::validOrder()

@@ -71,6 +71,8 @@ private slots:
     void dueRowStartsWithItsOrder();
     void refusedBidChainsToTheNextDueRow_data();
     void refusedBidChainsToTheNextDueRow();
+    void noBidLimitIsNeverSent_data();
+    void noBidLimitIsNeverSent();
     void clockOffsetChangeIsSaid_data();
     void clockOffsetChangeIsSaid();
     void startSaysAStoredOffsetThatDiffers_data();
@@ -172,6 +174,9 @@ void SchedulerCoreTest::refusedBidChainsToTheNextDueRow_data()
     QTest::newRow("bid limit that is no plain number") << "false"
                                                        << "12,50"
                                                        << "pw" << QString() << true;
+    QTest::newRow("no bid limit") << "false"
+                                  << "0.00"
+                                  << "pw" << QString(scheduler::NotBidNoLimit) << true;
     // Both rows are refused, the second at once too.
     QTest::newRow("empty password") << "false"
                                     << "12.50"
@@ -222,6 +227,52 @@ void SchedulerCoreTest::refusedBidChainsToTheNextDueRow()
         QVERIFY(m_site.requests().isEmpty());
     }
     QCOMPARE(tickTimer().mode(), 0);
+}
+
+void SchedulerCoreTest::noBidLimitIsNeverSent_data()
+{
+    QTest::addColumn<QString>("bidLimit");
+    QTest::addColumn<bool>("turbo");
+
+    // "0.00" is what the entry window stores for an empty bid field.
+    for (const bool turbo : {false, true}) {
+        const char* const mode = turbo ? ", TurboBid on" : "";
+        QTest::addRow("0.00%s", mode) << "0.00" << turbo;
+        QTest::addRow("0%s", mode) << "0" << turbo;
+        QTest::addRow("empty%s", mode) << "" << turbo;
+    }
+}
+
+// A row without a bid limit goes through its aim (TurboBid) and its moment without a request reaching the
+// site: at its moment it is marked done, and its result says why nothing was bid.
+void SchedulerCoreTest::noBidLimitIsNeverSent()
+{
+    QFETCH(QString, bidLimit);
+    QFETCH(bool, turbo);
+    QStringList entry = row(QStringLiteral("false"), QStringLiteral("0"));
+    entry[BidLimit] = bidLimit;
+    m_list->append(testrows::entriesOf({entry}));
+    bidtest::scriptConversation(m_site, core::Site::US, bidtest::confirmationPageFor(core::Site::US));
+    m_settings.tbid = turbo;
+    m_scheduler->setAutomatic(true);
+
+    if (turbo) {
+        // The minute before the moment's minute (18:30:03): the row is aimed at, and refused at once.
+        m_env->clock.setNow(testrows::at(18, 29, 30));
+        testtimers::fire(tickTimer());
+        QCOMPARE(m_list->cell(0, SnipeDone), QStringLiteral("N"));
+        QCOMPARE(m_list->cell(0, BidStatus), QString(scheduler::NotBidNoLimit));
+        QVERIFY(!m_bid->busy());
+        m_env->clock.setNow(testrows::at(18, 30, 3));
+    }
+    testtimers::fire(tickTimer());
+    tickTimer().setMode(0);
+    QCOMPARE(m_list->cell(0, SnipeDone), QStringLiteral("Y"));
+    QCOMPARE(m_list->cell(0, BidStatus), QString(scheduler::NotBidNoLimit));
+    QVERIFY(!m_bid->busy());
+    QVERIFY(!requestOpen(stageClient(*m_bid, "stage1socket")));
+    QTest::qWait(0); // an error or a request would come queued
+    QVERIFY(m_site.requests().isEmpty());
 }
 
 void SchedulerCoreTest::clockOffsetChangeIsSaid_data()

@@ -124,7 +124,8 @@ private slots:
     void siteIsFixedAtTheStart();
     void failedPageShownInTheDebugWindow_data();
     void failedPageShownInTheDebugWindow();
-    void debugBoxOffLeavesTheDebugWindowAlone();
+    void debugWindowFollowsTheBoxAsItStands_data();
+    void debugWindowFollowsTheBoxAsItStands();
     void postBidRequestKeepsItsBid();
 
 private:
@@ -387,8 +388,6 @@ void PlaceBidNowTest::startsNothing_data()
                                 << "25"
                                 << "s3cret pw"
                                 << "before";
-    QTest::newRow("bid of signs only") << Item << QString::fromUtf8(" $\u00A3 ") << "s3cret pw"
-                                       << "before";
     QTest::newRow("passwords differ") << Item << "25"
                                       << "other"
                                       << "Problem with password fields - Please retype both passwords";
@@ -440,6 +439,11 @@ void PlaceBidNowTest::refusesWhatCannotGoOnTheWire_data()
     QTest::newRow("exponent") << Item << "1e3" << badBid;
     // No site bids in fractions of a cent: refused rather than rounded or sent as typed.
     QTest::newRow("three decimals") << Item << "10.125" << badBid;
+    // No bid limit is never sent as a bid of 0.
+    const QString noBid = QStringLiteral("Bid amount must be more than 0 - bid not placed");
+    QTest::newRow("bid of signs only") << Item << QString::fromUtf8(" $\u00A3 ") << noBid;
+    QTest::newRow("zero") << Item << "0" << noBid;
+    QTest::newRow("zero with decimals") << Item << "$0.00" << noBid;
 }
 
 void PlaceBidNowTest::refusesWhatCannotGoOnTheWire()
@@ -562,15 +566,49 @@ void PlaceBidNowTest::emptyPasswordSendsNothing()
     QCOMPARE(syncIntervalTimer(App().engines().priceSync()).mode(), 2);
 }
 
-void PlaceBidNowTest::debugBoxOffLeavesTheDebugWindowAlone()
+// What the preferences' debug box does to a failed confirmation page ("OK" pressed or not) before the
+// press: "tick", "untick", "ok" (the window closed with "OK"), "close" (closed by other means).
+void PlaceBidNowTest::debugWindowFollowsTheBoxAsItStands_data()
 {
-    scriptConversation(m_site, Site::Motors, savedPage(QStringLiteral("bidding/confirm_us.html")));
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<bool>("shown");
+
+    QTest::newRow("never opened") << QStringList{} << false;
+    QTest::newRow("opened, left unticked") << QStringList{"open"} << false;
+    QTest::newRow("ticked, OK not pressed") << QStringList{"tick"} << true;
+    QTest::newRow("ticked, then unticked") << QStringList{"tick", "untick"} << false;
+    QTest::newRow("ticked and OK") << QStringList{"tick", "ok"} << true;
+    QTest::newRow("OK with it ticked, then unticked in a new window") << QStringList{"tick", "ok", "untick"} << false;
+    QTest::newRow("ticked, window closed without OK") << QStringList{"tick", "close"} << false;
+}
+
+void PlaceBidNowTest::debugWindowFollowsTheBoxAsItStands()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(bool, shown);
+
+    const QByteArray page = savedPage(QStringLiteral("bidding/confirm_us.html"));
+    scriptConversation(m_site, Site::Motors, page);
     MainWindow& window = prepareWindow(Site::Motors);
+    for (const QString& step : std::as_const(steps)) {
+        if (step == QLatin1String("ok")) {
+            prefs().PushButton1->click();
+            QTRY_VERIFY(!existingPrefs());
+        } else if (step == QLatin1String("close")) {
+            prefs().close();
+            QTRY_VERIFY(!existingPrefs());
+        } else if (step != QLatin1String("open")) {
+            prefs().enabledebug->setValue(step == QLatin1String("tick"));
+        } else {
+            prefs();
+        }
+    }
     window.BevelButton1->click();
     QVERIFY(waitForStatus(window, QStringLiteral("Problem with placing bid")));
-    QVERIFY(!existingDebugWindow());
-    // The stored switch decides: no preferences window is made to ask its box.
-    QVERIFY(!existingPrefs());
+    DebugWindow* debug = existingDebugWindow();
+    QCOMPARE(debug != nullptr, shown);
+    if (debug)
+        QCOMPARE(debug->EditField1->text(), QString::fromUtf8(page));
 }
 
 void PlaceBidNowTest::siteIsFixedAtTheStart_data()
@@ -643,8 +681,8 @@ void PlaceBidNowTest::failedPageShownInTheDebugWindow()
 
     const QByteArray pageBytes = savedPage(QStringLiteral("bidding/") + page);
     scriptConversation(m_site, site, pageBytes);
-    App().settings().enabledebug = true;
     MainWindow& window = prepareWindow(site);
+    prefs().enabledebug->setValue(true);
     window.BevelButton1->click();
     QVERIFY(waitForStatus(window, text));
 

@@ -40,8 +40,7 @@ private slots:
     void aboutOkAnswersReturn();
     void tipsTextAndItsLastLine();
     void tipsTextFollowsTheWindowSize();
-    void debugShowsTheFailedPageWhenSwitchedOn();
-    void debugFollowsTheStoredSwitch();
+    void debugShowsTheFailedPage();
     void debugClearAndClose();
     void debugListenAndDisconnectChangeNothing();
     void debugAreasFollowTheWindowSize();
@@ -119,11 +118,10 @@ void UtilityWindowsTest::tipsTextFollowsTheWindowSize()
     QCOMPARE(window.PushButton1->geometry(), QRect(311, 349, 69, 20));
 }
 
-void UtilityWindowsTest::debugShowsTheFailedPageWhenSwitchedOn()
+void UtilityWindowsTest::debugShowsTheFailedPage()
 {
-    App().settings().enabledebug = true;
     const QString first = QStringLiteral("<html><form>no pass value\r\n</form></html>");
-    QVERIFY(showPageInDebugWindow(first));
+    showPageInDebugWindow(first);
     DebugWindow* window = existingDebugWindow();
     QVERIFY(window);
     QVERIFY(window->isVisible());
@@ -132,33 +130,9 @@ void UtilityWindowsTest::debugShowsTheFailedPageWhenSwitchedOn()
     QVERIFY(window->StaticText1->text().endsWith(QStringLiteral("as a text file to support@maker.test")));
 
     // A second failure replaces the page in the same window.
-    QVERIFY(showPageInDebugWindow(QStringLiteral("second page")));
+    showPageInDebugWindow(QStringLiteral("second page"));
     QCOMPARE(existingDebugWindow(), window);
     QCOMPARE(window->EditField1->text(), QStringLiteral("second page"));
-}
-
-// The switch as the preferences' "OK" stored it decides: a box ticked but not confirmed does not, and
-// asking opens no preferences window.
-void UtilityWindowsTest::debugFollowsTheStoredSwitch()
-{
-    QVERIFY(!showPageInDebugWindow(QStringLiteral("page")));
-    QVERIFY(!existingDebugWindow());
-    QVERIFY(!existingPrefs());
-
-    PrefsWindow& window = prefs();
-    window.enabledebug->setValue(true);
-    QVERIFY(!showPageInDebugWindow(QStringLiteral("page")));
-    QVERIFY(!existingDebugWindow());
-    window.PushButton1->click(); // "OK"
-    QVERIFY(App().settings().enabledebug);
-    QVERIFY(showPageInDebugWindow(QStringLiteral("page")));
-    QVERIFY(existingDebugWindow());
-
-    App().settings().enabledebug = false;
-    existingDebugWindow()->close();
-    QTRY_VERIFY(!existingDebugWindow());
-    QVERIFY(!showPageInDebugWindow(QStringLiteral("page")));
-    QVERIFY(!existingDebugWindow());
 }
 
 void UtilityWindowsTest::debugClearAndClose()

@@ -42,7 +42,7 @@ private:
 
 QString waitingKey(const QString& itemNumber, const QString& endTime)
 {
-    // Made anew: grown from the cell, a row late in an opened list would copy megabytes of its file.
+    // One allocation, sized for the whole key.
     QString key;
     key.reserve(itemNumber.size() + 1 + endTime.size());
     key += itemNumber;

@@ -61,7 +61,7 @@ TickWalk walkTick(DueRows& rows, const TickInput& input)
         const bool due = before && now >= moment;
         // The row's item is read only where a rule asks for it: most rows of a long list are far from
         // their moment.
-        const auto ofAimedItem = [&] { return list.entryAt(row).itemNumber == aimed; };
+        const auto ofAimedItem = [&] { return sameItem(list.entryAt(row).itemNumber, aimed); };
 
         if (!before) {
             if (end > input.endedAfter)
@@ -77,8 +77,7 @@ TickWalk walkTick(DueRows& rows, const TickInput& input)
         if (dueOtherRow < 0 && due && !ofAimedItem())
             dueOtherRow = row;
         if (startRow < 0 && before) {
-            const qint64 bidMinute = floorDiv(moment, 60) * 60;
-            if (turbo && now >= bidMinute - 60 && now < bidMinute && (aimed.isEmpty() || !ofAimedItem()))
+            if (turbo && inAimMinute(now, moment) && (aimed.isEmpty() || !ofAimedItem()))
                 startAction = TickAction::Aim;
             else if (now >= moment)
                 startAction = TickAction::Fire;
@@ -119,6 +118,12 @@ TickWalk walkTick(DueRows& rows, const TickInput& input)
     plan.action = startAction;
     plan.row = startRow;
     return walk;
+}
+
+bool inAimMinute(qint64 siteNow, qint64 moment)
+{
+    const qint64 bidMinute = floorDiv(moment, MinuteSeconds) * MinuteSeconds;
+    return siteNow >= bidMinute - MinuteSeconds && siteNow < bidMinute;
 }
 
 qint64 delaySecondsOf(const QString& delayText)

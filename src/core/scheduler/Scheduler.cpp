@@ -284,7 +284,7 @@ void Scheduler::runTick()
     // A page held for anything but the current aim, or for an order its row no longer holds, is never
     // sent; the row, still open, is bid the normal way at its own moment.
     if (m_conversation.holding() &&
-        (!m_settings.tbid || m_conversation.heldItem() != aimedItem || heldPageOutdated(cell)))
+        (!m_settings.tbid || !sameItem(m_conversation.heldItem(), aimedItem) || heldPageOutdated(cell)))
         m_conversation.discardHeld();
     if (!m_settings.tbidstatus)
         sent = false;
@@ -363,7 +363,7 @@ void Scheduler::runTick()
     }
     case TickAction::Send: {
         const QString item = cell(plan.row, ItemNumber);
-        if (!m_conversation.holding() || m_conversation.heldItem() != item)
+        if (!m_conversation.holding() || !sameItem(m_conversation.heldItem(), item))
             break;
         startedRow = plan.row;
         m_list.setCell(plan.row, SnipeDone, QStringLiteral("Y"));

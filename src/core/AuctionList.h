@@ -42,6 +42,10 @@ public:
     // shown).
     bool save();
 
+    // The parts of the list file as the last write was handed them (the file is their join); a change
+    // since leaves the parts it touched null until the next hand-over. Read by tests.
+    const QList<QByteArray>& partsHandedOver() const { return m_parts; }
+
     // What the status field says when a write of the engines' changes fails.
     static QString writeFailedText();
 

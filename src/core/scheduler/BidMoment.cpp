@@ -24,12 +24,22 @@ qint64 floorDiv(qint64 a, qint64 b)
 
 } // namespace
 
-// The whole tick in one walk over the rows that can act: what the watch gathers, and for the plan the
-// first row of each kind a rule of the plan looks for; the plan is then decided from those rows alone.
-// Any other row is a long way from its moment, or ended and already reported, and no rule would take it.
+// Any row DueRows leaves out is a long way from its moment, or ended and already reported, and no rule
+// would take it.
 TickWalk walkTick(DueRows& rows, const TickInput& input)
 {
-    const AuctionListModel& list = rows.list();
+    QList<int> lookAt;
+    if (rows.list().rowCount() > 0) {
+        rows.bringUpTo(input.siteNow, delaySecondsOf(input.delayText));
+        lookAt = rows.rowsToLookAt(input.endedAfter, input.aimedItem);
+    }
+    return walkRows(rows.list(), lookAt, input);
+}
+
+// The whole tick in one walk over the rows: what the watch gathers, and for the plan the first row of
+// each kind a rule of the plan looks for; the plan is then decided from those rows alone.
+TickWalk walkRows(const AuctionListModel& list, const QList<int>& lookAt, const TickInput& input)
+{
     TickWalk walk;
     TickPlan& plan = walk.plan;
     const qint64 now = input.siteNow;
@@ -44,12 +54,7 @@ TickWalk walkTick(DueRows& rows, const TickInput& input)
     int startRow = -1;    // the first row to aim at or to fire
     TickAction startAction = TickAction::None;
 
-    QList<int> lookAt;
-    if (list.rowCount() > 0) {
-        rows.bringUpTo(now, delay);
-        lookAt = rows.rowsToLookAt(input.endedAfter, aimed);
-    }
-    for (const int row : std::as_const(lookAt)) {
+    for (const int row : lookAt) {
         const BidTimes times = list.bidTimesAt(row);
         // Open ("Completed" is no end) and with a readable end.
         const std::optional<qint64> bidAt = times.awaitsBid ? bidMoment(times, delay) : std::nullopt;

@@ -14,6 +14,8 @@
 #include <limits>
 #include <optional>
 
+class AuctionListModel;
+
 namespace scheduler {
 
 class DueRows;
@@ -96,6 +98,9 @@ struct TickWalk
     RowWatch watch;
 };
 TickWalk walkTick(DueRows& rows, const TickInput& input);
+// The same rules over the rows `lookAt` of `list` (in list order, each once): walkTick is this over the
+// rows DueRows offers, and over every row it decides the same.
+TickWalk walkRows(const AuctionListModel& list, const QList<int>& lookAt, const TickInput& input);
 
 // What a fired or aimed row puts into the bid order.
 struct RowOrder

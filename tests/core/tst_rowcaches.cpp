@@ -1,0 +1,434 @@
+// Everything kept per row to spare the tick and the writes a walk over a long list (the list's records
+// and the parts it hands the writer, the scheduler's order of due rows and the ended rows it has told,
+// the model's kept bid times and item keys) checked against the plain rule after every step of long
+// random runs: rows added, put between others, removed and edited in every cell the tick or the file
+// reads, the clock, the hours and the delay changed, ticks, bids started, held, sent and ended on the
+// local site, TurboBid switched. After each step:
+// - the tick's choice over the rows its order offers (its plan, the due rows, the ended rows) is the
+//   choice over every row of a list made anew from the entries;
+// - the rows of an item and the first open row of an item are those a walk over the entries finds;
+// - what the list hands its writer is the file's record of each row (the bid under way's rows done and
+//   explained), and so is the file on disk from time to time;
+// - after a tick, every open row whose end has passed has a result text.
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QTest>
+#include <QTimer>
+
+#include <limits>
+#include <memory>
+#include <random>
+
+#include "core/AuctionList.h"
+#include "core/AuctionListFile.h"
+#include "core/AuctionListModel.h"
+#include "core/bidding/BidConversation.h"
+#include "core/scheduler/BidMoment.h"
+#include "core/scheduler/DueRows.h"
+#include "core/scheduler/Scheduler.h"
+#include "core/scheduler/SiteClock.h"
+#include "platform/FileWriter.h"
+#include "support/EngineFixture.h"
+#include "support/Found.h"
+#include "support/ListRows.h"
+#include "support/LocalBidSite.h"
+#include "support/TestMain.h"
+#include "support/Timers.h"
+
+using namespace scheduler;
+using schedtest::scriptConversation;
+
+namespace {
+
+// Items repeat, some in other letters; those with letters are refused before the wire.
+const QStringList Items = {
+    QStringLiteral("110000000001"), QStringLiteral("110000000002"), QStringLiteral("110000000003"),
+    QStringLiteral("110000000004"), QStringLiteral("110000000005"), QStringLiteral("110000000006"),
+    QStringLiteral("12ab"),         QStringLiteral("12AB"),         QStringLiteral("77x")};
+
+QString describe(const QList<int>& rows)
+{
+    QStringList texts;
+    for (const int row : rows)
+        texts << QString::number(row);
+    return QLatin1Char('[') + texts.join(QLatin1Char(' ')) + QLatin1Char(']');
+}
+
+QString describe(const TickWalk& walk)
+{
+    return QStringLiteral("plan %1 row %2 drop %3, due %4, ended %5")
+        .arg(int(walk.plan.action))
+        .arg(walk.plan.row)
+        .arg(walk.plan.dropAim)
+        .arg(describe(walk.watch.due), describe(walk.watch.ended));
+}
+
+// Runs the event loop until the bid under way has ended or holds its page; false when it did neither
+// within a bound that leaves a loaded machine room.
+bool letTheBidRun(bidding::BidConversation& conversation)
+{
+    const QDeadlineTimer bound(60000);
+    QEventLoop loop;
+    QObject::connect(&conversation, &bidding::BidConversation::ended, &loop, &QEventLoop::quit);
+    QObject::connect(&conversation, &bidding::BidConversation::held, &loop, &QEventLoop::quit);
+    QTimer guard;
+    QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
+    guard.start(1000);
+    while (conversation.running() && !bound.hasExpired())
+        loop.exec();
+    return !conversation.running();
+}
+
+} // namespace
+
+class RowCachesTest final : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QVERIFY(m_site.start()); }
+
+    void randomRuns_data();
+    void randomRuns();
+
+private:
+    int pick(int count) { return int(m_random() % std::uint32_t(count)); }
+    bool chance(int percent) { return pick(100) < percent; }
+
+    // The site clock as the scheduler reads it, in its seconds and as a date.
+    qint64 siteNow() const { return siteClockSeconds(ReturnSiteClock(fx().hours, DateValue::now())); }
+    QDateTime siteDateTime() const { return m_local.addSecs(3600 * fx().hours.toInt()); }
+
+    QString anyItem();
+    QString anyEnd();
+    QString anyCell(int column);
+    QStringList anyRow();
+
+    // One random step; its name for the failure's account.
+    QString step();
+    // What differs from the plain rule now; "" when nothing.
+    QString mismatch();
+    QString tickMismatch();
+    QString itemMismatch();
+    QString recordsMismatch();
+    QByteArray fileBytes() const;
+    QString endedUntold(qint64 now) const;
+
+    EngineFixture& fx() const { return *m_fx; }
+    AuctionListModel& list() const { return m_fx->list(); }
+
+    fakesite::FakeSite m_site;
+    std::unique_ptr<EngineFixture> m_fx;
+    std::mt19937 m_random;
+    QDateTime m_local;
+    qint64 m_lastLook = std::numeric_limits<qint64>::min();
+    QString m_stepMismatch; // what the step itself found wrong
+};
+
+QString RowCachesTest::anyItem()
+{
+    QString item = Items.at(pick(int(Items.size())));
+    if (chance(10))
+        item = item.toUpper();
+    return item;
+}
+
+QString RowCachesTest::anyEnd()
+{
+    const int kind = pick(100);
+    if (kind < 4)
+        return QStringLiteral("Completed");
+    if (kind < 7)
+        return QStringLiteral("Mar 14 2012"); // no time: unreadable
+    // Mostly within the next half hour, some ended already, some far off.
+    const int seconds = kind < 12 ? 3600 * 24 + pick(3600) : pick(2100) - 300;
+    return testrows::endTimeText(siteDateTime().addSecs(seconds));
+}
+
+QString RowCachesTest::anyCell(int column)
+{
+    switch (column) {
+    case ItemNumber:
+        return anyItem();
+    case EndTime:
+        return anyEnd();
+    case SnipeDone: {
+        static const QStringList done = {"N", "N", "N", "Y", "n", "y", ""};
+        return done.at(pick(int(done.size())));
+    }
+    case LeadTimeIndex:
+        return chance(5) ? QStringLiteral("x") : QString::number(pick(10));
+    case BidLimit: {
+        static const QStringList limits = {"25.00", "9", "0.00", "12.5"};
+        return limits.at(pick(int(limits.size())));
+    }
+    case BidStatus:
+        return chance(60) ? QString() : QStringLiteral("Result %1").arg(pick(1000));
+    case IsMotors:
+        return chance(10) ? QStringLiteral("true") : QStringLiteral("false");
+    case CurrencyIndex:
+        return QString::number(pick(3));
+    default:
+        return QStringLiteral("Cell %1").arg(pick(1000));
+    }
+}
+
+QStringList RowCachesTest::anyRow()
+{
+    QStringList cells;
+    for (int column = 0; column < AuctionCellCount; ++column)
+        cells << anyCell(column);
+    return cells;
+}
+
+QString RowCachesTest::step()
+{
+    const int rows = list().rowCount();
+    const auto anyRowNumber = [&] { return pick(rows); };
+    // The list stays around the size at which the writer's parts hold more than one.
+    const int grow = rows < 240 ? 70 : rows > 330 ? 30 : 50;
+    const int kind = pick(100);
+    if (kind < 14) {
+        const qint64 now = siteNow();
+        fx().tickAt(m_local);
+        m_stepMismatch = endedUntold(now);
+        return QStringLiteral("tick");
+    }
+    if (kind < 28) {
+        m_local = m_local.addSecs(chance(60) ? 1 : 1 + pick(12));
+        fx().env.clock.setNow(m_local);
+        return QStringLiteral("clock on");
+    }
+    if (kind < 30) {
+        m_local = m_local.addSecs(-1 - pick(400));
+        fx().env.clock.setNow(m_local);
+        return QStringLiteral("clock back");
+    }
+    if (kind < 32) {
+        static const QStringList hours = {"", "1", "-2", "3"};
+        fx().hours = hours.at(pick(int(hours.size())));
+        return QStringLiteral("hours ") + fx().hours;
+    }
+    if (kind < 34) {
+        static const QStringList delays = {"2", "0", "-1.5", "3", "10", "x"};
+        fx().delay = delays.at(pick(int(delays.size())));
+        return QStringLiteral("delay ") + fx().delay;
+    }
+    if (kind < 50 && rows > 0) {
+        static const QList<int> columns = {ItemNumber, EndTime,   SnipeDone, LeadTimeIndex,
+                                           BidLimit,   BidStatus, ItemTitle};
+        const int row = anyRowNumber();
+        const int column = columns.at(pick(int(columns.size())));
+        list().setCell(row, column, chance(5) ? list().cell(row, column) : anyCell(column));
+        return QStringLiteral("cell %1 of row %2").arg(column).arg(row);
+    }
+    if (kind < 53 && rows > 0) {
+        const int row = anyRowNumber();
+        list().setEntryAt(row, testrows::entryFrom(anyRow()));
+        return QStringLiteral("entry %1").arg(row);
+    }
+    if (kind < 53 + grow / 5) {
+        QList<QStringList> added;
+        for (int i = 0, count = chance(80) ? 1 : 1 + pick(4); i < count; ++i)
+            added << anyRow();
+        list().append(testrows::entriesOf(added));
+        return QStringLiteral("append %1").arg(added.size());
+    }
+    if (kind < 53 + grow / 5 + grow / 25) {
+        const int at = pick(rows + 1);
+        const int count = 1 + pick(3);
+        list().insertRows(at, count);
+        for (int row = at; row < at + count; ++row) {
+            if (chance(90))
+                list().setEntryAt(row, testrows::entryFrom(anyRow()));
+        }
+        return QStringLiteral("insert %1 at %2").arg(count).arg(at);
+    }
+    if (kind < 75 && rows > 0) {
+        const int row = anyRowNumber();
+        const int count = chance(85) ? 1 : 1 + pick(std::min(rows - row, 30));
+        list().removeRows(row, count);
+        return QStringLiteral("remove %1 at %2").arg(count).arg(row);
+    }
+    if (kind < 84) {
+        // The bid under way (or the aim) goes on until it ends or holds its page.
+        bidding::BidConversation& conversation = fx().conversation();
+        if (!letTheBidRun(conversation))
+            m_stepMismatch = QStringLiteral("the bid under way did not end");
+        // A reply switches the tick on for the next whole second: no tick comes behind the test's back.
+        testtimers::timerNamed(fx().scheduler(), "autobidtimer").setMode(0);
+        return QStringLiteral("bids run");
+    }
+    if (kind < 87) {
+        fx().switchTurbo(!fx().settings.tbid);
+        return QStringLiteral("turbo %1").arg(fx().settings.tbid);
+    }
+    if (kind < 89) {
+        const QString item = anyItem();
+        list().setResultOf(item, QStringLiteral("Result of %1").arg(item));
+        return QStringLiteral("result of ") + item;
+    }
+    return QStringLiteral("nothing");
+}
+
+// Every open row whose end is at or before `now` (a tick's reading) holds a result text.
+QString RowCachesTest::endedUntold(qint64 now) const
+{
+    for (int row = 0; row < list().rowCount(); ++row) {
+        const AuctionEntry& entry = list().entryAt(row);
+        const BidTimes times = entry.bidTimes();
+        if (times.awaitsBid && times.end && *times.end <= now && entry.result.isEmpty())
+            return QStringLiteral("row %1 ended open and untold").arg(row);
+    }
+    return {};
+}
+
+QString RowCachesTest::tickMismatch()
+{
+    DueRows& dueRows = *testsupport::found(fx().scheduler().findChild<DueRows*>(), "due rows");
+    bidding::BidConversation& conversation = fx().conversation();
+    TickInput input;
+    input.siteNow = siteNow();
+    input.delayText = fx().delay;
+    input.turbo = fx().scheduler().currentTurboState();
+    input.conversationRunning = conversation.running();
+    if (conversation.holding())
+        input.aimedItem = conversation.heldItem();
+    else if (chance(50) && list().rowCount() > 0)
+        input.aimedItem = list().cell(pick(list().rowCount()), ItemNumber);
+    if (!input.aimedItem.isEmpty() && chance(30))
+        input.aimedItem = input.aimedItem.toUpper();
+    // The ended rows since an earlier look, as the scheduler asks for them; sometimes all of them.
+    input.endedAfter = chance(10) ? std::numeric_limits<qint64>::min() : m_lastLook - pick(30);
+    m_lastLook = input.siteNow;
+
+    const TickWalk kept = walkTick(dueRows, input);
+    AuctionListModel anew;
+    anew.append(testrows::entriesIn(list()));
+    QList<int> every;
+    for (int row = 0; row < anew.rowCount(); ++row)
+        every << row;
+    const TickWalk plain = walkRows(anew, every, input);
+    if (kept.plan.action != plain.plan.action || kept.plan.row != plain.plan.row ||
+        kept.plan.dropAim != plain.plan.dropAim || kept.watch.due != plain.watch.due ||
+        kept.watch.ended != plain.watch.ended)
+        return QStringLiteral("tick: kept %1, plain %2").arg(describe(kept), describe(plain));
+    return {};
+}
+
+QString RowCachesTest::itemMismatch()
+{
+    const QString item =
+        list().rowCount() > 0 && chance(90) ? list().cell(pick(list().rowCount()), ItemNumber) : anyItem();
+    const QString asked = chance(30) ? item.toUpper() : item;
+    const qint64 delay = delaySecondsOf(fx().delay);
+    QList<int> rows;
+    int firstOpen = -1;
+    for (int row = 0; row < list().rowCount(); ++row) {
+        const AuctionEntry& entry = list().entryAt(row);
+        if (!sameItem(entry.itemNumber, asked))
+            continue;
+        rows << row;
+        const BidTimes times = entry.bidTimes();
+        if (firstOpen < 0 && times.awaitsBid && bidMoment(times, delay))
+            firstOpen = row;
+    }
+    if (list().rowsOf(asked) != rows)
+        return QStringLiteral("rows of %1: kept %2, plain %3")
+            .arg(asked, describe(list().rowsOf(asked)), describe(rows));
+    DueRows& dueRows = *testsupport::found(fx().scheduler().findChild<DueRows*>(), "due rows");
+    if (const int kept = dueRows.firstRowOf(asked); kept != firstOpen)
+        return QStringLiteral("first open row of %1: kept %2, plain %3").arg(asked).arg(kept).arg(firstOpen);
+    return {};
+}
+
+// The file's record of every row; the rows of the bid under way done and explained.
+QByteArray RowCachesTest::fileBytes() const
+{
+    const QString bidItem = list().bidUnderWay();
+    QByteArray bytes;
+    for (int row = 0; row < list().rowCount(); ++row) {
+        QStringList cells = list().entryAt(row).cells();
+        if (!bidItem.isEmpty() && sameItem(cells.at(ItemNumber), bidItem)) {
+            cells[SnipeDone] = QStringLiteral("Y");
+            cells[BidStatus] = AuctionListModel::bidStartedText();
+        }
+        bytes += auctionRecord(cells).toUtf8();
+    }
+    return bytes;
+}
+
+QString RowCachesTest::recordsMismatch()
+{
+    list().keep();
+    list().keep(AuctionListModel::Keeping::WriteNow);
+    QByteArray handed;
+    for (const QByteArray& part : fx().auctions().partsHandedOver())
+        handed += part;
+    if (handed != fileBytes())
+        return QStringLiteral("records handed over differ from the rows' records");
+    return {};
+}
+
+QString RowCachesTest::mismatch()
+{
+    for (const QString& found : {tickMismatch(), itemMismatch(), recordsMismatch()}) {
+        if (!found.isEmpty())
+            return found;
+    }
+    return {};
+}
+
+void RowCachesTest::randomRuns_data()
+{
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<int>("steps");
+    for (const quint32 seed : {1u, 20261213u})
+        QTest::addRow("seed %u", seed) << seed << 2000;
+}
+
+void RowCachesTest::randomRuns()
+{
+    QFETCH(quint32, seed);
+    QFETCH(int, steps);
+    m_random.seed(seed);
+    m_site.clearRoutes();
+    scriptConversation(m_site);
+    m_fx = std::make_unique<EngineFixture>(m_site);
+    fx().delay = QStringLiteral("2");
+    m_local = testrows::at(18, 0, 0);
+    fx().env.clock.setNow(m_local);
+    m_lastLook = std::numeric_limits<qint64>::min();
+    QList<QStringList> rows;
+    for (int i = 0; i < 280; ++i)
+        rows << anyRow();
+    list().append(testrows::entriesOf(rows));
+
+    FileWriter& writer = *testsupport::found(fx().auctions().findChild<FileWriter*>(), "writer");
+    QStringList done;
+    for (int i = 0; i < steps; ++i) {
+        m_stepMismatch.clear();
+        done << step();
+        if (QTest::currentTestFailed())
+            break;
+        QString found = m_stepMismatch.isEmpty() ? mismatch() : m_stepMismatch;
+        if (found.isEmpty() && (i % 500 == 499 || i == steps - 1)) {
+            // The writer was handed what the file now holds.
+            QVERIFY(writer.flush(30000));
+            QFile file(fx().env.applicationPath(AuctionListFileName));
+            const QByteArray expected = fileBytes();
+            if ((file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray()) != expected &&
+                !(expected.isEmpty() && !file.exists()))
+                found = QStringLiteral("the file differs from the rows' records");
+        }
+        QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("step %1 (%2), after %3")
+                                                 .arg(i)
+                                                 .arg(found, done.mid(std::max(0, i - 6)).join(QStringLiteral(", ")))));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!fx().conversation().running(), 30000);
+    m_fx.reset();
+}
+
+VANTREL_TEST_MAIN(RowCachesTest)
+#include "tst_rowcaches.moc"

@@ -88,6 +88,8 @@ class RowCachesTest final : public QObject
     Q_OBJECT
 private slots:
     void initTestCase() { QVERIFY(m_site.start()); }
+    // Each run's environment goes before the next one's is put in place, also after a failed run.
+    void cleanup() { m_fx.reset(); }
 
     void randomRuns_data();
     void randomRuns();
@@ -158,7 +160,8 @@ QString RowCachesTest::anyCell(int column)
         return done.at(pick(int(done.size())));
     }
     case LeadTimeIndex:
-        return chance(5) ? QStringLiteral("x") : QString::number(pick(10));
+        // The shortest and the longest lead often: the moment moves by minutes.
+        return chance(5) ? QStringLiteral("x") : QString::number(chance(50) ? 9 * pick(2) : pick(10));
     case BidLimit: {
         static const QStringList limits = {"25.00", "9", "0.00", "12.5"};
         return limits.at(pick(int(limits.size())));
@@ -186,56 +189,59 @@ QString RowCachesTest::step()
 {
     const int rows = list().rowCount();
     const auto anyRowNumber = [&] { return pick(rows); };
-    // The list stays around the size at which the writer's parts hold more than one.
-    const int grow = rows < 240 ? 70 : rows > 330 ? 30 : 50;
-    const int kind = pick(100);
-    if (kind < 14) {
+    // The list stays around the size at which the writer's parts hold more than one. Rows removed or put
+    // between others have the tick's order made anew: rare enough that it follows long runs of edits.
+    const int adds = rows < 240 ? 8 : rows > 330 ? 1 : 3;
+    const int removes = rows < 240 ? 1 : rows > 330 ? 8 : 3;
+    int kind = pick(100);
+    const auto take = [&kind](int weight) { return (kind -= weight) < 0; };
+    if (take(14)) {
         const qint64 now = siteNow();
         fx().tickAt(m_local);
         m_stepMismatch = endedUntold(now);
         return QStringLiteral("tick");
     }
-    if (kind < 28) {
+    if (take(14)) {
         m_local = m_local.addSecs(chance(60) ? 1 : 1 + pick(12));
         fx().env.clock.setNow(m_local);
         return QStringLiteral("clock on");
     }
-    if (kind < 30) {
+    if (take(2)) {
         m_local = m_local.addSecs(-1 - pick(400));
         fx().env.clock.setNow(m_local);
         return QStringLiteral("clock back");
     }
-    if (kind < 32) {
+    if (take(2)) {
         static const QStringList hours = {"", "1", "-2", "3"};
         fx().hours = hours.at(pick(int(hours.size())));
         return QStringLiteral("hours ") + fx().hours;
     }
-    if (kind < 34) {
+    if (take(2)) {
         static const QStringList delays = {"2", "0", "-1.5", "3", "10", "x"};
         fx().delay = delays.at(pick(int(delays.size())));
         return QStringLiteral("delay ") + fx().delay;
     }
-    if (kind < 50 && rows > 0) {
-        static const QList<int> columns = {ItemNumber, EndTime,   SnipeDone, LeadTimeIndex,
-                                           BidLimit,   BidStatus, ItemTitle};
+    if (take(30) && rows > 0) {
+        static const QList<int> columns = {ItemNumber,    EndTime,  EndTime,   SnipeDone, LeadTimeIndex,
+                                           LeadTimeIndex, BidLimit, BidStatus, BidStatus, ItemTitle};
         const int row = anyRowNumber();
         const int column = columns.at(pick(int(columns.size())));
         list().setCell(row, column, chance(5) ? list().cell(row, column) : anyCell(column));
         return QStringLiteral("cell %1 of row %2").arg(column).arg(row);
     }
-    if (kind < 53 && rows > 0) {
+    if (take(3) && rows > 0) {
         const int row = anyRowNumber();
         list().setEntryAt(row, testrows::entryFrom(anyRow()));
         return QStringLiteral("entry %1").arg(row);
     }
-    if (kind < 53 + grow / 5) {
+    if (take(adds)) {
         QList<QStringList> added;
         for (int i = 0, count = chance(80) ? 1 : 1 + pick(4); i < count; ++i)
             added << anyRow();
         list().append(testrows::entriesOf(added));
         return QStringLiteral("append %1").arg(added.size());
     }
-    if (kind < 53 + grow / 5 + grow / 25) {
+    if (take(2)) {
         const int at = pick(rows + 1);
         const int count = 1 + pick(3);
         list().insertRows(at, count);
@@ -245,13 +251,13 @@ QString RowCachesTest::step()
         }
         return QStringLiteral("insert %1 at %2").arg(count).arg(at);
     }
-    if (kind < 75 && rows > 0) {
+    if (take(removes) && rows > 0) {
         const int row = anyRowNumber();
         const int count = chance(85) ? 1 : 1 + pick(std::min(rows - row, 30));
         list().removeRows(row, count);
         return QStringLiteral("remove %1 at %2").arg(count).arg(row);
     }
-    if (kind < 84) {
+    if (take(9)) {
         // The bid under way (or the aim) goes on until it ends or holds its page.
         bidding::BidConversation& conversation = fx().conversation();
         if (!letTheBidRun(conversation))
@@ -260,11 +266,11 @@ QString RowCachesTest::step()
         testtimers::timerNamed(fx().scheduler(), "autobidtimer").setMode(0);
         return QStringLiteral("bids run");
     }
-    if (kind < 87) {
+    if (take(3)) {
         fx().switchTurbo(!fx().settings.tbid);
         return QStringLiteral("turbo %1").arg(fx().settings.tbid);
     }
-    if (kind < 89) {
+    if (take(2)) {
         const QString item = anyItem();
         list().setResultOf(item, QStringLiteral("Result of %1").arg(item));
         return QStringLiteral("result of ") + item;
@@ -289,7 +295,8 @@ QString RowCachesTest::tickMismatch()
     DueRows& dueRows = *testsupport::found(fx().scheduler().findChild<DueRows*>(), "due rows");
     bidding::BidConversation& conversation = fx().conversation();
     TickInput input;
-    input.siteNow = siteNow();
+    // Now, or a tick some minutes on: a row whose moment the order holds wrongly is found before it is due.
+    input.siteNow = siteNow() + (chance(50) ? 0 : pick(900));
     input.delayText = fx().delay;
     input.turbo = fx().scheduler().currentTurboState();
     input.conversationRunning = conversation.running();
@@ -310,6 +317,20 @@ QString RowCachesTest::tickMismatch()
     for (int row = 0; row < anew.rowCount(); ++row)
         every << row;
     const TickWalk plain = walkRows(anew, every, input);
+    // The order offers every row a tick's rules could take by then: each row whose moment comes within
+    // the aim reach before its end, and each row that ended since the last look.
+    const QList<int> offered = dueRows.rowsToLookAt(input.endedAfter, input.aimedItem);
+    const qint64 delay = delaySecondsOf(input.delayText);
+    for (int row = 0; row < anew.rowCount(); ++row) {
+        const BidTimes times = anew.entryAt(row).bidTimes();
+        const std::optional<qint64> moment = times.awaitsBid ? bidMoment(times, delay) : std::nullopt;
+        if (!moment)
+            continue;
+        const bool toCome = input.siteNow < *times.end && *moment < input.siteNow + AimReachSeconds;
+        const bool ended = input.endedAfter < *times.end && *times.end <= input.siteNow;
+        if ((toCome || ended) && !offered.contains(row))
+            return QStringLiteral("tick: row %1 not offered by the order").arg(row);
+    }
     if (kept.plan.action != plain.plan.action || kept.plan.row != plain.plan.row ||
         kept.plan.dropAim != plain.plan.dropAim || kept.watch.due != plain.watch.due ||
         kept.watch.ended != plain.watch.ended)
@@ -427,7 +448,6 @@ void RowCachesTest::randomRuns()
                                                  .arg(found, done.mid(std::max(0, i - 6)).join(QStringLiteral(", ")))));
     }
     QTRY_VERIFY_WITH_TIMEOUT(!fx().conversation().running(), 30000);
-    m_fx.reset();
 }
 
 VANTREL_TEST_MAIN(RowCachesTest)

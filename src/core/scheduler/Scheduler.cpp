@@ -150,7 +150,21 @@ void Scheduler::setAutomatic(bool on)
     if (on) {
         lookAtEveryRow();
         m_settings.autobid = true;
+        // The first tick lands just after a whole second, as every later one: a moment in the first
+        // second is met as precisely as any other.
+        autobidtimer->setPeriod(nextTickWait());
         autobidtimer->setMode(1);
+        // The order of due rows is made now rather than by the first tick (some 75 ms at 50,000 rows),
+        // which may come a few milliseconds from now, with a moment due.
+        // A clock that cannot be read leaves it to that tick.
+        try {
+            if (m_list.rowCount() > 0) {
+                const Fields entries = fields();
+                m_dueRows->bringUpTo(siteClockSeconds(ReturnSiteClock(entries.hours, DateValue::now())),
+                                     delaySecondsOf(entries.delay));
+            }
+        } catch (...) {
+        }
         m_settings.autobcheck = QStringLiteral("1");
         return;
     }

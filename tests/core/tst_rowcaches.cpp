@@ -1,19 +1,21 @@
 // Everything kept per row to spare the tick and the writes a walk over a long list (the list's records
-// and the parts it hands the writer, the scheduler's order of due rows and the ended rows it has told,
-// the model's kept bid times and item keys) checked against the plain rule after every step of long
+// and the parts it hands the writer, the scheduler's order of due rows, its waiting rows and the ended
+// rows it has told, the model's kept bid times and item keys) checked against the plain rule after every step of long
 // random runs: rows added, put between others, removed and edited in every cell the tick or the file
-// reads, the clock, the hours and the delay changed, ticks, bids started, held, sent and ended on the
+// reads, the clock, the hours and the delay changed, ticks, bids started, held and ended on the
 // local site, TurboBid switched. After each step:
 // - the tick's choice over the rows its order offers (its plan, the due rows, the ended rows) is the
 //   choice over every row of a list made anew from the entries;
 // - the rows of an item and the first open row of an item are those a walk over the entries finds;
 // - what the list hands its writer is the file's record of each row (the bid under way's rows done and
 //   explained), and so is the file on disk from time to time;
-// - after a tick, every open row whose end has passed has a result text.
+// - after a tick, every open row whose end has passed has a result text, which says that another bid was
+//   under way only for a row a tick found due and did not start, and that it ended unbid only otherwise.
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 
@@ -116,6 +118,8 @@ private:
     QString recordsMismatch();
     QByteArray fileBytes() const;
     QString endedUntold(qint64 now) const;
+    QList<int> rowsDueAt(qint64 now);
+    QString waitingMismatch(const QList<AuctionEntry>& before, const QList<int>& due);
 
     EngineFixture& fx() const { return *m_fx; }
     AuctionListModel& list() const { return m_fx->list(); }
@@ -126,6 +130,13 @@ private:
     QDateTime m_local;
     qint64 m_lastLook = std::numeric_limits<qint64>::min();
     QString m_stepMismatch; // what the step itself found wrong
+    // The rows (waitingKey) a tick found due and did not start, until their busy text is told: surely (the
+    // tick's due rows known exactly) or perhaps (TurboBid armed: its aimed item, not known here, counted in).
+    QSet<QString> m_surelyWaiting;
+    QSet<QString> m_perhapsWaiting;
+    bool m_ticking = false;
+    bool m_dueSurely = false;
+    bool m_tickUnseen = false; // a tick came of itself during a bid: what it found is not known
 };
 
 QString RowCachesTest::anyItem()
@@ -197,8 +208,14 @@ QString RowCachesTest::step()
     const auto take = [&kind](int weight) { return (kind -= weight) < 0; };
     if (take(14)) {
         const qint64 now = siteNow();
+        const QList<AuctionEntry> before = testrows::entriesIn(list());
+        const QList<int> due = rowsDueAt(now);
+        m_ticking = true;
         fx().tickAt(m_local);
+        m_ticking = false;
         m_stepMismatch = endedUntold(now);
+        if (m_stepMismatch.isEmpty())
+            m_stepMismatch = waitingMismatch(before, due);
         return QStringLiteral("tick");
     }
     if (take(14)) {
@@ -257,7 +274,7 @@ QString RowCachesTest::step()
         list().removeRows(row, count);
         return QStringLiteral("remove %1 at %2").arg(count).arg(row);
     }
-    if (take(9)) {
+    if (take(4)) {
         // The bid under way (or the aim) goes on until it ends or holds its page.
         bidding::BidConversation& conversation = fx().conversation();
         if (!letTheBidRun(conversation))
@@ -276,6 +293,60 @@ QString RowCachesTest::step()
         return QStringLiteral("result of ") + item;
     }
     return QStringLiteral("nothing");
+}
+
+// The rows a tick at `now` finds due, as a walk over every row finds them; with TurboBid armed, the rows
+// of its aimed item counted in.
+QList<int> RowCachesTest::rowsDueAt(qint64 now)
+{
+    TickInput input;
+    input.siteNow = now;
+    input.delayText = fx().delay;
+    input.turbo = fx().scheduler().currentTurboState();
+    input.conversationRunning = fx().conversation().running();
+    m_dueSurely = !turboOn(input.turbo) || !turboArmed(input.turbo);
+    AuctionListModel anew;
+    anew.append(testrows::entriesIn(list()));
+    QList<int> every;
+    for (int row = 0; row < anew.rowCount(); ++row)
+        every << row;
+    return walkRows(anew, every, input).watch.due;
+}
+
+// A row told "another bid was under way" was found due by a tick that did not start it; a row told that
+// it ended unbid was not. The tick's own rows in `before` (the list before it) and `due` (rowsDueAt).
+QString RowCachesTest::waitingMismatch(const QList<AuctionEntry>& before, const QList<int>& due)
+{
+    if (m_tickUnseen)
+        return {};
+    int started = -1;
+    for (int row = 0; row < list().rowCount(); ++row) {
+        const AuctionEntry& was = before.at(row);
+        const AuctionEntry& now = list().entryAt(row);
+        const QString key = waitingKey(was.itemNumber, was.endTime);
+        if (now.result == NotBidBusy && was.result != NotBidBusy) {
+            if (!m_perhapsWaiting.contains(key))
+                return QStringLiteral("row %1 told busy, never found waiting").arg(row);
+            m_surelyWaiting.remove(key);
+            m_perhapsWaiting.remove(key);
+        }
+        if (now.result == NotBidEnded && was.result != NotBidEnded && m_surelyWaiting.contains(key))
+            return QStringLiteral("row %1 told ended unbid, though it waited for another bid").arg(row);
+        if (awaitsBid(was.done) && !awaitsBid(now.done)) {
+            started = row;
+            m_surelyWaiting.remove(key);
+            m_perhapsWaiting.remove(key);
+        }
+    }
+    for (const int row : due) {
+        if (row == started)
+            continue;
+        const QString key = waitingKey(before.at(row).itemNumber, before.at(row).endTime);
+        m_perhapsWaiting.insert(key);
+        if (m_dueSurely)
+            m_surelyWaiting.insert(key);
+    }
+    return {};
 }
 
 // Every open row whose end is at or before `now` (a tick's reading) holds a result text.
@@ -405,7 +476,7 @@ void RowCachesTest::randomRuns_data()
 {
     QTest::addColumn<quint32>("seed");
     QTest::addColumn<int>("steps");
-    for (const quint32 seed : {1u, 20261213u})
+    for (const quint32 seed : {1u, 20261213u, 4242u})
         QTest::addRow("seed %u", seed) << seed << 2000;
 }
 
@@ -426,6 +497,11 @@ void RowCachesTest::randomRuns()
         rows << anyRow();
     list().append(testrows::entriesOf(rows));
 
+    m_surelyWaiting.clear();
+    m_perhapsWaiting.clear();
+    m_tickUnseen = false;
+    connect(&testtimers::timerNamed(fx().scheduler(), "autobidtimer"), &ModeTimer::Action, &fx().scheduler(),
+            [this] { m_tickUnseen = m_tickUnseen || !m_ticking; });
     FileWriter& writer = *testsupport::found(fx().auctions().findChild<FileWriter*>(), "writer");
     QStringList done;
     for (int i = 0; i < steps; ++i) {

@@ -154,17 +154,7 @@ void Scheduler::setAutomatic(bool on)
         // second is met as precisely as any other.
         autobidtimer->setPeriod(nextTickWait());
         autobidtimer->setMode(1);
-        // The order of due rows is made now rather than by the first tick (some 75 ms at 50,000 rows),
-        // which may come a few milliseconds from now, with a moment due.
-        // A clock that cannot be read leaves it to that tick.
-        try {
-            if (m_list.rowCount() > 0) {
-                const Fields entries = fields();
-                m_dueRows->bringUpTo(siteClockSeconds(ReturnSiteClock(entries.hours, DateValue::now())),
-                                     delaySecondsOf(entries.delay));
-            }
-        } catch (...) {
-        }
+        prepareOrder();
         m_settings.autobcheck = QStringLiteral("1");
         return;
     }
@@ -178,6 +168,19 @@ void Scheduler::setAutomatic(bool on)
         m_conversation.discardHeld();
         sent = false;
         showTurboState(m_settings.tbid ? TurboBidState::TurboEnabled : TurboBidState::TurboOff);
+    }
+}
+
+void Scheduler::prepareOrder()
+{
+    if (!m_automatic || m_list.rowCount() == 0)
+        return;
+    // A clock that cannot be read leaves it to the tick.
+    try {
+        const Fields entries = fields();
+        m_dueRows->bringUpTo(siteClockSeconds(ReturnSiteClock(entries.hours, DateValue::now())),
+                             delaySecondsOf(entries.delay));
+    } catch (...) {
     }
 }
 

@@ -91,7 +91,7 @@ int DueRows::firstRowOf(const QString& item)
         rebuild();
     // The list's own search, which keeps its last answer: TurboBid asks for the one item it aims at.
     for (const int row : m_list.rowsOf(item)) {
-        if (m_slots[std::size_t(row)].kept)
+        if (std::size_t(row) < m_slots.size() && m_slots[std::size_t(row)].kept)
             return row;
     }
     return -1;

@@ -21,6 +21,11 @@ bool awaitsBid(const QString& snipeDone)
     return snipeDone.size() == 1 && (snipeDone.front() == u'N' || snipeDone.front() == u'n');
 }
 
+bool sameItem(const QString& a, const QString& b)
+{
+    return sameText(a, b);
+}
+
 BidTimes bidTimesOf(const QString& endTime, const QString& snipeDone, const QString& leadTime)
 {
     return BidTimes{timetext::parseEndTime(endTime), timetext::leadSecondsOf(leadTime), awaitsBid(snipeDone)};

@@ -26,6 +26,11 @@ inline constexpr int AuctionCellCount = 10;
 // SnipeDone "N" (ASCII case ignored): the row's bid has not been started.
 bool awaitsBid(const QString& snipeDone);
 
+// Whether two item numbers name the same item: ASCII letters folded, as the program compares texts. The
+// rows a bid's result goes to, the rows the file keeps done while it runs and the rows TurboBid aims at
+// are all found by this one rule.
+bool sameItem(const QString& a, const QString& b);
+
 // What the scheduler reads of a row to know when it is bid.
 struct BidTimes
 {

@@ -101,7 +101,7 @@ QByteArray AuctionList::recordAt(int row) const
 {
     const AuctionEntry& entry = m_model.entryAt(row);
     const QString& item = m_model.bidUnderWay();
-    if (item.isEmpty() || !sameText(entry.itemNumber, item))
+    if (item.isEmpty() || !sameItem(entry.itemNumber, item))
         return auctionRecord(entry.cells()).toUtf8();
     QStringList cells = entry.cells();
     cells[SnipeDone] = QStringLiteral("Y");

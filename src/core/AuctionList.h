@@ -51,6 +51,10 @@ public:
     // NotAnswered after `timeoutMs`.
     void whenWritten(int timeoutMs, QObject* context, std::function<void(FileWriter::Outcome)> then);
 
+    // The parts of the list file as the last write was handed them (the file is their join); a change
+    // since leaves the parts it touched null until the next hand-over. Read by tests.
+    const QList<QByteArray>& partsHandedOver() const { return m_parts; }
+
     // The boxes of a Save whose write failed or did not come within 10 s, and of the same at a quit.
     static QString saveFailedText(FileWriter::Outcome outcome, bool atQuit);
     // The red note: a write of the list failed, did not come within 10 s, or a bid's entry went out

@@ -14,7 +14,7 @@ AuctionEntryId newId()
     return AuctionEntryId{++last};
 }
 
-// Letters folded as sameText folds them, so that texts it calls the same have the same key.
+// Letters folded as sameItem folds them, so that items it calls the same have the same key.
 quint32 itemKey(const QString& item)
 {
     quint32 hash = 2166136261u;
@@ -213,7 +213,7 @@ QList<int> AuctionListModel::rowsOf(const QString& itemNumber) const
     QList<int> rows;
     const quint32 key = itemKey(itemNumber);
     for (int row = 0; row < count; ++row) {
-        if (keys[row] == key && sameText(m_entries.at(row).itemNumber, itemNumber))
+        if (keys[row] == key && sameItem(m_entries.at(row).itemNumber, itemNumber))
             rows.append(row);
     }
     m_rowsOfItem = itemNumber;

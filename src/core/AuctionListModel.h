@@ -63,7 +63,7 @@ public:
     void append(QList<AuctionEntry>&& entries); // one insertion for all, taking the entries over
     void clear();
 
-    // The rows whose item number is `itemNumber` (compared as sameText does), in order. A walk over a
+    // The rows of the item `itemNumber` (sameItem), in order. A walk over a
     // small key kept for each row, so that finding a bid's entries in a long list is no cost on its path.
     QList<int> rowsOf(const QString& itemNumber) const;
     // Makes the keys rowsOf() walks (some milliseconds at 50,000 rows): once the window has painted, so

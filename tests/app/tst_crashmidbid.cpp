@@ -1,7 +1,7 @@
 // The program itself against the local site, killed (SIGKILL) in the middle of a bid, before any
 // confirm-bid form: its list file holds the entry done with a result saying the bid was started and its
 // result never read, and the restarted program sends nothing more for it. Each case waits for real time
-// (about 16 s).
+// (about 26 s).
 #include <QDateTime>
 #include <QProcess>
 #include <QTest>
@@ -91,10 +91,11 @@ void CrashMidBidTest::killedWhileAPageIsHeldBack_data()
 void CrashMidBidTest::killedWhileAPageIsHeldBack()
 {
     QFETCH(int, stage);
-    // Lead "0": the bid moment is 6 seconds before the end, which leaves time for a restart before it.
-    const QDateTime end = wholeSecond(QDateTime::currentDateTime().addSecs(10));
+    // Lead "3": the bid moment is 20 seconds before the end, some 4 s from now. The kill and the restart
+    // have until 2 s before the end, room enough for a start on a loaded machine.
+    const QDateTime end = wholeSecond(QDateTime::currentDateTime().addSecs(24));
     QVERIFY(m_program->writeList(
-        auctionRecord(testrows::row(Item, testrows::endTimeText(end), QStringLiteral("0"))).toUtf8()));
+        auctionRecord(testrows::row(Item, testrows::endTimeText(end), QStringLiteral("3"))).toUtf8()));
     holdStage(m_site, BidStage(stage));
     QVERIFY(startProgram());
 

@@ -24,12 +24,22 @@ qint64 floorDiv(qint64 a, qint64 b)
 
 } // namespace
 
-// The whole tick in one walk over the rows that can act: what the watch gathers, and for the plan the
-// first row of each kind a rule of the plan looks for; the plan is then decided from those rows alone.
-// Any other row is a long way from its moment, or ended and already reported, and no rule would take it.
+// Any row DueRows leaves out is a long way from its moment, or ended and already reported, and no rule
+// would take it.
 TickWalk walkTick(DueRows& rows, const TickInput& input)
 {
-    const AuctionListModel& list = rows.list();
+    QList<int> lookAt;
+    if (rows.list().rowCount() > 0) {
+        rows.bringUpTo(input.siteNow, delaySecondsOf(input.delayText));
+        lookAt = rows.rowsToLookAt(input.endedAfter, input.aimedItem);
+    }
+    return walkRows(rows.list(), lookAt, input);
+}
+
+// The whole tick in one walk over the rows: what the watch gathers, and for the plan the first row of
+// each kind a rule of the plan looks for; the plan is then decided from those rows alone.
+TickWalk walkRows(const AuctionListModel& list, const QList<int>& lookAt, const TickInput& input)
+{
     TickWalk walk;
     TickPlan& plan = walk.plan;
     const qint64 now = input.siteNow;
@@ -44,12 +54,7 @@ TickWalk walkTick(DueRows& rows, const TickInput& input)
     int startRow = -1;    // the first row to aim at or to fire
     TickAction startAction = TickAction::None;
 
-    QList<int> lookAt;
-    if (list.rowCount() > 0) {
-        rows.bringUpTo(now, delay);
-        lookAt = rows.rowsToLookAt(input.endedAfter, aimed);
-    }
-    for (const int row : std::as_const(lookAt)) {
+    for (const int row : lookAt) {
         const BidTimes times = list.bidTimesAt(row);
         // Open ("Completed" is no end) and with a readable end.
         const std::optional<qint64> bidAt = times.awaitsBid ? bidMoment(times, delay) : std::nullopt;
@@ -61,7 +66,7 @@ TickWalk walkTick(DueRows& rows, const TickInput& input)
         const bool due = before && now >= moment;
         // The row's item is read only where a rule asks for it: most rows of a long list are far from
         // their moment.
-        const auto ofAimedItem = [&] { return list.entryAt(row).itemNumber == aimed; };
+        const auto ofAimedItem = [&] { return sameItem(list.entryAt(row).itemNumber, aimed); };
 
         if (!before) {
             if (end > input.endedAfter)
@@ -77,8 +82,7 @@ TickWalk walkTick(DueRows& rows, const TickInput& input)
         if (dueOtherRow < 0 && due && !ofAimedItem())
             dueOtherRow = row;
         if (startRow < 0 && before) {
-            const qint64 bidMinute = floorDiv(moment, 60) * 60;
-            if (turbo && now >= bidMinute - 60 && now < bidMinute && (aimed.isEmpty() || !ofAimedItem()))
+            if (turbo && inAimMinute(now, moment) && (aimed.isEmpty() || !ofAimedItem()))
                 startAction = TickAction::Aim;
             else if (now >= moment)
                 startAction = TickAction::Fire;
@@ -119,6 +123,12 @@ TickWalk walkTick(DueRows& rows, const TickInput& input)
     plan.action = startAction;
     plan.row = startRow;
     return walk;
+}
+
+bool inAimMinute(qint64 siteNow, qint64 moment)
+{
+    const qint64 bidMinute = floorDiv(moment, MinuteSeconds) * MinuteSeconds;
+    return siteNow >= bidMinute - MinuteSeconds && siteNow < bidMinute;
 }
 
 qint64 delaySecondsOf(const QString& delayText)

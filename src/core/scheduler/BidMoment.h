@@ -14,14 +14,21 @@
 #include <limits>
 #include <optional>
 
+class AuctionListModel;
+
 namespace scheduler {
 
 class DueRows;
 
 // Seconds before the end at which an armed TurboBid sends the held confirm-bid form.
 inline constexpr int TurboSendSeconds = 3;
-// A row is aimed at in the minute before its moment's minute: never this long or longer before its moment.
-inline constexpr qint64 AimReachSeconds = 120;
+// TurboBid aims at a row in the whole minute before the minute its moment falls in (minutes of the site
+// clock): whether `siteNow` is in that minute.
+inline constexpr qint64 MinuteSeconds = 60;
+bool inAimMinute(qint64 siteNow, qint64 moment);
+// So a row is never aimed at this long or longer before its moment: its moment's minute starts less than
+// a minute before the moment, and the aim minute a minute before that.
+inline constexpr qint64 AimReachSeconds = 2 * MinuteSeconds;
 
 // The connection delay of the `seconds` text: its leading number, a fraction rounded up so the bid
 // goes out earlier ("1.5" -> 2, "-1.5" -> -1); a text that is no number gives 0.
@@ -91,6 +98,9 @@ struct TickWalk
     RowWatch watch;
 };
 TickWalk walkTick(DueRows& rows, const TickInput& input);
+// The same rules over the rows `lookAt` of `list` (in list order, each once): walkTick is this over the
+// rows DueRows offers, and over every row it decides the same.
+TickWalk walkRows(const AuctionListModel& list, const QList<int>& lookAt, const TickInput& input);
 
 // What a fired or aimed row puts into the bid order.
 struct RowOrder

@@ -18,7 +18,7 @@ DueRows::DueRows(const AuctionListModel& list, QObject* parent) : QObject(parent
 {
     connect(&list, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
         // Only the cells the order comes from.
-        for (const int column : {int(ItemNumber), int(EndTime), int(SnipeDone), int(LeadTimeIndex)}) {
+        for (const int column : {int(EndTime), int(SnipeDone), int(LeadTimeIndex)}) {
             if (from.column() <= column && column <= to.column()) {
                 readAgain(from.row(), to.row());
                 return;
@@ -89,15 +89,18 @@ int DueRows::firstRowOf(const QString& item)
 {
     if (!m_whole)
         rebuild();
-    const auto found = m_byItem.constFind(item);
-    return found == m_byItem.cend() ? -1 : found->constFirst();
+    // The list's own search, which keeps its last answer: TurboBid asks for the one item it aims at.
+    for (const int row : m_list.rowsOf(item)) {
+        if (std::size_t(row) < m_slots.size() && m_slots[std::size_t(row)].kept)
+            return row;
+    }
+    return -1;
 }
 
 void DueRows::rebuild()
 {
     m_byMoment.clear();
     m_byEnd.clear();
-    m_byItem.clear();
     m_slots.assign(std::size_t(m_list.rowCount()), Slot{});
     m_whole = true;
     for (int row = 0; row < m_list.rowCount(); ++row)
@@ -112,12 +115,6 @@ void DueRows::forget(int row)
     if (slot.toCome)
         m_byMoment.erase({slot.moment, row});
     m_byEnd.erase({slot.end, row});
-    const auto rows = m_byItem.find(slot.item);
-    if (rows != m_byItem.end()) {
-        rows->removeOne(row);
-        if (rows->isEmpty())
-            m_byItem.erase(rows);
-    }
     slot = Slot{};
 }
 
@@ -131,15 +128,11 @@ void DueRows::keep(int row)
     Slot& slot = m_slots[std::size_t(row)];
     slot.moment = *moment;
     slot.end = *times.end;
-    slot.item = m_list.entryAt(row).itemNumber;
     slot.kept = true;
     slot.toCome = slot.end > m_now;
-    // Rows come mostly in list order: at the end is where they go.
     m_byEnd.insert({slot.end, row});
     if (slot.toCome)
         m_byMoment.insert({slot.moment, row});
-    QList<int>& rows = m_byItem[slot.item];
-    rows.insert(std::lower_bound(rows.begin(), rows.end(), row), row);
 }
 
 void DueRows::readAgain(int first, int last)

@@ -1,11 +1,10 @@
 #pragma once
 // The rows of the auction list a tick can act on, found without a walk over every row. Each row that
 // awaits its bid and has a readable end is kept ordered by its bid moment (bidMoment with the tick's
-// delay), by its end and by its item, and follows the list's changes as they are made; rows moved,
+// delay) and by its end, and follows the list's changes as they are made; rows moved,
 // removed or put between others have the order made again at the next tick. A tick then looks only at
 // the rows that come due or can be aimed at soon, the rows that ended since it last looked, and the
 // first row of the item TurboBid aims at; at 50,000 rows the rest are far from their moment.
-#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -36,7 +35,7 @@ public:
     // first row of `aimedItem`. Every row the tick's rules can act on or report is among them.
     QList<int> rowsToLookAt(qint64 endedAfter, const QString& aimedItem);
 
-    // The first row of `item` (exactly that text) that awaits its bid with a readable end; -1 for none.
+    // The first row of `item` (sameItem) that awaits its bid with a readable end; -1 for none.
     int firstRowOf(const QString& item);
 
 private:
@@ -44,8 +43,7 @@ private:
     {
         qint64 moment = 0;
         qint64 end = 0;
-        QString item;
-        bool kept = false;   // in m_byEnd and m_byItem
+        bool kept = false;   // in m_byEnd
         bool toCome = false; // in m_byMoment
     };
     using Order = std::set<std::pair<qint64, int>>;
@@ -57,10 +55,9 @@ private:
     void wholeAgain() { m_whole = false; }
 
     const AuctionListModel& m_list;
-    std::vector<Slot> m_slots;           // by row, while m_whole
-    Order m_byMoment;                    // rows with an end after m_now
-    Order m_byEnd;                       // every row kept
-    QHash<QString, QList<int>> m_byItem; // rows in list order
+    std::vector<Slot> m_slots; // by row, while m_whole
+    Order m_byMoment;          // rows with an end after m_now
+    Order m_byEnd;             // every row kept
     bool m_whole = false;
     qint64 m_now = std::numeric_limits<qint64>::min();
     qint64 m_delay = 0;

@@ -150,7 +150,11 @@ void Scheduler::setAutomatic(bool on)
     if (on) {
         lookAtEveryRow();
         m_settings.autobid = true;
+        // The first tick lands just after a whole second, as every later one: a moment in the first
+        // second is met as precisely as any other.
+        autobidtimer->setPeriod(nextTickWait());
         autobidtimer->setMode(1);
+        prepareOrder();
         m_settings.autobcheck = QStringLiteral("1");
         return;
     }
@@ -164,6 +168,19 @@ void Scheduler::setAutomatic(bool on)
         m_conversation.discardHeld();
         sent = false;
         showTurboState(m_settings.tbid ? TurboBidState::TurboEnabled : TurboBidState::TurboOff);
+    }
+}
+
+void Scheduler::prepareOrder()
+{
+    if (!m_automatic || m_list.rowCount() == 0)
+        return;
+    // A clock that cannot be read leaves it to the tick.
+    try {
+        const Fields entries = fields();
+        m_dueRows->bringUpTo(siteClockSeconds(ReturnSiteClock(entries.hours, DateValue::now())),
+                             delaySecondsOf(entries.delay));
+    } catch (...) {
     }
 }
 
@@ -284,7 +301,7 @@ void Scheduler::runTick()
     // A page held for anything but the current aim, or for an order its row no longer holds, is never
     // sent; the row, still open, is bid the normal way at its own moment.
     if (m_conversation.holding() &&
-        (!m_settings.tbid || m_conversation.heldItem() != aimedItem || heldPageOutdated(cell)))
+        (!m_settings.tbid || !sameItem(m_conversation.heldItem(), aimedItem) || heldPageOutdated(cell)))
         m_conversation.discardHeld();
     if (!m_settings.tbidstatus)
         sent = false;
@@ -368,7 +385,7 @@ void Scheduler::runTick()
     }
     case TickAction::Send: {
         const QString item = cell(plan.row, ItemNumber);
-        if (!m_conversation.holding() || m_conversation.heldItem() != item)
+        if (!m_conversation.holding() || !sameItem(m_conversation.heldItem(), item))
             break;
         startedRow = plan.row;
         m_list.setCell(plan.row, SnipeDone, QStringLiteral("Y"));

@@ -92,6 +92,10 @@ public:
 
     // Automatic bidding switched on or off ("Enable Auto-bid").
     void setAutomatic(bool on);
+    // While automatic bidding is on: the order of due rows made for the clock and the fields now (some
+    // 75 ms at 50,000 rows), so that the next tick, which may come a few ms later with a moment due,
+    // finds it made. At the switch, and once an opened list is on the screen.
+    void prepareOrder();
     // TurboBid switched off: a page held for the aim is let go and the indicator set back, so that the
     // aimed row, still open, is bid the normal way instead of twice.
     void turboSwitchedOff();

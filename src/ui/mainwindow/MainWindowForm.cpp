@@ -34,8 +34,10 @@ MainWindow::MainWindow(AuctionListModel& model, Engines& engines)
     // Long before any bid, so that the first sign-in does not load the TLS library and read the trust
     // store at the moment of the bid; but only once the window is on the screen, since reading the
     // system's trust store takes longer than showing a long list does. The list's file records, which
-    // make a bid's writes cheap, wait for the same moment.
+    // make a bid's writes cheap, wait for the same moment, and so does the scheduler's order of the
+    // opened list's due rows (first: the first tick may be due soon).
     runAfterFirstPaint(*this, [] {
+        AppShell().engines().scheduler().prepareOrder();
         platform::prepareTls();
         AppShell().auctionList().prepareRecords();
     });

@@ -253,6 +253,13 @@ private slots:
                                     << false;
         QTest::newRow("armed send, last second")
             << one << tickAt(at(2012, 3, 14, 18, 30, 19), TurboAim, "111") << Send << 0 << false;
+        // An item is one item however its letters are written, as for its results and its done mark.
+        QTest::newRow("armed send, item in other letters")
+            << QList<QStringList>{row("12ab", endA)} << tickAt(at(2012, 3, 14, 18, 30, 17), TurboAim, "12AB") << Send
+            << 0 << false;
+        QTest::newRow("turbo no second aim at the item in other letters")
+            << QList<QStringList>{row("12ab", endA)} << tickAt(at(2012, 3, 14, 18, 29, 30), TurboEnabled, "12AB")
+            << None << -1 << false;
         QTest::newRow("armed send waits for a running conversation")
             << one << tickAt(at(2012, 3, 14, 18, 30, 18), TurboAim, "111", true) << None << -1 << false;
         QTest::newRow("armed, end passed: aim dropped")

@@ -64,6 +64,8 @@ private slots:
     void deferredRowPastItsEndNeverFires();
     void endedRowsSaySoOnce();
     void timerIsPreciseAndSwitchedOnAgain();
+    void firstTickIsLinedUp_data();
+    void firstTickIsLinedUp();
     void failingTickSwitchesItsTimerOnAgain();
     void pendingTickIsNotPostponedByAReply_data();
     void pendingTickIsNotPostponedByAReply();
@@ -456,6 +458,38 @@ void TickTest::timerIsPreciseAndSwitchedOnAgain()
     QCOMPARE(testtimers::periodOf(timer), 1005);
     engines().scheduler().setAutomatic(false);
     QCOMPARE(timer.mode(), 0);
+}
+
+// Switched on at any point of a second, the first tick comes just after the next whole second, as every
+// later one does: a moment in the first second after the switch is met on time, not up to a second late.
+void TickTest::firstTickIsLinedUp_data()
+{
+    QTest::addColumn<int>("msIntoSecond");
+    QTest::addColumn<int>("wait");
+    QTest::newRow("on the second") << 0 << 1005;
+    QTest::newRow("0.3 s in") << 300 << 705;
+    QTest::newRow("last ms") << 999 << 6;
+}
+
+void TickTest::firstTickIsLinedUp()
+{
+    QFETCH(int, msIntoSecond);
+    QFETCH(int, wait);
+    // Lead "2" and delay 2: the moment of an end at 18:30:20 is 18:30:03.
+    setList({row(QStringLiteral("880000000001"), endA)});
+    engines().delay = QStringLiteral("2");
+    const QDateTime on = at(18, 30, 2).addMSecs(msIntoSecond);
+    setClock(on);
+    ModeTimer& timer = testtimers::timerNamed(engines().scheduler(), "autobidtimer");
+    engines().scheduler().setAutomatic(true);
+    QCOMPARE(timer.mode(), 1);
+    QCOMPARE(testtimers::periodOf(timer), wait);
+    // At the first tick's time the moment has come: the row is bid then.
+    setClock(on.addMSecs(wait));
+    testtimers::fire(timer);
+    timer.setMode(0);
+    QCOMPARE(cell(0, SnipeDone), QStringLiteral("Y"));
+    QTRY_COMPARE(bidPages().size(), 1);
 }
 
 void TickTest::failingTickSwitchesItsTimerOnAgain()

@@ -239,7 +239,9 @@ void FieldsTest::autoBidSwitch()
     QVERIFY(App().settings().autobid);
     QCOMPARE(App().settings().autobcheck, QStringLiteral("1"));
     QCOMPARE(testtimers::timerNamed(App().engines().scheduler(), "autobidtimer").mode(), 1);
-    QCOMPARE(testtimers::periodOf(testtimers::timerNamed(App().engines().scheduler(), "autobidtimer")), 1000);
+    // The first tick comes just after the clock's next whole second, as every later one.
+    QCOMPARE(testtimers::periodOf(testtimers::timerNamed(App().engines().scheduler(), "autobidtimer")),
+             scheduler::nextTickWait());
     m_window->enableauto->click();
     QVERIFY(!App().settings().autobid);
     QCOMPARE(App().settings().autobcheck, QStringLiteral("0"));

@@ -127,7 +127,9 @@ void OpenCloseTest::openingRestoresTheSettings()
     if (autoBid)
         QCOMPARE(App().settings().autobcheck, QStringLiteral("1"));
     QTEST(testtimers::timerNamed(App().engines().scheduler(), "autobidtimer").mode(), "autobidMode");
-    QCOMPARE(testtimers::periodOf(testtimers::timerNamed(App().engines().scheduler(), "autobidtimer")), 1000);
+    // Switched on by the opening, the first tick is lined up to the clock's next whole second.
+    QCOMPARE(testtimers::periodOf(testtimers::timerNamed(App().engines().scheduler(), "autobidtimer")),
+             autoBid ? scheduler::nextTickWait() : 1000);
     QCOMPARE(window.audiowarn->value(), audio);
     QCOMPARE(App().settings().audiowarn, QString(audio ? "1" : "0"));
     QTEST(window.syncmenu->currentText(), "interval");

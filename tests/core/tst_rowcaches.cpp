@@ -378,7 +378,8 @@ QString RowCachesTest::tickMismatch()
     if (!input.aimedItem.isEmpty() && chance(30))
         input.aimedItem = input.aimedItem.toUpper();
     // The ended rows since an earlier look, as the scheduler asks for them; sometimes all of them.
-    input.endedAfter = chance(10) ? std::numeric_limits<qint64>::min() : m_lastLook - pick(30);
+    constexpr qint64 Never = std::numeric_limits<qint64>::min();
+    input.endedAfter = chance(10) || m_lastLook == Never ? Never : m_lastLook - pick(30);
     m_lastLook = input.siteNow;
 
     const TickWalk kept = walkTick(dueRows, input);

@@ -46,21 +46,21 @@ QList<AuctionEntry> entries(int count, int endedThirds)
     for (int i = 0; i < count; ++i) {
         const bool ended = i % 3 < endedThirds;
         AuctionEntry entry;
-        entry.itemNumber = QString::number(100000000 + i);
-        entry.title = QStringLiteral("Item %1").arg(i);
-        entry.price = QStringLiteral("12.50");
-        entry.endTime = QStringLiteral("%1 %2 %3 %4:%5:%6")
-                            .arg(QLatin1String(months[i % 12]))
-                            .arg(1 + i % 28)
-                            .arg(ended ? 2025 : 2027)
-                            .arg(i % 24, 2, 10, QLatin1Char('0'))
-                            .arg(i % 60, 2, 10, QLatin1Char('0'))
-                            .arg((i * 7) % 60, 2, 10, QLatin1Char('0'));
-        entry.done = QStringLiteral("N");
-        entry.limit = QStringLiteral("40.00");
-        entry.leadTime = QString::number(i % 10);
-        entry.motors = QStringLiteral("false");
-        entry.currency = QStringLiteral("0");
+        entry.setCell(ItemNumber, QString::number(100000000 + i));
+        entry.setCell(ItemTitle, QStringLiteral("Item %1").arg(i));
+        entry.setCell(CurrentPrice, QStringLiteral("12.50"));
+        entry.setCell(EndTime, QStringLiteral("%1 %2 %3 %4:%5:%6")
+                                   .arg(QLatin1String(months[i % 12]))
+                                   .arg(1 + i % 28)
+                                   .arg(ended ? 2025 : 2027)
+                                   .arg(i % 24, 2, 10, QLatin1Char('0'))
+                                   .arg(i % 60, 2, 10, QLatin1Char('0'))
+                                   .arg((i * 7) % 60, 2, 10, QLatin1Char('0')));
+        entry.setCell(SnipeDone, QStringLiteral("N"));
+        entry.setCell(BidLimit, QStringLiteral("40.00"));
+        entry.setCell(LeadTimeIndex, QString::number(i % 10));
+        entry.setCell(IsMotors, QStringLiteral("false"));
+        entry.setCell(CurrencyIndex, QStringLiteral("0"));
         list.append(entry);
     }
     return list;
@@ -84,8 +84,8 @@ void floorTick(benchmark::State& state)
     std::vector<qint64> ends;
     std::vector<qint64> moments;
     for (const AuctionEntry& entry : rows) {
-        ends.push_back(timetext::parseEndTime(entry.endTime).value_or(0));
-        moments.push_back(ends.back() - timetext::leadSecondsOf(entry.leadTime) - 2);
+        ends.push_back(timetext::parseEndTime(entry.endTime()).value_or(0));
+        moments.push_back(ends.back() - timetext::leadSecondsOf(entry.leadTime()) - 2);
     }
     const qint64 now = scheduler::calendarSeconds(environment.clock.now());
     std::vector<double> ticks;

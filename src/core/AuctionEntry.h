@@ -2,6 +2,8 @@
 // One auction of the list: the ten cells of a list row and of a list file record, in record order.
 // The cells keep their text exactly as read, so a list file written back is the file that was read, a
 // hand-edited one included; the typed readers give what the program acts on.
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -24,7 +26,7 @@ enum AuctionCell {
 inline constexpr int AuctionCellCount = 10;
 
 // SnipeDone "N" (ASCII case ignored): the row's bid has not been started.
-bool awaitsBid(const QString& snipeDone);
+bool awaitsBid(QStringView snipeDone);
 
 // Whether two item numbers name the same item: ASCII letters folded, as the program compares texts. The
 // rows a bid's result goes to, the rows the file keeps done while it runs and the rows TurboBid aims at
@@ -40,27 +42,40 @@ struct BidTimes
 
     friend bool operator==(const BidTimes&, const BidTimes&) = default;
 };
-BidTimes bidTimesOf(const QString& endTime, const QString& snipeDone, const QString& leadTime);
+BidTimes bidTimesOf(QStringView endTime, QStringView snipeDone, QStringView leadTime);
 
-struct AuctionEntry
+// The entry keeps its cells as one piece of UTF-8, as the file holds them, and makes a cell's text when
+// it is asked for: a long list opens with one allocation per entry, and the view asks only for the rows
+// it shows.
+class AuctionEntry
 {
-    QString itemNumber;
-    QString title;
-    QString price;    // the last price read, as the item page shows it
-    QString endTime;  // "Mon dd yyyy hh:mm:ss" in the site's time, or "Completed"
-    QString done;     // "Y" once the bid has been started, else "N"
-    QString limit;    // the most the user will pay
-    QString leadTime; // index into the entry window's lead time menu
-    QString result;   // the bid's outcome as the status field showed it
-    QString motors;   // "true" for an eBay Motors item, else "false"
-    QString currency; // index into the currency menu
+public:
+    AuctionEntry(); // ten empty cells
+    // The cells of a record's bytes (UTF-8, without its carriage return) split at each ",": missing
+    // cells empty, what follows the tenth comma dropped.
+    static AuctionEntry fromRecordBytes(QByteArrayView record);
+
+    QString itemNumber() const { return cell(ItemNumber); }
+    QString title() const { return cell(ItemTitle); }
+    QString price() const { return cell(CurrentPrice); } // the last price read, as the item page shows it
+    QString endTime() const { return cell(EndTime); }    // "Mon dd yyyy hh:mm:ss" in the site's time, or "Completed"
+    QString done() const { return cell(SnipeDone); }     // "Y" once the bid has been started, else "N"
+    QString limit() const { return cell(BidLimit); }     // the most the user will pay
+    QString leadTime() const { return cell(LeadTimeIndex); } // index into the entry window's lead time menu
+    QString result() const { return cell(BidStatus); }       // the bid's outcome as the status field showed it
+    QString motors() const { return cell(IsMotors); }        // "true" for an eBay Motors item, else "false"
+    QString currency() const { return cell(CurrencyIndex); } // index into the currency menu
 
     // A cell by its number; "" for a number outside the ten.
     QString cell(int column) const;
+    // The UTF-8 of a cell; empty for a number outside the ten.
+    QByteArrayView cellBytes(int column) const;
     // Writes a cell by its number; a number outside the ten is ignored.
     void setCell(int column, const QString& text);
     // The ten cells in record order.
     QStringList cells() const;
+    // The entry's list file record in UTF-8: auctionRecord() of its cells.
+    QByteArray record() const;
 
     bool isMotors() const;     // "true" in any case
     int currencyIndex() const; // leading number of the cell, 0 when none
@@ -70,6 +85,10 @@ struct AuctionEntry
     BidTimes bidTimes() const;
 
     friend bool operator==(const AuctionEntry&, const AuctionEntry&) = default;
+
+private:
+    // Each cell's UTF-8 followed by CellEnd, a byte UTF-8 never holds, so that a cell may hold any text.
+    QByteArray m_cells;
 };
-// Texts only: a list of entries grows by moving its memory, not each entry.
+// One byte array: a list of entries grows by moving its memory, not each entry.
 Q_DECLARE_TYPEINFO(AuctionEntry, Q_RELOCATABLE_TYPE);

@@ -101,8 +101,8 @@ QByteArray AuctionList::recordAt(int row) const
 {
     const AuctionEntry& entry = m_model.entryAt(row);
     const QString& item = m_model.bidUnderWay();
-    if (item.isEmpty() || !sameItem(entry.itemNumber, item))
-        return auctionRecord(entry.cells()).toUtf8();
+    if (item.isEmpty() || !sameItem(entry.itemNumber(), item))
+        return entry.record();
     QStringList cells = entry.cells();
     cells[SnipeDone] = QStringLiteral("Y");
     cells[BidStatus] = AuctionListModel::bidStartedText();

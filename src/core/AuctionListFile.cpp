@@ -2,7 +2,6 @@
 
 #include <QStringDecoder>
 
-#include <array>
 #include <cstring>
 #include <optional>
 
@@ -10,46 +9,12 @@
 
 namespace {
 
-// The units of a record: bytes known to be ASCII, which are their own Latin-1 text, or decoded text.
 const char* findUnit(const char* from, const char* to, char unit)
 {
     if (from == to)
         return to; // the bytes of an empty file may be no memory at all
     const void* found = std::memchr(from, unit, std::size_t(to - from));
     return found ? static_cast<const char*>(found) : to;
-}
-
-const QChar* findUnit(const QChar* from, const QChar* to, char unit)
-{
-    const qsizetype at = QStringView(from, to).indexOf(QLatin1Char(unit));
-    return at < 0 ? to : from + at;
-}
-
-QString textOf(const char* from, const char* to)
-{
-    return QString::fromLatin1(from, to - from);
-}
-
-QString textOf(const QChar* from, const QChar* to)
-{
-    return QString(from, to - from);
-}
-
-// Asked for every short cell: a comparison of a few units, where Qt's own takes a call and a dispatch.
-bool sameText(const QString& text, const char* from, const char* to)
-{
-    if (text.size() != to - from)
-        return false;
-    for (const QChar* unit = text.constData(); from != to; ++from, ++unit) {
-        if (unit->unicode() != quint8(*from))
-            return false;
-    }
-    return true;
-}
-
-bool sameText(const QString& text, const QChar* from, const QChar* to)
-{
-    return QStringView(from, to) == text;
 }
 
 bool isAscii(const char* from, const char* to)
@@ -65,62 +30,6 @@ bool isAscii(const char* from, const char* to)
     return (units & 0x8080808080808080ULL) == 0;
 }
 
-// The texts of the short cells last made, per column. Most of a list's flags, menu indexes, limits and
-// results are one of a few texts: a copy of one already made shares its memory (changed later, only that
-// cell is copied), where a text of its own would be one more allocation, and allocations are most of
-// what a long list takes to open beyond reading its file.
-class RecentCells
-{
-public:
-    template <typename Unit> QString text(int cell, const Unit* from, const Unit* to)
-    {
-        if (from == to)
-            return QString();
-        if (to - from > LongestShared)
-            return textOf(from, to);
-        Kept& kept = m_kept[std::size_t(cell)];
-        for (const QString& text : kept.texts) {
-            if (sameText(text, from, to))
-                return text;
-        }
-        QString& text = kept.texts[kept.next];
-        kept.next = (kept.next + 1) % kept.texts.size();
-        text = textOf(from, to);
-        return text;
-    }
-
-private:
-    // Longer texts (items, titles, end times) are seldom the same in two rows.
-    static constexpr qsizetype LongestShared = 10;
-    struct Kept
-    {
-        std::array<QString, 8> texts;
-        std::size_t next = 0;
-    };
-    std::array<Kept, AuctionCellCount> m_kept;
-};
-
-// The member of each cell, in record order.
-constexpr QString AuctionEntry::*CellMembers[AuctionCellCount] = {
-    &AuctionEntry::itemNumber, &AuctionEntry::title,    &AuctionEntry::price,    &AuctionEntry::endTime,
-    &AuctionEntry::done,       &AuctionEntry::limit,    &AuctionEntry::leadTime, &AuctionEntry::result,
-    &AuctionEntry::motors,     &AuctionEntry::currency,
-};
-
-// Adds the entry of the record from `at` to `recordEnd`, its carriage return, made in place.
-template <typename Unit>
-void appendEntry(QList<AuctionEntry>& entries, const Unit* at, const Unit* recordEnd, RecentCells& recent)
-{
-    AuctionEntry& entry = entries.emplaceBack();
-    for (int cell = 0; cell < AuctionCellCount; ++cell) {
-        const Unit* const cellEnd = findUnit(at, recordEnd, ',');
-        entry.*CellMembers[cell] = recent.text(cell, at, cellEnd);
-        if (cellEnd == recordEnd)
-            break;
-        at = cellEnd + 1;
-    }
-}
-
 qsizetype recordCount(const char* from, const char* to)
 {
     qsizetype count = 0;
@@ -129,9 +38,9 @@ qsizetype recordCount(const char* from, const char* to)
     return count;
 }
 
-// The entries of `bytes` read as UTF-8, as decodeText reads them when they are valid, without their
-// whole text made first: most records are ASCII, whose bytes are their text, and only the others are
-// decoded, each on its own. Nothing when the bytes are not valid UTF-8.
+// The entries of `bytes` read as UTF-8, as decodeText reads them when they are valid. Valid UTF-8 is
+// what the entries keep: each record's bytes are only checked, and most records, being ASCII, not even
+// decoded for that. Nothing when the bytes are not valid UTF-8.
 std::optional<QList<AuctionEntry>> entriesOfUtf8(QByteArrayView bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
@@ -141,10 +50,9 @@ std::optional<QList<AuctionEntry>> entriesOfUtf8(QByteArrayView bytes)
     QList<AuctionEntry> entries;
     // One allocation for the list: growing it moves every entry made so far, again and again.
     entries.reserve(recordCount(at, end));
-    // Each record is decoded with its carriage return, so that a sequence cut short at its end is an
+    // Each record is checked with its carriage return, so that a sequence cut short at its end is an
     // error here as in the whole text; the file's mark was taken off above, any other stays a character.
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-    RecentCells recent;
     for (;;) {
         const char* const recordEnd = findUnit(at, end, '\r');
         if (recordEnd == end) {
@@ -159,14 +67,12 @@ std::optional<QList<AuctionEntry>> entriesOfUtf8(QByteArrayView bytes)
             }
             break;
         }
-        if (isAscii(at, recordEnd)) {
-            appendEntry(entries, at, recordEnd, recent);
-        } else {
+        if (!isAscii(at, recordEnd)) {
             const QString record = utf8(QByteArrayView(at, recordEnd + 1));
             if (utf8.hasError())
                 return std::nullopt;
-            appendEntry(entries, record.constData(), record.constData() + record.size() - 1, recent);
         }
+        entries.append(AuctionEntry::fromRecordBytes(QByteArrayView(at, recordEnd)));
         at = recordEnd + 1;
     }
     return entries;
@@ -205,14 +111,11 @@ QString auctionRecord(const QStringList& cells)
 
 QList<AuctionEntry> parseAuctionEntries(const QString& content)
 {
-    const QChar* at = content.constData();
-    const QChar* const end = at + content.size();
     QList<AuctionEntry> entries;
     entries.reserve(content.count(QLatin1Char('\r')));
-    RecentCells recent;
-    for (const QChar* recordEnd = findUnit(at, end, '\r'); recordEnd != end;
-         at = recordEnd + 1, recordEnd = findUnit(at, end, '\r'))
-        appendEntry(entries, at, recordEnd, recent);
+    for (qsizetype at = 0, recordEnd = content.indexOf(QLatin1Char('\r')); recordEnd >= 0;
+         at = recordEnd + 1, recordEnd = content.indexOf(QLatin1Char('\r'), at))
+        entries.append(AuctionEntry::fromRecordBytes(QStringView(content).sliced(at, recordEnd - at).toUtf8()));
     return entries;
 }
 

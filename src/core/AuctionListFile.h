@@ -19,8 +19,7 @@ QString sanitiseCell(int cell, const QString& text);
 // ",", then a carriage return.
 QString auctionRecord(const QStringList& cells);
 // The entries of a file text: one per carriage return; text after the last one is not a record. Each has
-// ten cells (missing pieces empty, pieces after the tenth ignored), each a text of its own: none keeps
-// `content`'s memory, and a cell changed in place changes no other.
+// ten cells (missing pieces empty, pieces after the tenth ignored).
 QList<AuctionEntry> parseAuctionEntries(const QString& content);
 // The entries of a file's bytes: those of its text as platform::decodeText decodes it (UTF-8, else
 // Windows-1252). `anyText`, when given, tells whether that text holds any character.

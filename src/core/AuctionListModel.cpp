@@ -1,5 +1,6 @@
 #include "core/AuctionListModel.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -15,16 +16,32 @@ AuctionEntryId newId()
 }
 
 // Letters folded as sameItem folds them, so that items it calls the same have the same key.
-quint32 itemKey(const QString& item)
+template <typename Unit> quint32 itemKey(const Unit* from, const Unit* to)
 {
     quint32 hash = 2166136261u;
-    for (const QChar c : item) {
-        char16_t unit = c.unicode();
+    for (; from != to; ++from) {
+        char16_t unit = char16_t(*from);
         if (unit >= u'A' && unit <= u'Z')
             unit = static_cast<char16_t>(unit + (u'a' - u'A'));
         hash = (hash ^ unit) * 16777619u;
     }
     return hash | 1u;
+}
+
+quint32 itemKey(const QString& item)
+{
+    return itemKey(item.utf16(), item.utf16() + item.size());
+}
+
+// An ASCII item number (all of them, in practice) hashed from its bytes, which are its units.
+quint32 itemKey(const AuctionEntry& entry)
+{
+    const QByteArrayView bytes = entry.cellBytes(ItemNumber);
+    const auto* from = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* to = from + bytes.size();
+    if (std::all_of(from, to, [](unsigned char unit) { return unit < 0x80; }))
+        return itemKey(from, to);
+    return itemKey(entry.itemNumber());
 }
 
 } // namespace
@@ -213,7 +230,7 @@ QList<int> AuctionListModel::rowsOf(const QString& itemNumber) const
     QList<int> rows;
     const quint32 key = itemKey(itemNumber);
     for (int row = 0; row < count; ++row) {
-        if (keys[row] == key && sameItem(m_entries.at(row).itemNumber, itemNumber))
+        if (keys[row] == key && sameItem(m_entries.at(row).itemNumber(), itemNumber))
             rows.append(row);
     }
     m_rowsOfItem = itemNumber;
@@ -230,7 +247,7 @@ void AuctionListModel::prepareItemKeys() const
     quint32* keys = m_itemKeys.data();
     for (int row = 0; row < count; ++row) {
         if (keys[row] == 0)
-            keys[row] = itemKey(m_entries.at(row).itemNumber);
+            keys[row] = itemKey(m_entries.at(row));
     }
     m_itemKeysWhole = true;
 }

@@ -42,7 +42,7 @@ QStringList itemColumn(const AuctionListModel& model)
 {
     QStringList items;
     for (int row = 0; row < model.rowCount(); ++row)
-        items << model.entryAt(row).itemNumber;
+        items << model.entryAt(row).itemNumber();
     return items;
 }
 
@@ -52,7 +52,7 @@ QString staleRow(const AuctionListModel& model)
 {
     for (int row = 0; row < model.rowCount(); ++row) {
         if (!(model.bidTimesAt(row) == model.entryAt(row).bidTimes()))
-            return QStringLiteral("row %1 (%2)").arg(row).arg(model.entryAt(row).itemNumber);
+            return QStringLiteral("row %1 (%2)").arg(row).arg(model.entryAt(row).itemNumber());
     }
     return QString();
 }
@@ -97,9 +97,9 @@ void AuctionListModelTest::fileRoundTrip()
     }
 }
 
-// Each cell of an opened list is a text of its own, whichever way the file was read: one grown in place
-// late in a long list copies that cell alone, not the file before it (megabytes, in a bid's tick), what
-// is made from it stays as small, and the same text in another row does not change with it.
+// Each cell of an opened list is a text of its own, whichever way the file was read: one grown late in a
+// long list copies that cell alone, not the file before it (megabytes, in a bid's tick), what is made
+// from it stays as small, and the same text in another row does not change with it.
 void AuctionListModelTest::cellsOfALateRowAreTheirOwn()
 {
     QList<QStringList> list;
@@ -108,18 +108,21 @@ void AuctionListModelTest::cellsOfALateRowAreTheirOwn()
     const QString text = testrows::listText(list);
     for (QList<AuctionEntry> entries : {parseAuctionEntries(text), readAuctionEntries(text.toUtf8())}) {
         AuctionEntry& last = entries.last();
-        const QString key = scheduler::waitingKey(last.itemNumber, last.endTime);
+        const QString key = scheduler::waitingKey(last.itemNumber(), last.endTime());
         QCOMPARE(key, QStringLiteral("150000019999\nMar 10 2026 14:05:09"));
         QVERIFY2(key.capacity() < 1000, qPrintable(QString::number(key.capacity())));
-        for (QString* cell : {&last.itemNumber, &last.title, &last.endTime, &last.done, &last.limit}) {
-            const QString before = *cell;
-            *cell += u'!';
-            QCOMPARE(*cell, before + u'!');
-            QVERIFY2(cell->capacity() < 1000, qPrintable(QString::number(cell->capacity())));
+        for (const int column : {ItemNumber, ItemTitle, EndTime, SnipeDone, BidLimit}) {
+            QString cell = last.cell(column);
+            const QString before = cell;
+            cell += u'!';
+            QCOMPARE(cell, before + u'!');
+            QVERIFY2(cell.capacity() < 1000, qPrintable(QString::number(cell.capacity())));
+            last.setCell(column, cell);
+            QCOMPARE(last.cell(column), before + u'!');
         }
         const AuctionEntry& beside = entries.at(entries.size() - 2);
-        QCOMPARE(beside.done, QStringLiteral("N"));
-        QCOMPARE(beside.limit, QStringLiteral("25.00"));
+        QCOMPARE(beside.done(), QStringLiteral("N"));
+        QCOMPARE(beside.limit(), QStringLiteral("25.00"));
     }
 }
 
@@ -129,8 +132,8 @@ void AuctionListModelTest::cellsByNameAndNumber()
     AuctionListModel model;
     model.append(testrows::entryFrom(cells));
     const AuctionEntry& entry = model.entryAt(0);
-    QCOMPARE((QStringList{entry.itemNumber, entry.title, entry.price, entry.endTime, entry.done, entry.limit,
-                          entry.leadTime, entry.result, entry.motors, entry.currency}),
+    QCOMPARE((QStringList{entry.itemNumber(), entry.title(), entry.price(), entry.endTime(), entry.done(),
+                          entry.limit(), entry.leadTime(), entry.result(), entry.motors(), entry.currency()}),
              cells);
     for (int column = 0; column < AuctionCellCount; ++column) {
         QCOMPARE(model.cell(0, column), cells.at(column));
@@ -144,7 +147,7 @@ void AuctionListModelTest::cellsByNameAndNumber()
     expected[BidStatus] = QStringLiteral("Bid Placed");
     QCOMPARE(model.entryAt(0).cells(), expected);
     QVERIFY(model.setData(model.index(0, CurrentPrice), QStringLiteral("9.50")));
-    QCOMPARE(model.entryAt(0).price, QStringLiteral("9.50"));
+    QCOMPARE(model.entryAt(0).price(), QStringLiteral("9.50"));
 
     // A cell after the tenth is not kept.
     AuctionEntry longer = testrows::entryFrom(cells);
@@ -204,10 +207,10 @@ void AuctionListModelTest::keptBidTimesFollowEveryEdit()
     QCOMPARE(model.bidTimesAt(2).leadSeconds, 300);
     QCOMPARE(staleRow(model), QString());
     AuctionEntry later = entryOf("C");
-    later.endTime = QStringLiteral("Apr 1 2026 10:00:00");
+    later.setCell(EndTime, QStringLiteral("Apr 1 2026 10:00:00"));
     model.setEntryAt(2, later);
     QCOMPARE(model.bidTimesAt(2).end, scheduler::calendarSeconds(QDate(2026, 4, 1), 10, 0, 0));
-    later.endTime = QStringLiteral("no end");
+    later.setCell(EndTime, QStringLiteral("no end"));
     model.setEntryAt(2, later);
     QVERIFY(!model.bidTimesAt(2).end);
     QCOMPARE(staleRow(model), QString());
@@ -244,8 +247,8 @@ void AuctionListModelTest::identitySurvivesRowChanges()
     QCOMPARE(model.rowOf(b), 1);
     QCOMPARE(model.rowOf(c), 2);
     QVERIFY(model.setCell(c, CurrentPrice, QStringLiteral("5.00")));
-    QCOMPARE(model.entryAt(2).price, QStringLiteral("5.00"));
-    QCOMPARE(model.entryAt(model.rowOf(b)).itemNumber, QStringLiteral("B"));
+    QCOMPARE(model.entryAt(2).price(), QStringLiteral("5.00"));
+    QCOMPARE(model.entryAt(model.rowOf(b)).itemNumber(), QStringLiteral("B"));
     // A new entry never takes the id of a removed one.
     QVERIFY(model.idAt(0) != b && model.idAt(0) != c);
 
@@ -286,7 +289,7 @@ void AuctionListModelTest::resultGoesToEveryEntryOfTheItem()
     model.setResultOf(QStringLiteral("abc1"), QStringLiteral("Bid Placed"));
     QStringList results;
     for (const AuctionEntry& entry : testrows::entriesIn(model))
-        results << entry.result;
+        results << entry.result();
     QCOMPARE(results, (QStringList{"Bid Placed", "", "Bid Placed", ""}));
 
     // The item numbers the last walk kept, changed each way an entry's item can change or its row move,

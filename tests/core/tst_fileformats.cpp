@@ -273,7 +273,10 @@ void FileFormatsTest::readList()
     QFETCH(QString, content);
     QFETCH(QList<QStringList>, rows);
     QCOMPARE(testrows::listRows(content), rows);
-    QCOMPARE(testrows::rowsOf(readAuctionEntries(content.toUtf8())), rows);
+    const QList<AuctionEntry> entries = readAuctionEntries(content.toUtf8());
+    QCOMPARE(testrows::rowsOf(entries), rows);
+    for (const AuctionEntry& entry : entries)
+        QCOMPARE(entry.record(), auctionRecord(entry.cells()).toUtf8());
 }
 
 void FileFormatsTest::cellsCannotShiftARecord_data()
@@ -290,6 +293,13 @@ void FileFormatsTest::cellsCannotShiftARecord_data()
     QTest::newRow("line ends become blanks")
         << QStringList{"1", "a\rb", "1", "e", "N", "2", "2", "High Bidder\r\n Current Bid Price is :5", "false", "0"}
         << "1,a b,1,e,N,2,2,High Bidder   Current Bid Price is :5,false,0,\r";
+    QTest::newRow("non-ASCII beside separators")
+        << QStringList{"1", "L\u00e4mpchen, \u00ff\u20ac", "1,5", "e", "N", "\u20ac2,0", "2", "", "false", "0"}
+        << "1,L\u00e4mpchen  \u00ff\u20ac,15,e,N,\u20ac20,2,,false,0,\r";
+    QTest::newRow("empty cells") << QStringList(10) << ",,,,,,,,,,\r";
+    QTest::newRow("byte-order mark at a cell's start")
+        << QStringList{QStringLiteral("\ufeff1"), QStringLiteral("\ufeff\ufefft")}
+        << QStringLiteral("\ufeff1,\ufeff\ufefft,,,,,,,,,\r");
     QTest::newRow("short row padded") << QStringList{"1", "t"} << "1,t,,,,,,,,,\r";
     QTest::newRow("long row cut") << QStringList{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}
                                   << "0,1,2,3,4,5,6,7,8,9,\r";
@@ -300,6 +310,14 @@ void FileFormatsTest::cellsCannotShiftARecord()
     QFETCH(QStringList, cells);
     QFETCH(QString, record);
     QCOMPARE(auctionRecord(cells), record);
+    // An entry keeps its cells as they were set, separators and all, and gives the same record.
+    const AuctionEntry entry = testrows::entryFrom(cells);
+    QCOMPARE(entry.record(), record.toUtf8());
+    QStringList kept = cells.mid(0, AuctionCellCount);
+    kept.resize(AuctionCellCount);
+    QCOMPARE(entry.cells(), kept);
+    for (int column = 0; column < AuctionCellCount; ++column)
+        QCOMPARE(entry.cell(column), kept.at(column));
     const QList<QStringList> back = testrows::listRows(record);
     QCOMPARE(back.size(), 1);
     QCOMPARE(back.first().size(), 10);
@@ -346,7 +364,10 @@ void FileFormatsTest::listBytesReadAsTheirText()
     const QList<AuctionEntry> entries = readAuctionEntries(bytes, &anyText);
     QCOMPARE(testrows::rowsOf(entries), testrows::listRows(text));
     QCOMPARE(anyText, !text.isEmpty());
-    QCOMPARE(entries.isEmpty() ? QString() : entries.first().itemNumber, firstItem);
+    QCOMPARE(entries.isEmpty() ? QString() : entries.first().itemNumber(), firstItem);
+    // Kept as UTF-8 whichever way the bytes were read: their records are the cells' records.
+    for (const AuctionEntry& entry : entries)
+        QCOMPARE(entry.record(), auctionRecord(entry.cells()).toUtf8());
 }
 
 VANTREL_TEST_MAIN(FileFormatsTest)

@@ -323,16 +323,16 @@ QString RowCachesTest::waitingMismatch(const QList<AuctionEntry>& before, const 
     for (int row = 0; row < list().rowCount(); ++row) {
         const AuctionEntry& was = before.at(row);
         const AuctionEntry& now = list().entryAt(row);
-        const QString key = waitingKey(was.itemNumber, was.endTime);
-        if (now.result == NotBidBusy && was.result != NotBidBusy) {
+        const QString key = waitingKey(was.itemNumber(), was.endTime());
+        if (now.result() == NotBidBusy && was.result() != NotBidBusy) {
             if (!m_perhapsWaiting.contains(key))
                 return QStringLiteral("row %1 told busy, never found waiting").arg(row);
             m_surelyWaiting.remove(key);
             m_perhapsWaiting.remove(key);
         }
-        if (now.result == NotBidEnded && was.result != NotBidEnded && m_surelyWaiting.contains(key))
+        if (now.result() == NotBidEnded && was.result() != NotBidEnded && m_surelyWaiting.contains(key))
             return QStringLiteral("row %1 told ended unbid, though it waited for another bid").arg(row);
-        if (awaitsBid(was.done) && !awaitsBid(now.done)) {
+        if (awaitsBid(was.done()) && !awaitsBid(now.done())) {
             started = row;
             m_surelyWaiting.remove(key);
             m_perhapsWaiting.remove(key);
@@ -341,7 +341,7 @@ QString RowCachesTest::waitingMismatch(const QList<AuctionEntry>& before, const 
     for (const int row : due) {
         if (row == started)
             continue;
-        const QString key = waitingKey(before.at(row).itemNumber, before.at(row).endTime);
+        const QString key = waitingKey(before.at(row).itemNumber(), before.at(row).endTime());
         m_perhapsWaiting.insert(key);
         if (m_dueSurely)
             m_surelyWaiting.insert(key);
@@ -355,7 +355,7 @@ QString RowCachesTest::endedUntold(qint64 now) const
     for (int row = 0; row < list().rowCount(); ++row) {
         const AuctionEntry& entry = list().entryAt(row);
         const BidTimes times = entry.bidTimes();
-        if (times.awaitsBid && times.end && *times.end <= now && entry.result.isEmpty())
+        if (times.awaitsBid && times.end && *times.end <= now && entry.result().isEmpty())
             return QStringLiteral("row %1 ended open and untold").arg(row);
     }
     return {};
@@ -420,7 +420,7 @@ QString RowCachesTest::itemMismatch()
     int firstOpen = -1;
     for (int row = 0; row < list().rowCount(); ++row) {
         const AuctionEntry& entry = list().entryAt(row);
-        if (!sameItem(entry.itemNumber, asked))
+        if (!sameItem(entry.itemNumber(), asked))
             continue;
         rows << row;
         const BidTimes times = entry.bidTimes();

@@ -66,7 +66,7 @@ TickWalk walkRows(const AuctionListModel& list, const QList<int>& lookAt, const 
         const bool due = before && now >= moment;
         // The row's item is read only where a rule asks for it: most rows of a long list are far from
         // their moment.
-        const auto ofAimedItem = [&] { return sameItem(list.entryAt(row).itemNumber, aimed); };
+        const auto ofAimedItem = [&] { return sameItem(list.entryAt(row).itemNumber(), aimed); };
 
         if (!before) {
             if (end > input.endedAfter)

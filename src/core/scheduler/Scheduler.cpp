@@ -272,7 +272,7 @@ void Scheduler::noteWaitingRows(const TickWalk& walk, const TickInput& input, in
 
     for (const int row : std::as_const(ended)) {
         const AuctionEntry& entry = m_list.entryAt(row);
-        if (!waiting.isEmpty() && waiting.remove(waitingKey(entry.itemNumber, entry.endTime))) {
+        if (!waiting.isEmpty() && waiting.remove(waitingKey(entry.itemNumber(), entry.endTime()))) {
             m_list.setCell(row, BidStatus, sanitiseCell(BidStatus, NotBidBusy));
             m_list.keep();
         }
@@ -280,13 +280,13 @@ void Scheduler::noteWaitingRows(const TickWalk& walk, const TickInput& input, in
     for (const int row : walk.watch.due) {
         if (row != startedRow) {
             const AuctionEntry& entry = m_list.entryAt(row);
-            waiting.insert(waitingKey(entry.itemNumber, entry.endTime));
+            waiting.insert(waitingKey(entry.itemNumber(), entry.endTime()));
         }
     }
     // An ended row that nothing has spoken for would otherwise stay open and silent for good. A row whose
     // result cell holds a text already has its answer (the busy text above, a manual bid's result).
     for (const int row : std::as_const(ended)) {
-        if (m_list.entryAt(row).result.isEmpty()) {
+        if (m_list.entryAt(row).cellBytes(BidStatus).isEmpty()) {
             m_list.setCell(row, BidStatus, QString(NotBidEnded));
             m_list.keep();
         }

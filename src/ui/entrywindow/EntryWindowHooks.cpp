@@ -17,11 +17,11 @@ void openEntryWindowForRow(int row)
     const AuctionEntry entry = list.entryAt(row);
     SnipeWindow& window = snipewindow();
     window.abandonFetch();
-    window.sitem->setText(entry.itemNumber);
-    window.sdescription->setText(entry.title);
-    window.sprice->setText(entry.price);
-    window.sends->setText(entry.endTime);
-    window.sbid->setText(entry.limit);
+    window.sitem->setText(entry.itemNumber());
+    window.sdescription->setText(entry.title());
+    window.sprice->setText(entry.price());
+    window.sends->setText(entry.endTime());
+    window.sbid->setText(entry.limit());
     // A menu index the menu does not have (an edited list file) leaves the menu as it is.
     const int lead = entry.leadTimeIndex();
     if (lead >= 0 && lead < window.stime->listCount())

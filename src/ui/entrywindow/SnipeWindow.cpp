@@ -110,7 +110,7 @@ void SnipeWindow::PushButton3_Action()
         // An edit keeps the entry's done mark and result; a new entry is open.
         AuctionEntry entry = target >= 0 ? list.entryAt(target) : AuctionEntry{};
         if (target < 0)
-            entry.done = QStringLiteral("N");
+            entry.setCell(SnipeDone, QStringLiteral("N"));
         // The cells hold what the list file will hold, so the list and the file never disagree.
         const auto set = [&entry](int cell, const QString& text) { entry.setCell(cell, sanitiseCell(cell, text)); };
         set(ItemNumber, sitem->text());

@@ -29,8 +29,8 @@ bool MainWindow::auctionlist_CellClick(int row, int column, int x, int y)
         return false;
     // A copy: the fields' handlers run in between.
     const AuctionEntry entry = m_auctionModel->entryAt(row);
-    editfieldreceive->setText(entry.result);
-    item->setText(entry.itemNumber);
+    editfieldreceive->setText(entry.result());
+    item->setText(entry.itemNumber());
     // The currency first: its guard runs before the site buttons follow the row.
     const int currency = entry.currencyIndex();
     if (currency >= 0 && currency < currencypopup->listCount())

@@ -143,8 +143,8 @@ QStringList AuctionEntry::cells() const
 
 QByteArray AuctionEntry::record() const
 {
-    // auctionRecord()'s rule on the bytes: line ends become blanks, a comma is dropped from the price and
-    // the limit and a blank elsewhere; each cell ends with a comma, the record with a carriage return.
+    // sanitiseCell()'s rule on the bytes (line ends become blanks, a comma is dropped from the price and
+    // the limit and a blank elsewhere); each cell ends with a comma, the record with a carriage return.
     QByteArray record(m_cells.size() + 1, Qt::Uninitialized);
     char* out = record.data();
     int column = 0;

@@ -74,7 +74,8 @@ public:
     void setCell(int column, const QString& text);
     // The ten cells in record order.
     QStringList cells() const;
-    // The entry's list file record in UTF-8: auctionRecord() of its cells.
+    // The entry's list file record in UTF-8: each cell as sanitiseCell() leaves it, then ",", then a
+    // carriage return.
     QByteArray record() const;
 
     bool isMotors() const;     // "true" in any case

@@ -103,10 +103,10 @@ QByteArray AuctionList::recordAt(int row) const
     const QString& item = m_model.bidUnderWay();
     if (item.isEmpty() || !sameItem(entry.itemNumber(), item))
         return entry.record();
-    QStringList cells = entry.cells();
-    cells[SnipeDone] = QStringLiteral("Y");
-    cells[BidStatus] = AuctionListModel::bidStartedText();
-    return auctionRecord(cells).toUtf8();
+    AuctionEntry marked = entry;
+    marked.setCell(SnipeDone, QStringLiteral("Y"));
+    marked.setCell(BidStatus, AuctionListModel::bidStartedText());
+    return marked.record();
 }
 
 bool AuctionList::keepRecords(int first, int last)

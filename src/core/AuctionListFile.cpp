@@ -99,14 +99,13 @@ QString sanitiseCell(int cell, const QString& text)
 
 QString auctionRecord(const QStringList& cells)
 {
-    QString record;
-    for (int cell = 0; cell < AuctionCellCount; ++cell) {
-        if (cell < cells.size())
-            record += sanitiseCell(cell, cells.at(cell));
-        record += QLatin1Char(',');
-    }
-    record += QLatin1Char('\r');
-    return record;
+    // The one rule of a record is the entry's own, which writes the list.
+    AuctionEntry entry;
+    for (int cell = 0; cell < AuctionCellCount && cell < cells.size(); ++cell)
+        entry.setCell(cell, cells.at(cell));
+    // A byte-order mark at the start is the first cell's character: QString::fromUtf8 would drop it.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return utf8(entry.record());
 }
 
 QList<AuctionEntry> parseAuctionEntries(const QString& content)

@@ -97,7 +97,6 @@ struct AppSession final : public QObject
     PasswordKeeper* keeper = nullptr;
     // Writes "vantrel.prefs" on a thread of its own; settled() keeps the note.
     FileWriter settingsWriter{this};
-    bool lastSettingsWriteOk = true;
     QString settingsWriteFailure;
     // The user ID and password last given to the keeper; none before the first settings write.
     std::optional<std::pair<QString, QString>> passwordHandedOver;
@@ -374,7 +373,6 @@ QString VantrelApp::prefFileFailedText(FileWriter::Outcome outcome, bool atQuit)
 
 void VantrelApp::settingsWritten(bool ok)
 {
-    m_session->lastSettingsWriteOk = ok;
     const QString failure = ok ? QString() : SettingsWriteFailed;
     if (failure != std::exchange(m_session->settingsWriteFailure, failure))
         emit settingsWriteChanged();

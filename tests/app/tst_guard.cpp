@@ -1,15 +1,12 @@
 #include "app/GuardedApplication.h"
 
 #include "platform/ModeTimer.h"
+#include "support/CapturedStandardError.h"
 #include "support/ui/TestApplication.h"
 
-#include <QTemporaryFile>
 #include <QTest>
 
-#include <cstdio>
 #include <stdexcept>
-
-#include <unistd.h>
 
 // The application object of this test: records what reaches the guard instead of printing it.
 class RecordingApplication final : public GuardedApplication
@@ -45,46 +42,6 @@ protected:
             throw 42;
         return QObject::event(event);
     }
-};
-
-// Standard error into a file for the life of the object.
-class CapturedStandardError final
-{
-public:
-    CapturedStandardError()
-    {
-        if (!m_file.open())
-            return;
-        std::fflush(stderr);
-        m_saved = dup(STDERR_FILENO);
-        if (m_saved >= 0)
-            dup2(m_file.handle(), STDERR_FILENO);
-    }
-    ~CapturedStandardError() { restore(); }
-    CapturedStandardError(const CapturedStandardError&) = delete;
-    CapturedStandardError& operator=(const CapturedStandardError&) = delete;
-
-    bool capturing() const { return m_saved >= 0; }
-    QByteArray text()
-    {
-        restore();
-        m_file.seek(0);
-        return m_file.readAll();
-    }
-
-private:
-    void restore()
-    {
-        if (m_saved < 0)
-            return;
-        std::fflush(stderr);
-        dup2(m_saved, STDERR_FILENO);
-        close(m_saved);
-        m_saved = -1;
-    }
-
-    QTemporaryFile m_file;
-    int m_saved = -1;
 };
 
 class TestGuard : public QObject

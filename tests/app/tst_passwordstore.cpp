@@ -1,18 +1,16 @@
 // The main window's Save through the desktop's real secret store (a private one started for the test),
 // and an emptied password the store can no longer delete; the password keeper's own cases, the moves
 // from older keys among them, are in tests/core.
-#include <QTemporaryFile>
 #include <QTest>
 #include <QTimer>
 
 #include <csignal>
-#include <cstdio>
-#include <unistd.h>
 
 #include "app/QuitSignals.h"
 
 #include "core/PasswordKeeper.h"
 #include "platform/Platform.h"
+#include "support/CapturedStandardError.h"
 #include "support/SecretJobs.h"
 #include "support/SecretServiceFixture.h"
 #include "support/ui/AppTestMain.h"
@@ -127,22 +125,14 @@ void PasswordStoreTest::emptiedPasswordTheStoreCannotDeleteIsTold()
     m_service.stop();
 
     // Standard error into a file for the quit.
-    QTemporaryFile captured;
-    QVERIFY(captured.open());
-    std::fflush(stderr);
-    const int savedError = dup(STDERR_FILENO);
-    QVERIFY(savedError >= 0);
-    dup2(captured.handle(), STDERR_FILENO);
+    CapturedStandardError captured;
+    QVERIFY(captured.capturing());
     installQuitSignalHandlers();
     std::raise(SIGTERM);
     const bool ended = QTest::qWaitFor([] { return apptest::exits().calls == 1; }, 30000);
-    std::fflush(stderr);
-    dup2(savedError, STDERR_FILENO);
-    close(savedError);
+    const QByteArray errors = captured.text();
     QVERIFY(ended);
     QVERIFY(apptest::keeper().passwordUndeleted());
-    captured.seek(0);
-    const QByteArray errors = captured.readAll();
     QVERIFY2(errors.contains("vantrel: The emptied password could not be removed from the secret store: the old "
                              "password is still in the secret store and will be used at the next start"),
              errors.constData());

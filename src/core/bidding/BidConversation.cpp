@@ -110,7 +110,7 @@ StartResult BidConversation::startBid(const BidRequest& order)
 
 bool BidConversation::sendHeld(const QString& item)
 {
-    if (!m_holding || item != m_order.itemNumber)
+    if (!m_holding || !sameItem(item, m_order.itemNumber))
         return false;
     m_holding = false;
     m_running = true;

@@ -73,30 +73,27 @@ BidConversation::BidConversation(AuctionListModel& list, Settings& settings, con
     connect(stage15socket, &HttpClient::Connected, this, &BidConversation::stage15socket_Connected);
     connect(stage15socket, &HttpClient::PageReceived, this, &BidConversation::stage15socket_PageReceived);
 
-    connect(Stage4Socket, &HttpClient::RequestSent, this, [this] { m_formSent = true; });
+    connect(Stage4Socket, &HttpClient::RequestSent, this, [this] { m_bid.formSent = true; });
 }
 
 StartResult BidConversation::startBid(const BidRequest& order)
 {
     if (busy() || m_stopped)
         return StartResult::Busy;
+    // Nothing runs or is held here: whatever the last bid left goes.
+    m_bid = Bid{};
+    m_bid.order = order;
     QString why;
     if (!validBidOrder(order.itemNumber, order.bidLimit, &why)) {
-        m_order = order;
         finish(why, true);
         return StartResult::Refused;
     }
     if (order.password.isEmpty()) {
-        m_order = order;
         finish(texts::NoPassword, true);
         return StartResult::Refused;
     }
 
-    m_confirmSent = false;
-    m_order = order;
-    m_holdCancelled = false;
-    m_heldPage.clear();
-    m_running = true;
+    m_bid.running = true;
     m_settings.biddingengine = 0;
     armEndTimer();
     ++m_conversationNumber;
@@ -110,24 +107,24 @@ StartResult BidConversation::startBid(const BidRequest& order)
 
 bool BidConversation::sendHeld(const QString& item)
 {
-    if (!m_holding || !sameItem(item, m_order.itemNumber))
+    if (!m_bid.holding || !sameItem(item, m_bid.order.itemNumber))
         return false;
-    m_holding = false;
-    m_running = true;
+    m_bid.holding = false;
+    m_bid.running = true;
     // Until the form has left (it may wait for the done mark): nothing is sent after the end.
     armEndTimer();
     m_list.keep(AuctionListModel::Keeping::RequestGoing);
-    const QString page = m_heldPage;
-    m_heldPage.clear();
-    Stage4(m_order.site, page);
+    const QString page = m_bid.heldPage;
+    m_bid.heldPage.clear();
+    Stage4(m_bid.order.site, page);
     return true;
 }
 
 void BidConversation::discardHeld()
 {
-    if (!m_holding)
+    if (!m_bid.holding)
         return;
-    m_heldPage.clear();
+    m_bid.heldPage.clear();
     finish(texts::HoldReleased, true);
 }
 
@@ -172,7 +169,7 @@ void BidConversation::stage1socket_PageReceived(const QString&, int, const HttpH
     if (stopIfEnded())
         return;
     // The cookies and then the password go only to the sign-in host the site is configured with.
-    const QString signInHost = hosts().signIn[core::hostsIndex(m_order.site)];
+    const QString signInHost = hosts().signIn[core::hostsIndex(m_bid.order.site)];
     if (!signInAddressAllowed(target, signInHost)) {
         finish(texts::Stage15Error, true);
         return;
@@ -207,16 +204,16 @@ void BidConversation::stage15socket_PageReceived(const QString& address, int, co
     if (stopIfEnded())
         return;
     // The United States form is posted back to the sign-in page it came from.
-    Stage2(m_order.site, m_order.site == Site::US ? address : QString());
+    Stage2(m_bid.order.site, m_bid.order.site == Site::US ? address : QString());
 }
 
 // ---- stage 2: the sign-in form, with the bid page of the item as its return address
 
 void BidConversation::Stage2(Site site, const QString& fetchedAddress)
 {
-    const SignInSettings settings{m_order.login, m_order.password, m_settings.idlowercase, m_settings.passwordlowercase,
+    const SignInSettings settings{m_bid.order.login, m_bid.order.password, m_settings.idlowercase, m_settings.passwordlowercase,
                                   m_settings.webencoded};
-    const QString ru = signInReturnAddress(site, hosts(), m_order.itemNumber, m_order.bidLimit);
+    const QString ru = signInReturnAddress(site, hosts(), m_bid.order.itemNumber, m_bid.order.bidLimit);
     Stage2Socket->setRequestHeader(CookieHeader, BuildCookieToSend(cookie));
     Stage2Socket->setFormData(signInForm(settings, ru));
     Stage2Socket->post(signInPostAddress(site, hosts(), fetchedAddress));
@@ -237,7 +234,7 @@ void BidConversation::Stage2Socket_PageReceived(const QString&, int, const HttpH
 {
     ExtractCookies(headers, cookie);
     // Every site, Motors included, confirms on the United States bid page.
-    const QString confirmation = confirmationPageAddress(hosts(), m_order.itemNumber);
+    const QString confirmation = confirmationPageAddress(hosts(), m_bid.order.itemNumber);
     Stage2Socket->close();
     if (stopIfEnded())
         return;
@@ -268,13 +265,13 @@ void BidConversation::Stage3Socket_PageReceived(const QString&, int, const HttpH
     Stage3Socket->close();
     if (stopIfEnded())
         return;
-    if (m_order.holdForTurbo) {
+    if (m_bid.order.holdForTurbo) {
         // Switched off since the aim: holding now would leave the row to be bid twice.
         if (!m_settings.tbid) {
             finish(texts::TurboSwitchedOff, true);
             return;
         }
-        if (m_holdCancelled) {
+        if (m_bid.holdCancelled) {
             finish(texts::HoldReleased, true);
             return;
         }
@@ -283,14 +280,14 @@ void BidConversation::Stage3Socket_PageReceived(const QString&, int, const HttpH
         emit statusText(texts::Stage3Holding);
         return;
     }
-    Stage4(m_order.site, content);
+    Stage4(m_bid.order.site, content);
 }
 
 // ---- stage 4: the confirm-bid form from the page's hidden values, or a stop before anything is sent
 
 void BidConversation::Stage4(Site site, const QString& page)
 {
-    const ConfirmBidOrder order{site, m_order.itemNumber, m_order.bidLimit, m_order.login, m_settings.idlowercase};
+    const ConfirmBidOrder order{site, m_bid.order.itemNumber, m_bid.order.bidLimit, m_bid.order.login, m_settings.idlowercase};
     const ConfirmBidPlan plan = planConfirmBid(order, page, hosts());
     switch (plan.stop) {
     case ConfirmBidStop::BidTooLow:
@@ -311,14 +308,13 @@ void BidConversation::Stage4(Site site, const QString& page)
         emit statusText(plan.statusText);
     Stage4Socket->setRequestHeader(CookieHeader, BuildCookieToSend(cookie));
     Stage4Socket->setFormData(plan.form);
-    m_formSent = false;
     // The entry marked done is on disk before the form leaves. Its write was handed over at the start
     // (for TurboBid at the aim), so the form seldom waits; when it does, the thread does not, and a disk
     // that does not answer is waited for only until shortly before the end. The end timer stays armed
     // meanwhile: nothing leaves after the end.
     m_list.whenDoneMarkKept(
         this, doneMarkWaitMs(), [this, address = plan.address, conversation = m_conversationNumber] {
-            if (conversation != m_conversationNumber || !m_running || m_confirmSent || stopIfEnded())
+            if (conversation != m_conversationNumber || !m_bid.running || m_bid.confirmSent || stopIfEnded())
                 return false;
             noteConfirmSent();
             Stage4Socket->post(address);
@@ -328,10 +324,9 @@ void BidConversation::Stage4(Site site, const QString& page)
 
 int BidConversation::doneMarkWaitMs() const
 {
-    if (!m_order.auctionEnd)
+    if (!m_bid.order.auctionEnd)
         return DoneMarkWaitWithoutEndMs;
-    const qint64 toEnd = (*m_order.auctionEnd - siteNow()) * 1000 - platform::clock().now().time().msec();
-    return int(std::clamp<qint64>(toEnd - DoneMarkMarginMs, 0, DoneMarkWaitWithoutEndMs));
+    return int(std::clamp<qint64>(msToEnd() - DoneMarkMarginMs, 0, DoneMarkWaitWithoutEndMs));
 }
 
 void BidConversation::Stage4Socket_Connected()
@@ -349,23 +344,23 @@ void BidConversation::Stage4Socket_PageReceived(const QString&, int, const HttpH
     Stage4Socket->close();
     const BidResult result = classifyBidReply(headers, content);
     emit statusText(result.text);
-    writeResultCells(m_order.itemNumber, result.text);
+    writeResultCells(m_bid.order.itemNumber, result.text);
     if (m_settings.autobid)
         emit tickWanted();
     restorePriceSync();
     resetTurboIndicator();
     finished();
     if (isPlaced(result.outcome))
-        emit bidPlaced(m_order.itemNumber, m_order.site, m_order.currency);
+        emit bidPlaced(m_bid.order.itemNumber, m_bid.order.site, m_bid.order.currency);
 }
 
 // ---- ends
 
 void BidConversation::hold(const QString& page)
 {
-    m_heldPage = page;
-    m_running = false;
-    m_holding = true;
+    m_bid.heldPage = page;
+    m_bid.running = false;
+    m_bid.holding = true;
     // The tick lets a held page go once its row has ended; the send itself is never cut short.
     m_endTimer->setMode(0);
     emit held();
@@ -374,12 +369,12 @@ void BidConversation::hold(const QString& page)
 
 void BidConversation::finish(const QString& text, bool resultCells)
 {
-    m_running = false;
-    m_holding = false;
+    m_bid.running = false;
+    m_bid.holding = false;
     m_endTimer->setMode(0);
     emit statusText(text);
     if (resultCells) {
-        writeResultCells(m_order.itemNumber, text);
+        writeResultCells(m_bid.order.itemNumber, text);
         resetTurboIndicator();
     }
     restorePriceSync();
@@ -389,7 +384,7 @@ void BidConversation::finish(const QString& text, bool resultCells)
 
 void BidConversation::finished()
 {
-    m_running = false;
+    m_bid.running = false;
     m_endTimer->setMode(0);
     emit ended();
     releaseKeeping();
@@ -399,9 +394,9 @@ void BidConversation::releaseKeeping()
 {
     // After ended() and held(), which queue the start of the next due row. A held page keeps its entries
     // marked done on disk: its send must not wait for a write.
-    if (m_running)
+    if (m_bid.running)
         return;
-    if (!m_holding)
+    if (!m_bid.holding)
         m_list.setBidUnderWay(QString());
     m_list.keep(AuctionListModel::Keeping::BidEnded);
 }
@@ -409,17 +404,17 @@ void BidConversation::releaseKeeping()
 QuitStop BidConversation::stopForQuit()
 {
     m_stopped = true;
-    const bool running = m_running;
-    if (!running && !m_holding)
+    const bool running = m_bid.running;
+    if (!running && !m_bid.holding)
         return QuitStop::Idle;
-    const bool formOut = running && m_formSent;
-    m_running = false;
-    m_holding = false;
-    m_heldPage.clear();
+    const bool formOut = running && m_bid.formSent;
+    m_bid.running = false;
+    m_bid.holding = false;
+    m_bid.heldPage.clear();
     m_endTimer->setMode(0);
     stopAllStages();
     Stage4Socket->close();
-    writeResultCells(m_order.itemNumber, formOut ? texts::QuitBeforeReply : texts::QuitBeforeBid);
+    writeResultCells(m_bid.order.itemNumber, formOut ? texts::QuitBeforeReply : texts::QuitBeforeBid);
     m_list.setBidUnderWay(QString());
     m_list.keep(AuctionListModel::Keeping::BidEnded);
     return formOut ? QuitStop::AfterForm : QuitStop::BeforeForm;
@@ -428,38 +423,51 @@ QuitStop BidConversation::stopForQuit()
 void BidConversation::noteConfirmSent()
 {
     // Its reply says whether the bid went in, so the auction's end no longer cuts the conversation short.
-    m_confirmSent = true;
+    m_bid.confirmSent = true;
     m_endTimer->setMode(0);
 }
 
 bool BidConversation::stopIfEnded()
 {
-    if (!m_running || m_confirmSent || !endPassed())
+    if (!m_bid.running || m_bid.confirmSent || !endPassed())
         return false;
     stopAllStages();
     finish(texts::EndPassed, true);
     return true;
 }
 
-qint64 BidConversation::siteNow() const
+qint64 BidConversation::siteSecondsAt(const DateValue& local) const
 {
     const QString hours = m_hoursText ? m_hoursText() : QString();
-    return scheduler::siteClockSeconds(scheduler::ReturnSiteClock(hours, DateValue::now()));
+    return scheduler::siteClockSeconds(scheduler::ReturnSiteClock(hours, local));
+}
+
+qint64 BidConversation::siteNow() const
+{
+    return siteSecondsAt(DateValue::now());
+}
+
+qint64 BidConversation::msToEnd() const
+{
+    // The whole seconds and the milliseconds from one reading: two readings that straddle a second would
+    // put the end a whole second off.
+    const Clock& clock = platform::clock();
+    const QDateTime now = clock.now();
+    return (*m_bid.order.auctionEnd - siteSecondsAt(DateValue(now, clock.twelveHour()))) * 1000 - now.time().msec();
 }
 
 bool BidConversation::endPassed() const
 {
-    return m_order.auctionEnd && siteNow() >= *m_order.auctionEnd;
+    return m_bid.order.auctionEnd && siteNow() >= *m_bid.order.auctionEnd;
 }
 
 void BidConversation::armEndTimer()
 {
     m_endTimer->setMode(0);
-    if (!m_running || m_confirmSent || !m_order.auctionEnd)
+    if (!m_bid.running || m_bid.confirmSent || !m_bid.order.auctionEnd)
         return;
     // Just after the whole second at which the end is reached on the site clock.
-    const qint64 wait =
-        (*m_order.auctionEnd - siteNow()) * 1000 - platform::clock().now().time().msec() + scheduler::TickMarginMs;
+    const qint64 wait = msToEnd() + scheduler::TickMarginMs;
     m_endTimer->setPeriod(int(std::clamp<qint64>(wait, 0, MaxEndWaitMs)));
     m_endTimer->setMode(1);
 }

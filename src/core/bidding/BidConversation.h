@@ -24,6 +24,7 @@
 #include "platform/OrderedTextMap.h"
 
 class AuctionListModel;
+class DateValue;
 class HttpClient;
 class HttpHeaders;
 class ModeTimer;
@@ -80,25 +81,25 @@ public:
     void setHoursReader(std::function<QString()> reader) { m_hoursText = std::move(reader); }
 
     // Stages 1 to 4 under way (also the send of a held page, until its result, error or stop).
-    bool running() const { return m_running; }
+    bool running() const { return m_bid.running; }
     // A confirmation page is held for the TurboBid send.
-    bool holding() const { return m_holding; }
+    bool holding() const { return m_bid.holding; }
     // A start now would be refused.
-    bool busy() const { return m_running || m_holding; }
+    bool busy() const { return m_bid.running || m_bid.holding; }
     // The item of the held page; "" when nothing is held.
-    QString heldItem() const { return m_holding ? m_order.itemNumber : QString(); }
+    QString heldItem() const { return m_bid.holding ? m_bid.order.itemNumber : QString(); }
     // The order the held page was fetched for; none when nothing is held. The page carries that order,
     // so a row edited since the aim must not be sent with it.
-    std::optional<BidRequest> heldOrder() const { return m_holding ? std::optional(m_order) : std::nullopt; }
+    std::optional<BidRequest> heldOrder() const { return m_bid.holding ? std::optional(m_bid.order) : std::nullopt; }
 
     // The site of the current conversation (or the last one, once it has ended).
-    core::Site site() const { return m_order.site; }
+    core::Site site() const { return m_bid.order.site; }
     // Automatic bidding switched off while an aim is still on its way to the confirmation page: the
     // page must not be held then, since no tick would come to send it or let it go.
     void cancelPendingHold()
     {
-        if (m_running && m_order.holdForTurbo)
-            m_holdCancelled = true;
+        if (m_bid.running && m_bid.order.holdForTurbo)
+            m_bid.holdCancelled = true;
     }
     // The hosts of every site as the hosts table has them now.
     static BidHosts hosts();
@@ -194,7 +195,10 @@ private:
     bool stopIfEnded();
     void endTimer_Action();
     void armEndTimer();
+    qint64 siteSecondsAt(const DateValue& local) const;
     qint64 siteNow() const;
+    // From now to the order's auction end (which it must have), on the site clock.
+    qint64 msToEnd() const;
     bool endPassed() const;
     void stopAllStages() const;
 
@@ -209,15 +213,22 @@ private:
     Settings& m_settings;
     std::function<QString()> m_hoursText;
     ModeTimer* m_endTimer = nullptr;
-    bool m_confirmSent = false;
-    bool m_formSent = false;          // every byte of the confirm-bid form has left
     bool m_stopped = false;           // stopped for a quit
     quint64 m_conversationNumber = 0; // a form waiting for the list's write goes only in its own
-    BidRequest m_order;
-    bool m_running = false;
-    bool m_holding = false;
-    bool m_holdCancelled = false;
-    QString m_heldPage;
+
+    // What belongs to one bid, replaced whole when a bid starts (or is refused): nothing a bid leaves
+    // behind can be read by the next one.
+    struct Bid
+    {
+        BidRequest order;
+        bool running = false;
+        bool holding = false;
+        bool holdCancelled = false;
+        bool confirmSent = false; // the form is on its way: the auction's end no longer cuts the bid short
+        bool formSent = false;    // every byte of the confirm-bid form has left
+        QString heldPage;
+    };
+    Bid m_bid;
 };
 
 } // namespace bidding

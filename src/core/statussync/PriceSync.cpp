@@ -136,14 +136,12 @@ void PriceSync::stop()
 
 void PriceSync::clearRequest()
 {
-    m_pending = false;
-    m_entry = AuctionEntryId::None;
-    m_requestedItem.clear();
+    m_step = Step{};
 }
 
 void PriceSync::start()
 {
-    if (m_pending) {
+    if (m_step.pending) {
         m_httpSyncPrice->close();
         clearRequest();
     }
@@ -163,31 +161,31 @@ void PriceSync::step()
     const int row = m_gcount - 1;
     const AuctionEntryId entry = m_list.idAt(row);
     emit rowFetched(row);
-    m_gitem = m_list.cell(row, ItemNumber);
+    m_step = Step{};
+    m_step.item = m_list.cell(row, ItemNumber);
+    m_step.isMotors = m_list.cell(row, IsMotors);
+    m_step.currency = m_list.entryAt(row).currencyIndex();
     emit statusChanged(QString());
-    m_syncIsAuto = m_list.cell(row, IsMotors);
-    m_syncWhatCurrency = m_list.entryAt(row).currencyIndex();
 
-    const std::optional<QString> address = syncAddress(m_gitem, m_syncIsAuto, m_settings.country, platform::hosts());
+    const std::optional<QString> address = syncAddress(m_step.item, m_step.isMotors, m_settings.country, platform::hosts());
     if (!address) {
         // An item number that cannot go into an address (a typing slip kept in the list) is passed
         // over, so one bad row does not keep every row after it from being synced.
         QString digits;
-        if (!entry::cleanItemNumber(m_gitem, &digits)) {
+        if (!entry::cleanItemNumber(m_step.item, &digits)) {
             ++m_gcount;
             m_timer2->setMode(1);
         }
         return;
     }
-    m_pending = true;
-    m_entry = entry;
-    m_requestedItem = m_gitem;
+    m_step.pending = true;
+    m_step.entry = entry;
     m_httpSyncPrice->get(*address);
 }
 
 void PriceSync::httpSyncPrice_Connected()
 {
-    emit statusChanged(QString(texts::UpdatingItem) + m_gitem);
+    emit statusChanged(QString(texts::UpdatingItem) + m_step.item);
 }
 
 void PriceSync::httpSyncPrice_Error(int code)
@@ -203,9 +201,9 @@ void PriceSync::httpSyncPrice_PageReceived(const QString& address, int status, c
     Q_UNUSED(address)
     Q_UNUSED(headers)
     emit pageArrived();
-    if (!m_pending)
+    if (!m_step.pending)
         return; // no step of a pass asked for it
-    const std::optional<PriceParser> parser = choosePriceParser(m_syncIsAuto, m_syncWhatCurrency);
+    const std::optional<PriceParser> parser = choosePriceParser(m_step.isMotors, m_step.currency);
     if (!parser) {
         clearRequest();
         return;
@@ -213,15 +211,15 @@ void PriceSync::httpSyncPrice_PageReceived(const QString& address, int status, c
     const bool motors = *parser == PriceParser::Auto;
     const std::optional<PriceReading> reading =
         readSyncReply(status, content, motors ? QStringLiteral("true") : QStringLiteral("false"),
-                      motors ? 0 : m_syncWhatCurrency, m_settings.country);
+                      motors ? 0 : m_step.currency, m_settings.country);
     finishStep(reading.value_or(PriceReading{}));
 }
 
 void PriceSync::finishStep(const PriceReading& reading)
 {
     // The requested entry is found by its identity: rows added or removed since the request move it.
-    const int requestedRow = m_list.rowOf(m_entry);
-    const QString requestedItem = m_requestedItem;
+    const int requestedRow = m_list.rowOf(m_step.entry);
+    const QString requestedItem = m_step.item;
     clearRequest();
 
     const int row = targetRow(m_list, requestedRow, requestedItem);

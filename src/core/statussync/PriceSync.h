@@ -101,13 +101,17 @@ private:
     std::optional<QDateTime> m_heldDue;
 
     int m_gcount = 0; // 1-based number of the row the next step fetches; 0 before the first pass
-    QString m_gitem;
-    QString m_syncIsAuto;       // IsMotors of the row being synced
-    int m_syncWhatCurrency = 0; // CurrencyIndex of the row being synced
-    // The request on its way: the entry and item it was made for.
-    bool m_pending = false;
-    AuctionEntryId m_entry = AuctionEntryId::None;
-    QString m_requestedItem;
+    // The row one step fetches and its request, replaced whole at every step and dropped with the request:
+    // nothing of one row's step is read for the next.
+    struct Step
+    {
+        QString item;     // ItemNumber of the row
+        QString isMotors; // its IsMotors
+        int currency = 0; // its CurrencyIndex
+        bool pending = false; // a request is on its way for the entry below
+        AuctionEntryId entry = AuctionEntryId::None;
+    };
+    Step m_step;
 };
 
 } // namespace statussync

@@ -8,6 +8,10 @@
 #include "core/Settings.h"
 #include "core/bidding/BidConversation.h"
 #include "core/bidding/StatusTexts.h"
+#include "core/scheduler/Scheduler.h"
+#include "core/scheduler/SiteClock.h"
+#include "platform/Platform.h"
+#include "support/Timers.h"
 #include "support/RequestOpen.h"
 #include "support/StageClients.h"
 #include "support/TestEnvironment.h"
@@ -18,6 +22,22 @@
 using namespace bidtest;
 using bidding::BidConversation;
 using bidding::StartResult;
+
+namespace {
+
+// A clock that moves on a millisecond at every reading, as a real one may between two readings.
+class SteppingClock final : public Clock
+{
+public:
+    explicit SteppingClock(QDateTime start) : m_next(std::move(start)) {}
+    QDateTime now() const override { return std::exchange(m_next, m_next.addMSecs(1)); }
+    bool twelveHour() const override { return false; }
+
+private:
+    mutable QDateTime m_next;
+};
+
+} // namespace
 
 class ConversationCoreTest final : public QObject
 {
@@ -45,6 +65,7 @@ private slots:
     void placesTheOrderItWasStartedWith();
     void refusedOrderNeverReachesTheWire();
     void controlCharacterCookiesNeverGoBack();
+    void endTimerReadsTheClockOnce();
 
 private:
     FakeSite m_site;
@@ -147,6 +168,34 @@ void ConversationCoreTest::controlCharacterCookiesNeverGoBack()
     QCOMPARE(requests.at(1).header("Cookie"), Cookie15);
     QCOMPARE(requests.at(4).header("Cookie"), Cookie4);
     QCOMPARE(m_list->cell(1, BidStatus), QStringLiteral("Bid Placed"));
+}
+
+// The end timer's wait comes from one reading of the clock: whole seconds and milliseconds read apart
+// would put the end a second late when the readings straddle a second. Starts from each of the last
+// milliseconds of a second, so that some pair of readings straddles it whatever their number.
+void ConversationCoreTest::endTimerReadsTheClockOnce()
+{
+    fakesite::Reply stall;
+    stall.fault = fakesite::Reply::Fault::Stall;
+    m_site.route("GET", "*", stall);
+    const QDateTime end(QDate(2026, 1, 1), QTime(12, 0, 10));
+    bidding::BidRequest order = orderFor(Site::US);
+    order.auctionEnd = scheduler::siteClockSeconds(scheduler::ReturnSiteClock(QString(), DateValue(end)));
+    for (int ms = 960; ms < 1000; ++ms) {
+        const QDateTime start(QDate(2026, 1, 1), QTime(12, 0, 4, ms));
+        SteppingClock clock(start);
+        Clock* const previous = platform::setClock(&clock);
+        BidConversation bid(*m_list, m_settings, bidding::StageLimits{});
+        QCOMPARE(bid.startBid(order), StartResult::Started);
+        const ModeTimer& timer = testtimers::timerNamed(bid, "bidEndTimer");
+        platform::setClock(previous);
+        // Just after the end from the reading the wait was made at, a few readings after the start.
+        const qint64 toEnd = start.msecsTo(end) + scheduler::TickMarginMs;
+        QCOMPARE(timer.mode(), 1);
+        const int period = testtimers::periodOf(timer);
+        QVERIFY2(period <= toEnd && period > toEnd - 50,
+                 qPrintable(QStringLiteral("from %1 ms: %2").arg(ms).arg(period)));
+    }
 }
 
 VANTREL_TEST_MAIN(ConversationCoreTest)

@@ -4,7 +4,9 @@
 // quit arrives: the Quit button inside a handler of its own, SIGTERM and SIGHUP as a signal caught
 // while the event loop waits, handed to it through a socket as the program does. The saved entry is
 // open with a text when its confirm-bid form had not gone out, and a restart before the auction's end
-// bids it; it is done with a text when the form had gone, and a restart sends nothing for it.
+// bids it; it is done with a text when the form had gone, and a restart sends nothing for it. The bid the
+// quit stops is the first of its run, or comes after another bid of the run has gone all the way: nothing
+// the earlier bid left may decide what the quit says of the later one.
 #include <QSocketNotifier>
 #include <QTest>
 
@@ -28,6 +30,9 @@ using testrows::row;
 namespace {
 
 const QString Item = QStringLiteral("120000000001");
+// Bid to its end before Item's bid, in the "later bid" cases: its moment is 18:20:03.
+const QString EarlierItem = QStringLiteral("120000000002");
+const QString EarlierEnd = QStringLiteral("Mar 14 2012 18:20:20");
 
 // Where the bid stands when the quit comes.
 enum class Standing {
@@ -68,8 +73,13 @@ private slots:
 private:
     EngineFixture& engines() { return *m_engines; }
     int count(bool (*test)(const fakesite::Request&)) const { return countOf(m_site.requests(), test); }
+    // Bids EarlierItem to its end: "Bid Placed", nothing under way or held.
+    void bidEarlierRow();
     // Brings the bid to `standing` and waits there.
     void bringTo(Standing standing);
+    // Item's row and its saved record.
+    int itemRow() const;
+    QStringList savedItem() const;
 
     fakesite::FakeSite m_site;
     std::unique_ptr<EngineFixture> m_engines;
@@ -124,6 +134,30 @@ void QuitDuringBidTest::cleanup()
     m_engines.reset();
 }
 
+void QuitDuringBidTest::bidEarlierRow()
+{
+    engines().list().append(testrows::entriesOf({row({.item = EarlierItem, .end = EarlierEnd})}));
+    engines().tickAt(at(18, 20, 3));
+    QVERIFY(engines().conversation().running());
+    QTRY_COMPARE(engines().list().cell(0, BidStatus), QStringLiteral("Bid Placed"));
+    QVERIFY(!engines().conversation().busy());
+    QCOMPARE(count(isConfirmBid), 1);
+}
+
+int QuitDuringBidTest::itemRow() const
+{
+    return testrows::column(m_engines->list(), ItemNumber).indexOf(Item);
+}
+
+QStringList QuitDuringBidTest::savedItem() const
+{
+    for (const QStringList& entry : m_engines->savedRows()) {
+        if (entry.value(ItemNumber) == Item)
+            return entry;
+    }
+    return {};
+}
+
 void QuitDuringBidTest::bringTo(Standing standing)
 {
     // Ends 18:30:20; with the delay "2" and 15 s before the end its moment is 18:30:03. TurboBid aims at
@@ -137,8 +171,9 @@ void QuitDuringBidTest::bringTo(Standing standing)
     case Standing::FormSent: {
         const auto stage = static_cast<BidStage>(standing);
         holdStage(m_site, stage);
+        const qsizetype before = m_site.requests().size();
         engines().tickAt(at(18, 30, 3));
-        QTRY_COMPARE(countOf(m_site.requests(), [stage](const fakesite::Request& r) { return isStage(r, stage); }), 1);
+        QTRY_COMPARE(countOf(m_site.requests().mid(before), [stage](const fakesite::Request& r) { return isStage(r, stage); }), 1);
         QVERIFY(engines().conversation().running());
         return;
     }
@@ -149,9 +184,10 @@ void QuitDuringBidTest::bringTo(Standing standing)
         QTRY_VERIFY(engines().conversation().holding());
         if (standing == Standing::TurboHeld)
             return;
+        const int sent = count(isConfirmBid);
         holdStage(m_site, BidStage::ConfirmBid);
         engines().tickAt(at(18, 30, 17));
-        QTRY_COMPARE(count(isConfirmBid), 1);
+        QTRY_COMPARE(count(isConfirmBid), sent + 1);
         QVERIFY(engines().conversation().running());
         return;
     }
@@ -160,6 +196,7 @@ void QuitDuringBidTest::bringTo(Standing standing)
 void QuitDuringBidTest::quitLeavesTheEntryHonest_data()
 {
     QTest::addColumn<int>("signal"); // 0: the Quit button
+    QTest::addColumn<bool>("later");  // another bid of the run went all the way before
     QTest::addColumn<Standing>("standing");
     QTest::addColumn<QString>("done");
     QTest::addColumn<QString>("text");
@@ -186,10 +223,12 @@ void QuitDuringBidTest::quitLeavesTheEntryHonest_data()
         const char* name;
         int signal;
     } origins[] = {{"Quit button", 0}, {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}};
-    for (const auto& origin : origins) {
-        for (const auto& s : standings) {
-            QTest::addRow("%s, %s", origin.name, s.name)
-                << origin.signal << s.standing << QString::fromLatin1(s.done) << s.text;
+    for (const bool later : {false, true}) {
+        for (const auto& origin : origins) {
+            for (const auto& s : standings) {
+                QTest::addRow("%s, %s, %s", later ? "later bid" : "first bid", origin.name, s.name)
+                    << origin.signal << later << s.standing << QString::fromLatin1(s.done) << s.text;
+            }
         }
     }
 }
@@ -197,9 +236,17 @@ void QuitDuringBidTest::quitLeavesTheEntryHonest_data()
 void QuitDuringBidTest::quitLeavesTheEntryHonest()
 {
     QFETCH(int, signal);
+    QFETCH(bool, later);
     QFETCH(Standing, standing);
     QFETCH(QString, done);
     QFETCH(QString, text);
+    if (later) {
+        bidEarlierRow();
+        if (QTest::currentTestFailed())
+            return;
+    }
+    const int bidPagesBefore = count(isBidPage);
+    const int formsBefore = count(isConfirmBid);
     bringTo(standing);
     if (QTest::currentTestFailed())
         return;
@@ -221,7 +268,7 @@ void QuitDuringBidTest::quitLeavesTheEntryHonest()
     QVERIFY(saved);
     QVERIFY(!engines().conversation().busy());
 
-    const QStringList entry = engines().savedRows().value(0);
+    const QStringList entry = savedItem();
     QCOMPARE(entry.value(ItemNumber), Item);
     QCOMPARE(entry.value(SnipeDone), done);
     QCOMPARE(entry.value(BidStatus), text);
@@ -237,10 +284,10 @@ void QuitDuringBidTest::quitLeavesTheEntryHonest()
         return;
     }
     QVERIFY(engines().conversation().running());
-    QTRY_COMPARE(engines().list().cell(0, BidStatus), QStringLiteral("Bid Placed"));
-    QCOMPARE(engines().list().cell(0, SnipeDone), QStringLiteral("Y"));
-    QCOMPARE(count(isBidPage), 2);
-    QCOMPARE(count(isConfirmBid), 1);
+    QTRY_COMPARE(engines().list().cell(itemRow(), BidStatus), QStringLiteral("Bid Placed"));
+    QCOMPARE(engines().list().cell(itemRow(), SnipeDone), QStringLiteral("Y"));
+    QCOMPARE(count(isBidPage), bidPagesBefore + 2);
+    QCOMPARE(count(isConfirmBid), formsBefore + 1);
 }
 
 VANTREL_TEST_MAIN(QuitDuringBidTest)

@@ -2,7 +2,8 @@
 // auction's end. Killed (SIGKILL) once its confirm-bid form has reached the site, its list file already
 // marks the entry done, and the restarted program sends nothing more for it. Stopped by SIGTERM or
 // SIGHUP while the sign-in page is held back, it saves the entry open with a text saying why, never done
-// with an empty result, and the restarted program bids it. Each case waits for real time (10 to 15 s), on
+// with an empty result, and the restarted program bids it; also when that bid is the second of the run,
+// after one that went all the way. Each case waits for real time (10 to 15 s), on
 // what reaches the site, never on a set span.
 #include <QDateTime>
 #include <QProcess>
@@ -149,28 +150,45 @@ void CrashSafetyTest::killedAfterTheFormReachedTheSite()
 void CrashSafetyTest::stoppedWhileTheSignInPageIsHeld_data()
 {
     QTest::addColumn<int>("signal");
-    QTest::newRow("SIGTERM") << int(SIGTERM);
-    QTest::newRow("SIGHUP") << int(SIGHUP);
+    QTest::addColumn<bool>("secondBid");
+    QTest::newRow("SIGTERM") << int(SIGTERM) << false;
+    QTest::newRow("SIGHUP") << int(SIGHUP) << false;
+    QTest::newRow("SIGTERM, second bid of the run") << int(SIGTERM) << true;
 }
 
 void CrashSafetyTest::stoppedWhileTheSignInPageIsHeld()
 {
     QFETCH(int, signal);
-    // The moment 8 s from now; 15 s after it (lead "2") for the quit and a fresh start before the end, on
-    // a busy machine too.
+    QFETCH(bool, secondBid);
+    // A's moment 8 s from now (after B's, 5 s before it, when B is bid first); 15 s after it (lead "2") for
+    // the quit and a fresh start before the end, on a busy machine too.
     const QString lead = QStringLiteral("2");
-    const QDateTime end = wholeSecond(QDateTime::currentDateTime().addSecs(8 + timetext::leadSecondsOf(lead)));
-    QVERIFY(m_program->writeList(record(ItemA, end, lead).toUtf8()));
+    const int toMoment = secondBid ? 13 : 8;
+    const QDateTime end = wholeSecond(QDateTime::currentDateTime().addSecs(toMoment + timetext::leadSecondsOf(lead)));
+    QString list = record(ItemA, end, lead);
+    if (secondBid)
+        list += record(ItemB, wholeSecond(QDateTime::currentDateTime().addSecs(8 + timetext::leadSecondsOf(u"0"))));
+    QVERIFY(m_program->writeList(list.toUtf8()));
     QDateTime formArrived;
     const QObject watch;
-    connect(&m_site, &fakesite::FakeSite::requestReceived, &watch, [&formArrived](const fakesite::Request& request) {
-        if (isConfirmBid(request))
-            formArrived = QDateTime::currentDateTime();
+    connect(&m_site, &fakesite::FakeSite::requestReceived, &watch, [&](const fakesite::Request& request) {
+        if (!isConfirmBid(request))
+            return;
+        formArrived = QDateTime::currentDateTime();
+        // B's form: the sign-in page of the next bid, A's, is held back.
+        if (secondBid)
+            holdStage(m_site, BidStage::SignInPage);
     });
-    holdStage(m_site, BidStage::SignInPage);
+    if (!secondBid)
+        holdStage(m_site, BidStage::SignInPage);
     QVERIFY(startProgram());
 
-    QTRY_COMPARE_WITH_TIMEOUT(countOf(m_site.requests(), isSignInPage), 1, WaitMs);
+    const int signInPages = secondBid ? 2 : 1;
+    QTRY_COMPARE_WITH_TIMEOUT(countOf(m_site.requests(), isSignInPage), signInPages, WaitMs);
+    const int formsBefore = countOf(m_site.requests(), isConfirmBid);
+    QCOMPARE(formsBefore, secondBid ? 1 : 0);
+    if (secondBid)
+        QTRY_COMPARE_WITH_TIMEOUT(savedEntry(ItemB).value(BidStatus), QStringLiteral("Bid Placed"), WaitMs);
     QVERIFY2(m_program->quitBy(signal), m_program->errors().constData());
     QCOMPARE(m_program->process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_program->process.exitCode(), 0);
@@ -181,11 +199,12 @@ void CrashSafetyTest::stoppedWhileTheSignInPageIsHeld()
     // Started again before the auction's end, the program bids the entry left open.
     scriptConversation(m_site);
     QVERIFY(startProgram());
-    QTRY_COMPARE_WITH_TIMEOUT(countOf(m_site.requests(), isConfirmBid), 1, WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(countOf(m_site.requests(), isConfirmBid), formsBefore + 1, WaitMs);
     QVERIFY2(formArrived < end, qPrintable(formArrived.toString(Qt::ISODateWithMs)));
     QTRY_COMPARE_WITH_TIMEOUT(savedEntry(ItemA).value(BidStatus), QStringLiteral("Bid Placed"), WaitMs);
     QCOMPARE(savedEntry(ItemA).value(SnipeDone), QStringLiteral("Y"));
     QCOMPARE(countBidPages(ItemA), 2);
+    QCOMPARE(countBidPages(ItemB), secondBid ? 1 : 0);
     QVERIFY2(m_program->quitBy(SIGTERM), m_program->errors().constData());
 }
 

@@ -45,7 +45,8 @@ PrefsWindow::~PrefsWindow() = default;
 void PrefsWindow::CreateControls()
 {
     setWindowTitle(QStringLiteral("Prefs"));
-    // A sheet without a close box: it closes through "OK".
+    // A sheet without a close box: it closes through "OK" (a close the window manager still offers commits
+    // as "OK" does, see closeEvent).
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(309, 361);
 
@@ -126,6 +127,20 @@ void PrefsWindow::PushButton2_Action()
 
 void PrefsWindow::PushButton1_Action()
 {
+    // The close commits what the window shows, for "OK" as for every other way the window is closed.
+    close();
+}
+
+void PrefsWindow::closeEvent(QCloseEvent* event)
+{
+    // A window manager may offer a close box the form does not have: a close by any means keeps the boxes
+    // as "OK" does, so that a ticked debug box (in force while the window was open) is not dropped.
+    commitSettings();
+    QWidget::closeEvent(event);
+}
+
+void PrefsWindow::commitSettings()
+{
     Shell& app = AppShell();
     app.settings().biddingengine = bide1->value() ? 0 : 1;
     app.settings().idlowercase = idbox->value();
@@ -134,16 +149,6 @@ void PrefsWindow::PushButton1_Action()
     app.settings().webencoded = webencode->value();
     // On disk at once: a crash or a kill before the next save must not undo what OK committed.
     app.savePreferences();
-    close();
-}
-
-void PrefsWindow::closeEvent(QCloseEvent* event)
-{
-    // Without a window the box is the switch as the last "OK" left it: "OK" has just committed it, and a
-    // window closed by other means drops what it did not commit.
-    Settings& settings = AppShell().settings();
-    settings.debugBoxTicked = settings.enabledebug;
-    QWidget::closeEvent(event);
 }
 
 void PrefsWindow::keyPressEvent(QKeyEvent* event)

@@ -1,7 +1,8 @@
 #pragma once
 // The preferences window: the sign-in options, the debug switch, the bid-engine value and the home
 // site, and the way back to the setup assistant at the next start. The home site changes the moment
-// it is chosen; the rest when "OK" is pressed. Nothing is written to a file here.
+// it is chosen; the rest when the window closes, by "OK" or by any other means. The committed settings
+// are written to the preferences file at once.
 #include <QWidget>
 
 class CheckBox;
@@ -43,6 +44,7 @@ protected:
 
 private:
     void CreateControls();
+    void commitSettings();
 };
 
 // The open preferences window, shown or hidden, or a new hidden one.

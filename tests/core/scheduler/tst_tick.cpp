@@ -63,6 +63,8 @@ private slots:
     void onePerTickAndTheDeferredRow();
     void deferredRowPastItsEndNeverFires();
     void endedRowsSaySoOnce();
+    void editedRowIsFollowedAcrossInsertedRows_data();
+    void editedRowIsFollowedAcrossInsertedRows();
     void timerIsPreciseAndSwitchedOnAgain();
     void firstTickIsLinedUp_data();
     void firstTickIsLinedUp();
@@ -423,6 +425,50 @@ void TickTest::endedRowsSaySoOnce()
     QCOMPARE(cell(2, BidStatus), notBid); // the result emptied
     QCOMPARE(cell(8, BidStatus), notBid); // the end edited
     QCOMPARE(changes.size(), 3);
+    QVERIFY(m_site->requests().isEmpty());
+}
+
+// An ended row whose result is emptied by hand is told again at the next tick, also when rows are put
+// into the list before, at or after its place in between: it is looked at where it now stands, and the
+// rows put in (open until tomorrow) are left alone.
+void TickTest::editedRowIsFollowedAcrossInsertedRows_data()
+{
+    QTest::addColumn<int>("insertAt");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("editedNowAt");
+    QTest::newRow("one before it") << 0 << 1 << 2;
+    QTest::newRow("one at its place") << 1 << 1 << 2;
+    QTest::newRow("two at its place") << 1 << 2 << 3;
+    QTest::newRow("one after it") << 2 << 1 << 1;
+}
+
+void TickTest::editedRowIsFollowedAcrossInsertedRows()
+{
+    QFETCH(int, insertAt);
+    QFETCH(int, count);
+    QFETCH(int, editedNowAt);
+    const QString tomorrow = QStringLiteral("Mar 15 2012 17:00:00");
+    setList({row(QStringLiteral("670000000001"), tomorrow),
+             row(QStringLiteral("670000000002"), QStringLiteral("Mar 14 2012 11:00:00")),
+             row(QStringLiteral("670000000003"), tomorrow)});
+    engines().hours = QStringLiteral("-1"); // the site clock reads 17:00:00
+    setClock(at(18, 0, 0));
+    tick();
+    const QString notBid(scheduler::NotBidEnded);
+    QCOMPARE(cell(1, BidStatus), notBid);
+
+    AuctionListModel& list = engines().list();
+    list.setCell(1, BidStatus, QString());
+    list.insertRows(insertAt, count);
+    for (int n = 0; n < count; ++n)
+        list.setEntryAt(insertAt + n, testrows::entryFrom(row(QStringLiteral("67000000001%1").arg(n), tomorrow)));
+    QCOMPARE(list.cell(editedNowAt, ItemNumber), QStringLiteral("670000000002"));
+    setClock(at(18, 0, 1));
+    tick();
+    for (int n = 0; n < list.rowCount(); ++n) {
+        QCOMPARE(cell(n, BidStatus), n == editedNowAt ? notBid : QString());
+        QCOMPARE(cell(n, SnipeDone), QStringLiteral("N"));
+    }
     QVERIFY(m_site->requests().isEmpty());
 }
 

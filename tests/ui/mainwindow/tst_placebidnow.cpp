@@ -579,7 +579,10 @@ void PlaceBidNowTest::debugWindowFollowsTheBoxAsItStands_data()
     QTest::newRow("ticked, then unticked") << QStringList{"tick", "untick"} << false;
     QTest::newRow("ticked and OK") << QStringList{"tick", "ok"} << true;
     QTest::newRow("OK with it ticked, then unticked in a new window") << QStringList{"tick", "ok", "untick"} << false;
-    QTest::newRow("ticked, window closed without OK") << QStringList{"tick", "close"} << false;
+    // A close by other means commits the box as "OK" does.
+    QTest::newRow("ticked, window closed without OK") << QStringList{"tick", "close"} << true;
+    QTest::newRow("OK with it ticked, then unticked and closed without OK")
+        << QStringList{"tick", "ok", "untick", "close"} << false;
 }
 
 void PlaceBidNowTest::debugWindowFollowsTheBoxAsItStands()

@@ -1,6 +1,8 @@
-// The preferences window: opened from the settings, "OK", the immediate country change, "Re-run Setup
-// Wizard" and the debug-switch question of the bid conversation.
+// The preferences window: opened from the settings, "OK" and the other ways it closes, the immediate
+// country change, "Re-run Setup Wizard" and the debug-switch question of the bid conversation.
+#include <QPointer>
 #include <QTest>
+#include <QWindow>
 
 #include "support/ui/AppTestMain.h"
 #include "ui/controls/Controls.h"
@@ -27,6 +29,9 @@ private slots:
     void opensWithTheSettings_data();
     void opensWithTheSettings();
     void okCommitsTheBoxesAndCloses();
+    void everyCloseCommitsAsOkDoes_data();
+    void everyCloseCommitsAsOkDoes();
+    void hasATitleAndNoCloseBox();
     void engineValueComesFromTheVisibleButton_data();
     void engineValueComesFromTheVisibleButton();
     void countryChangesAtOnce();
@@ -118,6 +123,80 @@ void PrefsTest::okCommitsTheBoxesAndCloses()
     app.FilePreferences_Action();
     QVERIFY(existingPrefs()->enabledebug->value());
     QVERIFY(existingPrefs()->webencode->value());
+}
+
+// The form has no close box, but a window manager may offer one: however the window closes, it keeps what
+// it shows as "OK" does, the debug box ticked in it among them. Escape is no cancel: the window stays.
+void PrefsTest::everyCloseCommitsAsOkDoes_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("OK") << "OK" << true;
+    QTest::newRow("close()") << "close" << true;
+    QTest::newRow("the window system's close") << "window system" << true;
+    QTest::newRow("Escape") << "Escape" << false;
+}
+
+void PrefsTest::everyCloseCommitsAsOkDoes()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, closes);
+    VantrelApp& app = App();
+    app.settings().biddingengine = 3;
+    app.FilePreferences_Action();
+    QPointer<PrefsWindow> window = existingPrefs();
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window->bide1->setValue(true);
+    window->idbox->setValue(false);
+    window->passwordbox->setValue(false);
+    window->enabledebug->setValue(true);
+    window->webencode->setValue(true);
+    QVERIFY(app.settings().debugBoxTicked);
+
+    if (how == QLatin1String("OK"))
+        window->PushButton1->click();
+    else if (how == QLatin1String("close"))
+        window->close();
+    else if (how == QLatin1String("window system"))
+        window->windowHandle()->close(); // as a close box of the window manager delivers it
+    else
+        QTest::keyClick(window, Qt::Key_Escape);
+
+    if (!closes) {
+        QVERIFY(window);
+        QVERIFY(window->isVisible());
+        QVERIFY(app.settings().debugBoxTicked);
+        QVERIFY(!app.settings().enabledebug);
+        QVERIFY(app.settings().idlowercase);
+        QCOMPARE(app.settings().biddingengine, 3);
+        return;
+    }
+    QTRY_VERIFY(!window);
+    QVERIFY(app.settings().debugBoxTicked);
+    QVERIFY(app.settings().enabledebug);
+    QVERIFY(!app.settings().idlowercase);
+    QVERIFY(!app.settings().passwordlowercase);
+    QVERIFY(app.settings().webencoded);
+    QCOMPARE(app.settings().biddingengine, 0);
+    QTRY_VERIFY(apptest::writesSettled());
+    QCOMPARE(m_fixture.prefsFile(), QStringLiteral("me,,,,0,0,0,50,40,641,500,0,0,1,0,0,0"));
+    // The debug-switch question after the window has gone: the box as the close left it.
+    QVERIFY(prefs().enabledebug->value());
+    QVERIFY(app.settings().debugBoxTicked);
+}
+
+void PrefsTest::hasATitleAndNoCloseBox()
+{
+    App().FilePreferences_Action();
+    PrefsWindow& window = *existingPrefs();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.windowType(), Qt::Dialog);
+    // As the window system is told it, not only as the widget keeps it.
+    const Qt::WindowFlags flags = window.windowHandle()->flags();
+    QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+    QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+    QVERIFY(!flags.testFlag(Qt::WindowCloseButtonHint));
 }
 
 void PrefsTest::engineValueComesFromTheVisibleButton_data()

@@ -65,7 +65,7 @@ public:
     QMetaObject::Connection onSettingsWriteChanged(QObject* context, std::function<void()> handler) override;
     // What the status field says about the secret store, then nothing until there is more to say: that
     // the password could not be read at start (taken when the main window opens), and, once per run, that
-    // the first save found no store to keep the password in.
+    // there is no store to keep the password in (found at start or by the first save).
     QString takeSecretStoreNote() override;
     QMetaObject::Connection onSecretStoreNote(QObject* context, std::function<void()> handler) override;
 

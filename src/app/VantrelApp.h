@@ -109,6 +109,8 @@ private:
     // says it at its end; all keep the main window's note.
     bool writeSettingsAndPassword(bool tellFailure, QObject* context, std::function<void(bool)> done);
     void settingsWritten(bool ok);
+    // The settings note: "" for none.
+    void setSettingsWriteFailure(const QString& failure);
 
     std::unique_ptr<AppSession> m_session;
     QPointer<AppMenuBar> m_menu;

@@ -442,6 +442,8 @@ void OpenCloseTest::quitOnADiskThatDoesNotAnswer()
     }
     QTRY_COMPARE(apptest::exits().calls, 1);
     QVERIFY(disk.holding());
+    // The lock file stays: its removal would wait on the same disk.
+    QVERIFY(App().quitLeftWritesUnanswered());
     QCOMPARE(m_fixture.env->messages.messages,
              QStringList{AuctionList::saveFailedText(FileWriter::Outcome::NotAnswered, true)});
     QCOMPARE(m_fixture.listFile(), QStringLiteral("1,a,,,N,,,,false,0,\r"));

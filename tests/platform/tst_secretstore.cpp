@@ -263,8 +263,8 @@ void TestSecretStore::failuresAreToldForWhatTheyAre_data()
         << int(QKeychain::OtherError) << loginGone.arg("/org/freedesktop/secrets/collection/login") << true << false
         << false;
     QTest::newRow("libsecret: another keyring not made")
-        << int(QKeychain::OtherError) << loginGone.arg("/org/freedesktop/secrets/collection/kdewallet") << true
-        << false << false;
+        << int(QKeychain::OtherError) << loginGone.arg("/org/freedesktop/secrets/collection/kdewallet") << true << false
+        << false;
     // And no other.
     QTest::newRow("other error") << int(QKeychain::OtherError) << "No such keyring" << false << false << false;
     QTest::newRow("other error that merely mentions cancelling")
@@ -273,11 +273,11 @@ void TestSecretStore::failuresAreToldForWhatTheyAre_data()
         << int(QKeychain::OtherError) << loginGone.arg("/org/freedesktop/secrets/session/s1") << false << false
         << false;
     QTest::newRow("missing collection in another text")
-        << int(QKeychain::OtherError) << "No such object: /org/freedesktop/secrets/collection/login" << false
-        << false << false;
+        << int(QKeychain::OtherError) << "No such object: /org/freedesktop/secrets/collection/login" << false << false
+        << false;
     QTest::newRow("missing collection with another code")
-        << int(QKeychain::EntryNotFound) << loginGone.arg("/org/freedesktop/secrets/collection/login") << false
-        << false << false;
+        << int(QKeychain::EntryNotFound) << loginGone.arg("/org/freedesktop/secrets/collection/login") << false << false
+        << false;
     QTest::newRow("not deleted") << int(QKeychain::CouldNotDeleteEntry) << "Cancelled" << false << false << false;
     QTest::newRow("not found") << int(QKeychain::EntryNotFound) << "Entry not found" << false << false << false;
     // The bus's own timeout: the request went out, its answer did not come in time.

@@ -359,8 +359,8 @@ void OpenCloseTest::failedSaveLeavesNoEarlierSuccessShown()
     const QString storeNote = QStringLiteral("No secret store available - the password is kept for this session only");
     QTRY_COMPARE(statusText(), SaveSuccessful + QLatin1Char('\r') + storeNote);
 
-    const QString blocker = listBlocked ? m_fixture.env->applicationPath("blocker")
-                                        : m_fixture.env->preferencesPath("blocker");
+    const QString blocker =
+        listBlocked ? m_fixture.env->applicationPath("blocker") : m_fixture.env->preferencesPath("blocker");
     QVERIFY(writeWholeFile(blocker, "x"));
     FixedFolders blocked(listBlocked ? m_fixture.env->folders.preferencesFolder() : blocker + "/prefs",
                          listBlocked ? blocker + "/app" : m_fixture.env->folders.applicationFolder());

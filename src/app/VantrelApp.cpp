@@ -31,6 +31,9 @@ constexpr int FileWaitMs = 10000;
 const QString SettingsWriteFailed =
     QStringLiteral("Cannot save the settings - the settings folder cannot be written. Changes made since the last "
                    "successful save are lost if the program stops before a save succeeds.");
+const QString SettingsNotAnswered =
+    QStringLiteral("The disk does not answer - the settings are not saved yet: changes made since the last successful "
+                   "save are lost if the program stops before they are written.");
 
 // On a quit the system asked for (nobody may be at the screen), message boxes go to standard error for
 // the life of this object; on the user's own quit they stay boxes.
@@ -209,6 +212,13 @@ bool VantrelApp::isQuitting() const
     return m_session->quitting;
 }
 
+bool VantrelApp::quitLeftWritesUnanswered() const
+{
+    return m_session->quitting && !m_session->exitPending &&
+           (m_session->listOutcome == FileWriter::Outcome::NotAnswered ||
+            m_session->settingsOutcome == FileWriter::Outcome::NotAnswered);
+}
+
 QString VantrelApp::settingsWriteFailure() const
 {
     return m_session->settingsWriteFailure;
@@ -350,8 +360,12 @@ bool VantrelApp::writeSettingsAndPassword(bool tellFailure, QObject* context, st
         return m_session->settingsWriteFailure.isEmpty();
     // Save and OK go on at once; the box comes when the write fails, or when the disk keeps silent.
     m_session->settingsWriter.whenSettled(ticket, FileWaitMs, m_session.get(),
-                                          [context = QPointer<QObject>(context), hasContext = context != nullptr,
+                                          [this, context = QPointer<QObject>(context), hasContext = context != nullptr,
                                            done = std::move(done)](FileWriter::Outcome outcome) {
+                                              // The box says the note is there until the disk answers; the
+                                              // write's own end takes it away.
+                                              if (outcome == FileWriter::Outcome::NotAnswered)
+                                                  setSettingsWriteFailure(SettingsNotAnswered);
                                               if (outcome != FileWriter::Outcome::Written)
                                                   platform::messages().showMessage(prefFileFailedText(outcome, false));
                                               if (done && (!hasContext || context))
@@ -373,7 +387,11 @@ QString VantrelApp::prefFileFailedText(FileWriter::Outcome outcome, bool atQuit)
 
 void VantrelApp::settingsWritten(bool ok)
 {
-    const QString failure = ok ? QString() : SettingsWriteFailed;
+    setSettingsWriteFailure(ok ? QString() : SettingsWriteFailed);
+}
+
+void VantrelApp::setSettingsWriteFailure(const QString& failure)
+{
     if (failure != std::exchange(m_session->settingsWriteFailure, failure))
         emit settingsWriteChanged();
 }

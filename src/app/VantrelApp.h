@@ -65,7 +65,7 @@ public:
     QMetaObject::Connection onSettingsWriteChanged(QObject* context, std::function<void()> handler) override;
     // What the status field says about the secret store, then nothing until there is more to say: that
     // the password could not be read at start (taken when the main window opens), and, once per run, that
-    // the first save found no store to keep the password in.
+    // there is no store to keep the password in (found at start or by the first save).
     QString takeSecretStoreNote() override;
     QMetaObject::Connection onSecretStoreNote(QObject* context, std::function<void()> handler) override;
 
@@ -76,6 +76,9 @@ public:
     // session), what would be a message box goes to standard error and the quit goes on.
     void quitProgram(int code = 0, QuitOrigin origin = QuitOrigin::User) override;
     bool isQuitting() const override;
+    // The quit has ended with a write of the list or the settings still unanswered by the disk: whatever
+    // else touches that disk now would wait for it too.
+    bool quitLeftWritesUnanswered() const;
 
     // The window hooks (openAssistant, openPreferences, ...) are set at start-up by installWindowHooks().
     // Ends the event loop; tests replace it so that quitting leaves their own loops alone.
@@ -109,6 +112,8 @@ private:
     // says it at its end; all keep the main window's note.
     bool writeSettingsAndPassword(bool tellFailure, QObject* context, std::function<void(bool)> done);
     void settingsWritten(bool ok);
+    // The settings note: "" for none.
+    void setSettingsWriteFailure(const QString& failure);
 
     std::unique_ptr<AppSession> m_session;
     QPointer<AppMenuBar> m_menu;

@@ -332,21 +332,15 @@ void AuctionList::noteFailure(const QString& text)
         return;
     m_failureTold = true;
     m_failureText = text;
-    // The bid's own entry is said as its form goes, not after the bid.
-    if (text == doneMarkLateText()) {
-        m_failureUntold = false;
-        emit writeFailed(text);
-        return;
-    }
-    m_failureUntold = true;
-    tellFailure();
+    // Told at once, also while a bid is under way: the note has a line of its own under the window, which
+    // no status text of the bid covers, and a Save's box says that the note is there.
+    emit writeFailed(text);
 }
 
 void AuctionList::noteWriteSucceeded()
 {
     const bool wasFailing = m_failureTold;
     m_failureTold = false;
-    m_failureUntold = false;
     if (wasFailing)
         emit writeSucceeded();
 }
@@ -377,16 +371,14 @@ void AuctionList::keeping(AuctionListModel::Keeping what)
         writeInNextTurn();
         return;
     case AuctionListModel::Keeping::RequestGoing:
-        m_bidding = true;
         return;
     case AuctionListModel::Keeping::WriteNow:
         writeWhatWaits();
         return;
     case AuctionListModel::Keeping::BidEnded:
-        m_bidding = false;
         // Behind whatever this turn has queued already: the start of the next due entry, whose first
         // request leaves before the ended bid's texts are even handed to the writer.
-        if (m_waiting || m_failureUntold)
+        if (m_waiting)
             writeInNextTurn(true);
         return;
     }
@@ -415,15 +407,5 @@ void AuctionList::writeWhatWaits()
         m_waiting = false;
         if (m_changed || m_doneMarkWaits)
             handOver();
-    }
-    tellFailure();
-}
-
-void AuctionList::tellFailure()
-{
-    // Told once the bid under way has ended, after its result: its next status text would cover it.
-    if (m_failureUntold && !m_bidding) {
-        m_failureUntold = false;
-        emit writeFailed(m_failureText);
     }
 }

@@ -73,15 +73,13 @@ signals:
 private:
     void keeping(AuctionListModel::Keeping what);
     void writeInNextTurn(bool behindThisTurn = false);
-    // Hands what waits (when the list has changed since the file was last written) to the writer, and
-    // tells a failure once no bid is under way.
+    // Hands what waits (when the list has changed since the file was last written) to the writer.
     void writeWhatWaits();
     // The ticket of the write, 0 when there is nothing to write.
     quint64 handOver();
     void written(quint64 ticket, bool ok);
-    // The red note, told as soon as no bid is under way (at once when `text` is the done mark's).
+    // The red note, told at once.
     void noteFailure(const QString& text);
-    void tellFailure();
     void noteWriteSucceeded();
     // The records of rows first..last made again from the entries: whether any differs from before (true
     // when records are not kept, and nothing can be compared).
@@ -99,11 +97,9 @@ private:
     bool m_listFileUnread = false;
     bool m_changed = false; // the entries differ from what was last handed to the writer
     bool m_waiting = false; // a write was asked for and has not been handed over
-    bool m_bidding = false; // a bid is under way: a failure is told at its end, after its texts
     bool m_turnQueued = false;
     quint64 m_turn = 0; // a queued write of an older turn than this one does nothing
     bool m_failureTold = false;
-    bool m_failureUntold = false;
     QString m_failureText;
     bool m_closing = false;
     // The file's record of every entry as UTF-8, kept as the entries change; never shared, so that a

@@ -76,7 +76,8 @@ public:
     // before it matters; the list's keeper (AuctionList) has the file written, as Save does, by a writer
     // of its own thread:
     //   Changed       once for all the changes of an event-loop turn, handed over in the next one;
-    //   RequestGoing  a bid is under way: a failed write is told after its end, not over its texts;
+    //   RequestGoing  a bid's request is on its way out (nothing waits for it: a failed write is told at
+    //                 once, in a note of its own that the bid's texts do not cover);
     //   WriteNow      what waits is handed to the writer before this returns;
     //   BidEnded      no bid is under way any more (or a TurboBid page is held): what its end changed is
     //                 handed over after the start of the next due entry, which goes first.

@@ -44,6 +44,13 @@ const QString UndeletedNote =
     QStringLiteral("The emptied password could not be removed from the secret store: the old password is still in "
                    "the secret store and will be used at the next start");
 
+PasswordKeeper::ReadFailure failureOf(const SecretResult& result)
+{
+    if (result.timedOut)
+        return PasswordKeeper::ReadFailure::Unanswered;
+    return result.noStore ? PasswordKeeper::ReadFailure::NoStore : PasswordKeeper::ReadFailure::Failed;
+}
+
 // The keys an older version may have filed the password under: the ID as typed, where a "," became the
 // blank the preferences file holds. Past four blanks only the ID with every blank a "," is tried, to keep
 // the start quick.
@@ -87,7 +94,7 @@ PasswordKeeper::PasswordKeeper(QObject* parent) : QObject(parent), m_quitWait(ne
         if (!m_reading)
             return;
         ++m_readRound; // a late answer is no longer awaited
-        finishReading(m_unreadUser, false, QString(), true);
+        finishReading(m_unreadUser, false, QString(), ReadFailure::Unanswered);
     });
     m_deleteWait = new ModeTimer(this);
     m_deleteWait->setObjectName(QStringLiteral("DeleteWait"));
@@ -128,7 +135,7 @@ bool PasswordKeeper::startReading(const QString& login, const QString& filePassw
         if (result.ok && result.password.isEmpty())
             readOlderKeys(key, olderKeysOf(key), round);
         else
-            finishReading(key, result.ok, result.password, result.timedOut);
+            finishReading(key, result.ok, result.password, failureOf(result));
     });
     return true;
 }
@@ -144,7 +151,7 @@ void PasswordKeeper::readOlderKeys(const QString& key, QStringList older, int ro
         if (round != m_readRound)
             return;
         if (!result.ok)
-            finishReading(key, false, QString(), result.timedOut);
+            finishReading(key, false, QString(), failureOf(result));
         else if (result.password.isEmpty())
             readOlderKeys(key, older, round);
         else
@@ -169,7 +176,7 @@ void PasswordKeeper::moveOlderPassword(const QString& key, const QString& older,
     });
 }
 
-void PasswordKeeper::finishReading(const QString& key, bool read, const QString& password, bool timedOut)
+void PasswordKeeper::finishReading(const QString& key, bool read, const QString& password, ReadFailure failure)
 {
     m_reading = false;
     m_readWait->setMode(0);
@@ -182,7 +189,11 @@ void PasswordKeeper::finishReading(const QString& key, bool read, const QString&
         if (m_unreadUser == key)
             m_unreadUser.clear();
     } else {
-        m_unreadNote = timedOut ? PasswordUnansweredNote : PasswordUnreadNote;
+        // With no store there is no stored password either: said as the first save would say it, once a run.
+        m_noStoreNoteGiven = m_noStoreNoteGiven || failure == ReadFailure::NoStore;
+        m_unreadNote = failure == ReadFailure::NoStore      ? NoStoreNote
+                       : failure == ReadFailure::Unanswered ? PasswordUnansweredNote
+                                                            : PasswordUnreadNote;
         m_tellUnread = true;
         addNote(m_unreadNote);
     }

@@ -19,6 +19,9 @@ class PasswordKeeper final : public QObject
 {
     Q_OBJECT
 public:
+    // Why the start's read gave no password: the store failed, did not answer in time, or there is none.
+    enum class ReadFailure { Failed, Unanswered, NoStore };
+
     explicit PasswordKeeper(QObject* parent = nullptr);
 
     // The key of a user ID's password: the ID as the settings file holds it, so that the next start
@@ -71,7 +74,8 @@ signals:
 private:
     void readOlderKeys(const QString& key, QStringList older, int round);
     void moveOlderPassword(const QString& key, const QString& older, const QString& password, int round);
-    void finishReading(const QString& key, bool read, const QString& password, bool timedOut = false);
+    void finishReading(const QString& key, bool read, const QString& password,
+                       ReadFailure failure = ReadFailure::Failed);
     void forgetLastOutcome();
     // Writes `password` under `user`, or deletes the entry when there is none; `then` gets whether the
     // store did it. A quit waits for these.

@@ -1,12 +1,36 @@
 #include "platform/SecretStore.h"
 
 #include <QPointer>
+#include <QStringList>
+#include <QStringView>
 #include <libintl.h>
 #include <qt6keychain/keychain.h>
 
 namespace {
 
 enum class JobKind { Read, Write, Delete };
+
+// GLib's texts (GIO's and GDBus's) come in the user's language, or in English where it has none.
+QStringList glibTexts(const char* english)
+{
+    return {QString::fromUtf8(english), QString::fromUtf8(dgettext("glib20", english))};
+}
+
+// Whether `text` is GLib's `format` with its one "%s" filled in by a text that starts with `start`.
+bool isGlibFormat(const QString& text, const char* format, QLatin1String start)
+{
+    for (const QString& candidate : glibTexts(format)) {
+        const qsizetype at = candidate.indexOf(QLatin1String("%s"));
+        if (at < 0)
+            continue;
+        const QStringView before = QStringView(candidate).left(at);
+        const QStringView after = QStringView(candidate).mid(at + 2);
+        if (text.size() >= before.size() + after.size() && text.startsWith(before) && text.endsWith(after) &&
+            QStringView(text).mid(before.size(), text.size() - before.size() - after.size()).startsWith(start))
+            return true;
+    }
+    return false;
+}
 
 SecretResult resultOf(QKeychain::Job& job, JobKind kind)
 {
@@ -23,6 +47,7 @@ SecretResult resultOf(QKeychain::Job& job, JobKind kind)
     // The store was there and asked; the user said no. That is no missing store.
     result.declined = isDismissedPrompt(code, job.errorString());
     result.timedOut = !result.declined && isUnansweredInTime(code, job.errorString());
+    result.noStore = !result.declined && !result.timedOut && isStoreMissing(code, job.errorString());
     if (result.declined)
         result.error = QStringLiteral("The secret store's prompt was cancelled: %1").arg(reason);
     else if (result.timedOut)
@@ -61,12 +86,33 @@ bool isDismissedPrompt(int keychainError, const QString& errorString)
     // whose opening was refused.
     case QKeychain::AccessDenied:
         return true;
-    // QtKeychain's GNOME Keyring backend: GNOME_KEYRING_RESULT_CANCELLED.
+    // QtKeychain's GNOME Keyring backend: GNOME_KEYRING_RESULT_CANCELLED. Through libsecret, with no keyring
+    // yet: the store asks for the new keyring's password, and once that prompt is dismissed the write goes to
+    // a collection that was never made, which GDBus answers with its text for a missing object.
     case QKeychain::OtherError:
-        return errorString == QLatin1String("Cancelled");
+        return errorString == QLatin1String("Cancelled") ||
+               isGlibFormat(errorString, "Object does not exist at path \xE2\x80\x9C%s\xE2\x80\x9D",
+                            QLatin1String("/org/freedesktop/secrets/collection/"));
     default:
         return false;
     }
+}
+
+bool isStoreMissing(int keychainError, const QString& errorString)
+{
+    if (keychainError == QKeychain::NoBackendAvailable)
+        return true;
+    if (keychainError != QKeychain::OtherError)
+        return false;
+    // No session bus where its address points (GIO), or no address and no display to start one on.
+    for (const QString& connectFailed : glibTexts("Could not connect: ")) {
+        if (errorString.startsWith(connectFailed))
+            return true;
+    }
+    if (glibTexts("Cannot autolaunch D-Bus without X11 $DISPLAY").contains(errorString))
+        return true;
+    // A bus, but nobody on it provides the Secret Service, nor can the bus start one (the bus's own text).
+    return errorString == QLatin1String("The name org.freedesktop.secrets was not provided by any .service files");
 }
 
 bool isUnansweredInTime(int keychainError, const QString& errorString)

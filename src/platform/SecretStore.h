@@ -15,6 +15,7 @@ struct SecretResult
     QString password;      // what a read found; empty for a key that holds nothing
     QString error;         // on failure, why (never the secret)
     bool declined = false; // the store asked the user (to unlock or create a keyring), who cancelled
+    bool noStore = false;  // no secret store runs at all: there is nothing to read, keep or delete
     // The request went out but its answer did not come in time: what the store did with it is unknown.
     bool timedOut = false;
 };
@@ -22,9 +23,14 @@ struct SecretResult
 // Whether a failed job's QtKeychain error (its QKeychain::Error and errorString) is the store's prompt
 // (unlock or create a keyring) dismissed by the user. Through libsecret a dismissed unlock prompt leaves the
 // collection locked, and the write then ends as AccessDenied ("Cannot create an item in a locked
-// collection"); QtKeychain's GNOME Keyring backend gives OtherError "Cancelled", its KWallet backend
-// AccessDenied; AccessDeniedByUser is QtKeychain's own code for a user's refusal.
+// collection"); a dismissed prompt to create the first keyring leaves no collection, and the write ends as
+// OtherError "Object does not exist at path .../collection/login". QtKeychain's GNOME Keyring backend gives
+// OtherError "Cancelled", its KWallet backend AccessDenied; AccessDeniedByUser is QtKeychain's own code for
+// a user's refusal.
 bool isDismissedPrompt(int keychainError, const QString& errorString);
+// Whether a failed job's error says that no secret store runs at all: no session bus to reach one on, or a
+// bus on which nobody provides the Secret Service.
+bool isStoreMissing(int keychainError, const QString& errorString);
 // Whether a failed job's error says that the request's answer did not come in time (the bus's timeout).
 bool isUnansweredInTime(int keychainError, const QString& errorString);
 

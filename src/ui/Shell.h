@@ -62,7 +62,8 @@ public:
     // Hands the preferences file to its writer and starts storing the password (a quit waits for the
     // store), and returns at once: the window's thread never waits on the disk. `done` (when given, while
     // `context` lives) hears whether the file was written. A write that failed, or was not made within
-    // 10 s, shows its box then; during a quit the quit says it. The main window's Save and quit, the setup
+    // 10 s, shows its box then, and the settings note says it until the write ends (a write made late takes
+    // it away); during a quit the quit says it. The main window's Save and quit, the setup
     // assistant's Finish and the preferences window's OK call it.
     virtual void savePreferences(QObject* context = nullptr, std::function<void(bool)> done = {}) = 0;
     // The same write after a change of a stored setting, so that a crash or a power cut does not lose it:
@@ -70,7 +71,8 @@ public:
     // secret store when it changed. Nothing is shown; a failure is kept as the settings note until a write
     // of the settings succeeds. False while the note says a failure.
     virtual bool writeSettings() = 0;
-    // What the main window says while the settings cannot be written ("" once a write has succeeded), and
+    // What the main window says while the settings cannot be written, or while a write of Save or OK has
+    // gone unanswered for 10 s ("" once a write has succeeded), and
     // a call of `handler` (while `context` lives) each time that changes.
     virtual QString settingsWriteFailure() const = 0;
     virtual QMetaObject::Connection onSettingsWriteChanged(QObject* context, std::function<void()> handler) = 0;

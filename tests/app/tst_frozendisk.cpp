@@ -1,12 +1,13 @@
 // The program itself on a disk that stops answering: its folders on a file system frozen with fsfreeze, as a
 // failing drive or a hung network folder behaves. A bid whose done mark cannot land still sends its form
 // before the auction's end, and a quit ends within its wait and says what it could not write; the files
-// are whole once the disk answers again.
+// are whole once the disk answers again, and the lock is left for the next start to take over.
 //
 // It needs a mount point it may freeze (as root): VANTREL_FREEZABLE_DIR names one, for example an ext4
 // image mounted with `mount -o loop`. Without it the test skips. Each case waits for real time (some 30 s).
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTest>
 
@@ -119,6 +120,15 @@ void FrozenDiskTest::bidAndQuitOnAFrozenDisk()
     QCOMPARE(rows.first().value(ItemNumber), Item);
     qInfo("the list file holds: %s", program->listBytes().constData());
     QCOMPARE(countOf(m_site.requests(), isConfirmBid), 1);
+
+    // The quit did not wait on the frozen disk to remove its lock: it is left, with the ID of a process that is
+    // gone, and the next start takes it over; a quit whose writes are made removes it.
+    const QString lock = program->appPath(QStringLiteral("vantrel.lock"));
+    QVERIFY(QFile::exists(lock));
+    QVERIFY2(program->startAndWaitForOpening(), program->errors().constData());
+    QVERIFY2(program->quitBy(SIGTERM), program->errors().constData());
+    QCOMPARE(program->process.exitCode(), 0);
+    QVERIFY(!QFile::exists(lock));
 }
 
 VANTREL_TEST_MAIN(FrozenDiskTest)

@@ -29,6 +29,7 @@ namespace {
 const QString SecretUnreadNote = QStringLiteral("The password could not be read from the secret store and must be "
                                                 "typed again in both password fields. The stored password is left "
                                                 "unchanged until then.");
+const QString NoStoreNote = QStringLiteral("No secret store available - the password is kept for this session only");
 const QString NoPasswordNote =
     QStringLiteral("No password - automatic bids will be refused until it is typed in both password fields");
 const QString CannotSaveFile = QStringLiteral("Cannot save file.  Try locating program to a read/write directory");
@@ -58,6 +59,7 @@ private slots:
     void passwordCaseAfterStart();
     void failedSecretReadIsSaidOnceAtOpening_data();
     void failedSecretReadIsSaidOnceAtOpening();
+    void startWithoutSecretStoreSaysThereIsNone();
     void failedSecretReadLeavesTheStoredPassword_data();
     void failedSecretReadLeavesTheStoredPassword();
     void missingPasswordIsSaidAtOpening_data();
@@ -312,6 +314,27 @@ void StartupTest::failedSecretReadIsSaidOnceAtOpening()
     QCOMPARE(m_fixture.env->messages.messages.size(), 1);
 }
 
+// No secret service runs at all: there is no stored password to leave alone. The start says what the first
+// save would have said, and the save does not say it again.
+void StartupTest::startWithoutSecretStoreSaysThereIsNone()
+{
+    m_fixture.env->secrets.running = false;
+    MainWindow& window = startWithMainWindow();
+    QCOMPARE(m_fixture.env->messages.messages, QStringList{NoStoreNote});
+    QCOMPARE(window.editfieldreceive->text(), NoStoreNote);
+    QCOMPARE(window.passwd->text(), QString());
+
+    window.passwd->setText("pw");
+    window.passwd2->setText("pw");
+    window.PushButton9_Action();
+    QTRY_VERIFY(apptest::writesSettled());
+    QTRY_COMPARE(m_fixture.secretJobs->outstanding(), 0);
+    QCOMPARE(window.editfieldreceive->text(), QStringLiteral("**Save Successful**"));
+    QCOMPARE(App().settings().mainpasswd, QStringLiteral("pw"));
+    QVERIFY(!m_fixture.prefsFile().contains("pw"));
+    QCOMPARE(m_fixture.env->messages.messages.size(), 1);
+}
+
 void StartupTest::failedSecretReadLeavesTheStoredPassword_data()
 {
     QTest::addColumn<QString>("detour"); // a user ID saved once before the last one, "" for none
@@ -493,6 +516,7 @@ void StartupTest::quitSavesBothFiles()
     QCOMPARE(listWhenTold, QString());
     QTRY_COMPARE(apptest::exits().calls, 1);
     QCOMPARE(apptest::exits().lastCode, 0);
+    QVERIFY(!App().quitLeftWritesUnanswered()); // the lock file goes at the end
     QCOMPARE(m_fixture.listFile(), QStringLiteral("1,A,2.00,Completed,Y,3.00,2,,false,0,\r"));
     QTRY_VERIFY(apptest::writesSettled());
     QCOMPARE(m_fixture.prefsFile(), QStringLiteral("me,,-8,,0,0,0,50,40,641,500,0,0,1,1,1,0"));

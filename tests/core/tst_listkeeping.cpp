@@ -1,12 +1,13 @@
 // What the engines change on their own reaches the list file before it matters, with no Save: the entry
 // the tick marks done is on disk when its confirm-bid form reaches the site, and results, post-bid texts
 // and "Not bid" texts are on disk as they reach a result cell. A write that fails is said once in the
-// status field, no message box, and bidding goes on.
+// note under the window, no message box, and bidding goes on.
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -61,6 +62,7 @@ private slots:
     void doneMarkThatCannotLandCostsNoBid_data();
     void doneMarkThatCannotLandCostsNoBid();
     void saveOnAHeldDiskHoldsNoBid();
+    void saveDuringABidOnASilentDiskIsNotedAtOnce();
     void keptFileIsTheListAsSaveWritesIt();
     void changesTheFileDoesNotShowWriteNothing();
     void keptFileFollowsALongListsChanges();
@@ -317,6 +319,41 @@ void ListKeepingTest::saveOnAHeldDiskHoldsNoBid()
     QTRY_COMPARE(count(isConfirmBid), 1);
     QTRY_COMPARE(savedCell(0, BidStatus), QStringLiteral("Bid Placed"));
     QVERIFY(engines().env.messages.messages.isEmpty());
+}
+
+// Save while a bid is under way and the disk does not answer: after 10 s the box says that the note under
+// the window stays until the disk answers, and the note is there as it says so, not held back until the bid
+// has ended.
+void ListKeepingTest::saveDuringABidOnASilentDiskIsNotedAtOnce()
+{
+    engines().list().append(testrows::entriesOf({row(ItemA, EndA)}));
+    HeldDisk disk(listWriter());
+    engines().tickAt(at(18, 30, 3));
+    QTRY_VERIFY(disk.holding());
+    // Stages 1 to 3 are through; the form waits for the done mark.
+    QTRY_VERIFY(listWriter().findChild<ModeTimer*>(QStringLiteral("writeWaitTimer")) != nullptr);
+    const QList<ModeTimer*> bidWaits = listWriter().findChildren<ModeTimer*>(QStringLiteral("writeWaitTimer"));
+    engines().auctions().save();
+    QList<ModeTimer*> saveWaits = listWriter().findChildren<ModeTimer*>(QStringLiteral("writeWaitTimer"));
+    saveWaits.removeIf([&](ModeTimer* wait) { return bidWaits.contains(wait); });
+    QCOMPARE(saveWaits.size(), 1);
+    ModeTimer& saveWait = *saveWaits.first();
+    QCOMPARE(testtimers::periodOf(saveWait), 10000);
+
+    testtimers::fire(saveWait);
+    QCOMPARE(engines().env.messages.messages,
+             QStringList{AuctionList::saveFailedText(FileWriter::Outcome::NotAnswered, false)});
+    QCOMPARE(engines().writeFailures, QStringList{AuctionList::notAnsweredText()});
+    QCOMPARE(engines().list().bidUnderWay(), ItemA);
+    QCOMPARE(count(isConfirmBid), 0);
+
+    // The disk answers: the mark lands, the form goes, and the note goes with the Save's write.
+    QSignalSpy succeeded(&engines().auctions(), &AuctionList::writeSucceeded);
+    disk.release();
+    QTRY_COMPARE(count(isConfirmBid), 1);
+    QTRY_COMPARE(savedCell(0, BidStatus), QStringLiteral("Bid Placed"));
+    QTRY_COMPARE(succeeded.count(), 1);
+    QCOMPARE(engines().writeFailures, QStringList{AuctionList::notAnsweredText()});
 }
 
 // The list keeps the file's records as the entries change; whatever was done to the list, what it

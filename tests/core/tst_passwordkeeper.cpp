@@ -54,9 +54,13 @@ const QString DeclinedAtQuit = QStringLiteral(
 // TimesOut: the store carries the job out, but its answer says that it did not come in time.
 enum class Store { Answers, Refuses, Hangs, Declines, TimesOut };
 
+// A prompt of the desktop's store that the user dismisses: to unlock the keyring, or to make the first one.
+enum class Prompt { Unlock, NewKeyring };
+
 } // namespace
 
 Q_DECLARE_METATYPE(Store)
+Q_DECLARE_METATYPE(Prompt)
 
 // The real-service cases come last and the unreachable one first among them: the store library keeps
 // its first working bus connection for the life of the process.
@@ -81,11 +85,13 @@ private slots:
     void unansweredDeleteIsToldWhileRunning();
 
     void unreachableRealStoreIsToldAtQuit();
+    void unreachableRealStoreAtStartIsToldAsNone();
     void realStoreKeepsThePassword_data();
     void realStoreKeepsThePassword();
     void realStoreSaveRunsNothingElseAndIsWaitedFor();
-    // Last: it leaves the keyring locked.
-    void realStoreDismissedUnlockPromptIsToldAsCancelled();
+    // Last: it leaves the keyring locked, then none at all.
+    void realStoreDismissedPromptIsToldAsCancelled_data();
+    void realStoreDismissedPromptIsToldAsCancelled();
 
 private:
     // The read at start, waited for: what readFinished gave (null when no read started).
@@ -540,6 +546,30 @@ void PasswordKeeperTest::unreachableRealStoreIsToldAtQuit()
     qputenv("DBUS_SESSION_BUS_ADDRESS", saved);
 }
 
+// No secret service at all at start: said as there being no store, as the first save would say it (which
+// then says nothing more), not as a stored password left alone.
+void PasswordKeeperTest::unreachableRealStoreAtStartIsToldAsNone()
+{
+    const QByteArray saved = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", SecretServiceFixture::deadBusAddress().toLocal8Bit());
+    KeychainSecretStore store(QStringLiteral("VantrelTest"));
+    platform::setSecrets(&store);
+    QSignalSpy notes(m_keeper.get(), &PasswordKeeper::noteAdded);
+    QCOMPARE(readAtStart(*m_keeper, "me"), QString());
+    QCOMPARE(m_keeper->takeNote(), NoStoreNote);
+    m_keeper->tellPasswordUnread();
+    QCOMPARE(m_env->messages.messages, QStringList{NoStoreNote});
+
+    QSignalSpy settled(m_keeper.get(), &PasswordKeeper::settled);
+    m_keeper->store("me", "pw");
+    m_keeper->waitUntilSettled();
+    QVERIFY(settled.wait(20000));
+    QCOMPARE(notes.size(), 1);
+    QCOMPARE(m_keeper->takeNote(), QString());
+    QVERIFY(quitSaysUnsaved(*m_keeper));
+    qputenv("DBUS_SESSION_BUS_ADDRESS", saved);
+}
+
 void PasswordKeeperTest::realStoreKeepsThePassword_data()
 {
     QTest::addColumn<QString>("typed");    // the user ID as typed
@@ -644,16 +674,25 @@ void PasswordKeeperTest::realStoreSaveRunsNothingElseAndIsWaitedFor()
     QCOMPARE(stored.password, QString());
 }
 
-// The desktop's own unlock prompt, dismissed: through libsecret the write ends with another code than
-// QtKeychain's "denied by user", and is still told as cancelled, not as a missing store.
-void PasswordKeeperTest::realStoreDismissedUnlockPromptIsToldAsCancelled()
+void PasswordKeeperTest::realStoreDismissedPromptIsToldAsCancelled_data()
 {
+    QTest::addColumn<Prompt>("prompt");
+    // Through libsecret a dismissed prompt ends the write with another code than QtKeychain's "denied by
+    // user": a locked collection after the unlock prompt, a missing one after the new keyring's prompt.
+    QTest::newRow("unlock prompt") << Prompt::Unlock;
+    QTest::newRow("new keyring's prompt") << Prompt::NewKeyring;
+}
+
+// The desktop's own prompt, dismissed: told as cancelled, not as a missing store.
+void PasswordKeeperTest::realStoreDismissedPromptIsToldAsCancelled()
+{
+    QFETCH(Prompt, prompt);
     if (!SecretServiceFixture::isInstalled())
         QSKIP("gnome-keyring-daemon is not installed");
     QVERIFY(startRealService());
     KeychainSecretStore store(QStringLiteral("VantrelTest"));
     platform::setSecrets(&store);
-    QVERIFY(m_service.lockKeyring());
+    QVERIFY(prompt == Prompt::Unlock ? m_service.lockKeyring() : m_service.removeLoginKeyring());
     QSignalSpy notes(m_keeper.get(), &PasswordKeeper::noteAdded);
     m_keeper->store(QStringLiteral("locked"), QStringLiteral("pw"));
     QVERIFY(notes.wait(30000));

@@ -55,19 +55,23 @@ void TestSecretStore::unreachableStoreFailsPlainly()
     KeychainSecretStore store(service);
     const QString secret = QStringLiteral("s3cret-never-shown");
 
+    // Each said as no store at all, from the texts the store library really gives.
     SecretResult result = secretjobs::write(store, QStringLiteral("alice"), secret);
     QVERIFY(!result.ok);
     QVERIFY(!result.error.isEmpty());
     QVERIFY(!result.error.contains(secret));
+    QVERIFY2(result.noStore, qPrintable(result.error));
 
     result = secretjobs::read(store, QStringLiteral("alice"));
     QVERIFY(!result.ok);
     QVERIFY(!result.error.isEmpty());
     QCOMPARE(result.password, QString());
+    QVERIFY2(result.noStore, qPrintable(result.error));
 
     result = secretjobs::remove(store, QStringLiteral("alice"));
     QVERIFY(!result.ok);
     QVERIFY(!result.error.isEmpty());
+    QVERIFY2(result.noStore, qPrintable(result.error));
     qputenv("DBUS_SESSION_BUS_ADDRESS", saved);
 }
 
@@ -243,26 +247,60 @@ void TestSecretStore::failuresAreToldForWhatTheyAre_data()
     QTest::addColumn<QString>("text"); // QtKeychain's errorString
     QTest::addColumn<bool>("cancelled");
     QTest::addColumn<bool>("timedOut");
+    QTest::addColumn<bool>("missing"); // no secret store runs at all
 
+    const QString loginGone = QStringLiteral("Object does not exist at path \u201c%1\u201d");
     // Every code a backend gives a dismissed prompt, and the texts that come with them.
-    QTest::newRow("denied by user") << int(QKeychain::AccessDeniedByUser) << "" << true << false;
+    QTest::newRow("denied by user") << int(QKeychain::AccessDeniedByUser) << "" << true << false << false;
     QTest::newRow("libsecret: locked after a dismissed unlock prompt")
-        << int(QKeychain::AccessDenied) << "Cannot create an item in a locked collection" << true << false;
+        << int(QKeychain::AccessDenied) << "Cannot create an item in a locked collection" << true << false << false;
     QTest::newRow("KWallet: wallet refused")
-        << int(QKeychain::AccessDenied) << "Access to keychain denied" << true << false;
-    QTest::newRow("GNOME Keyring backend: cancelled") << int(QKeychain::OtherError) << "Cancelled" << true << false;
+        << int(QKeychain::AccessDenied) << "Access to keychain denied" << true << false << false;
+    QTest::newRow("GNOME Keyring backend: cancelled")
+        << int(QKeychain::OtherError) << "Cancelled" << true << false << false;
+    // No keyring yet: the prompt for the new one's password dismissed leaves the write no collection.
+    QTest::newRow("libsecret: no keyring after a dismissed create prompt")
+        << int(QKeychain::OtherError) << loginGone.arg("/org/freedesktop/secrets/collection/login") << true << false
+        << false;
+    QTest::newRow("libsecret: another keyring not made")
+        << int(QKeychain::OtherError) << loginGone.arg("/org/freedesktop/secrets/collection/kdewallet") << true << false
+        << false;
     // And no other.
-    QTest::newRow("other error") << int(QKeychain::OtherError) << "No such keyring" << false << false;
+    QTest::newRow("other error") << int(QKeychain::OtherError) << "No such keyring" << false << false << false;
     QTest::newRow("other error that merely mentions cancelling")
-        << int(QKeychain::OtherError) << "Cancelled by the bus" << false << false;
-    QTest::newRow("no backend") << int(QKeychain::NoBackendAvailable) << "No keychain service available" << false
-                                << false;
-    QTest::newRow("not deleted") << int(QKeychain::CouldNotDeleteEntry) << "Cancelled" << false << false;
-    QTest::newRow("not found") << int(QKeychain::EntryNotFound) << "Entry not found" << false << false;
+        << int(QKeychain::OtherError) << "Cancelled by the bus" << false << false << false;
+    QTest::newRow("missing object that is no collection")
+        << int(QKeychain::OtherError) << loginGone.arg("/org/freedesktop/secrets/session/s1") << false << false
+        << false;
+    QTest::newRow("missing collection in another text")
+        << int(QKeychain::OtherError) << "No such object: /org/freedesktop/secrets/collection/login" << false << false
+        << false;
+    QTest::newRow("missing collection with another code")
+        << int(QKeychain::EntryNotFound) << loginGone.arg("/org/freedesktop/secrets/collection/login") << false << false
+        << false;
+    QTest::newRow("not deleted") << int(QKeychain::CouldNotDeleteEntry) << "Cancelled" << false << false << false;
+    QTest::newRow("not found") << int(QKeychain::EntryNotFound) << "Entry not found" << false << false << false;
     // The bus's own timeout: the request went out, its answer did not come in time.
-    QTest::newRow("bus timeout") << int(QKeychain::OtherError) << "Timeout was reached" << false << true;
+    QTest::newRow("bus timeout") << int(QKeychain::OtherError) << "Timeout was reached" << false << true << false;
     QTest::newRow("timeout text with another code")
-        << int(QKeychain::AccessDenied) << "Timeout was reached" << true << false;
+        << int(QKeychain::AccessDenied) << "Timeout was reached" << true << false << false;
+    // No store to ask: no bus where its address points, no address and no display to start one, a bus on
+    // which nobody provides the Secret Service, no backend at all.
+    QTest::newRow("no bus at the address")
+        << int(QKeychain::OtherError) << "Could not connect: No such file or directory" << false << false << true;
+    QTest::newRow("no bus address, no display")
+        << int(QKeychain::OtherError) << "Cannot autolaunch D-Bus without X11 $DISPLAY" << false << false << true;
+    QTest::newRow("bus without a secret service")
+        << int(QKeychain::OtherError) << "The name org.freedesktop.secrets was not provided by any .service files"
+        << false << false << true;
+    QTest::newRow("no backend") << int(QKeychain::NoBackendAvailable) << "No keychain service available" << false
+                                << false << true;
+    QTest::newRow("another service not provided")
+        << int(QKeychain::OtherError) << "The name org.kde.kwalletd6 was not provided by any .service files" << false
+        << false << false;
+    QTest::newRow("connect text with another code")
+        << int(QKeychain::CouldNotDeleteEntry) << "Could not connect: No such file or directory" << false << false
+        << false;
 }
 
 void TestSecretStore::failuresAreToldForWhatTheyAre()
@@ -271,6 +309,7 @@ void TestSecretStore::failuresAreToldForWhatTheyAre()
     QFETCH(QString, text);
     QTEST(isDismissedPrompt(code, text), "cancelled");
     QTEST(!isDismissedPrompt(code, text) && isUnansweredInTime(code, text), "timedOut");
+    QTEST(isStoreMissing(code, text), "missing");
 }
 
 VANTREL_TEST_MAIN(TestSecretStore)

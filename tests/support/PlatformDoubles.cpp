@@ -13,6 +13,14 @@ SecretResult memoryStoreMissing()
     return result;
 }
 
+SecretResult memoryStoreNotRunning()
+{
+    SecretResult result;
+    result.noStore = true;
+    result.error = QStringLiteral("The secret store is not available: no secret service runs");
+    return result;
+}
+
 SecretResult memoryStoreTimedOut()
 {
     SecretResult result;
@@ -69,16 +77,20 @@ void MemorySecretStore::deletePassword(const QString& user, QObject* context, Do
 
 void MemorySecretStore::startJob(std::function<SecretResult()> work, QObject* context, Done done)
 {
+    const bool runs = running;
     const bool reachable = available;
     const bool declines = declining;
     const bool timesOut = timingOut;
-    auto report = [this, reachable, declines, timesOut, work = std::move(work), target = QPointer<QObject>(context),
-                   done = std::move(done)] {
+    auto report = [this, runs, reachable, declines, timesOut, work = std::move(work),
+                   target = QPointer<QObject>(context), done = std::move(done)] {
         QMetaObject::invokeMethod(
             &m_reporter,
-            [reachable, declines, timesOut, work, target, done] {
-                SecretResult result = !reachable ? memoryStoreMissing() : declines ? memoryStoreDeclined() : work();
-                if (reachable && !declines && timesOut)
+            [runs, reachable, declines, timesOut, work, target, done] {
+                SecretResult result = !runs        ? memoryStoreNotRunning()
+                                      : !reachable ? memoryStoreMissing()
+                                      : declines   ? memoryStoreDeclined()
+                                                   : work();
+                if (runs && reachable && !declines && timesOut)
                     result = memoryStoreTimedOut(); // carried out all the same
                 if (target)
                     done(result);

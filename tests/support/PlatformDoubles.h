@@ -67,7 +67,10 @@ public:
     void answerHeldJobs();
 
     QMap<QString, QString> secrets;
+    // (As a job starts) false: the store fails the job.
     bool available = true;
+    // (As a job starts) false: no secret store runs at all, and the job fails saying so.
+    bool running = true;
     // (As a job starts) the job fails as one whose prompt the user cancelled.
     bool declining = false;
     // (As a job starts) the job is carried out, but its answer says that it did not come in time.

@@ -163,6 +163,18 @@ bool SecretServiceFixture::lockKeyring()
            reply.contains("/org/freedesktop/secrets/collection/login");
 }
 
+bool SecretServiceFixture::removeLoginKeyring()
+{
+    QByteArray reply;
+    // The answer is the path of a prompt to wait for, or "/" when the keyring went at once.
+    return m_running &&
+           busQuery({QStringLiteral("--dest=org.freedesktop.secrets"),
+                     QStringLiteral("/org/freedesktop/secrets/collection/login"),
+                     QStringLiteral("org.freedesktop.Secret.Collection.Delete")},
+                    &reply) &&
+           reply.contains("object path \"/\"");
+}
+
 bool SecretServiceFixture::waitUntilReady(QString* error)
 {
     // Ask the bus first: a call to the keyring's name before it is taken would make the bus start

@@ -33,6 +33,10 @@ public:
     // Locks the login keyring. The next write makes the keyring ask to unlock it, in a prompt that this
     // private bus cannot show (no display): the prompt ends dismissed, as one the user cancels does.
     bool lockKeyring();
+    // Deletes the login keyring, as on a desktop where none was ever made. The next write makes the store ask
+    // for the password of a new keyring, in a prompt this private bus cannot show: it ends dismissed, as one
+    // the user cancels does.
+    bool removeLoginKeyring();
 
     bool isRunning() const { return m_running; }
     QString busAddress() const { return m_address; }

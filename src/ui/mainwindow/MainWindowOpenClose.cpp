@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QScreen>
+#include <QStringList>
 #include <QTimer>
 #include <algorithm>
 
@@ -127,12 +128,17 @@ void MainWindow::saveSettingsAndList(std::function<void(bool)> settled)
 
 void MainWindow::PushButton9_Action()
 {
-    // Said once both files are on disk, the secret store's news after it.
+    // An earlier save's success is no word of this one, which may yet fail or find the disk silent: it
+    // goes now, and comes back once both files are on disk, the secret store's news after it.
+    const QString saved = QStringLiteral("**Save Successful**");
+    QStringList lines = editfieldreceive->text().split(QLatin1Char('\r'));
+    if (lines.removeAll(saved) > 0)
+        editfieldreceive->setText(lines.join(QLatin1Char('\r')));
     m_saveUnderWay = true;
-    saveSettingsAndList([this](bool bothWritten) {
+    saveSettingsAndList([this, saved](bool bothWritten) {
         m_saveUnderWay = false;
         if (bothWritten)
-            editfieldreceive->setText(QStringLiteral("**Save Successful**"));
+            editfieldreceive->setText(saved);
         const QString note = AppShell().takeSecretStoreNote();
         if (!note.isEmpty())
             addStatusLine(note);

@@ -12,7 +12,10 @@
 #include "fakesite/DemoSet.h"
 #include "fakesite/FakeSite.h"
 #include "platform/HttpClient.h"
+#include "platform/ModeTimer.h"
+#include "support/HeldDisk.h"
 #include "support/SavedPages.h"
+#include "support/Timers.h"
 #include "support/ui/AppTestMain.h"
 #include "support/ui/EntryWindows.h"
 #include "support/ui/ListBoxes.h"
@@ -72,6 +75,7 @@ private slots:
     void newEntryCells_data();
     void newEntryCells();
     void okWithEmptyItemRewritesTheFile();
+    void okOnADiskThatDoesNotAnswer();
     void okChecksItemAndBid_data();
     void okChecksItemAndBid();
     void doubleClickFillsTheWindow_data();
@@ -467,6 +471,37 @@ void EntryWindowTest::okWithEmptyItemRewritesTheFile()
     QTRY_VERIFY(apptest::writesSettled());
     QVERIFY(!QFile::exists(m_fixture.env->applicationPath(QStringLiteral("vantrel.data"))));
     QVERIFY(!testsupport::openEntryWindow());
+}
+
+// OK on a disk that does not answer: the window closes at once; after 10 s the box says that the disk does
+// not answer, and the note under the main window says the list is not saved yet until the write is made.
+void EntryWindowTest::okOnADiskThatDoesNotAnswer()
+{
+    FileWriter& writer = *testsupport::found(App().auctionList().findChild<FileWriter*>(), "the list's writer");
+    HeldDisk disk(writer);
+    m_main->BevelButton2->click();
+    SnipeWindow* window = testsupport::openEntryWindow();
+    QVERIFY(window);
+    window->sitem->setText(QStringLiteral("444"));
+    window->sbid->setText(QStringLiteral("5"));
+    window->PushButton3->click();
+    QVERIFY(!testsupport::openEntryWindow());
+    QTRY_VERIFY(disk.holding());
+    ModeTimer& wait = *testsupport::found(writer.findChild<ModeTimer*>(QStringLiteral("writeWaitTimer")), "the wait");
+    QCOMPARE(testtimers::periodOf(wait), 10000);
+    QCOMPARE(m_fixture.env->messages.messages, QStringList());
+
+    testtimers::fire(wait);
+    QCOMPARE(m_fixture.env->messages.messages,
+             QStringList{AuctionList::saveFailedText(FileWriter::Outcome::NotAnswered, false)});
+    QCOMPARE(m_main->writeFailureNote->text(), AuctionList::notAnsweredText());
+    QVERIFY(m_main->writeFailureNote->isVisibleTo(m_main));
+
+    disk.release();
+    QTRY_COMPARE(m_main->writeFailureNote->text(), QString());
+    QVERIFY(!m_main->writeFailureNote->isVisibleTo(m_main));
+    QTRY_VERIFY(apptest::writesSettled());
+    QVERIFY(listFile().startsWith(QStringLiteral("444,")));
 }
 
 void EntryWindowTest::okChecksItemAndBid_data()

@@ -258,9 +258,13 @@ void EngineWiringTest::failedListWriteStaysInANoteOfItsOwn()
     tickAt(at(18, 30, 3));
     QTRY_COMPARE(window().writeFailureNote->text(), AuctionList::writeFailedText());
     QVERIFY(window().writeFailureNote->isVisibleTo(&window()));
+    // Said as the write fails, while the bid may still run: its texts go on in the status field, and the
+    // note stays as it is.
+    QTRY_VERIFY2(window().editfieldreceive->text().startsWith(QStringLiteral("Bid Placed")),
+                 qPrintable(window().editfieldreceive->text()));
     const QString status = window().editfieldreceive->text();
-    QVERIFY2(status.startsWith(QStringLiteral("Bid Placed")) && !status.contains(AuctionList::writeFailedText()),
-             qPrintable(status));
+    QVERIFY2(!status.contains(AuctionList::writeFailedText()), qPrintable(status));
+    QCOMPARE(window().writeFailureNote->text(), AuctionList::writeFailedText());
     for (const char* text : {"one", "two", "three"})
         window().showStatus(QString::fromLatin1(text));
     QCOMPARE(window().writeFailureNote->text(), AuctionList::writeFailedText());

@@ -26,6 +26,10 @@
 namespace {
 
 const QString CannotSaveFile = QStringLiteral("Cannot save file.  Try locating program to a read/write directory");
+const QString SaveSuccessful = QStringLiteral("**Save Successful**");
+const QString SettingsNotAnswered =
+    QStringLiteral("The disk does not answer - the settings are not saved yet: changes made since the last successful "
+                   "save are lost if the program stops before they are written.");
 const QString ListUnreadableNote =
     QStringLiteral("The auction list file could not be read, so the list starts empty. The file is kept as it is; "
                    "the first save of a new list sets it aside as vantrel.data.unreadable.");
@@ -69,6 +73,9 @@ private slots:
     void listFileThatGivesNoRowsIsSetAsideAtTheFirstSave();
     void saveWhenPrefsCannotBeWritten();
     void saveWhenListCannotBeWritten();
+    void failedSaveLeavesNoEarlierSuccessShown_data();
+    void failedSaveLeavesNoEarlierSuccessShown();
+    void saveOnADiskThatDoesNotAnswer();
     void quitOnADiskThatDoesNotAnswer();
     void passwordCaseOnSave_data();
     void passwordCaseOnSave();
@@ -327,6 +334,93 @@ void OpenCloseTest::saveWhenListCannotBeWritten()
     QTRY_COMPARE(window.writeFailureNote->text(), QString());
 }
 
+void OpenCloseTest::failedSaveLeavesNoEarlierSuccessShown_data()
+{
+    QTest::addColumn<bool>("listBlocked"); // else the settings' folder
+    QTest::addColumn<QString>("said");
+    QTest::newRow("list") << true << CannotSaveFile;
+    QTest::newRow("settings") << false << QStringLiteral("Cannot save pref file.");
+}
+
+// A Save that fails after one that succeeded: the status field no longer says "Successful", while a note
+// of the store that came with the earlier save stays.
+void OpenCloseTest::failedSaveLeavesNoEarlierSuccessShown()
+{
+    QFETCH(bool, listBlocked);
+    QFETCH(QString, said);
+    MainWindow& window = m_fixture.openMainWindow("me,,,,0,0,0,50,40,641,500,0,0,1,1,1");
+    testsupport::addListRow(*window.auctionlist, QStringList{"5"});
+    m_fixture.env->secrets.available = false;
+    window.passwd->setText("pw");
+    window.passwd2->setText("pw");
+    window.PushButton9_Action();
+    QTRY_VERIFY(apptest::writesSettled());
+    QTRY_COMPARE(m_fixture.secretJobs->outstanding(), 0);
+    const QString storeNote = QStringLiteral("No secret store available - the password is kept for this session only");
+    QTRY_COMPARE(statusText(), SaveSuccessful + QLatin1Char('\r') + storeNote);
+
+    const QString blocker =
+        listBlocked ? m_fixture.env->applicationPath("blocker") : m_fixture.env->preferencesPath("blocker");
+    QVERIFY(writeWholeFile(blocker, "x"));
+    FixedFolders blocked(listBlocked ? m_fixture.env->folders.preferencesFolder() : blocker + "/prefs",
+                         listBlocked ? blocker + "/app" : m_fixture.env->folders.applicationFolder());
+    platform::setFolders(&blocked);
+    window.PushButton9_Action();
+    QTRY_VERIFY(apptest::writesSettled());
+    platform::setFolders(&m_fixture.env->folders);
+    QTRY_COMPARE(m_fixture.env->messages.messages, QStringList{said});
+    QCOMPARE(statusText(), storeNote);
+}
+
+// Save on a disk that does not answer: the status field says no success, not even the last save's; after 10 s
+// each file's box says that the disk does not answer, and the note under the window says what is not saved
+// yet until the disk answers and the writes are made.
+void OpenCloseTest::saveOnADiskThatDoesNotAnswer()
+{
+    MainWindow& window = m_fixture.openMainWindow("me,,,,0,0,0,50,40,641,500,0,0,1,1,1");
+    testsupport::addListRow(*window.auctionlist, QStringList{"5"});
+    window.PushButton9_Action();
+    QTRY_COMPARE(statusText(), SaveSuccessful);
+
+    FileWriter& listWriter = *testsupport::found(App().auctionList().findChild<FileWriter*>(), "the list's writer");
+    FileWriter& settingsWriter = *testsupport::found(App().findChild<FileWriter*>(), "the settings' writer");
+    QVERIFY(&listWriter != &settingsWriter);
+    HeldDisk listDisk(listWriter);
+    HeldDisk settingsDisk(settingsWriter);
+    testsupport::addListRow(*window.auctionlist, QStringList{"6"});
+    window.hours->setText("4");
+    window.PushButton9_Action();
+    QCOMPARE(statusText(), QString());
+    QTRY_VERIFY(listDisk.holding());
+    QTRY_VERIFY(settingsDisk.holding());
+    QVERIFY(!window.writeFailureNote->isVisibleTo(&window));
+
+    // The settings' wait runs out first, then the list's.
+    for (FileWriter* writer : {&settingsWriter, &listWriter}) {
+        const QList<ModeTimer*> waits = writer->findChildren<ModeTimer*>(QStringLiteral("writeWaitTimer"));
+        QCOMPARE(waits.size(), 1);
+        QCOMPARE(testtimers::periodOf(*waits.first()), 10000);
+        testtimers::fire(*waits.first());
+    }
+    QCOMPARE(m_fixture.env->messages.messages,
+             (QStringList{VantrelApp::prefFileFailedText(FileWriter::Outcome::NotAnswered, false),
+                          AuctionList::saveFailedText(FileWriter::Outcome::NotAnswered, false)}));
+    QCOMPARE(window.writeFailureNote->text(), AuctionList::notAnsweredText() + QLatin1Char('\n') + SettingsNotAnswered);
+    QVERIFY(window.writeFailureNote->isVisibleTo(&window));
+    QCOMPARE(statusText(), QString());
+
+    // The disk answers: both writes are made, and the note goes.
+    listDisk.release();
+    settingsDisk.release();
+    QTRY_VERIFY(apptest::writesSettled());
+    QTRY_COMPARE(window.writeFailureNote->text(), QString());
+    QVERIFY(!window.writeFailureNote->isVisibleTo(&window));
+    QCOMPARE(m_fixture.listFile(), QStringLiteral("5,,,,,,,,,,\r6,,,,,,,,,,\r"));
+    QCOMPARE(m_fixture.prefsFile(), QStringLiteral("me,,4,,0,0,0,50,40,641,500,0,0,1,1,1,0"));
+    QCOMPARE(statusText(), QString());
+    QCOMPARE(m_fixture.env->messages.messages.size(), 2);
+}
+
 // The disk stops answering before a quit: the quit waits 10 s in all for both files, then ends and says
 // what it could not keep; the file on disk stays whole.
 void OpenCloseTest::quitOnADiskThatDoesNotAnswer()
@@ -348,6 +442,8 @@ void OpenCloseTest::quitOnADiskThatDoesNotAnswer()
     }
     QTRY_COMPARE(apptest::exits().calls, 1);
     QVERIFY(disk.holding());
+    // The lock file stays: its removal would wait on the same disk.
+    QVERIFY(App().quitLeftWritesUnanswered());
     QCOMPARE(m_fixture.env->messages.messages,
              QStringList{AuctionList::saveFailedText(FileWriter::Outcome::NotAnswered, true)});
     QCOMPARE(m_fixture.listFile(), QStringLiteral("1,a,,,N,,,,false,0,\r"));

@@ -4,6 +4,11 @@
 #include <QTest>
 #include <QWindow>
 
+#include "core/AuctionList.h"
+#include "platform/ModeTimer.h"
+#include "support/Found.h"
+#include "support/HeldDisk.h"
+#include "support/Timers.h"
 #include "support/ui/AppTestMain.h"
 #include "ui/controls/Controls.h"
 #include "ui/windows/PrefsWindow.h"
@@ -32,6 +37,7 @@ private slots:
     void everyCloseCommitsAsOkDoes_data();
     void everyCloseCommitsAsOkDoes();
     void hasATitleAndNoCloseBox();
+    void okOnADiskThatDoesNotAnswer();
     void engineValueComesFromTheVisibleButton_data();
     void engineValueComesFromTheVisibleButton();
     void countryChangesAtOnce();
@@ -197,6 +203,41 @@ void PrefsTest::hasATitleAndNoCloseBox()
     QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
     QVERIFY(flags.testFlag(Qt::WindowTitleHint));
     QVERIFY(!flags.testFlag(Qt::WindowCloseButtonHint));
+}
+
+// OK on a disk that does not answer: the window closes at once; after 10 s the box says that the disk does
+// not answer, and the note under the main window says the settings are not saved yet until the write is made.
+void PrefsTest::okOnADiskThatDoesNotAnswer()
+{
+    MainWindow* main = existingMainWindow();
+    QVERIFY(main);
+    FileWriter& writer = *testsupport::found(App().findChild<FileWriter*>(), "the settings' writer");
+    QVERIFY(&writer != App().auctionList().findChild<FileWriter*>());
+    HeldDisk disk(writer);
+    App().FilePreferences_Action();
+    PrefsWindow* window = existingPrefs();
+    QVERIFY(window);
+    window->idbox->setValue(false);
+    window->PushButton1->click();
+    QTRY_VERIFY(!existingPrefs());
+    QTRY_VERIFY(disk.holding());
+    ModeTimer& wait = *testsupport::found(writer.findChild<ModeTimer*>(QStringLiteral("writeWaitTimer")), "the wait");
+    QCOMPARE(testtimers::periodOf(wait), 10000);
+    QCOMPARE(m_fixture.env->messages.messages, QStringList());
+
+    testtimers::fire(wait);
+    QCOMPARE(m_fixture.env->messages.messages,
+             QStringList{VantrelApp::prefFileFailedText(FileWriter::Outcome::NotAnswered, false)});
+    QCOMPARE(main->writeFailureNote->text(),
+             QStringLiteral("The disk does not answer - the settings are not saved yet: changes made since the last "
+                            "successful save are lost if the program stops before they are written."));
+    QVERIFY(main->writeFailureNote->isVisibleTo(main));
+
+    disk.release();
+    QTRY_COMPARE(main->writeFailureNote->text(), QString());
+    QVERIFY(!main->writeFailureNote->isVisibleTo(main));
+    QTRY_VERIFY(apptest::writesSettled());
+    QCOMPARE(m_fixture.prefsFile(), QStringLiteral("me,,,,0,0,0,50,40,641,500,0,0,1,0,1,0"));
 }
 
 void PrefsTest::engineValueComesFromTheVisibleButton_data()

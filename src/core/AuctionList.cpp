@@ -370,8 +370,6 @@ void AuctionList::keeping(AuctionListModel::Keeping what)
         m_waiting = true;
         writeInNextTurn();
         return;
-    case AuctionListModel::Keeping::RequestGoing:
-        return;
     case AuctionListModel::Keeping::WriteNow:
         writeWhatWaits();
         return;

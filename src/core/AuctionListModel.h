@@ -76,12 +76,10 @@ public:
     // before it matters; the list's keeper (AuctionList) has the file written, as Save does, by a writer
     // of its own thread:
     //   Changed       once for all the changes of an event-loop turn, handed over in the next one;
-    //   RequestGoing  a bid's request is on its way out (nothing waits for it: a failed write is told at
-    //                 once, in a note of its own that the bid's texts do not cover);
     //   WriteNow      what waits is handed to the writer before this returns;
     //   BidEnded      no bid is under way any more (or a TurboBid page is held): what its end changed is
     //                 handed over after the start of the next due entry, which goes first.
-    enum class Keeping { Changed, RequestGoing, WriteNow, BidEnded };
+    enum class Keeping { Changed, WriteNow, BidEnded };
     void keep(Keeping what = Keeping::Changed) { emit keeping(what); }
 
     // The item whose bid is under way (or whose confirmation page is held for TurboBid); "" for none.

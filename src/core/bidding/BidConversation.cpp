@@ -97,7 +97,6 @@ StartResult BidConversation::startBid(const BidRequest& order)
     m_settings.biddingengine = 0;
     armEndTimer();
     ++m_conversationNumber;
-    m_list.keep(AuctionListModel::Keeping::RequestGoing);
     stage1socket->get(stage1Address(order.site, hosts(), order.itemNumber, order.bidLimit));
     // On disk from the next turn on, done and explained, while stage 1 is on its way: a crash before the
     // bid's own texts then leaves the entry neither bid again nor silent.
@@ -113,7 +112,6 @@ bool BidConversation::sendHeld(const QString& item)
     m_bid.running = true;
     // Until the form has left (it may wait for the done mark): nothing is sent after the end.
     armEndTimer();
-    m_list.keep(AuctionListModel::Keeping::RequestGoing);
     const QString page = m_bid.heldPage;
     m_bid.heldPage.clear();
     Stage4(m_bid.order.site, page);

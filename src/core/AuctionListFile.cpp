@@ -38,42 +38,29 @@ qsizetype recordCount(const char* from, const char* to)
     return count;
 }
 
-// The entries of `bytes` read as UTF-8, as decodeText reads them when they are valid. Valid UTF-8 is
+// The entries of `records` read as UTF-8, as decodeText reads them when they are valid. Valid UTF-8 is
 // what the entries keep: each record's bytes are only checked, and most records, being ASCII, not even
-// decoded for that. Nothing when the bytes are not valid UTF-8.
-std::optional<QList<AuctionEntry>> entriesOfUtf8(QByteArrayView bytes)
+// decoded for that. Nothing when the records are not valid UTF-8.
+std::optional<QList<AuctionEntry>> entriesOfUtf8(QByteArrayView records)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes = bytes.sliced(3);
-    const char* at = bytes.data();
-    const char* const end = at + bytes.size();
+    if (records.startsWith("\xEF\xBB\xBF"))
+        records = records.sliced(3);
+    const char* at = records.data();
+    const char* const end = at + records.size();
     QList<AuctionEntry> entries;
     // One allocation for the list: growing it moves every entry made so far, again and again.
     entries.reserve(recordCount(at, end));
     // Each record is checked with its carriage return, so that a sequence cut short at its end is an
     // error here as in the whole text; the file's mark was taken off above, any other stays a character.
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-    for (;;) {
-        const char* const recordEnd = findUnit(at, end, '\r');
-        if (recordEnd == end) {
-            // No record, but part of the text whose encoding the whole file's bytes decide. Decoded
-            // without state, as the whole text is, so that a sequence cut short by the file's end is an
-            // error rather than kept for more bytes.
-            if (!isAscii(at, end)) {
-                QStringDecoder rest(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-                const QString decoded = rest(QByteArrayView(at, end)); // decodes when made a text
-                if (rest.hasError())
-                    return std::nullopt;
-            }
-            break;
-        }
+    for (const char* recordEnd = findUnit(at, end, '\r'); recordEnd != end;
+         at = recordEnd + 1, recordEnd = findUnit(at, end, '\r')) {
         if (!isAscii(at, recordEnd)) {
             const QString record = utf8(QByteArrayView(at, recordEnd + 1));
             if (utf8.hasError())
                 return std::nullopt;
         }
         entries.append(AuctionEntry::fromRecordBytes(QByteArrayView(at, recordEnd)));
-        at = recordEnd + 1;
     }
     return entries;
 }
@@ -120,13 +107,15 @@ QList<AuctionEntry> parseAuctionEntries(const QString& content)
 
 QList<AuctionEntry> readAuctionEntries(const QByteArray& bytes, bool* anyText)
 {
-    if (std::optional<QList<AuctionEntry>> entries = entriesOfUtf8(bytes)) {
-        if (anyText)
-            *anyText = !bytes.isEmpty() && bytes != "\xEF\xBB\xBF";
-        return *std::move(entries);
-    }
-    const QString content = platform::decodeText(bytes);
     if (anyText)
-        *anyText = !content.isEmpty();
-    return parseAuctionEntries(content);
+        *anyText = !bytes.isEmpty() && bytes != "\xEF\xBB\xBF";
+    // The records alone decide their encoding: bytes after the last carriage return are no record, and a
+    // stray byte there (a torn append, a hand edit) must not turn a UTF-8 list into Windows-1252, which
+    // the next save would write back with every accented title encoded twice.
+    const QByteArrayView records = QByteArrayView(bytes).first(bytes.lastIndexOf('\r') + 1);
+    if (std::optional<QList<AuctionEntry>> entries = entriesOfUtf8(records))
+        return *std::move(entries);
+    // One character a byte: the text's last carriage return is the records' last, and what follows it stays
+    // no record.
+    return parseAuctionEntries(platform::decodeWindows1252(bytes));
 }

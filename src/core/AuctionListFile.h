@@ -21,6 +21,7 @@ QString auctionRecord(const QStringList& cells);
 // The entries of a file text: one per carriage return; text after the last one is not a record. Each has
 // ten cells (missing pieces empty, pieces after the tenth ignored).
 QList<AuctionEntry> parseAuctionEntries(const QString& content);
-// The entries of a file's bytes: those of its text as platform::decodeText decodes it (UTF-8, else
-// Windows-1252). `anyText`, when given, tells whether that text holds any character.
+// The entries of a file's bytes: those of its records (the bytes up to its last carriage return) as
+// platform::decodeText decodes them (UTF-8, else Windows-1252); the bytes after them play no part.
+// `anyText`, when given, tells whether the file holds any character, those after the records included.
 QList<AuctionEntry> readAuctionEntries(const QByteArray& bytes, bool* anyText = nullptr);

@@ -146,6 +146,10 @@ bool perform(const Job& job, const FileWriter::Step& beforeEach, Replaced& repla
     return true;
 }
 
+// How long the writer's end waits for an idle thread to read its quit, past the close deadline too: an
+// idle thread ends at once, and one left running could outlive what it uses (the program's statics).
+constexpr int IdleJoinMs = 1000;
+
 } // namespace
 
 struct FileWriter::Shared
@@ -234,7 +238,10 @@ FileWriter::~FileWriter()
     // Behind any drain still queued, so that what waits is written before the thread ends.
     QMetaObject::invokeMethod(
         m_worker, [thread = m_thread] { thread->quit(); }, Qt::QueuedConnection);
-    if (idle && m_thread->wait(deadline))
+    // Not in a write, the thread has only the quit left: joined even when the close deadline has passed.
+    const QDeadlineTimer joinBy =
+        deadline.isForever() || deadline.remainingTime() >= IdleJoinMs ? deadline : QDeadlineTimer(IdleJoinMs);
+    if (idle && m_thread->wait(joinBy))
         return;
     // The disk does not answer: the thread makes what it holds when it does, then ends and goes by itself.
     // Destroying it while it runs would abort the program.

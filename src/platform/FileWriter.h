@@ -40,7 +40,8 @@ public:
 
     explicit FileWriter(QObject* parent = nullptr);
     // Reports nothing from here on; waits for what is still waiting until the close deadline, then
-    // ends the thread, or leaves it to end by itself once the write under way is made.
+    // ends the thread (an idle one is joined, given a second past the deadline if need be), or leaves
+    // it to end by itself once the write under way is made.
     ~FileWriter() override;
     FileWriter(const FileWriter&) = delete;
     FileWriter& operator=(const FileWriter&) = delete;

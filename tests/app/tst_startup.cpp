@@ -77,7 +77,8 @@ private slots:
     void terminationSignalQuits();
     void failedSaveOnASystemQuitGoesToStandardError_data();
     void failedSaveOnASystemQuitGoesToStandardError();
-    void realProgramKeepsASingleByteListAsUtf8();
+    void realProgramKeepsTheListsTitles_data();
+    void realProgramKeepsTheListsTitles();
     void realProgramQuitsOnASignalWhenTheSaveFails_data();
     void realProgramQuitsOnASignalWhenTheSaveFails();
 
@@ -631,17 +632,31 @@ void StartupTest::failedSaveOnASystemQuitGoesToStandardError()
     QCOMPARE(m_fixture.env->messages.messages.last(), QStringLiteral("after"));
 }
 
-void StartupTest::realProgramKeepsASingleByteListAsUtf8()
+void StartupTest::realProgramKeepsTheListsTitles_data()
 {
+    QTest::addColumn<QByteArray>("list");
+
+    // An older program or a hand edit left the list in Latin-1 / Windows-1252.
+    QTest::newRow("Windows-1252") << QByteArray("110000000001,Caf\xe9 lamp \xa3"
+                                                "5,5.00,Mar-10-26 14:05:09 PDT,N,7.50,2,,false,1,\r"
+                                                "110000000002,\x93Na\xefve\x94 print \x80"
+                                                "3,3.00,,N,,0,,false,0,\r");
+    // A UTF-8 list is read as UTF-8 whatever follows its last record.
+    QTest::newRow("UTF-8, a stray byte after the last record")
+        << QByteArray("110000000001,Caf\xc3\xa9 lamp \xc2\xa3"
+                      "5,5.00,Mar-10-26 14:05:09 PDT,N,7.50,2,,false,1,\r"
+                      "110000000002,\xe2\x80\x9cNa\xc3\xafve\xe2\x80\x9d print \xe2\x82\xac"
+                      "3,3.00,,N,,0,,false,0,\r\xe9");
+}
+
+// The titles come back from a start and a quit as they were, written once as UTF-8.
+void StartupTest::realProgramKeepsTheListsTitles()
+{
+    QFETCH(QByteArray, list);
     RealProgram real;
     if (!real.prepare())
         QSKIP("VANTREL_BINARY is not set (ctest sets it)");
-    // An older program or a hand edit left the list in Latin-1 / Windows-1252.
-    const QByteArray record1 = "110000000001,Caf\xe9 lamp \xa3"
-                               "5,5.00,Mar-10-26 14:05:09 PDT,N,7.50,2,,false,1,\r";
-    const QByteArray record2 = "110000000002,\x93Na\xefve\x94 print \x80"
-                               "3,3.00,,N,,0,,false,0,\r";
-    QVERIFY(real.writeList(record1 + record2));
+    QVERIFY(real.writeList(list));
     QVERIFY(real.writePrefs("me,pw,,,0,0,0,50,40,641,500,0,1,1,1,0"));
 
     QVERIFY2(real.startAndWaitForOpening(), real.errors().constData());

@@ -38,6 +38,8 @@ private slots:
     void openedAgainHoldsTheFileOnce();
     void unreadFileKeptUntilRowsAreSaved();
     void listGoesWhileItsWriteIsHeld();
+    void accentedTitlesKeptThroughOpenAndSave_data();
+    void accentedTitlesKeptThroughOpenAndSave();
 
 private:
     QString listPath() const { return m_env->applicationPath(AuctionListFileName); }
@@ -109,6 +111,41 @@ void AuctionListTest::listGoesWhileItsWriteIsHeld()
     disk.release();
     QTRY_COMPARE(readWholeFile(listPath()), Record2);
     QTRY_VERIFY(!thread);
+}
+
+void AuctionListTest::accentedTitlesKeptThroughOpenAndSave_data()
+{
+    QTest::addColumn<QByteArray>("file");
+
+    const QByteArray utf8 = "111,Caf\xC3\xA9 lamp,5.00,,N,,2,,false,0,\r222,Na\xC3\xAFve print,3.00,,N,,0,,false,0,\r";
+    const QByteArray windows1252 = "111,Caf\xE9 lamp,5.00,,N,,2,,false,0,\r222,Na\xEFve print,3.00,,N,,0,,false,0,\r";
+    QTest::newRow("UTF-8") << utf8;
+    // What follows the last record (a write cut short by an older program, a hand edit) is no record and
+    // says nothing of how the records are written.
+    QTest::newRow("UTF-8, a stray byte after the last record") << utf8 + "\xE9";
+    QTest::newRow("UTF-8, a sequence cut short after the last record") << utf8 + "333,\xC3";
+    QTest::newRow("Windows-1252") << windows1252;
+    QTest::newRow("Windows-1252, a stray byte after the last record") << windows1252 + "\xE9";
+}
+
+// The titles read are those written, whatever the list's encoding, and a save writes them once as UTF-8:
+// a list read in the wrong encoding would be saved with every accented title encoded twice.
+void AuctionListTest::accentedTitlesKeptThroughOpenAndSave()
+{
+    QFETCH(QByteArray, file);
+    {
+        QFile list(listPath());
+        QVERIFY(list.open(QIODevice::WriteOnly) && list.write(file) == file.size());
+    }
+    AuctionList list;
+    QCOMPARE(list.open(), QString());
+    QCOMPARE(list.model().rowCount(), 2);
+    QCOMPARE(list.model().cell(0, ItemTitle), QStringLiteral("Caf\u00e9 lamp"));
+    QCOMPARE(list.model().cell(1, ItemTitle), QStringLiteral("Na\u00efve print"));
+
+    QVERIFY(testsupport::savedNow(list));
+    QCOMPARE(readBytes(listPath()), QByteArray("111,Caf\xC3\xA9 lamp,5.00,,N,,2,,false,0,\r"
+                                               "222,Na\xC3\xAFve print,3.00,,N,,0,,false,0,\r"));
 }
 
 VANTREL_TEST_MAIN(AuctionListTest)

@@ -324,9 +324,9 @@ void FileFormatsTest::cellsCannotShiftARecord()
     QCOMPARE(auctionRecord(back.first()), record);
 }
 
-// A list file's bytes give the records of their whole text: UTF-8 when every byte of the file is valid
-// UTF-8 (a leading byte-order mark dropped), else Windows-1252, wherever the fault is. The first item
-// shows which was taken.
+// A list file's bytes give the records of their text: UTF-8 when every byte of the records is valid
+// UTF-8 (a leading byte-order mark dropped), else Windows-1252, wherever in them the fault is. Bytes after
+// the last record decide nothing, though they still count as text. The first item shows which was taken.
 void FileFormatsTest::listBytesReadAsTheirText_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -346,8 +346,11 @@ void FileFormatsTest::listBytesReadAsTheirText_data()
     QTest::newRow("null and line feed kept") << e + QByteArray("\0,a,\r\n2,b,\r", 10) << utf8 + QChar(0);
     QTest::newRow("Windows-1252 in an ASCII record's place") << e + ",a,\r2,\xE9t\xE9,\r" << windows1252;
     QTest::newRow("Windows-1252 in a piece after the tenth") << e + ",a,\r0,1,2,3,4,5,6,7,8,9,\xE9,\r" << windows1252;
-    QTest::newRow("Windows-1252 after the last record") << e + ",a,\r\xE9" << windows1252;
-    QTest::newRow("sequence cut short at the end") << e + ",a,\r\xC3" << windows1252;
+    QTest::newRow("Windows-1252 after the last record") << e + ",a,\r\xE9" << utf8;
+    QTest::newRow("sequence cut short after the last record") << e + ",a,\r\xC3" << utf8;
+    QTest::newRow("byte-order mark, then a stray byte after the records") << "\xEF\xBB\xBF" + e + ",a,\r\xE9" << utf8;
+    QTest::newRow("no record, a stray byte") << QByteArray("\xE9") << QString();
+    QTest::newRow("Windows-1252 in the records and after them") << e + ",a,\r2,\xE9,\r\xE9" << windows1252;
     QTest::newRow("sequence cut short before a record's end") << e + ",\xC3\r" << windows1252;
     QTest::newRow("sequence cut short before a separator") << e + ",\xC3,\r" << windows1252;
     QTest::newRow("overlong sequence") << e + ",\xC0\xAF,\r" << windows1252;
@@ -359,11 +362,12 @@ void FileFormatsTest::listBytesReadAsTheirText()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, firstItem);
-    const QString text = platform::decodeText(bytes);
-    bool anyText = text.isEmpty();
+    const QString text = platform::decodeText(bytes.first(bytes.lastIndexOf('\r') + 1));
+    const bool anyByte = !platform::decodeText(bytes).isEmpty();
+    bool anyText = !anyByte;
     const QList<AuctionEntry> entries = readAuctionEntries(bytes, &anyText);
     QCOMPARE(testrows::rowsOf(entries), testrows::listRows(text));
-    QCOMPARE(anyText, !text.isEmpty());
+    QCOMPARE(anyText, anyByte);
     QCOMPARE(entries.isEmpty() ? QString() : entries.first().itemNumber(), firstItem);
     // Kept as UTF-8 whichever way the bytes were read: their records are the cells' records.
     for (const AuctionEntry& entry : entries)

@@ -3,11 +3,14 @@
 // told before it returns.
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <csignal>
+#include <memory>
 #include <sys/resource.h>
 
 #include "platform/FileWriter.h"
@@ -34,6 +37,8 @@ private slots:
     void failedWriteReportsAndKeepsOldContent();
     void writeCutShortKeepsOldContent_data();
     void writeCutShortKeepsOldContent();
+    void idleThreadIsJoinedAtTheEnd_data();
+    void idleThreadIsJoinedAtTheEnd();
 
 private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
@@ -269,6 +274,40 @@ void FileWriterTest::writeCutShortKeepsOldContent()
     QVERIFY(!written);
     QVERIFY(!error.isEmpty());
     QCOMPARE(readWholeFile(file), QStringLiteral("old"));
+}
+
+void FileWriterTest::idleThreadIsJoinedAtTheEnd_data()
+{
+    QTest::addColumn<bool>("write");
+    QTest::addColumn<int>("deadlineMs");
+    QTest::newRow("nothing written, no time left") << false << 0;
+    QTest::newRow("a write made, no time left") << true << 0;
+    QTest::newRow("nothing written, a deadline that runs out") << false << 1;
+    QTest::newRow("a write made, a deadline that runs out") << true << 1;
+}
+
+// A writer that ends with its thread idle takes the thread with it, joined, though the quit's wait has
+// run out: a thread left to end by itself could still run while the program's statics go. Whether the
+// thread had read its quit when the deadline passed is a race, so the end is repeated many times.
+void FileWriterTest::idleThreadIsJoinedAtTheEnd()
+{
+    QFETCH(bool, write);
+    QFETCH(int, deadlineMs);
+    for (int cycle = 0; cycle < 200; ++cycle) {
+        auto writer = std::make_unique<FileWriter>();
+        const QPointer<QThread> thread = writer->findChild<QThread*>(QStringLiteral("fileWriter"));
+        QVERIFY(thread);
+        if (write) {
+            writer->write(path("idle"), {QByteArray::number(cycle)});
+            QVERIFY(writer->flush(30000)); // made: the thread is idle again
+        }
+        writer->setCloseDeadline(QDeadlineTimer(deadlineMs));
+        writer.reset();
+        // Only a finished thread goes with its writer: a running one would have aborted the test.
+        QVERIFY2(!thread, qPrintable(QStringLiteral("cycle %1: the thread was left running").arg(cycle)));
+    }
+    if (write)
+        QCOMPARE(readWholeFile(path("idle")), QStringLiteral("199"));
 }
 
 VANTREL_TEST_MAIN(FileWriterTest)

@@ -9,6 +9,8 @@
 #include <mutex>
 
 #include "platform/FileWriter.h"
+#include "platform/ModeTimer.h"
+#include "support/Found.h"
 
 class HeldDisk final
 {
@@ -52,3 +54,10 @@ private:
     };
     std::shared_ptr<Gate> m_gate;
 };
+
+// The writer's wait for the disk's answer to the write it holds: 10 s, after which Save and OK say that the
+// disk does not answer.
+inline ModeTimer& answerWait(const FileWriter& writer)
+{
+    return *testsupport::found(writer.findChild<ModeTimer*>(QStringLiteral("writeWaitTimer")), "the writer's wait");
+}

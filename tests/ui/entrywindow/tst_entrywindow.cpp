@@ -487,7 +487,7 @@ void EntryWindowTest::okOnADiskThatDoesNotAnswer()
     window->PushButton3->click();
     QVERIFY(!testsupport::openEntryWindow());
     QTRY_VERIFY(disk.holding());
-    ModeTimer& wait = *testsupport::found(writer.findChild<ModeTimer*>(QStringLiteral("writeWaitTimer")), "the wait");
+    ModeTimer& wait = answerWait(writer);
     QCOMPARE(testtimers::periodOf(wait), 10000);
     QCOMPARE(m_fixture.env->messages.messages, QStringList());
 

@@ -221,7 +221,7 @@ void PrefsTest::okOnADiskThatDoesNotAnswer()
     window->PushButton1->click();
     QTRY_VERIFY(!existingPrefs());
     QTRY_VERIFY(disk.holding());
-    ModeTimer& wait = *testsupport::found(writer.findChild<ModeTimer*>(QStringLiteral("writeWaitTimer")), "the wait");
+    ModeTimer& wait = answerWait(writer);
     QCOMPARE(testtimers::periodOf(wait), 10000);
     QCOMPARE(m_fixture.env->messages.messages, QStringList());
 

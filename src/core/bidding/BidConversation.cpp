@@ -209,8 +209,8 @@ void BidConversation::stage15socket_PageReceived(const QString& address, int, co
 
 void BidConversation::Stage2(Site site, const QString& fetchedAddress)
 {
-    const SignInSettings settings{m_bid.order.login, m_bid.order.password, m_settings.idlowercase, m_settings.passwordlowercase,
-                                  m_settings.webencoded};
+    const SignInSettings settings{m_bid.order.login, m_bid.order.password, m_settings.idlowercase,
+                                  m_settings.passwordlowercase, m_settings.webencoded};
     const QString ru = signInReturnAddress(site, hosts(), m_bid.order.itemNumber, m_bid.order.bidLimit);
     Stage2Socket->setRequestHeader(CookieHeader, BuildCookieToSend(cookie));
     Stage2Socket->setFormData(signInForm(settings, ru));
@@ -285,7 +285,8 @@ void BidConversation::Stage3Socket_PageReceived(const QString&, int, const HttpH
 
 void BidConversation::Stage4(Site site, const QString& page)
 {
-    const ConfirmBidOrder order{site, m_bid.order.itemNumber, m_bid.order.bidLimit, m_bid.order.login, m_settings.idlowercase};
+    const ConfirmBidOrder order{site, m_bid.order.itemNumber, m_bid.order.bidLimit, m_bid.order.login,
+                                m_settings.idlowercase};
     const ConfirmBidPlan plan = planConfirmBid(order, page, hosts());
     switch (plan.stop) {
     case ConfirmBidStop::BidTooLow:

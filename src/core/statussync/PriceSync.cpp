@@ -167,7 +167,8 @@ void PriceSync::step()
     m_step.currency = m_list.entryAt(row).currencyIndex();
     emit statusChanged(QString());
 
-    const std::optional<QString> address = syncAddress(m_step.item, m_step.isMotors, m_settings.country, platform::hosts());
+    const std::optional<QString> address =
+        syncAddress(m_step.item, m_step.isMotors, m_settings.country, platform::hosts());
     if (!address) {
         // An item number that cannot go into an address (a typing slip kept in the list) is passed
         // over, so one bad row does not keep every row after it from being synced.

@@ -105,9 +105,9 @@ private:
     // nothing of one row's step is read for the next.
     struct Step
     {
-        QString item;     // ItemNumber of the row
-        QString isMotors; // its IsMotors
-        int currency = 0; // its CurrencyIndex
+        QString item;         // ItemNumber of the row
+        QString isMotors;     // its IsMotors
+        int currency = 0;     // its CurrencyIndex
         bool pending = false; // a request is on its way for the entry below
         AuctionEntryId entry = AuctionEntryId::None;
     };

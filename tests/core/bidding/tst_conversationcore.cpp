@@ -11,11 +11,11 @@
 #include "core/scheduler/Scheduler.h"
 #include "core/scheduler/SiteClock.h"
 #include "platform/Platform.h"
-#include "support/Timers.h"
 #include "support/RequestOpen.h"
 #include "support/StageClients.h"
 #include "support/TestEnvironment.h"
 #include "support/TestMain.h"
+#include "support/Timers.h"
 
 #include <memory>
 

@@ -173,7 +173,9 @@ void QuitDuringBidTest::bringTo(Standing standing)
         holdStage(m_site, stage);
         const qsizetype before = m_site.requests().size();
         engines().tickAt(at(18, 30, 3));
-        QTRY_COMPARE(countOf(m_site.requests().mid(before), [stage](const fakesite::Request& r) { return isStage(r, stage); }), 1);
+        QTRY_COMPARE(
+            countOf(m_site.requests().mid(before), [stage](const fakesite::Request& r) { return isStage(r, stage); }),
+            1);
         QVERIFY(engines().conversation().running());
         return;
     }
@@ -196,7 +198,7 @@ void QuitDuringBidTest::bringTo(Standing standing)
 void QuitDuringBidTest::quitLeavesTheEntryHonest_data()
 {
     QTest::addColumn<int>("signal"); // 0: the Quit button
-    QTest::addColumn<bool>("later");  // another bid of the run went all the way before
+    QTest::addColumn<bool>("later"); // another bid of the run went all the way before
     QTest::addColumn<Standing>("standing");
     QTest::addColumn<QString>("done");
     QTest::addColumn<QString>("text");

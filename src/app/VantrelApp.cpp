@@ -212,13 +212,6 @@ bool VantrelApp::isQuitting() const
     return m_session->quitting;
 }
 
-bool VantrelApp::quitLeftWritesUnanswered() const
-{
-    return m_session->quitting && !m_session->exitPending &&
-           (m_session->listOutcome == FileWriter::Outcome::NotAnswered ||
-            m_session->settingsOutcome == FileWriter::Outcome::NotAnswered);
-}
-
 QString VantrelApp::settingsWriteFailure() const
 {
     return m_session->settingsWriteFailure;

@@ -76,9 +76,6 @@ public:
     // session), what would be a message box goes to standard error and the quit goes on.
     void quitProgram(int code = 0, QuitOrigin origin = QuitOrigin::User) override;
     bool isQuitting() const override;
-    // The quit has ended with a write of the list or the settings still unanswered by the disk: whatever
-    // else touches that disk now would wait for it too.
-    bool quitLeftWritesUnanswered() const;
 
     // The window hooks (openAssistant, openPreferences, ...) are set at start-up by installWindowHooks().
     // Ends the event loop; tests replace it so that quitting leaves their own loops alone.

@@ -243,10 +243,15 @@ quint64 AuctionList::handOver()
             return true;
         };
     }
-    // A list without rows is no file at all. The parts go over shared: the writer joins them.
+    // A list without rows is no file at all. The writer gets a list of its own, which its thread drops
+    // after the write: m_parts shared with it could lose a shrink here (Qt 6.4's QList::resize tests the
+    // sharing twice, and the other thread may drop its copy in between), and every later write would
+    // then hand over the stale parts. The parts' bytes stay shared: they are replaced, never changed.
     joinParts();
-    const quint64 ticket = m_records.isEmpty() ? m_writer.remove(auctionListPath(), std::move(before))
-                                               : m_writer.write(auctionListPath(), m_parts, std::move(before));
+    const quint64 ticket =
+        m_records.isEmpty()
+            ? m_writer.remove(auctionListPath(), std::move(before))
+            : m_writer.write(auctionListPath(), QList<QByteArray>(m_parts.cbegin(), m_parts.cend()), std::move(before));
     if (setAside)
         m_asideTicket = ticket;
     if (std::exchange(m_doneMarkWaits, false))

@@ -162,6 +162,32 @@ struct FileWriter::Shared
     bool drainAsked = false;
 };
 
+// Until nothing waits and nothing is being written: whether that came before the deadline.
+bool FileWriter::waitIdle(Shared& shared, QDeadlineTimer deadline)
+{
+    QMutexLocker lock(&shared.mutex);
+    const auto busy = [&shared] { return !shared.jobs.isEmpty() || shared.working || shared.drainAsked; };
+    while (busy()) {
+        if (!shared.idle.wait(&shared.mutex, deadline))
+            break;
+    }
+    return !busy();
+}
+
+// The writers whose end left writes to their threads.
+struct FileWriter::LeftWriters
+{
+    QMutex mutex;
+    QList<std::shared_ptr<FileWriter::Shared>> left;
+};
+
+FileWriter::LeftWriters& FileWriter::leftWriters()
+{
+    // Never destroyed: a thread left writing may outlive the program's statics.
+    static auto* const writers = new LeftWriters;
+    return *writers;
+}
+
 class FileWriter::Worker final : public QObject
 {
     Q_OBJECT
@@ -234,7 +260,7 @@ FileWriter::~FileWriter()
     disconnect(m_worker, nullptr, this, nullptr);
     m_waiters.clear();
     const QDeadlineTimer deadline = m_closeDeadline.value_or(QDeadlineTimer(10000));
-    const bool idle = waitIdle(deadline);
+    const bool idle = waitIdle(*m_shared, deadline);
     // Behind any drain still queued, so that what waits is written before the thread ends.
     QMetaObject::invokeMethod(
         m_worker, [thread = m_thread] { thread->quit(); }, Qt::QueuedConnection);
@@ -243,10 +269,33 @@ FileWriter::~FileWriter()
         deadline.isForever() || deadline.remainingTime() >= IdleJoinMs ? deadline : QDeadlineTimer(IdleJoinMs);
     if (idle && m_thread->wait(joinBy))
         return;
-    // The disk does not answer: the thread makes what it holds when it does, then ends and goes by itself.
-    // Destroying it while it runs would abort the program.
+    // The disk does not answer: the thread makes what it holds when it does, then ends and goes by itself
+    // (also when it has ended since the wait). Destroying it while it runs would abort the program.
     m_thread->setParent(nullptr);
     connect(m_thread, &QThread::finished, m_thread, &QObject::deleteLater);
+    if (m_thread->isFinished())
+        m_thread->deleteLater();
+    const QMutexLocker lock(&leftWriters().mutex);
+    leftWriters().left.append(m_shared);
+}
+
+bool FileWriter::finishLeftWrites(QDeadlineTimer deadline)
+{
+    QList<std::shared_ptr<Shared>> left;
+    {
+        const QMutexLocker lock(&leftWriters().mutex);
+        left = leftWriters().left;
+    }
+    bool finished = true;
+    for (const std::shared_ptr<Shared>& shared : std::as_const(left)) {
+        if (!waitIdle(*shared, deadline)) {
+            finished = false;
+            continue;
+        }
+        const QMutexLocker lock(&leftWriters().mutex);
+        leftWriters().left.removeOne(shared);
+    }
+    return finished;
 }
 
 void FileWriter::setBeforeEachWrite(Step step)
@@ -284,19 +333,9 @@ quint64 FileWriter::enqueue(const QString& path, QList<QByteArray> parts, bool r
     return ticket;
 }
 
-bool FileWriter::waitIdle(QDeadlineTimer deadline)
-{
-    QMutexLocker lock(&m_shared->mutex);
-    while (!m_shared->jobs.isEmpty() || m_shared->working || m_shared->drainAsked) {
-        if (!m_shared->idle.wait(&m_shared->mutex, deadline))
-            break;
-    }
-    return m_shared->jobs.isEmpty() && !m_shared->working && !m_shared->drainAsked;
-}
-
 bool FileWriter::flush(int timeoutMs)
 {
-    const bool finished = waitIdle(QDeadlineTimer(timeoutMs));
+    const bool finished = waitIdle(*m_shared, QDeadlineTimer(timeoutMs));
     // The results already made wait in this thread's queue: emitted now, before the caller goes on.
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     return finished && m_settled == m_issued;

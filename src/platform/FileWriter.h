@@ -10,7 +10,8 @@
 //
 // A disk may stop answering (a frozen or failing drive, a network folder): nothing here waits for it
 // without a bound. whenSettled() gives up on a write at a deadline, and the writer's end waits no longer
-// than its close deadline; a write still under way then finishes on the thread, which ends by itself.
+// than its close deadline; the thread is then left to make the write under way and those behind it, and
+// ends by itself. A process that ends must first let it: finishLeftWrites().
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QFileDevice>
@@ -72,18 +73,24 @@ public:
     // settled() before it returns: true when none is left. Tests and benchmarks only: the program's
     // window thread never waits on the disk.
     bool flush(int timeoutMs);
+    // Waits until every write that a writer's end left to its thread has been made or has failed: true
+    // when none is left. For the end of the process, which cannot end before the disk answers the write
+    // under way anyway; without this wait the writes queued behind it would be lost with the process.
+    static bool finishLeftWrites(QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
 
 signals:
     void settled(quint64 ticket, bool ok, const QString& error);
 
 private:
     struct Shared;
+    struct LeftWriters;
+    static LeftWriters& leftWriters();
+    static bool waitIdle(Shared& shared, QDeadlineTimer deadline);
     class Worker;
     struct Waiter;
     quint64 enqueue(const QString& path, QList<QByteArray> parts, bool remove, Step before);
     void deliver(quint64 ticket, bool ok, const QString& error);
     void giveUp(const std::shared_ptr<Waiter>& waiter);
-    bool waitIdle(QDeadlineTimer deadline);
 
     std::shared_ptr<Shared> m_shared;
     Worker* m_worker = nullptr;

@@ -1,7 +1,7 @@
 // The program itself on a disk that stops answering: its folders on a file system frozen with fsfreeze, as a
 // failing drive or a hung network folder behaves. A bid whose done mark cannot land still sends its form
-// before the auction's end, and a quit ends within its wait and says what it could not write; the files
-// are whole once the disk answers again, and the lock is left for the next start to take over.
+// before the auction's end, and a quit says within its wait what it could not write; once the disk answers
+// again the process writes the newest files, then ends and removes its lock.
 //
 // It needs a mount point it may freeze (as root): VANTREL_FREEZABLE_DIR names one, for example an ext4
 // image mounted with `mount -o loop`. Without it the test skips. Each case waits for real time (some 30 s).
@@ -15,6 +15,8 @@
 #include <memory>
 
 #include "core/FileFormats.h"
+#include "core/TimeTexts.h"
+#include "core/bidding/BidConversation.h"
 #include "support/ListRows.h"
 #include "support/LocalBidSite.h"
 #include "support/TestMain.h"
@@ -61,6 +63,7 @@ class FrozenDiskTest final : public QObject
 private slots:
     void initTestCase();
     void bidAndQuitOnAFrozenDisk();
+    void quitWhileTheFormWaitsForItsDoneMark();
 
 private:
     QString m_mountPoint;
@@ -121,14 +124,55 @@ void FrozenDiskTest::bidAndQuitOnAFrozenDisk()
     qInfo("the list file holds: %s", program->listBytes().constData());
     QCOMPARE(countOf(m_site.requests(), isConfirmBid), 1);
 
-    // The quit did not wait on the frozen disk to remove its lock: it is left, with the ID of a process that is
-    // gone, and the next start takes it over; a quit whose writes are made removes it.
-    const QString lock = program->appPath(QStringLiteral("vantrel.lock"));
-    QVERIFY(QFile::exists(lock));
-    QVERIFY2(program->startAndWaitForOpening(), program->errors().constData());
-    QVERIFY2(program->quitBy(SIGTERM), program->errors().constData());
+    // The process ended once the disk answered, and removed its lock on the way.
+    QVERIFY(!QFile::exists(program->appPath(QStringLiteral("vantrel.lock"))));
+}
+
+// A long lead (60 s): the disk stops answering just before the bid moment, so the form waits for its done
+// mark, and keeps waiting past 10 s, until 2 s before the end. A quit meanwhile stops the bid; once the
+// disk answers the list says the entry was not bid, and a restart before the end bids it once.
+void FrozenDiskTest::quitWhileTheFormWaitsForItsDoneMark()
+{
+    std::unique_ptr<RealProgram> program = RealProgram::onConversationSite(m_site);
+    QVERIFY(program);
+    const QString lead = QStringLiteral("6");
+    const QDateTime moment = wholeSecond(QDateTime::currentDateTime().addSecs(16));
+    const QDateTime end = moment.addSecs(timetext::leadSecondsOf(lead));
+    QVERIFY(program->writeList(auctionRecord(testrows::row(Item, testrows::endTimeText(end), lead)).toUtf8()));
+    QVERIFY(program->writePrefs(QStringLiteral("bidder,secret,,0,0,0,1,50,40,641,500,0,0,1,1,1")));
+    QVERIFY(program->startAndWaitForOpening());
+
+    QTRY_VERIFY_WITH_TIMEOUT(QDateTime::currentDateTime() >= moment.addMSecs(-2500), WaitMs);
+    FrozenDisk disk(m_mountPoint);
+    QVERIFY(disk.frozen());
+    QTRY_COMPARE_WITH_TIMEOUT(countOf(m_site.requests(), isConfirmationPage), 1, WaitMs);
+    // Past the moment by more than 10 s: the form still waits for its mark.
+    QTRY_VERIFY_WITH_TIMEOUT(QDateTime::currentDateTime() >= moment.addSecs(12), WaitMs);
+    QCOMPARE(countOf(m_site.requests(), isConfirmBid), 0);
+
+    QVERIFY(::kill(static_cast<pid_t>(program->process.processId()), SIGTERM) == 0);
+    QTRY_VERIFY_WITH_TIMEOUT(program->errors().contains("did not answer"), WaitMs);
+    // The process cannot end before the disk answers; then it writes the quit's list and ends.
+    QCOMPARE(program->process.state(), QProcess::Running);
+    disk.thaw();
+    QTRY_COMPARE_WITH_TIMEOUT(program->process.state(), QProcess::NotRunning, WaitMs);
     QCOMPARE(program->process.exitCode(), 0);
-    QVERIFY(!QFile::exists(lock));
+    QVERIFY(!QFile::exists(program->appPath(QStringLiteral("vantrel.lock"))));
+    QStringList saved = program->savedRows().value(0);
+    QCOMPARE(saved.value(SnipeDone), QStringLiteral("N"));
+    QCOMPARE(saved.value(BidStatus), QString(bidding::texts::QuitBeforeBid));
+    QCOMPARE(countOf(m_site.requests(), isConfirmBid), 0);
+
+    // Started again before the end: one form in all. With no secret store the quit saved no password, so
+    // the settings line gives it again.
+    scriptConversation(m_site);
+    QVERIFY(program->writePrefs(QStringLiteral("bidder,secret,,0,0,0,1,50,40,641,500,0,0,1,1,1")));
+    QVERIFY2(program->startAndWaitForOpening(), program->errors().constData());
+    QTRY_COMPARE_WITH_TIMEOUT(program->savedRows().value(0).value(BidStatus), QStringLiteral("Bid Placed"), WaitMs);
+    QVERIFY2(program->quitBy(SIGTERM), program->errors().constData());
+    saved = program->savedRows().value(0);
+    QCOMPARE(saved.value(SnipeDone), QStringLiteral("Y"));
+    QCOMPARE(countOf(m_site.requests(), isConfirmBid), 1);
 }
 
 VANTREL_TEST_MAIN(FrozenDiskTest)

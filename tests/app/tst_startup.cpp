@@ -517,7 +517,6 @@ void StartupTest::quitSavesBothFiles()
     QCOMPARE(listWhenTold, QString());
     QTRY_COMPARE(apptest::exits().calls, 1);
     QCOMPARE(apptest::exits().lastCode, 0);
-    QVERIFY(!App().quitLeftWritesUnanswered()); // the lock file goes at the end
     QCOMPARE(m_fixture.listFile(), QStringLiteral("1,A,2.00,Completed,Y,3.00,2,,false,0,\r"));
     QTRY_VERIFY(apptest::writesSettled());
     QCOMPARE(m_fixture.prefsFile(), QStringLiteral("me,,-8,,0,0,0,50,40,641,500,0,0,1,1,1,0"));

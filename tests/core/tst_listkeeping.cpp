@@ -256,10 +256,15 @@ void ListKeepingTest::failedWriteIsSaidOnceAndBiddingGoesOn()
 void ListKeepingTest::doneMarkThatCannotLandCostsNoBid_data()
 {
     QTest::addColumn<bool>("endFirst");
+    QTest::addColumn<QString>("lead");
+    QTest::addColumn<QDateTime>("tick");
+    QTest::addColumn<int>("waitMs"); // until 2 s before the end
     // The wait gives up 2 s before the end: the form goes without the mark on disk, and the note says so.
-    QTest::newRow("wait gives up") << false;
+    QTest::newRow("wait gives up") << false << "0" << at(18, 30, 12) << 6000;
+    // A long lead waits as long: the form does not go without its mark a minute before the end.
+    QTest::newRow("wait gives up, lead 60 s") << false << "6" << at(18, 29, 18) << 60000;
     // The end comes first (a clock moved on): nothing leaves after it.
-    QTest::newRow("end comes first") << true;
+    QTest::newRow("end comes first") << true << "0" << at(18, 30, 12) << 6000;
 }
 
 // A disk that stops answering as a bid starts: the entry's done mark cannot land, and neither costs the
@@ -267,14 +272,17 @@ void ListKeepingTest::doneMarkThatCannotLandCostsNoBid_data()
 void ListKeepingTest::doneMarkThatCannotLandCostsNoBid()
 {
     QFETCH(bool, endFirst);
-    engines().list().append(testrows::entriesOf({row(ItemA, EndA, "0")}));
+    QFETCH(QString, lead);
+    QFETCH(QDateTime, tick);
+    QFETCH(int, waitMs);
+    engines().list().append(testrows::entriesOf({row(ItemA, EndA, lead)}));
     HeldDisk disk(listWriter());
-    engines().tickAt(at(18, 30, 12));
+    engines().tickAt(tick);
     QTRY_VERIFY(disk.holding());
     // Stages 1 to 3 are through; the form waits for the mark until 2 s before the end.
     ModeTimer* wait = nullptr;
     QTRY_VERIFY((wait = listWriter().findChild<ModeTimer*>(QStringLiteral("writeWaitTimer"))) != nullptr);
-    QCOMPARE(testtimers::periodOf(*wait), 6000);
+    QCOMPARE(testtimers::periodOf(*wait), waitMs);
     QCOMPARE(count(isConfirmationPage), 1);
     QCOMPARE(count(isConfirmBid), 0);
 

@@ -39,6 +39,7 @@ private slots:
     void writeCutShortKeepsOldContent();
     void idleThreadIsJoinedAtTheEnd_data();
     void idleThreadIsJoinedAtTheEnd();
+    void leftWritesAreMadeWhenTheDiskAnswers();
 
 private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
@@ -308,6 +309,32 @@ void FileWriterTest::idleThreadIsJoinedAtTheEnd()
     }
     if (write)
         QCOMPARE(readWholeFile(path("idle")), QStringLiteral("199"));
+}
+
+// A writer that ends while the disk holds a write, with others queued behind it: its end does not wait for
+// the disk, and the writes are all made, the newest last, once it answers; finishLeftWrites(), which the
+// program's end waits on, returns only then. The thread then goes by itself.
+void FileWriterTest::leftWritesAreMadeWhenTheDiskAnswers()
+{
+    auto writer = std::make_unique<FileWriter>();
+    HeldDisk disk(*writer);
+    const QPointer<QThread> thread = writer->findChild<QThread*>(QStringLiteral("fileWriter"));
+    writer->write(path("list"), {"held"});
+    QTRY_VERIFY(disk.holding());
+    writer->write(path("list"), {"newest"});
+    writer->write(path("prefs"), {"settings"});
+    writer->setCloseDeadline(QDeadlineTimer(0));
+    writer.reset();
+    QVERIFY(thread);
+    QVERIFY(!FileWriter::finishLeftWrites(QDeadlineTimer(0)));
+    QVERIFY(!QFile::exists(path("list")));
+
+    disk.release();
+    QVERIFY(FileWriter::finishLeftWrites(QDeadlineTimer(60000)));
+    QCOMPARE(readWholeFile(path("list")), QStringLiteral("newest"));
+    QCOMPARE(readWholeFile(path("prefs")), QStringLiteral("settings"));
+    QVERIFY(FileWriter::finishLeftWrites(QDeadlineTimer(0))); // nothing is left
+    QTRY_VERIFY(!thread);
 }
 
 VANTREL_TEST_MAIN(FileWriterTest)

@@ -30,7 +30,7 @@ const QString CookieHeader = QStringLiteral("Cookie");
 // The longest single wait of the end timer; a longer one is taken in steps, each checking the clock anew.
 constexpr qint64 MaxEndWaitMs = 60 * 60 * 1000;
 // The confirm-bid form waits for its entry's done mark on disk until this long before the auction's end,
-// then goes without it; an order with no known end waits this long at most.
+// however long the lead, then goes without it; only an order with no known end waits a fixed time.
 constexpr qint64 DoneMarkMarginMs = 2000;
 constexpr qint64 DoneMarkWaitWithoutEndMs = 10000;
 
@@ -325,7 +325,7 @@ int BidConversation::doneMarkWaitMs() const
 {
     if (!m_bid.order.auctionEnd)
         return DoneMarkWaitWithoutEndMs;
-    return int(std::clamp<qint64>(msToEnd() - DoneMarkMarginMs, 0, DoneMarkWaitWithoutEndMs));
+    return int(std::clamp<qint64>(msToEnd() - DoneMarkMarginMs, 0, MaxEndWaitMs));
 }
 
 void BidConversation::Stage4Socket_Connected()

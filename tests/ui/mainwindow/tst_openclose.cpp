@@ -421,34 +421,56 @@ void OpenCloseTest::saveOnADiskThatDoesNotAnswer()
     QCOMPARE(m_fixture.env->messages.messages.size(), 2);
 }
 
-// The disk stops answering before a quit: the quit waits 10 s in all for both files, then ends and says
-// what it could not keep; the file on disk stays whole.
+// The disk stops answering a Save, and a quit follows with a row and a setting changed since: the quit
+// waits 10 s in all for both files, then ends and says what it could not keep, the files on disk whole.
+// The writers' ends leave their writes to their threads, and the program does not end before those are
+// made: once the disk answers, the files hold the quit's list and settings, not the Save's.
 void OpenCloseTest::quitOnADiskThatDoesNotAnswer()
 {
     QVERIFY(writeWholeFile(m_fixture.env->applicationPath("vantrel.data"), "1,a,,,N,,,,false,0,\r"));
     MainWindow& window = m_fixture.openMainWindow("me,,,,0,0,0,50,40,641,500,0,0,1,1,1");
+    const QString prefsBefore = m_fixture.prefsFile();
+    FileWriter& listWriter = *testsupport::found(App().auctionList().findChild<FileWriter*>(), "the list's writer");
+    FileWriter& settingsWriter = *testsupport::found(App().findChild<FileWriter*>(), "the settings' writer");
+    HeldDisk listDisk(listWriter);
+    HeldDisk settingsDisk(settingsWriter);
     testsupport::addListRow(*window.auctionlist, QStringList{"5"});
-    FileWriter& writer = *testsupport::found(App().auctionList().findChild<FileWriter*>(), "the list's writer");
-    HeldDisk disk(writer);
+    window.PushButton9_Action();
+    QTRY_VERIFY(listDisk.holding());
+    QTRY_VERIFY(settingsDisk.holding());
+    testsupport::addListRow(*window.auctionlist, QStringList{"6"});
+    window.hours->setText("4");
+    const QList<ModeTimer*> saveWaits = listWriter.findChildren<ModeTimer*>(QStringLiteral("writeWaitTimer")) +
+                                        settingsWriter.findChildren<ModeTimer*>(QStringLiteral("writeWaitTimer"));
     window.PushButton8_Action();
-    QTRY_VERIFY(disk.holding());
-    const QList<ModeTimer*> waits = writer.findChildren<ModeTimer*>(QStringLiteral("writeWaitTimer"));
-    QVERIFY(!waits.isEmpty());
     QCOMPARE(apptest::exits().calls, 0);
 
-    for (ModeTimer* wait : waits) {
-        QVERIFY(testtimers::periodOf(*wait) <= 10000);
-        testtimers::fire(*wait);
+    for (FileWriter* writer : {&settingsWriter, &listWriter}) {
+        for (ModeTimer* wait : writer->findChildren<ModeTimer*>(QStringLiteral("writeWaitTimer"))) {
+            if (saveWaits.contains(wait))
+                continue;
+            QVERIFY(testtimers::periodOf(*wait) <= 10000);
+            testtimers::fire(*wait);
+        }
+        // The quit's bound has passed for the writers' ends too.
+        writer->setCloseDeadline(QDeadlineTimer(0));
     }
     QTRY_COMPARE(apptest::exits().calls, 1);
-    QVERIFY(disk.holding());
-    // The lock file stays: its removal would wait on the same disk.
-    QVERIFY(App().quitLeftWritesUnanswered());
     QCOMPARE(m_fixture.env->messages.messages,
-             QStringList{AuctionList::saveFailedText(FileWriter::Outcome::NotAnswered, true)});
+             (QStringList{VantrelApp::prefFileFailedText(FileWriter::Outcome::NotAnswered, true),
+                          AuctionList::saveFailedText(FileWriter::Outcome::NotAnswered, true)}));
     QCOMPARE(m_fixture.listFile(), QStringLiteral("1,a,,,N,,,,false,0,\r"));
-    // The settings, on a disk that answers, are written.
-    QVERIFY(!m_fixture.prefsFile().isEmpty());
+    QCOMPARE(m_fixture.prefsFile(), prefsBefore);
+
+    // The session goes as the program's does, and its writers' ends do not wait for the disk.
+    App().startSession();
+    QVERIFY(listDisk.holding());
+    QVERIFY(!FileWriter::finishLeftWrites(QDeadlineTimer(0)));
+    listDisk.release();
+    settingsDisk.release();
+    QVERIFY(FileWriter::finishLeftWrites(QDeadlineTimer(60000)));
+    QCOMPARE(m_fixture.listFile(), QStringLiteral("1,a,,,N,,,,false,0,\r5,,,,,,,,,,\r6,,,,,,,,,,\r"));
+    QCOMPARE(m_fixture.prefsFile(), QStringLiteral("me,,4,,0,0,0,50,40,641,500,0,0,1,1,1,0"));
 }
 
 void OpenCloseTest::passwordCaseOnSave_data()

@@ -42,7 +42,7 @@ public:
     explicit FileWriter(QObject* parent = nullptr);
     // Reports nothing from here on; waits for what is still waiting until the close deadline, then
     // ends the thread (an idle one is joined, given a second past the deadline if need be), or leaves
-    // it to end by itself once the write under way is made.
+    // it the write under way and those behind it, to end by itself once they are made.
     ~FileWriter() override;
     FileWriter(const FileWriter&) = delete;
     FileWriter& operator=(const FileWriter&) = delete;

@@ -52,8 +52,10 @@ SecretResult resultOf(QKeychain::Job& job, JobKind kind)
         result.error = QStringLiteral("The secret store's prompt was cancelled: %1").arg(reason);
     else if (result.timedOut)
         result.error = QStringLiteral("The secret store did not answer in time: %1").arg(reason);
-    else
+    else if (result.noStore)
         result.error = QStringLiteral("The secret store is not available: %1").arg(reason);
+    else
+        result.error = QStringLiteral("The secret store failed: %1").arg(reason);
     return result;
 }
 

@@ -6,10 +6,10 @@
 
 namespace {
 
-SecretResult memoryStoreMissing()
+SecretResult memoryStoreFailed()
 {
     SecretResult result;
-    result.error = QStringLiteral("The secret store is not available: no secret service");
+    result.error = QStringLiteral("The secret store failed: it fails every job");
     return result;
 }
 
@@ -87,7 +87,7 @@ void MemorySecretStore::startJob(std::function<SecretResult()> work, QObject* co
             &m_reporter,
             [runs, reachable, declines, timesOut, work, target, done] {
                 SecretResult result = !runs        ? memoryStoreNotRunning()
-                                      : !reachable ? memoryStoreMissing()
+                                      : !reachable ? memoryStoreFailed()
                                       : declines   ? memoryStoreDeclined()
                                                    : work();
                 if (runs && reachable && !declines && timesOut)

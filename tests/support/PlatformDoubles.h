@@ -51,8 +51,9 @@ private:
     QString m_application;
 };
 
-// Its jobs report queued, as the real store's do, and change `secrets` only when they report.
-// `available` (as a job starts) false makes the job fail as a missing store does.
+// Its jobs report queued, as the real store's do, and change `secrets` only when they report. It plays a
+// store that works, none at all (`running`), one that is there but fails (`available`), one whose prompt
+// the user cancels (`declining`) and one that answers too late (`timingOut`).
 class MemorySecretStore final : public SecretStore
 {
 public:
@@ -67,9 +68,10 @@ public:
     void answerHeldJobs();
 
     QMap<QString, QString> secrets;
-    // (As a job starts) false: the store fails the job.
+    // (As a job starts) false: the store is there but fails the job, saying neither that there is no store
+    // nor that its prompt ended unanswered.
     bool available = true;
-    // (As a job starts) false: no secret store runs at all, and the job fails saying so.
+    // (As a job starts) false: no secret store runs at all, and the job fails saying so (`noStore`).
     bool running = true;
     // (As a job starts) the job fails as one whose prompt the user cancelled.
     bool declining = false;

@@ -24,10 +24,14 @@ const QString PasswordUnansweredNote =
     QStringLiteral("The secret store did not answer in time, so the password was not read and must be typed again in "
                    "both password fields. The stored password is left unchanged until then.");
 const QString NoStoreNote = QStringLiteral("No secret store available - the password is kept for this session only");
-const QString DeclinedNote = QStringLiteral(
-    "The secret store's request was cancelled, so the password was not saved there - it is kept for this session only");
-const QString DeclinedAtQuit = QStringLiteral(
-    "The secret store's request was cancelled, so the password was not saved: type it again at the next start");
+// A prompt the user dismissed and one that could not be shown at all (no prompter, as in a remote session)
+// give the same answer: the texts say only that it was one or the other.
+const QString DeclinedNote =
+    QStringLiteral("The secret store's prompt was cancelled or could not be shown, so the password was not saved "
+                   "there - it is kept for this session only");
+const QString DeclinedAtQuit =
+    QStringLiteral("The secret store's prompt was cancelled or could not be shown, so the password was not saved: "
+                   "type it again at the next start");
 const QString UnsavedNote =
     QStringLiteral("The password could not be saved in the secret store - it is kept for this session only");
 const QString UnsavedAtQuit =

@@ -49,16 +49,19 @@ const QString UndeletedNote =
     QStringLiteral("The emptied password could not be removed from the secret store: the old password is still in "
                    "the secret store and will be used at the next start");
 
-const QString DeclinedNote = QStringLiteral(
-    "The secret store's request was cancelled, so the password was not saved there - it is kept for this session only");
-const QString DeclinedAtQuit = QStringLiteral(
-    "The secret store's request was cancelled, so the password was not saved: type it again at the next start");
+// A prompt dismissed and one that could not be shown at all (no prompter) give the store the same answer.
+const QString DeclinedNote =
+    QStringLiteral("The secret store's prompt was cancelled or could not be shown, so the password was not saved "
+                   "there - it is kept for this session only");
+const QString DeclinedAtQuit =
+    QStringLiteral("The secret store's prompt was cancelled or could not be shown, so the password was not saved: "
+                   "type it again at the next start");
 
 // Missing: no secret store runs at all. Refuses: one is there but fails the job. TimesOut: the store carries
 // the job out, but its answer says that it did not come in time.
 enum class Store { Answers, Missing, Refuses, Hangs, Declines, TimesOut };
 
-// A prompt of the desktop's store that the user dismisses: to unlock the keyring, or to make the first one.
+// A prompt of the desktop's store that ends unanswered: to unlock the keyring, or to make the first one.
 enum class Prompt { Unlock, NewKeyring };
 
 } // namespace
@@ -95,8 +98,8 @@ private slots:
     void realStoreKeepsThePassword();
     void realStoreSaveRunsNothingElseAndIsWaitedFor();
     // Last: it leaves the keyring locked, then none at all.
-    void realStoreDismissedPromptIsToldAsCancelled_data();
-    void realStoreDismissedPromptIsToldAsCancelled();
+    void realStorePromptThatEndsUnansweredIsToldSo_data();
+    void realStorePromptThatEndsUnansweredIsToldSo();
 
 private:
     // The read at start, waited for: what readFinished gave (null when no read started).
@@ -361,9 +364,9 @@ void PasswordKeeperTest::failedChangesAreToldForWhatTheyAre_data()
     const Secrets before{{"me", "pw"}};
     QTest::newRow("no store") << Store::Missing << "new" << NoStoreNote << QStringList{UnsavedAtQuit} << before;
     QTest::newRow("store refuses") << Store::Refuses << "new" << UnsavedNote << QStringList{UnsavedAtQuit} << before;
-    // The store was there and asked the user, who said no: no missing store.
-    QTest::newRow("prompt cancelled") << Store::Declines << "new" << DeclinedNote << QStringList{DeclinedAtQuit}
-                                      << before;
+    // The store was there and its prompt ended unanswered: no missing store, and nobody known to have said no.
+    QTest::newRow("prompt cancelled or not shown")
+        << Store::Declines << "new" << DeclinedNote << QStringList{DeclinedAtQuit} << before;
     QTest::newRow("emptied password not deleted")
         << Store::Refuses << "" << UndeletedNote << QStringList{UndeletedNote} << before;
     // The request went out and was carried out; only its answer came too late. Nothing says it failed.
@@ -706,17 +709,18 @@ void PasswordKeeperTest::realStoreSaveRunsNothingElseAndIsWaitedFor()
     QCOMPARE(stored.password, QString());
 }
 
-void PasswordKeeperTest::realStoreDismissedPromptIsToldAsCancelled_data()
+void PasswordKeeperTest::realStorePromptThatEndsUnansweredIsToldSo_data()
 {
     QTest::addColumn<Prompt>("prompt");
-    // Through libsecret a dismissed prompt ends the write with another code than QtKeychain's "denied by
-    // user": a locked collection after the unlock prompt, a missing one after the new keyring's prompt.
+    // Through libsecret such a prompt ends the write with another code than QtKeychain's "denied by user": a
+    // locked collection after the unlock prompt, a missing one after the new keyring's prompt.
     QTest::newRow("unlock prompt") << Prompt::Unlock;
     QTest::newRow("new keyring's prompt") << Prompt::NewKeyring;
 }
 
-// The desktop's own prompt, dismissed: told as cancelled, not as a missing store.
-void PasswordKeeperTest::realStoreDismissedPromptIsToldAsCancelled()
+// The desktop's own prompt, which this private bus cannot show: the store answers as it does to one the user
+// dismisses, and neither is a missing store.
+void PasswordKeeperTest::realStorePromptThatEndsUnansweredIsToldSo()
 {
     QFETCH(Prompt, prompt);
     if (!SecretServiceFixture::isInstalled())

@@ -264,13 +264,13 @@ void TestSecretStore::memoryStoreCanHang()
 void TestSecretStore::failuresAreToldForWhatTheyAre_data()
 {
     QTest::addColumn<int>("code");
-    QTest::addColumn<QString>("text"); // QtKeychain's errorString
-    QTest::addColumn<bool>("cancelled");
+    QTest::addColumn<QString>("text");  // QtKeychain's errorString
+    QTest::addColumn<bool>("declined"); // the prompt was cancelled or could not be shown
     QTest::addColumn<bool>("timedOut");
     QTest::addColumn<bool>("missing"); // no secret store runs at all
 
     const QString loginGone = QStringLiteral("Object does not exist at path \u201c%1\u201d");
-    // Every code a backend gives a dismissed prompt, and the texts that come with them.
+    // Every code a backend gives a prompt dismissed or never shown, and the texts that come with them.
     QTest::newRow("denied by user") << int(QKeychain::AccessDeniedByUser) << "" << true << false << false;
     QTest::newRow("libsecret: locked after a dismissed unlock prompt")
         << int(QKeychain::AccessDenied) << "Cannot create an item in a locked collection" << true << false << false;
@@ -327,7 +327,7 @@ void TestSecretStore::failuresAreToldForWhatTheyAre()
 {
     QFETCH(int, code);
     QFETCH(QString, text);
-    QTEST(isDismissedPrompt(code, text), "cancelled");
+    QTEST(isDismissedPrompt(code, text), "declined");
     QTEST(!isDismissedPrompt(code, text) && isUnansweredInTime(code, text), "timedOut");
     QTEST(isStoreMissing(code, text), "missing");
 }

@@ -33,7 +33,7 @@ SecretResult memoryStoreDeclined()
 {
     SecretResult result;
     result.declined = true;
-    result.error = QStringLiteral("The secret store's prompt was cancelled");
+    result.error = QStringLiteral("The secret store's prompt was cancelled or could not be shown");
     return result;
 }
 

@@ -53,7 +53,7 @@ private:
 
 // Its jobs report queued, as the real store's do, and change `secrets` only when they report. It plays a
 // store that works, none at all (`running`), one that is there but fails (`available`), one whose prompt
-// the user cancels (`declining`) and one that answers too late (`timingOut`).
+// ends unanswered (`declining`) and one that answers too late (`timingOut`).
 class MemorySecretStore final : public SecretStore
 {
 public:
@@ -73,7 +73,7 @@ public:
     bool available = true;
     // (As a job starts) false: no secret store runs at all, and the job fails saying so (`noStore`).
     bool running = true;
-    // (As a job starts) the job fails as one whose prompt the user cancelled.
+    // (As a job starts) the job fails as one whose prompt was cancelled or could not be shown.
     bool declining = false;
     // (As a job starts) the job is carried out, but its answer says that it did not come in time.
     bool timingOut = false;

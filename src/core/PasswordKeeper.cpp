@@ -24,10 +24,16 @@ const QString PasswordUnansweredNote =
     QStringLiteral("The secret store did not answer in time, so the password was not read and must be typed again in "
                    "both password fields. The stored password is left unchanged until then.");
 const QString NoStoreNote = QStringLiteral("No secret store available - the password is kept for this session only");
-const QString DeclinedNote = QStringLiteral(
-    "The secret store's request was cancelled, so the password was not saved there - it is kept for this session only");
-const QString DeclinedAtQuit = QStringLiteral(
-    "The secret store's request was cancelled, so the password was not saved: type it again at the next start");
+// A prompt the user dismissed and one that could not be shown at all (no prompter, as in a remote session)
+// give the same answer: the texts say only that it was one or the other.
+const QString DeclinedNote =
+    QStringLiteral("The secret store's prompt was cancelled or could not be shown, so the password was not saved "
+                   "there - it is kept for this session only");
+const QString DeclinedAtQuit =
+    QStringLiteral("The secret store's prompt was cancelled or could not be shown, so the password was not saved: "
+                   "type it again at the next start");
+const QString UnsavedNote =
+    QStringLiteral("The password could not be saved in the secret store - it is kept for this session only");
 const QString UnsavedAtQuit =
     QStringLiteral("The password could not be saved in the secret store: type it again at the next start");
 // An answer that did not come in time is no failure: the request went out and may still be carried out.
@@ -263,14 +269,15 @@ void PasswordKeeper::store(const QString& login, const QString& password)
                 m_unreadUser.clear();
             return;
         }
-        // A cancelled prompt is the user's answer, not a missing store: said each time.
-        if (written && answer.declined && !m_waiting) {
-            addNote(DeclinedNote);
-        } else if (written && answer.timedOut && !m_waiting) {
-            addNote(UnansweredNote);
-        } else if (!m_noStoreNoteGiven && written && refused && !answer.declined) {
-            m_noStoreNoteGiven = true;
-            addNote(NoStoreNote);
+        if (!written)
+            return;
+        if (answer.noStore) {
+            // No store stays none for the run: said once, by the start's read or else by the first save.
+            if (!std::exchange(m_noStoreNoteGiven, true))
+                addNote(NoStoreNote);
+        } else if (!m_waiting) {
+            // A store that is there may take the next save: each failure is said. A quit says it in its own way.
+            addNote(answer.declined ? DeclinedNote : answer.timedOut ? UnansweredNote : UnsavedNote);
         }
     });
 }

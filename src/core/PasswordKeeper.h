@@ -98,7 +98,7 @@ private:
     bool m_tellUnread = false;
     QString m_unreadNote;
     bool m_noStoreNoteGiven = false;
-    bool m_declined = false; // the last save's write failed because the user cancelled the store's prompt
+    bool m_declined = false; // the last save's write failed: the store's prompt was cancelled or not shown
     QString m_note;
     // Answers to a read given up (it ran out of time, or another start began) are not ours any more.
     int m_readRound = 0;

@@ -44,16 +44,18 @@ SecretResult resultOf(QKeychain::Job& job, JobKind kind)
         return result;
     }
     const QString reason = job.errorString().isEmpty() ? QStringLiteral("error %1").arg(int(code)) : job.errorString();
-    // The store was there and asked; the user said no. That is no missing store.
+    // The store was there and its prompt ended unanswered (dismissed, or never shown). That is no missing store.
     result.declined = isDismissedPrompt(code, job.errorString());
     result.timedOut = !result.declined && isUnansweredInTime(code, job.errorString());
     result.noStore = !result.declined && !result.timedOut && isStoreMissing(code, job.errorString());
     if (result.declined)
-        result.error = QStringLiteral("The secret store's prompt was cancelled: %1").arg(reason);
+        result.error = QStringLiteral("The secret store's prompt was cancelled or could not be shown: %1").arg(reason);
     else if (result.timedOut)
         result.error = QStringLiteral("The secret store did not answer in time: %1").arg(reason);
-    else
+    else if (result.noStore)
         result.error = QStringLiteral("The secret store is not available: %1").arg(reason);
+    else
+        result.error = QStringLiteral("The secret store failed: %1").arg(reason);
     return result;
 }
 
@@ -82,12 +84,12 @@ bool isDismissedPrompt(int keychainError, const QString& errorString)
     case QKeychain::AccessDeniedByUser:
         return true;
     // libsecret unlocks a locked collection with a prompt and tries again; a collection still locked
-    // after that is a prompt the user dismissed. QtKeychain's KWallet backend gives it for a wallet
+    // after that is a prompt dismissed or never shown. QtKeychain's KWallet backend gives it for a wallet
     // whose opening was refused.
     case QKeychain::AccessDenied:
         return true;
     // QtKeychain's GNOME Keyring backend: GNOME_KEYRING_RESULT_CANCELLED. Through libsecret, with no keyring
-    // yet: the store asks for the new keyring's password, and once that prompt is dismissed the write goes to
+    // yet: the store asks for the new keyring's password, and once that prompt ends unanswered the write goes to
     // a collection that was never made, which GDBus answers with its text for a missing object.
     case QKeychain::OtherError:
         return errorString == QLatin1String("Cancelled") ||

@@ -12,21 +12,23 @@
 struct SecretResult
 {
     bool ok = false;
-    QString password;      // what a read found; empty for a key that holds nothing
-    QString error;         // on failure, why (never the secret)
-    bool declined = false; // the store asked the user (to unlock or create a keyring), who cancelled
-    bool noStore = false;  // no secret store runs at all: there is nothing to read, keep or delete
+    QString password; // what a read found; empty for a key that holds nothing
+    QString error;    // on failure, why (never the secret)
+    // The store's prompt (to unlock or create a keyring) was dismissed, or could not be shown at all (no
+    // prompter, as in a remote session): the store gives both the same answer.
+    bool declined = false;
+    bool noStore = false; // no secret store runs at all: there is nothing to read, keep or delete
     // The request went out but its answer did not come in time: what the store did with it is unknown.
     bool timedOut = false;
 };
 
 // Whether a failed job's QtKeychain error (its QKeychain::Error and errorString) is the store's prompt
-// (unlock or create a keyring) dismissed by the user. Through libsecret a dismissed unlock prompt leaves the
-// collection locked, and the write then ends as AccessDenied ("Cannot create an item in a locked
-// collection"); a dismissed prompt to create the first keyring leaves no collection, and the write ends as
-// OtherError "Object does not exist at path .../collection/login". QtKeychain's GNOME Keyring backend gives
-// OtherError "Cancelled", its KWallet backend AccessDenied; AccessDeniedByUser is QtKeychain's own code for
-// a user's refusal.
+// (unlock or create a keyring) ended unanswered: dismissed, or not shown at all for want of a prompter. Through
+// libsecret such an unlock prompt leaves the collection locked, and the write then ends as AccessDenied
+// ("Cannot create an item in a locked collection"); such a prompt to create the first keyring leaves no
+// collection, and the write ends as OtherError "Object does not exist at path .../collection/login".
+// QtKeychain's GNOME Keyring backend gives OtherError "Cancelled", its KWallet backend AccessDenied;
+// AccessDeniedByUser is QtKeychain's own code for a user's refusal.
 bool isDismissedPrompt(int keychainError, const QString& errorString);
 // Whether a failed job's error says that no secret store runs at all: no session bus to reach one on, or a
 // bus on which nobody provides the Secret Service.

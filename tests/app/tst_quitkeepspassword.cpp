@@ -34,8 +34,9 @@ namespace {
 
 const QString UnsavedAtQuit =
     QStringLiteral("The password could not be saved in the secret store: type it again at the next start");
-const QString DeclinedAtQuit = QStringLiteral(
-    "The secret store's request was cancelled, so the password was not saved: type it again at the next start");
+const QString DeclinedAtQuit =
+    QStringLiteral("The secret store's prompt was cancelled or could not be shown, so the password was not saved: "
+                   "type it again at the next start");
 // The quit's box while the store has not answered: it promises nothing of what the store does with the
 // request already sent.
 const QString StoreNotAnswered =

@@ -30,6 +30,8 @@ const QString SecretUnreadNote = QStringLiteral("The password could not be read 
                                                 "typed again in both password fields. The stored password is left "
                                                 "unchanged until then.");
 const QString NoStoreNote = QStringLiteral("No secret store available - the password is kept for this session only");
+const QString UnsavedNote =
+    QStringLiteral("The password could not be saved in the secret store - it is kept for this session only");
 const QString NoPasswordNote =
     QStringLiteral("No password - automatic bids will be refused until it is typed in both password fields");
 const QString CannotSaveFile = QStringLiteral("Cannot save file.  Try locating program to a read/write directory");
@@ -52,7 +54,8 @@ private slots:
     void widthBelowOneIsResetAfterOpening();
     void passwordComesFromTheSecretStore();
     void passwordOfAnOlderFileMovesToTheSecretStore();
-    void withoutSecretStoreThePasswordLivesForTheSession();
+    void unsavedPasswordLivesForTheSession_data();
+    void unsavedPasswordLivesForTheSession();
     void secretStoreNoteInAnEmptyStatusFieldStartsWithItsText();
     void secretFollowsTheUserId();
     void passwordCaseAfterStart_data();
@@ -206,21 +209,36 @@ void StartupTest::passwordOfAnOlderFileMovesToTheSecretStore()
     QCOMPARE(window.editfieldreceive->text(), QStringLiteral("**Save Successful**"));
 }
 
-void StartupTest::withoutSecretStoreThePasswordLivesForTheSession()
+void StartupTest::unsavedPasswordLivesForTheSession_data()
 {
-    m_fixture.env->secrets.available = false;
+    QTest::addColumn<bool>("storeRuns"); // there is a store, but it refuses the saves
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<bool>("saidAgain"); // by the next save
+    QTest::newRow("no secret store") << false << NoStoreNote << false;
+    QTest::newRow("store refuses") << true << UnsavedNote << true;
+}
+
+// The store is up at start, and then gone or refusing by the first save.
+void StartupTest::unsavedPasswordLivesForTheSession()
+{
+    QFETCH(bool, storeRuns);
+    QFETCH(QString, note);
+    QFETCH(bool, saidAgain);
     MainWindow& window = startWithMainWindow();
+    m_fixture.env->secrets.running = storeRuns;
+    m_fixture.env->secrets.available = !storeRuns;
     window.passwd->setText("pw");
     window.PushButton9_Action();
     QTRY_VERIFY(apptest::writesSettled());
     QVERIFY(!m_fixture.prefsFile().contains("pw"));
-    const QString note = QStringLiteral("No secret store available - the password is kept for this session only");
-    QTRY_COMPARE(window.editfieldreceive->text(), QStringLiteral("**Save Successful**\r") + note);
+    const QString saved = QStringLiteral("**Save Successful**");
+    QTRY_COMPARE(window.editfieldreceive->text(), saved + QLatin1Char('\r') + note);
     QCOMPARE(App().settings().mainpasswd, QStringLiteral("pw"));
-    window.PushButton9_Action(); // said once only
+    window.PushButton9_Action();
     QTRY_VERIFY(apptest::writesSettled());
     QTRY_COMPARE(m_fixture.secretJobs->outstanding(), 0);
-    QCOMPARE(window.editfieldreceive->text(), QStringLiteral("**Save Successful**"));
+    QCOMPARE(window.editfieldreceive->text(), saidAgain ? saved + QLatin1Char('\r') + note : saved);
+    QVERIFY(m_fixture.env->secrets.secrets.isEmpty());
 }
 
 // Typed in both fields and left, the password goes to the store at once; the note of the missing store is
@@ -229,12 +247,11 @@ void StartupTest::secretStoreNoteInAnEmptyStatusFieldStartsWithItsText()
 {
     MainWindow& window = startWithMainWindow();
     QCOMPARE(window.editfieldreceive->text(), QString());
-    m_fixture.env->secrets.available = false;
+    m_fixture.env->secrets.running = false;
     window.passwd->setText("pw");
     window.passwd2->setText("pw");
     window.passwd2_LostFocus();
-    QTRY_COMPARE(window.editfieldreceive->text(),
-                 QStringLiteral("No secret store available - the password is kept for this session only"));
+    QTRY_COMPARE(window.editfieldreceive->text(), NoStoreNote);
 }
 
 void StartupTest::secretFollowsTheUserId()

@@ -40,21 +40,28 @@ const QString DeleteUnansweredNote =
     QStringLiteral("The secret store has not answered the removal of the emptied password: the old password may "
                    "still be in the secret store, and the next start would then use it");
 const QString NoStoreNote = QStringLiteral("No secret store available - the password is kept for this session only");
+// A store that is there but refused the save: no missing store.
+const QString UnsavedNote =
+    QStringLiteral("The password could not be saved in the secret store - it is kept for this session only");
 const QString UnsavedAtQuit =
     QStringLiteral("The password could not be saved in the secret store: type it again at the next start");
 const QString UndeletedNote =
     QStringLiteral("The emptied password could not be removed from the secret store: the old password is still in "
                    "the secret store and will be used at the next start");
 
-const QString DeclinedNote = QStringLiteral(
-    "The secret store's request was cancelled, so the password was not saved there - it is kept for this session only");
-const QString DeclinedAtQuit = QStringLiteral(
-    "The secret store's request was cancelled, so the password was not saved: type it again at the next start");
+// A prompt dismissed and one that could not be shown at all (no prompter) give the store the same answer.
+const QString DeclinedNote =
+    QStringLiteral("The secret store's prompt was cancelled or could not be shown, so the password was not saved "
+                   "there - it is kept for this session only");
+const QString DeclinedAtQuit =
+    QStringLiteral("The secret store's prompt was cancelled or could not be shown, so the password was not saved: "
+                   "type it again at the next start");
 
-// TimesOut: the store carries the job out, but its answer says that it did not come in time.
-enum class Store { Answers, Refuses, Hangs, Declines, TimesOut };
+// Missing: no secret store runs at all. Refuses: one is there but fails the job. TimesOut: the store carries
+// the job out, but its answer says that it did not come in time.
+enum class Store { Answers, Missing, Refuses, Hangs, Declines, TimesOut };
 
-// A prompt of the desktop's store that the user dismisses: to unlock the keyring, or to make the first one.
+// A prompt of the desktop's store that ends unanswered: to unlock the keyring, or to make the first one.
 enum class Prompt { Unlock, NewKeyring };
 
 } // namespace
@@ -76,7 +83,8 @@ private slots:
     void savesKeepTheStoreInStep_data();
     void savesKeepTheStoreInStep();
     void sameSecretIsNotWrittenAgain();
-    void withoutStoreThePasswordLivesForTheSession();
+    void unsavedPasswordLivesForTheSession_data();
+    void unsavedPasswordLivesForTheSession();
     void failedChangesAreToldForWhatTheyAre_data();
     void failedChangesAreToldForWhatTheyAre();
     void quitWaitsForTheStore_data();
@@ -90,8 +98,8 @@ private slots:
     void realStoreKeepsThePassword();
     void realStoreSaveRunsNothingElseAndIsWaitedFor();
     // Last: it leaves the keyring locked, then none at all.
-    void realStoreDismissedPromptIsToldAsCancelled_data();
-    void realStoreDismissedPromptIsToldAsCancelled();
+    void realStorePromptThatEndsUnansweredIsToldSo_data();
+    void realStorePromptThatEndsUnansweredIsToldSo();
 
 private:
     // The read at start, waited for: what readFinished gave (null when no read started).
@@ -298,24 +306,49 @@ void PasswordKeeperTest::sameSecretIsNotWrittenAgain()
     QCOMPARE(m_jobs->outstanding(), 0);
 }
 
-void PasswordKeeperTest::withoutStoreThePasswordLivesForTheSession()
+void PasswordKeeperTest::unsavedPasswordLivesForTheSession_data()
 {
-    m_env->secrets.available = false;
-    QSignalSpy notes(m_keeper.get(), &PasswordKeeper::noteAdded);
+    QTest::addColumn<Store>("store");
+    QTest::addColumn<bool>("readFirst"); // the start reads "me" with the store as it is at the saves
+    QTest::addColumn<QString>("atStart");
+    QTest::addColumn<QString>("firstSave");
+    QTest::addColumn<QString>("nextSave");
+
+    // A missing store stays missing for the run: said once, by the start's read or else by the first save.
+    QTest::newRow("no store") << Store::Missing << false << "" << NoStoreNote << "";
+    QTest::newRow("no store, found at start") << Store::Missing << true << NoStoreNote << ""
+                                              << "";
+    // A store that is there may take the next save: each refusal is news.
+    QTest::newRow("store refuses") << Store::Refuses << false << "" << UnsavedNote << UnsavedNote;
+    QTest::newRow("store refuses, also the start's read")
+        << Store::Refuses << true << UnreadNote << UnsavedNote << UnsavedNote;
+}
+
+void PasswordKeeperTest::unsavedPasswordLivesForTheSession()
+{
+    QFETCH(Store, store);
+    QFETCH(bool, readFirst);
+    m_env->secrets.running = store != Store::Missing;
+    m_env->secrets.available = store != Store::Refuses;
+    if (readFirst)
+        QCOMPARE(readAtStart(*m_keeper, "me"), QString());
+    QTEST(m_keeper->takeNote(), "atStart");
+
     m_keeper->store("me", "pw");
-    QVERIFY(notes.wait());
-    QCOMPARE(m_keeper->takeNote(), NoStoreNote);
-    QVERIFY(quitSaysUnsaved(*m_keeper));
-    m_keeper->store("me", "pw"); // said once per run, though tried at each save
     QTRY_COMPARE(m_jobs->outstanding(), 0);
-    QCOMPARE(notes.size(), 1);
+    QTEST(m_keeper->takeNote(), "firstSave");
+    QVERIFY(quitSaysUnsaved(*m_keeper));
+    m_keeper->store("me", "pw"); // tried again at each save
+    QTRY_COMPARE(m_jobs->outstanding(), 0);
+    QTEST(m_keeper->takeNote(), "nextSave");
     QVERIFY(quitSaysUnsaved(*m_keeper));
 
+    m_env->secrets.running = true;
     m_env->secrets.available = true;
     m_keeper->store("me", "pw");
     QTRY_COMPARE(m_jobs->outstanding(), 0);
     QCOMPARE(m_env->secrets.secrets, (Secrets{{"me", "pw"}}));
-    QVERIFY(!quitSaysUnsaved(*m_keeper));
+    QCOMPARE(m_keeper->takeNote(), QString());
     m_keeper->tellUnsavedAtQuit();
     QCOMPARE(m_env->messages.messages, QStringList());
 }
@@ -329,10 +362,11 @@ void PasswordKeeperTest::failedChangesAreToldForWhatTheyAre_data()
     QTest::addColumn<Secrets>("after");
 
     const Secrets before{{"me", "pw"}};
-    QTest::newRow("no store") << Store::Refuses << "new" << NoStoreNote << QStringList{UnsavedAtQuit} << before;
-    // The store was there and asked the user, who said no: no missing store.
-    QTest::newRow("prompt cancelled") << Store::Declines << "new" << DeclinedNote << QStringList{DeclinedAtQuit}
-                                      << before;
+    QTest::newRow("no store") << Store::Missing << "new" << NoStoreNote << QStringList{UnsavedAtQuit} << before;
+    QTest::newRow("store refuses") << Store::Refuses << "new" << UnsavedNote << QStringList{UnsavedAtQuit} << before;
+    // The store was there and its prompt ended unanswered: no missing store, and nobody known to have said no.
+    QTest::newRow("prompt cancelled or not shown")
+        << Store::Declines << "new" << DeclinedNote << QStringList{DeclinedAtQuit} << before;
     QTest::newRow("emptied password not deleted")
         << Store::Refuses << "" << UndeletedNote << QStringList{UndeletedNote} << before;
     // The request went out and was carried out; only its answer came too late. Nothing says it failed.
@@ -348,6 +382,7 @@ void PasswordKeeperTest::failedChangesAreToldForWhatTheyAre()
     QFETCH(QString, password);
     m_env->secrets.secrets.insert("me", "pw");
     QCOMPARE(readAtStart(*m_keeper, "me"), QStringLiteral("pw"));
+    m_env->secrets.running = store != Store::Missing;
     m_env->secrets.available = store != Store::Refuses;
     m_env->secrets.declining = store == Store::Declines;
     m_env->secrets.timingOut = store == Store::TimesOut;
@@ -674,17 +709,18 @@ void PasswordKeeperTest::realStoreSaveRunsNothingElseAndIsWaitedFor()
     QCOMPARE(stored.password, QString());
 }
 
-void PasswordKeeperTest::realStoreDismissedPromptIsToldAsCancelled_data()
+void PasswordKeeperTest::realStorePromptThatEndsUnansweredIsToldSo_data()
 {
     QTest::addColumn<Prompt>("prompt");
-    // Through libsecret a dismissed prompt ends the write with another code than QtKeychain's "denied by
-    // user": a locked collection after the unlock prompt, a missing one after the new keyring's prompt.
+    // Through libsecret such a prompt ends the write with another code than QtKeychain's "denied by user": a
+    // locked collection after the unlock prompt, a missing one after the new keyring's prompt.
     QTest::newRow("unlock prompt") << Prompt::Unlock;
     QTest::newRow("new keyring's prompt") << Prompt::NewKeyring;
 }
 
-// The desktop's own prompt, dismissed: told as cancelled, not as a missing store.
-void PasswordKeeperTest::realStoreDismissedPromptIsToldAsCancelled()
+// The desktop's own prompt, which this private bus cannot show: the store answers as it does to one the user
+// dismisses, and neither is a missing store.
+void PasswordKeeperTest::realStorePromptThatEndsUnansweredIsToldSo()
 {
     QFETCH(Prompt, prompt);
     if (!SecretServiceFixture::isInstalled())

@@ -27,6 +27,7 @@ private slots:
     void deleteRemoves();
     void jobAnswersFromTheEventLoop();
     void storeGoneAfterStopFailsPlainly();
+    void memoryStore_data();
     void memoryStore();
     void memoryStoreAnswersQueued();
     void memoryStoreCanHang();
@@ -186,8 +187,21 @@ void TestSecretStore::storeGoneAfterStopFailsPlainly()
     QTRY_VERIFY(loopRan);
 }
 
+void TestSecretStore::memoryStore_data()
+{
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<bool>("available");
+    QTest::addColumn<bool>("noStore"); // what the failed jobs say
+    // Told apart by what the program says: no store at all, or a store that is there and fails.
+    QTest::newRow("no store at all") << false << true << true;
+    QTest::newRow("store that fails") << true << false << false;
+}
+
 void TestSecretStore::memoryStore()
 {
+    QFETCH(bool, running);
+    QFETCH(bool, available);
+    QFETCH(bool, noStore);
     MemorySecretStore store;
     QVERIFY(secretjobs::write(store, QStringLiteral("u"), QStringLiteral("p")).ok);
     SecretResult result = secretjobs::read(store, QStringLiteral("u"));
@@ -197,13 +211,19 @@ void TestSecretStore::memoryStore()
     QVERIFY(result.ok);
     QCOMPARE(result.password, QString());
 
-    store.available = false;
-    result = secretjobs::read(store, QStringLiteral("u"));
-    QVERIFY(!result.ok);
-    QCOMPARE(result.password, QString());
-    QVERIFY(!result.error.isEmpty());
-    QVERIFY(!secretjobs::write(store, QStringLiteral("u"), QStringLiteral("q")).ok);
-    QVERIFY(!secretjobs::remove(store, QStringLiteral("u")).ok);
+    store.running = running;
+    store.available = available;
+    const QList<SecretResult> failed{secretjobs::read(store, QStringLiteral("u")),
+                                     secretjobs::write(store, QStringLiteral("u"), QStringLiteral("q")),
+                                     secretjobs::remove(store, QStringLiteral("u"))};
+    for (const SecretResult& job : failed) {
+        QVERIFY(!job.ok);
+        QCOMPARE(job.password, QString());
+        QVERIFY(!job.error.isEmpty());
+        QCOMPARE(job.noStore, noStore);
+        QVERIFY(!job.declined && !job.timedOut);
+    }
+    store.running = true;
     store.available = true;
     result = secretjobs::read(store, QStringLiteral("u"));
     QVERIFY(result.ok);
@@ -244,13 +264,13 @@ void TestSecretStore::memoryStoreCanHang()
 void TestSecretStore::failuresAreToldForWhatTheyAre_data()
 {
     QTest::addColumn<int>("code");
-    QTest::addColumn<QString>("text"); // QtKeychain's errorString
-    QTest::addColumn<bool>("cancelled");
+    QTest::addColumn<QString>("text");  // QtKeychain's errorString
+    QTest::addColumn<bool>("declined"); // the prompt was cancelled or could not be shown
     QTest::addColumn<bool>("timedOut");
     QTest::addColumn<bool>("missing"); // no secret store runs at all
 
     const QString loginGone = QStringLiteral("Object does not exist at path \u201c%1\u201d");
-    // Every code a backend gives a dismissed prompt, and the texts that come with them.
+    // Every code a backend gives a prompt dismissed or never shown, and the texts that come with them.
     QTest::newRow("denied by user") << int(QKeychain::AccessDeniedByUser) << "" << true << false << false;
     QTest::newRow("libsecret: locked after a dismissed unlock prompt")
         << int(QKeychain::AccessDenied) << "Cannot create an item in a locked collection" << true << false << false;
@@ -307,7 +327,7 @@ void TestSecretStore::failuresAreToldForWhatTheyAre()
 {
     QFETCH(int, code);
     QFETCH(QString, text);
-    QTEST(isDismissedPrompt(code, text), "cancelled");
+    QTEST(isDismissedPrompt(code, text), "declined");
     QTEST(!isDismissedPrompt(code, text) && isUnansweredInTime(code, text), "timedOut");
     QTEST(isStoreMissing(code, text), "missing");
 }

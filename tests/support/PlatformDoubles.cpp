@@ -6,10 +6,10 @@
 
 namespace {
 
-SecretResult memoryStoreMissing()
+SecretResult memoryStoreFailed()
 {
     SecretResult result;
-    result.error = QStringLiteral("The secret store is not available: no secret service");
+    result.error = QStringLiteral("The secret store failed: it fails every job");
     return result;
 }
 
@@ -33,7 +33,7 @@ SecretResult memoryStoreDeclined()
 {
     SecretResult result;
     result.declined = true;
-    result.error = QStringLiteral("The secret store's prompt was cancelled");
+    result.error = QStringLiteral("The secret store's prompt was cancelled or could not be shown");
     return result;
 }
 
@@ -87,7 +87,7 @@ void MemorySecretStore::startJob(std::function<SecretResult()> work, QObject* co
             &m_reporter,
             [runs, reachable, declines, timesOut, work, target, done] {
                 SecretResult result = !runs        ? memoryStoreNotRunning()
-                                      : !reachable ? memoryStoreMissing()
+                                      : !reachable ? memoryStoreFailed()
                                       : declines   ? memoryStoreDeclined()
                                                    : work();
                 if (runs && reachable && !declines && timesOut)

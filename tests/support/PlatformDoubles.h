@@ -51,8 +51,9 @@ private:
     QString m_application;
 };
 
-// Its jobs report queued, as the real store's do, and change `secrets` only when they report.
-// `available` (as a job starts) false makes the job fail as a missing store does.
+// Its jobs report queued, as the real store's do, and change `secrets` only when they report. It plays a
+// store that works, none at all (`running`), one that is there but fails (`available`), one whose prompt
+// ends unanswered (`declining`) and one that answers too late (`timingOut`).
 class MemorySecretStore final : public SecretStore
 {
 public:
@@ -67,11 +68,12 @@ public:
     void answerHeldJobs();
 
     QMap<QString, QString> secrets;
-    // (As a job starts) false: the store fails the job.
+    // (As a job starts) false: the store is there but fails the job, saying neither that there is no store
+    // nor that its prompt ended unanswered.
     bool available = true;
-    // (As a job starts) false: no secret store runs at all, and the job fails saying so.
+    // (As a job starts) false: no secret store runs at all, and the job fails saying so (`noStore`).
     bool running = true;
-    // (As a job starts) the job fails as one whose prompt the user cancelled.
+    // (As a job starts) the job fails as one whose prompt was cancelled or could not be shown.
     bool declining = false;
     // (As a job starts) the job is carried out, but its answer says that it did not come in time.
     bool timingOut = false;

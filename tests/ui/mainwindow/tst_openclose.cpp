@@ -350,7 +350,7 @@ void OpenCloseTest::failedSaveLeavesNoEarlierSuccessShown()
     QFETCH(QString, said);
     MainWindow& window = m_fixture.openMainWindow("me,,,,0,0,0,50,40,641,500,0,0,1,1,1");
     testsupport::addListRow(*window.auctionlist, QStringList{"5"});
-    m_fixture.env->secrets.available = false;
+    m_fixture.env->secrets.running = false;
     window.passwd->setText("pw");
     window.passwd2->setText("pw");
     window.PushButton9_Action();

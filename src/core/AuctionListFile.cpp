@@ -3,7 +3,6 @@
 #include <QStringDecoder>
 
 #include <cstring>
-#include <optional>
 
 #include "platform/TextDecoding.h"
 
@@ -36,33 +35,6 @@ qsizetype recordCount(const char* from, const char* to)
     for (from = findUnit(from, to, '\r'); from != to; from = findUnit(from + 1, to, '\r'))
         ++count;
     return count;
-}
-
-// The entries of `records` read as UTF-8, as decodeText reads them when they are valid. Valid UTF-8 is
-// what the entries keep: each record's bytes are only checked, and most records, being ASCII, not even
-// decoded for that. Nothing when the records are not valid UTF-8.
-std::optional<QList<AuctionEntry>> entriesOfUtf8(QByteArrayView records)
-{
-    if (records.startsWith("\xEF\xBB\xBF"))
-        records = records.sliced(3);
-    const char* at = records.data();
-    const char* const end = at + records.size();
-    QList<AuctionEntry> entries;
-    // One allocation for the list: growing it moves every entry made so far, again and again.
-    entries.reserve(recordCount(at, end));
-    // Each record is checked with its carriage return, so that a sequence cut short at its end is an
-    // error here as in the whole text; the file's mark was taken off above, any other stays a character.
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-    for (const char* recordEnd = findUnit(at, end, '\r'); recordEnd != end;
-         at = recordEnd + 1, recordEnd = findUnit(at, end, '\r')) {
-        if (!isAscii(at, recordEnd)) {
-            const QString record = utf8(QByteArrayView(at, recordEnd + 1));
-            if (utf8.hasError())
-                return std::nullopt;
-        }
-        entries.append(AuctionEntry::fromRecordBytes(QByteArrayView(at, recordEnd)));
-    }
-    return entries;
 }
 
 QString lineEndsToBlanks(QString text)
@@ -109,13 +81,27 @@ QList<AuctionEntry> readAuctionEntries(const QByteArray& bytes, bool* anyText)
 {
     if (anyText)
         *anyText = !bytes.isEmpty() && bytes != "\xEF\xBB\xBF";
-    // The records alone decide their encoding: bytes after the last carriage return are no record, and a
-    // stray byte there (a torn append, a hand edit) must not turn a UTF-8 list into Windows-1252, which
-    // the next save would write back with every accented title encoded twice.
-    const QByteArrayView records = QByteArrayView(bytes).first(bytes.lastIndexOf('\r') + 1);
-    if (std::optional<QList<AuctionEntry>> entries = entriesOfUtf8(records))
-        return *std::move(entries);
-    // One character a byte: the text's last carriage return is the records' last, and what follows it stays
-    // no record.
-    return parseAuctionEntries(platform::decodeWindows1252(bytes));
+    // Bytes after the last carriage return are no record (a torn append, a hand edit) and read as nothing.
+    QByteArrayView records = QByteArrayView(bytes).first(bytes.lastIndexOf('\r') + 1);
+    // The file's mark, whatever its records are written in; a mark anywhere else stays a character.
+    if (records.startsWith("\xEF\xBB\xBF"))
+        records = records.sliced(3);
+    const char* at = records.data();
+    const char* const end = at + records.size();
+    QList<AuctionEntry> entries;
+    // One allocation for the list: growing it moves every entry made so far, again and again.
+    entries.reserve(recordCount(at, end));
+    // Each record is read in its own encoding: one written by another program (or a stray byte on a line of
+    // its own) must not make the rest of a UTF-8 list Windows-1252, which the next save would write back
+    // with every accented title encoded twice. UTF-8 is what the entries keep, so a valid record is only
+    // checked, and an ASCII one, as most are, not even that.
+    for (const char* recordEnd = findUnit(at, end, '\r'); recordEnd != end;
+         at = recordEnd + 1, recordEnd = findUnit(at, end, '\r')) {
+        const QByteArrayView record(at, recordEnd);
+        if (isAscii(at, recordEnd) || record.isValidUtf8())
+            entries.append(AuctionEntry::fromRecordBytes(record));
+        else
+            entries.append(AuctionEntry::fromRecordBytes(platform::decodeWindows1252(record.toByteArray()).toUtf8()));
+    }
+    return entries;
 }

@@ -21,7 +21,9 @@ QString auctionRecord(const QStringList& cells);
 // The entries of a file text: one per carriage return; text after the last one is not a record. Each has
 // ten cells (missing pieces empty, pieces after the tenth ignored).
 QList<AuctionEntry> parseAuctionEntries(const QString& content);
-// The entries of a file's bytes: those of its records (the bytes up to its last carriage return) as
-// platform::decodeText decodes them (UTF-8, else Windows-1252); the bytes after them play no part.
-// `anyText`, when given, tells whether the file holds any character, those after the records included.
+// The entries of a file's bytes: one per record (the bytes up to each carriage return), each record read
+// by itself as UTF-8 when it is valid UTF-8, else as Windows-1252, so one record in another encoding
+// leaves the others as they are. A UTF-8 byte-order mark at the file's start is its mark and dropped; the
+// bytes after the last carriage return are no record. `anyText`, when given, tells whether the file holds
+// any character, those after the records included.
 QList<AuctionEntry> readAuctionEntries(const QByteArray& bytes, bool* anyText = nullptr);

@@ -117,9 +117,16 @@ void AuctionListTest::accentedTitlesKeptThroughOpenAndSave_data()
 {
     QTest::addColumn<QByteArray>("file");
 
-    const QByteArray utf8 = "111,Caf\xC3\xA9 lamp,5.00,,N,,2,,false,0,\r222,Na\xC3\xAFve print,3.00,,N,,0,,false,0,\r";
-    const QByteArray windows1252 = "111,Caf\xE9 lamp,5.00,,N,,2,,false,0,\r222,Na\xEFve print,3.00,,N,,0,,false,0,\r";
+    const QByteArray cafe = "111,Caf\xC3\xA9 lamp,5.00,,N,,2,,false,0,\r";
+    const QByteArray naive = "222,Na\xC3\xAFve print,3.00,,N,,0,,false,0,\r";
+    const QByteArray cafe1252 = "111,Caf\xE9 lamp,5.00,,N,,2,,false,0,\r";
+    const QByteArray naive1252 = "222,Na\xEFve print,3.00,,N,,0,,false,0,\r";
+    const QByteArray utf8 = cafe + naive;
+    const QByteArray windows1252 = cafe1252 + naive1252;
     QTest::newRow("UTF-8") << utf8;
+    // A record written by another program is read in its own encoding, the others in theirs.
+    QTest::newRow("Windows-1252 record first") << cafe1252 + naive;
+    QTest::newRow("Windows-1252 record last") << cafe + naive1252;
     // What follows the last record (a write cut short by an older program, a hand edit) is no record and
     // says nothing of how the records are written.
     QTest::newRow("UTF-8, a stray byte after the last record") << utf8 + "\xE9";

@@ -27,6 +27,8 @@ private slots:
     void cellsCannotShiftARecord();
     void listBytesReadAsTheirText_data();
     void listBytesReadAsTheirText();
+    void recordsReadEachInItsEncoding_data();
+    void recordsReadEachInItsEncoding();
 };
 
 // The settings as one comparable text: the fields in record order, then the two Booleans.
@@ -324,9 +326,9 @@ void FileFormatsTest::cellsCannotShiftARecord()
     QCOMPARE(auctionRecord(back.first()), record);
 }
 
-// A list file's bytes give the records of their text: UTF-8 when every byte of the records is valid
-// UTF-8 (a leading byte-order mark dropped), else Windows-1252, wherever in them the fault is. Bytes after
-// the last record decide nothing, though they still count as text. The first item shows which was taken.
+// A list file's records in one encoding give the records of their text: UTF-8 when they are valid UTF-8 (a
+// leading byte-order mark dropped), else Windows-1252, wherever in a record the fault is. Bytes after the
+// last record decide nothing, though they still count as text. The first item shows which was taken.
 void FileFormatsTest::listBytesReadAsTheirText_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -344,13 +346,10 @@ void FileFormatsTest::listBytesReadAsTheirText_data()
                                                                "2,\xEF\xBB\xBF\r")
                                                  << QStringLiteral("1");
     QTest::newRow("null and line feed kept") << e + QByteArray("\0,a,\r\n2,b,\r", 10) << utf8 + QChar(0);
-    QTest::newRow("Windows-1252 in an ASCII record's place") << e + ",a,\r2,\xE9t\xE9,\r" << windows1252;
-    QTest::newRow("Windows-1252 in a piece after the tenth") << e + ",a,\r0,1,2,3,4,5,6,7,8,9,\xE9,\r" << windows1252;
     QTest::newRow("Windows-1252 after the last record") << e + ",a,\r\xE9" << utf8;
     QTest::newRow("sequence cut short after the last record") << e + ",a,\r\xC3" << utf8;
     QTest::newRow("byte-order mark, then a stray byte after the records") << "\xEF\xBB\xBF" + e + ",a,\r\xE9" << utf8;
     QTest::newRow("no record, a stray byte") << QByteArray("\xE9") << QString();
-    QTest::newRow("Windows-1252 in the records and after them") << e + ",a,\r2,\xE9,\r\xE9" << windows1252;
     QTest::newRow("sequence cut short before a record's end") << e + ",\xC3\r" << windows1252;
     QTest::newRow("sequence cut short before a separator") << e + ",\xC3,\r" << windows1252;
     QTest::newRow("overlong sequence") << e + ",\xC0\xAF,\r" << windows1252;
@@ -372,6 +371,53 @@ void FileFormatsTest::listBytesReadAsTheirText()
     // Kept as UTF-8 whichever way the bytes were read: their records are the cells' records.
     for (const AuctionEntry& entry : entries)
         QCOMPARE(entry.record(), auctionRecord(entry.cells()).toUtf8());
+}
+
+// Each record is read in its own encoding: one written by another program, or a stray byte on a line of
+// its own, leaves the UTF-8 records around it as they are.
+void FileFormatsTest::recordsReadEachInItsEncoding_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QList<QStringList>>("read"); // each entry's item and title
+
+    const QByteArray mark = "\xEF\xBB\xBF";
+    const QByteArray cafe = "1,Caf\xC3\xA9 lamp,\r";
+    const QByteArray creme = "2,Cr\xC3\xA8me jug \xE2\x82\xAC,\r";
+    const QByteArray naive = "3,Na\xC3\xAFve print,\r";
+    const QByteArray cafe1252 = "1,Caf\xE9 lamp,\r";
+    const QByteArray creme1252 = "2,Cr\xE8me jug \x80,\r";
+    const QByteArray naive1252 = "3,Na\xEFve print,\r";
+    const QStringList cafeRead{"1", QStringLiteral("Caf\u00e9 lamp")};
+    const QStringList cremeRead{"2", QStringLiteral("Cr\u00e8me jug \u20ac")};
+    const QStringList naiveRead{"3", QStringLiteral("Na\u00efve print")};
+    const QList<QStringList> all{cafeRead, cremeRead, naiveRead};
+
+    QTest::newRow("UTF-8") << cafe + creme + naive << all;
+    QTest::newRow("Windows-1252") << cafe1252 + creme1252 + naive1252 << all;
+    QTest::newRow("Windows-1252 record first") << cafe1252 + creme + naive << all;
+    QTest::newRow("Windows-1252 record in the middle") << cafe + creme1252 + naive << all;
+    QTest::newRow("Windows-1252 record last") << cafe + creme + naive1252 << all;
+    QTest::newRow("Windows-1252 record, then a stray byte after the records")
+        << cafe + creme1252 + "\xE9" << QList<QStringList>{cafeRead, cremeRead};
+    QTest::newRow("a stray byte on a line between records")
+        << cafe + "\xE9\r" + naive << QList<QStringList>{cafeRead, {QStringLiteral("\u00e9"), ""}, naiveRead};
+    // A sequence cut short at a record's end is that record's fault alone, not the next one's.
+    QTest::newRow("sequence cut short at a record's end")
+        << cafe + "2,Cr\xC3\r" + naive << QList<QStringList>{cafeRead, {"2", QStringLiteral("Cr\u00c3")}, naiveRead};
+    QTest::newRow("Windows-1252 only in a piece after the tenth")
+        << cafe + "2,Vase,,,,,,,,,\xE9,\r" + naive << QList<QStringList>{cafeRead, {"2", "Vase"}, naiveRead};
+    QTest::newRow("byte-order mark, then a UTF-8 record") << mark + cafe + creme1252 + naive << all;
+    QTest::newRow("byte-order mark, then a Windows-1252 record") << mark + cafe1252 + creme + naive << all;
+}
+
+void FileFormatsTest::recordsReadEachInItsEncoding()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QList<QStringList>, read);
+    QList<QStringList> items;
+    for (const AuctionEntry& entry : readAuctionEntries(bytes))
+        items.append({entry.itemNumber(), entry.title()});
+    QCOMPARE(items, read);
 }
 
 VANTREL_TEST_MAIN(FileFormatsTest)

@@ -327,13 +327,17 @@ void TickTest::motorsRowWithoutTheUnitedStatesHomeSite()
 
 void TickTest::onePerTickAndTheDeferredRow()
 {
+    // The site holds the first bid's confirmation page back until the test hands it over, so that its
+    // conversation is still under way at the second tick however fast the site answers the rest.
+    holdStage(*m_site, BidStage::Confirmation);
     setList({row(QStringLiteral("440000000001"), endA), row(QStringLiteral("440000000002"), endA)});
     engines().delay = QStringLiteral("2");
     setClock(at(18, 30, 3));
     tick();
     QCOMPARE(cell(0, SnipeDone), QStringLiteral("Y"));
     QCOMPARE(cell(1, SnipeDone), QStringLiteral("N"));
-    QTRY_COMPARE(bidPages().size(), 1);
+    QTRY_COMPARE(countOf(m_site->requests(), isConfirmationPage), 1);
+    QCOMPARE(bidPages().size(), 1);
     QVERIFY(bidPages().at(0).path.contains("item=440000000001&"));
 
     // Due, but the first conversation still runs: the row waits and keeps "N".
@@ -343,8 +347,14 @@ void TickTest::onePerTickAndTheDeferredRow()
     QVERIFY(conversation().running());
     QCOMPARE(bidPages().size(), 1);
 
-    // The first tick after that conversation has ended bids it, still before its end.
+    // The page comes and the first conversation goes to its end; the site answers again from here on. The
+    // first tick after that bids the row that waited, still before its end.
+    scriptConversation(*m_site);
+    emit stageClient(conversation(), "Stage3Socket")
+        ->PageReceived(QString(), 200, HttpHeaders(),
+                       QString::fromLatin1(savedPage(QStringLiteral("bidding/confirm_motors.html"))));
     QTRY_VERIFY(!conversation().running());
+    QCOMPARE(cell(0, BidStatus), QStringLiteral("Bid Placed"));
     setClock(at(18, 30, 12));
     tick();
     QCOMPARE(cell(1, SnipeDone), QStringLiteral("Y"));

@@ -159,6 +159,9 @@ void PrefsTest::everyCloseCommitsAsOkDoes()
     window->enabledebug->setValue(true);
     window->webencode->setValue(true);
     QVERIFY(app.settings().debugBoxTicked);
+    // One close, one settings write: each write also hands the password to the store, which may ask the user.
+    const FileWriter& writer = *testsupport::found(app.findChild<FileWriter*>(), "the settings' writer");
+    const quint64 writesBefore = writer.lastIssued();
 
     if (how == QLatin1String("OK"))
         window->PushButton1->click();
@@ -176,6 +179,7 @@ void PrefsTest::everyCloseCommitsAsOkDoes()
         QVERIFY(!app.settings().enabledebug);
         QVERIFY(app.settings().idlowercase);
         QCOMPARE(app.settings().biddingengine, 3);
+        QCOMPARE(writer.lastIssued(), writesBefore);
         return;
     }
     QTRY_VERIFY(!window);
@@ -186,6 +190,7 @@ void PrefsTest::everyCloseCommitsAsOkDoes()
     QVERIFY(app.settings().webencoded);
     QCOMPARE(app.settings().biddingengine, 0);
     QTRY_VERIFY(apptest::writesSettled());
+    QCOMPARE(writer.lastIssued(), writesBefore + 1);
     QCOMPARE(m_fixture.prefsFile(), QStringLiteral("me,,,,0,0,0,50,40,641,500,0,0,1,0,0,0"));
     // The debug-switch question after the window has gone: the box as the close left it.
     QVERIFY(prefs().enabledebug->value());

@@ -160,9 +160,12 @@ void TurboBidTest::aimHoldAndSend()
     checkIndicator(QStringLiteral("Ready"), Yellow, true);
     QCOMPARE(cell(0, SnipeDone), QStringLiteral("N"));
     QVERIFY(conversation().running());
-    // The aim asks for the row's bid page with its limit.
-    QTRY_VERIFY(!m_site->requests().isEmpty());
-    QVERIFY(m_site->requests().at(0).path.contains("item=" + itemA.toUtf8() + "&maxbid=25.00"));
+    // The aim asks for the row's bid page with its limit. (The site may first hear the item page read after
+    // the last case's bid, sent before that case ended.)
+    QTRY_COMPARE(count(isBidPage), 1);
+    const QList<fakesite::Request> requests = m_site->requests();
+    QVERIFY(std::find_if(requests.cbegin(), requests.cend(), isBidPage)
+                ->path.contains("item=" + itemA.toUtf8() + "&maxbid=25.00"));
     QVERIFY(engines().status() != QStringLiteral("old status"));
 
     // The conversation stops with the confirmation page held.

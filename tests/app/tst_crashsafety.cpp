@@ -142,6 +142,8 @@ void CrashSafetyTest::killedAfterTheFormReachedTheSite()
     // B's bid page came at B's moment, past A's end: all the while nothing more went out for A.
     QCOMPARE(countBidPages(ItemA), 1);
     QCOMPARE(m_program->process.state(), QProcess::Running);
+    // B's reply is read and its result on disk before the quit: a quit before it would rightly save "Bid sent".
+    QTRY_COMPARE_WITH_TIMEOUT(savedEntry(ItemB).value(BidStatus), QStringLiteral("Bid Placed"), WaitMs);
     QVERIFY2(m_program->quitBy(SIGTERM), m_program->errors().constData());
     QCOMPARE(savedEntry(ItemA).value(SnipeDone), QStringLiteral("Y"));
     QCOMPARE(savedEntry(ItemB).value(BidStatus), QStringLiteral("Bid Placed"));

@@ -88,7 +88,9 @@ void FrozenDiskTest::bidAndQuitOnAFrozenDisk()
     QVERIFY(program);
     QVERIFY(program->appFolder().startsWith(m_mountPoint));
     QDateTime confirmArrived;
-    connect(&m_site, &fakesite::FakeSite::requestReceived, this, [&](const fakesite::Request& request) {
+    // Heard only while this case runs: the next one's requests must not reach its gone locals.
+    const QObject watch;
+    connect(&m_site, &fakesite::FakeSite::requestReceived, &watch, [&](const fakesite::Request& request) {
         if (isConfirmBid(request))
             confirmArrived = QDateTime::currentDateTime();
     });

@@ -132,9 +132,14 @@ bool AuctionList::keepRecords(int first, int last)
 
 void AuctionList::partsChangedFrom(int row)
 {
-    // The records after `row` have moved: every part from its own on is joined again.
-    if (m_parts.size() > row / RecordsPerPart)
-        m_parts.resize(row / RecordsPerPart);
+    // The records after `row` have moved: every part from its own on is joined again. The list may still
+    // be shared with the writer's thread, which drops its copy after the write: remove() detaches after
+    // one look at the sharing, while Qt 6.4's QList::resize looks twice and loses the shrink when the
+    // other thread lets go in between, so that every later write would hand over the stale parts. (A copy
+    // of its own for the writer at each hand-over costs a long list's write some 15%.)
+    const qsizetype keep = row / RecordsPerPart;
+    if (m_parts.size() > keep)
+        m_parts.remove(keep, m_parts.size() - keep);
 }
 
 void AuctionList::joinParts()
@@ -243,15 +248,11 @@ quint64 AuctionList::handOver()
             return true;
         };
     }
-    // A list without rows is no file at all. The writer gets a list of its own, which its thread drops
-    // after the write: m_parts shared with it could lose a shrink here (Qt 6.4's QList::resize tests the
-    // sharing twice, and the other thread may drop its copy in between), and every later write would
-    // then hand over the stale parts. The parts' bytes stay shared: they are replaced, never changed.
+    // A list without rows is no file at all. The parts go over shared: the writer joins them, and its
+    // thread drops them after the write (partsChangedFrom says why that matters).
     joinParts();
-    const quint64 ticket =
-        m_records.isEmpty()
-            ? m_writer.remove(auctionListPath(), std::move(before))
-            : m_writer.write(auctionListPath(), QList<QByteArray>(m_parts.cbegin(), m_parts.cend()), std::move(before));
+    const quint64 ticket = m_records.isEmpty() ? m_writer.remove(auctionListPath(), std::move(before))
+                                               : m_writer.write(auctionListPath(), m_parts, std::move(before));
     if (setAside)
         m_asideTicket = ticket;
     if (std::exchange(m_doneMarkWaits, false))

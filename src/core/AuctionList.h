@@ -106,9 +106,10 @@ private:
     // change writes one record in place.
     QList<QByteArray> m_records;
     bool m_recordsKept = true;
-    // The records joined, RecordsPerPart to a part: what the writer is handed, in a list of its own. A
-    // part whose records changed is null until the next hand-over joins it again, so that handing over a
-    // long list shares its parts' bytes and the change after it copies one part, never every record.
+    // The records joined, RecordsPerPart to a part: what the writer is handed. A part whose records
+    // changed is null until the next hand-over joins it again, so that handing over a long list shares
+    // its parts and the change after it copies one part, never every record. Changed only in ways that
+    // detach safely from the writer's copy (see partsChangedFrom).
     QList<QByteArray> m_parts;
     QByteArray m_openedBytes; // the file as opened, while the rows are still its lines
     QStringList m_staleItems; // items whose bid ended: their records still say done

@@ -82,16 +82,18 @@ AuctionList::AuctionList(QObject* parent) : QObject(parent), m_writer(this)
         m_doneMarkWaits = true;
         writeWhatWaits();
     });
-    m_model.setDoneMarkWaiter([this](QObject* context, int timeoutMs, std::function<bool()> then) {
-        whenDoneMarkKept(context, timeoutMs, std::move(then));
-    });
+    m_model.setDoneMarkWaiter(
+        [this](QObject* context, int timeoutMs, std::function<bool()> then) {
+            return whenDoneMarkKept(context, timeoutMs, std::move(then));
+        },
+        [this](quint64 wait) { m_writer.giveUpNow(wait); });
     connect(&m_writer, &FileWriter::settled, this,
             [this](quint64 ticket, bool ok, const QString&) { written(ticket, ok); });
 }
 
 AuctionList::~AuctionList()
 {
-    m_model.setDoneMarkWaiter({});
+    m_model.setDoneMarkWaiter({}, {});
     // The writer outlives the members declared after it: nothing of it may reach this list any more. Its
     // own end waits for what is left, as long as its close deadline allows.
     disconnect(&m_writer, nullptr, this, nullptr);
@@ -317,13 +319,13 @@ void AuctionList::written(quint64 ticket, bool ok)
     noteFailure(writeFailedText());
 }
 
-void AuctionList::whenDoneMarkKept(QObject* context, int timeoutMs, std::function<bool()> then)
+quint64 AuctionList::whenDoneMarkKept(QObject* context, int timeoutMs, std::function<bool()> then)
 {
     if (m_doneMarkWaits) {
         m_waiting = false;
         handOver();
     }
-    m_writer.whenSettled(m_doneMarkTicket, timeoutMs, context,
+    return m_writer.whenSettled(m_doneMarkTicket, timeoutMs, context,
                          [this, then = std::move(then)](FileWriter::Outcome outcome) {
                              // A form that went without the mark on disk: the mark is written when the disk
                              // answers, and until then a crash could bid the entry again.

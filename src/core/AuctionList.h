@@ -88,7 +88,7 @@ private:
     void partsChangedFrom(int row);
     void joinParts();
     QByteArray recordAt(int row) const;
-    void whenDoneMarkKept(QObject* context, int timeoutMs, std::function<bool()> then);
+    quint64 whenDoneMarkKept(QObject* context, int timeoutMs, std::function<bool()> then);
 
     AuctionListModel m_model;
     FileWriter m_writer;

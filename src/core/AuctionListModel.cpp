@@ -283,10 +283,16 @@ QString AuctionListModel::bidStartedText()
     return QStringLiteral("Bid started - the program stopped before its result was read");
 }
 
-void AuctionListModel::whenDoneMarkKept(QObject* context, int timeoutMs, std::function<bool()> then)
+quint64 AuctionListModel::whenDoneMarkKept(QObject* context, int timeoutMs, std::function<bool()> then)
 {
     if (m_doneMarkWaiter)
-        m_doneMarkWaiter(context, timeoutMs, std::move(then));
-    else
-        then();
+        return m_doneMarkWaiter(context, timeoutMs, std::move(then));
+    then();
+    return 0;
+}
+
+void AuctionListModel::giveUpDoneMarkWait(quint64 wait)
+{
+    if (m_doneMarkGiveUp)
+        m_doneMarkGiveUp(wait);
 }

@@ -93,9 +93,17 @@ public:
     // bidding goes on), at once when it does already or when nothing keeps the file, and at the latest
     // after `timeoutMs` (a disk that does not answer must not cost the bid); never while `context` is
     // gone. The confirm-bid form waits on this, without the thread waiting; `then` says whether it went.
-    using DoneMarkWaiter = std::function<void(QObject* context, int timeoutMs, std::function<bool()> then)>;
-    void setDoneMarkWaiter(DoneMarkWaiter waiter) { m_doneMarkWaiter = std::move(waiter); }
-    void whenDoneMarkKept(QObject* context, int timeoutMs, std::function<bool()> then);
+    // Gives the wait's number for giveUpDoneMarkWait(), 0 when `then` has run already.
+    using DoneMarkWaiter = std::function<quint64(QObject* context, int timeoutMs, std::function<bool()> then)>;
+    using DoneMarkGiveUp = std::function<void(quint64 wait)>;
+    void setDoneMarkWaiter(DoneMarkWaiter waiter, DoneMarkGiveUp giveUp)
+    {
+        m_doneMarkWaiter = std::move(waiter);
+        m_doneMarkGiveUp = std::move(giveUp);
+    }
+    quint64 whenDoneMarkKept(QObject* context, int timeoutMs, std::function<bool()> then);
+    // The wait numbered `wait` ends now as at its timeout: `then` runs without the mark on disk.
+    void giveUpDoneMarkWait(quint64 wait);
 
 signals:
     void keeping(AuctionListModel::Keeping what);
@@ -136,4 +144,5 @@ private:
     mutable bool m_rowsOfWhole = false;
     QString m_bidItem;
     DoneMarkWaiter m_doneMarkWaiter;
+    DoneMarkGiveUp m_doneMarkGiveUp;
 };

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMetaObject>
 #include <QMutex>
 #include <QPointer>
 #include <QSaveFile>
@@ -146,8 +145,8 @@ bool perform(const Job& job, const FileWriter::Step& beforeEach, Replaced& repla
     return true;
 }
 
-// How long the writer's end waits for an idle thread to read its quit, past the close deadline too: an
-// idle thread ends at once, and one left running could outlive what it uses (the program's statics).
+// How long the writer's end waits for an idle thread to end, past the close deadline too: an idle thread
+// ends at once, and one left running could outlive what it uses (the program's statics).
 constexpr int IdleJoinMs = 1000;
 
 } // namespace
@@ -156,17 +155,18 @@ struct FileWriter::Shared
 {
     QMutex mutex;
     QWaitCondition idle;
+    QWaitCondition jobsCame; // a job was queued, or the writer ended
     QList<Job> jobs;
     FileWriter::Step beforeEach;
     bool working = false;
-    bool drainAsked = false;
+    bool ended = false; // the writer is gone: the thread ends once nothing is left
 };
 
 // Until nothing waits and nothing is being written: whether that came before the deadline.
 bool FileWriter::waitIdle(Shared& shared, QDeadlineTimer deadline)
 {
     QMutexLocker lock(&shared.mutex);
-    const auto busy = [&shared] { return !shared.jobs.isEmpty() || shared.working || shared.drainAsked; };
+    const auto busy = [&shared] { return !shared.jobs.isEmpty() || shared.working; };
     while (busy()) {
         if (!shared.idle.wait(&shared.mutex, deadline))
             break;
@@ -177,8 +177,13 @@ bool FileWriter::waitIdle(Shared& shared, QDeadlineTimer deadline)
 // The writers whose end left writes to their threads.
 struct FileWriter::LeftWriters
 {
+    struct Left
+    {
+        std::shared_ptr<FileWriter::Shared> shared;
+        QPointer<QThread> thread; // gone once it has ended while events were still delivered
+    };
     QMutex mutex;
-    QList<std::shared_ptr<FileWriter::Shared>> left;
+    QList<Left> left;
 };
 
 FileWriter::LeftWriters& FileWriter::leftWriters()
@@ -188,24 +193,33 @@ FileWriter::LeftWriters& FileWriter::leftWriters()
     return *writers;
 }
 
-class FileWriter::Worker final : public QObject
+// The writer's thread. It waits for jobs on a condition, not for events: a thread left to finish its
+// writes at the end of the process goes on after the application object, which takes event delivery
+// with it, is gone.
+class FileWriter::Worker final : public QThread
 {
     Q_OBJECT
 public:
-    explicit Worker(std::shared_ptr<Shared> shared) : m_shared(std::move(shared)) {}
+    explicit Worker(std::shared_ptr<Shared> shared, QObject* parent) : QThread(parent), m_shared(std::move(shared)) {}
 
-    void drain()
+signals:
+    void done(quint64 ticket, bool ok, const QString& error);
+
+protected:
+    void run() override
     {
         for (;;) {
             Job job;
             FileWriter::Step beforeEach;
             {
                 QMutexLocker lock(&m_shared->mutex);
-                m_shared->drainAsked = false;
                 if (m_shared->jobs.isEmpty() && m_replaced.empty()) {
                     m_shared->working = false;
                     m_shared->idle.wakeAll();
-                    return;
+                    while (m_shared->jobs.isEmpty() && !m_shared->ended)
+                        m_shared->jobsCame.wait(&m_shared->mutex);
+                    if (m_shared->jobs.isEmpty())
+                        return;
                 }
                 m_shared->working = true;
                 if (!m_shared->jobs.isEmpty())
@@ -227,9 +241,6 @@ public:
         }
     }
 
-signals:
-    void done(quint64 ticket, bool ok, const QString& error);
-
 private:
     std::shared_ptr<Shared> m_shared;
     std::vector<Replaced> m_replaced;
@@ -237,6 +248,7 @@ private:
 
 struct FileWriter::Waiter
 {
+    quint64 number = 0;
     quint64 ticket = 0;
     QPointer<QObject> context;
     std::function<void(Outcome)> then;
@@ -245,13 +257,10 @@ struct FileWriter::Waiter
 
 FileWriter::FileWriter(QObject* parent) : QObject(parent), m_shared(std::make_shared<Shared>())
 {
-    m_thread = new QThread(this);
-    m_thread->setObjectName(QStringLiteral("fileWriter"));
-    m_worker = new Worker(m_shared);
-    m_worker->moveToThread(m_thread);
-    connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    m_worker = new Worker(m_shared, this);
+    m_worker->setObjectName(QStringLiteral("fileWriter"));
     connect(m_worker, &Worker::done, this, &FileWriter::deliver, Qt::QueuedConnection);
-    m_thread->start();
+    m_worker->start();
 }
 
 FileWriter::~FileWriter()
@@ -261,39 +270,44 @@ FileWriter::~FileWriter()
     m_waiters.clear();
     const QDeadlineTimer deadline = m_closeDeadline.value_or(QDeadlineTimer(10000));
     const bool idle = waitIdle(*m_shared, deadline);
-    // Behind any drain still queued, so that what waits is written before the thread ends.
-    QMetaObject::invokeMethod(
-        m_worker, [thread = m_thread] { thread->quit(); }, Qt::QueuedConnection);
-    // Not in a write, the thread has only the quit left: joined even when the close deadline has passed.
+    {
+        // The thread ends once it has made what waits, with no event to deliver.
+        const QMutexLocker lock(&m_shared->mutex);
+        m_shared->ended = true;
+        m_shared->jobsCame.wakeAll();
+    }
+    // Not in a write, the thread has only its end left: joined even when the close deadline has passed.
     const QDeadlineTimer joinBy =
         deadline.isForever() || deadline.remainingTime() >= IdleJoinMs ? deadline : QDeadlineTimer(IdleJoinMs);
-    if (idle && m_thread->wait(joinBy))
+    if (idle && m_worker->wait(joinBy))
         return;
     // The disk does not answer: the thread makes what it holds when it does, then ends and goes by itself
     // (also when it has ended since the wait). Destroying it while it runs would abort the program.
-    m_thread->setParent(nullptr);
-    connect(m_thread, &QThread::finished, m_thread, &QObject::deleteLater);
-    if (m_thread->isFinished())
-        m_thread->deleteLater();
+    m_worker->setParent(nullptr);
+    connect(m_worker, &QThread::finished, m_worker, &QObject::deleteLater);
+    if (m_worker->isFinished())
+        m_worker->deleteLater();
     const QMutexLocker lock(&leftWriters().mutex);
-    leftWriters().left.append(m_shared);
+    leftWriters().left.append({m_shared, m_worker});
 }
 
 bool FileWriter::finishLeftWrites(QDeadlineTimer deadline)
 {
-    QList<std::shared_ptr<Shared>> left;
+    QList<LeftWriters::Left> left;
     {
         const QMutexLocker lock(&leftWriters().mutex);
         left = leftWriters().left;
     }
     bool finished = true;
-    for (const std::shared_ptr<Shared>& shared : std::as_const(left)) {
-        if (!waitIdle(*shared, deadline)) {
+    for (const LeftWriters::Left& writer : std::as_const(left)) {
+        // Idle, the thread ends at once: joined, so that nothing of it runs while the process ends.
+        if (!waitIdle(*writer.shared, deadline) || (writer.thread && !writer.thread->wait(deadline))) {
             finished = false;
             continue;
         }
         const QMutexLocker lock(&leftWriters().mutex);
-        leftWriters().left.removeOne(shared);
+        leftWriters().left.removeIf(
+            [&writer](const LeftWriters::Left& other) { return other.shared == writer.shared; });
     }
     return finished;
 }
@@ -317,7 +331,6 @@ quint64 FileWriter::remove(const QString& path, Step before)
 quint64 FileWriter::enqueue(const QString& path, QList<QByteArray> parts, bool remove, Step before)
 {
     const quint64 ticket = ++m_issued;
-    bool ask = false;
     {
         QMutexLocker lock(&m_shared->mutex);
         // Only the last waiting write is replaced, so that tickets are made in increasing order.
@@ -326,10 +339,8 @@ quint64 FileWriter::enqueue(const QString& path, QList<QByteArray> parts, bool r
         else
             m_shared->jobs.append(Job{ticket, path, std::move(parts), remove, std::move(before)});
         m_shared->jobs.last().permissions = m_permissions;
-        ask = !std::exchange(m_shared->drainAsked, true);
+        m_shared->jobsCame.wakeOne();
     }
-    if (ask)
-        QMetaObject::invokeMethod(m_worker, &Worker::drain, Qt::QueuedConnection);
     return ticket;
 }
 
@@ -341,13 +352,14 @@ bool FileWriter::flush(int timeoutMs)
     return finished && m_settled == m_issued;
 }
 
-void FileWriter::whenSettled(quint64 ticket, int timeoutMs, QObject* context, std::function<void(Outcome)> then)
+quint64 FileWriter::whenSettled(quint64 ticket, int timeoutMs, QObject* context, std::function<void(Outcome)> then)
 {
     if (ticket <= m_settled) {
         then(ticket == 0 || m_lastOk ? Outcome::Written : Outcome::Failed);
-        return;
+        return 0;
     }
-    auto waiter = std::make_shared<Waiter>(Waiter{ticket, context, std::move(then), new ModeTimer(this)});
+    const quint64 number = ++m_waitsGiven;
+    auto waiter = std::make_shared<Waiter>(Waiter{number, ticket, context, std::move(then), new ModeTimer(this)});
     waiter->timer->setObjectName(QStringLiteral("writeWaitTimer"));
     waiter->timer->setPrecise(true); // a bid's form may be waiting on it
     waiter->timer->setPeriod(std::max(0, timeoutMs));
@@ -357,6 +369,17 @@ void FileWriter::whenSettled(quint64 ticket, int timeoutMs, QObject* context, st
     });
     waiter->timer->setMode(1);
     m_waiters.append(std::move(waiter));
+    return number;
+}
+
+void FileWriter::giveUpNow(quint64 wait)
+{
+    const auto found = std::find_if(m_waiters.cbegin(), m_waiters.cend(),
+                                    [wait](const std::shared_ptr<Waiter>& waiter) { return waiter->number == wait; });
+    if (wait == 0 || found == m_waiters.cend())
+        return;
+    const std::shared_ptr<Waiter> waiter = *found; // a copy: giveUp() takes it out of the list
+    giveUp(waiter);
 }
 
 void FileWriter::giveUp(const std::shared_ptr<Waiter>& waiter)

@@ -23,8 +23,6 @@
 #include <memory>
 #include <optional>
 
-class QThread;
-
 class FileWriter final : public QObject
 {
     Q_OBJECT
@@ -61,8 +59,11 @@ public:
     quint64 lastIssued() const { return m_issued; }
     // `then` once `ticket`'s write has been made or has failed (at once when it has been already), or
     // with NotAnswered once `timeoutMs` have passed without; never while `context` is gone. The
-    // deadline's timer is a "writeWaitTimer" child of the writer.
-    void whenSettled(quint64 ticket, int timeoutMs, QObject* context, std::function<void(Outcome)> then);
+    // deadline's timer is a "writeWaitTimer" child of the writer. Gives the wait's number for giveUpNow(),
+    // 0 when `then` has run already.
+    quint64 whenSettled(quint64 ticket, int timeoutMs, QObject* context, std::function<void(Outcome)> then);
+    // The wait numbered `wait` ends now as at its deadline, with NotAnswered; nothing when it has ended.
+    void giveUpNow(quint64 wait);
     // How long the writer's end waits for what is left (10 s from its start unless set): a quit gives
     // the deadline of its own wait, so that the files are not waited for twice.
     void setCloseDeadline(QDeadlineTimer deadline) { m_closeDeadline = deadline; }
@@ -73,9 +74,10 @@ public:
     // settled() before it returns: true when none is left. Tests and benchmarks only: the program's
     // window thread never waits on the disk.
     bool flush(int timeoutMs);
-    // Waits until every write that a writer's end left to its thread has been made or has failed: true
-    // when none is left. For the end of the process, which cannot end before the disk answers the write
-    // under way anyway; without this wait the writes queued behind it would be lost with the process.
+    // Waits until every write that a writer's end left to its thread has been made or has failed, and the
+    // thread has ended: true when none is left. For the end of the process, which cannot end before the
+    // disk answers the write under way anyway; without this wait the writes queued behind it would be lost
+    // with the process. Needs no event loop, nor the application object: it may be gone by then.
     static bool finishLeftWrites(QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
 
 signals:
@@ -93,10 +95,10 @@ private:
     void giveUp(const std::shared_ptr<Waiter>& waiter);
 
     std::shared_ptr<Shared> m_shared;
-    Worker* m_worker = nullptr;
-    QThread* m_thread = nullptr;
+    Worker* m_worker = nullptr; // the thread, a child named "fileWriter" until the writer's end leaves it
     quint64 m_issued = 0;
     quint64 m_settled = 0;
+    quint64 m_waitsGiven = 0;
     bool m_lastOk = true;
     QList<std::shared_ptr<Waiter>> m_waiters;
     std::optional<QDeadlineTimer> m_closeDeadline;

@@ -61,6 +61,7 @@ private slots:
     void failedWriteIsSaidOnceAndBiddingGoesOn();
     void doneMarkThatCannotLandCostsNoBid_data();
     void doneMarkThatCannotLandCostsNoBid();
+    void doneMarkWaitHoldsNoOtherAuctionsBid();
     void saveOnAHeldDiskHoldsNoBid();
     void saveDuringABidOnASilentDiskIsNotedAtOnce();
     void keptFileIsTheListAsSaveWritesIt();
@@ -309,6 +310,58 @@ void ListKeepingTest::doneMarkThatCannotLandCostsNoBid()
     QTRY_COMPARE(savedCell(0, BidStatus), QStringLiteral("Bid Placed"));
     QCOMPARE(savedCell(0, SnipeDone), QStringLiteral("Y"));
     QTRY_COMPARE(succeeded.count(), 1);
+}
+
+// A disk that stops answering as a long-lead bid starts: its form waits for the done mark only until
+// another entry falls due, then goes without it, and the other entry is bid at once after the reply.
+void ListKeepingTest::doneMarkWaitHoldsNoOtherAuctionsBid()
+{
+    // A: lead 60 s, due at 18:30:18. B: lead 6 s, due at 18:30:32, 22 s after A's start, ending 18:30:40.
+    engines().list().append(testrows::entriesOf(
+        {row(ItemA, QStringLiteral("Mar 14 2012 18:31:20"), "6"), row(ItemB, QStringLiteral("Mar 14 2012 18:30:40"), "0")}));
+    HeldDisk disk(listWriter());
+    const auto pendingWait = [this]() -> ModeTimer* {
+        for (ModeTimer* timer : listWriter().findChildren<ModeTimer*>(QStringLiteral("writeWaitTimer"))) {
+            if (testtimers::countdownOf(*timer).isActive())
+                return timer;
+        }
+        return nullptr;
+    };
+    engines().tickAt(at(18, 30, 18));
+    ModeTimer* wait = nullptr;
+    QTRY_VERIFY((wait = pendingWait()) != nullptr);
+    QCOMPARE(testtimers::periodOf(*wait), 60000);
+    QCOMPARE(count(isConfirmationPage), 1);
+
+    // Nothing else is due: A's form waits on.
+    engines().tickAt(at(18, 30, 31));
+    QCOMPARE(count(isConfirmBid), 0);
+    QCOMPARE(engines().list().cell(1, SnipeDone), QStringLiteral("N"));
+
+    // B falls due: A's form goes without its mark, the note says so, and the next tick after A's reply
+    // starts B's bid.
+    engines().tickAt(at(18, 30, 32));
+    QTRY_COMPARE(count(isConfirmBid), 1);
+    QCOMPARE(engines().writeFailures, QStringList{AuctionList::doneMarkLateText()});
+    QCOMPARE(engines().list().cell(1, SnipeDone), QStringLiteral("N"));
+    QTRY_COMPARE(engines().list().cell(0, BidStatus), QStringLiteral("Bid Placed"));
+    engines().tickAt(at(18, 30, 33));
+    QCOMPARE(engines().list().cell(1, SnipeDone), QStringLiteral("Y"));
+    // B's own form waits for its mark until 2 s before its end, as any alone.
+    QTRY_COMPARE(count(isConfirmationPage), 2);
+    QTRY_VERIFY((wait = pendingWait()) != nullptr);
+    QCOMPARE(testtimers::periodOf(*wait), 5000);
+    engines().env.clock.setNow(at(18, 30, 38));
+    testtimers::fire(*wait);
+    QTRY_COMPARE(count(isConfirmBid), 2);
+    QTRY_COMPARE(engines().list().cell(1, BidStatus), QStringLiteral("Bid Placed"));
+    QVERIFY(disk.holding());
+
+    disk.release();
+    QTRY_COMPARE(savedCell(1, BidStatus), QStringLiteral("Bid Placed"));
+    QCOMPARE(savedCell(0, BidStatus), QStringLiteral("Bid Placed"));
+    QCOMPARE(savedCell(0, SnipeDone), QStringLiteral("Y"));
+    QCOMPARE(savedCell(1, SnipeDone), QStringLiteral("Y"));
 }
 
 // Save clicked while the disk does not answer: the bid due meanwhile leaves on time, and nothing is said

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -40,6 +41,7 @@ private slots:
     void idleThreadIsJoinedAtTheEnd_data();
     void idleThreadIsJoinedAtTheEnd();
     void leftWritesAreMadeWhenTheDiskAnswers();
+    void leftWritesNeedNoApplicationObject();
 
 private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
@@ -335,6 +337,25 @@ void FileWriterTest::leftWritesAreMadeWhenTheDiskAnswers()
     QCOMPARE(readWholeFile(path("prefs")), QStringLiteral("settings"));
     QVERIFY(FileWriter::finishLeftWrites(QDeadlineTimer(0))); // nothing is left
     QTRY_VERIFY(!thread);
+}
+
+// The end of the process: a write asked for just before the writer ends with its deadline spent, and the
+// application object destroyed before the wait for it. Nothing of that may depend on events, which are not
+// delivered once the application object is gone. Whether the thread would have read an event in time is a
+// race, so the end is repeated.
+void FileWriterTest::leftWritesNeedNoApplicationObject()
+{
+    for (int run = 0; run < 20; ++run) {
+        const QString file = path(QStringLiteral("left%1").arg(run));
+        QProcess probe;
+        probe.start(QStringLiteral(LEFTWRITES_PROBE), {file});
+        QVERIFY(probe.waitForFinished(120000));
+        QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(probe.exitCode() == 0, qPrintable(QStringLiteral("run %1: exit code %2 (2: the write was never made)")
+                                                       .arg(run)
+                                                       .arg(probe.exitCode())));
+        QCOMPARE(readWholeFile(file), QStringLiteral("written"));
+    }
 }
 
 VANTREL_TEST_MAIN(FileWriterTest)

@@ -18,6 +18,7 @@
 #include "platform/Text.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace bidding {
 
@@ -309,9 +310,9 @@ void BidConversation::Stage4(Site site, const QString& page)
     Stage4Socket->setFormData(plan.form);
     // The entry marked done is on disk before the form leaves. Its write was handed over at the start
     // (for TurboBid at the aim), so the form seldom waits; when it does, the thread does not, and a disk
-    // that does not answer is waited for only until shortly before the end. The end timer stays armed
-    // meanwhile: nothing leaves after the end.
-    m_list.whenDoneMarkKept(
+    // that does not answer is waited for only until shortly before the end, or until another entry falls
+    // due (sendWithoutDoneMark). The end timer stays armed meanwhile: nothing leaves after the end.
+    m_bid.doneMarkWait = m_list.whenDoneMarkKept(
         this, doneMarkWaitMs(), [this, address = plan.address, conversation = m_conversationNumber] {
             if (conversation != m_conversationNumber || !m_bid.running || m_bid.confirmSent || stopIfEnded())
                 return false;
@@ -319,6 +320,12 @@ void BidConversation::Stage4(Site site, const QString& page)
             Stage4Socket->post(address);
             return true;
         });
+}
+
+void BidConversation::sendWithoutDoneMark()
+{
+    if (awaitsDoneMark())
+        m_list.giveUpDoneMarkWait(std::exchange(m_bid.doneMarkWait, 0));
 }
 
 int BidConversation::doneMarkWaitMs() const

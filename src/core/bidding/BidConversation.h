@@ -86,6 +86,12 @@ public:
     bool holding() const { return m_bid.holding; }
     // A start now would be refused.
     bool busy() const { return m_bid.running || m_bid.holding; }
+    // The confirm-bid form is ready and waits for its entry's done mark on disk (a disk that does not
+    // answer); the conversation is held meanwhile.
+    bool awaitsDoneMark() const { return m_bid.running && !m_bid.confirmSent && m_bid.doneMarkWait != 0; }
+    // Another entry has fallen due while the form waits for its done mark: it goes now without the mark,
+    // as at the end of its wait, so that a disk that does not answer never costs another auction its bid.
+    void sendWithoutDoneMark();
     // The item of the held page; "" when nothing is held.
     QString heldItem() const { return m_bid.holding ? m_bid.order.itemNumber : QString(); }
     // The order the held page was fetched for; none when nothing is held. The page carries that order,
@@ -226,6 +232,7 @@ private:
         bool holdCancelled = false;
         bool confirmSent = false; // the form is on its way: the auction's end no longer cuts the bid short
         bool formSent = false;    // every byte of the confirm-bid form has left
+        quint64 doneMarkWait = 0; // the form's wait for the done mark (the list's number for it)
         QString heldPage;
     };
     Bid m_bid;

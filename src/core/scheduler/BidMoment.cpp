@@ -91,6 +91,7 @@ TickWalk walkRows(const AuctionListModel& list, const QList<int>& lookAt, const 
         }
     }
 
+    walk.watch.firstToStart = startRow;
     if (armed) {
         bool holds = false;
         if (input.turbo == TurboBidState::TurboFired) {

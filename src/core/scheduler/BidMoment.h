@@ -79,6 +79,9 @@ struct RowWatch
 {
     QList<int> due;
     QList<int> ended;
+    // The first row that would be fired or aimed at now were no conversation running and no page held;
+    // -1 for none.
+    int firstToStart = -1;
 };
 
 // The tick over the auction list, a walk over the rows `rows` says it can act on (brought up to the

@@ -319,6 +319,11 @@ void Scheduler::runTick()
 
     const TickWalk walk = walkTick(*m_dueRows, input);
     const TickPlan& plan = walk.plan;
+    // A form held by a disk that does not answer goes without its done mark once another entry falls due
+    // (its moment, or its aim): the one conversation is free for that entry's bid as soon as the reply
+    // is read, rather than at the end of a wait that may last the whole lead.
+    if (walk.watch.firstToStart >= 0 && m_conversation.awaitsDoneMark())
+        m_conversation.sendWithoutDoneMark();
     if (plan.dropAim) {
         m_conversation.discardHeld();
         sent = false;

@@ -32,13 +32,17 @@ TickInput tickAt(const QDateTime& siteNow, TurboBidState turbo = TurboBidState::
     return input;
 }
 
-// The tick's plan over a list holding `rows`.
-TickPlan planOver(const QList<QStringList>& rows, const TickInput& input)
+// The tick's walk over a list holding `rows`, and its plan.
+TickWalk walkOver(const QList<QStringList>& rows, const TickInput& input)
 {
     AuctionListModel list;
     list.append(testrows::entriesOf(rows));
     DueRows due(list);
-    return walkTick(due, input).plan;
+    return walkTick(due, input);
+}
+TickPlan planOver(const QList<QStringList>& rows, const TickInput& input)
+{
+    return walkOver(rows, input).plan;
 }
 
 } // namespace
@@ -305,6 +309,34 @@ private slots:
         QCOMPARE(plan.action, action);
         QCOMPARE(plan.row, row);
         QCOMPARE(plan.dropAim, dropAim);
+    }
+
+    // While a conversation runs nothing starts, but the walk says which row would: a form that waits for
+    // its done mark goes without it then.
+    void rowThatWouldStart_data()
+    {
+        QTest::addColumn<QList<QStringList>>("rows");
+        QTest::addColumn<TickInput>("input");
+        QTest::addColumn<int>("row");
+
+        using enum TurboBidState;
+        const QList<QStringList> one = {row("111", endA)};
+        const QList<QStringList> afterDone = {row({.item = "111", .end = endA, .done = "Y"}), row("222", endA)};
+        QTest::newRow("before its moment") << one << tickAt(at(2012, 3, 14, 18, 30, 2), TurboOff, {}, true) << -1;
+        QTest::newRow("at its moment") << one << tickAt(at(2012, 3, 14, 18, 30, 3), TurboOff, {}, true) << 0;
+        QTest::newRow("at its aim") << one << tickAt(at(2012, 3, 14, 18, 29, 0), TurboEnabled, {}, true) << 0;
+        QTest::newRow("past the done row") << afterDone << tickAt(at(2012, 3, 14, 18, 30, 18), TurboFired, "111", true)
+                                           << 1;
+        QTest::newRow("ended") << one << tickAt(at(2012, 3, 14, 18, 30, 20), TurboOff, {}, true) << -1;
+    }
+    void rowThatWouldStart()
+    {
+        QFETCH(QList<QStringList>, rows);
+        QFETCH(TickInput, input);
+        QFETCH(int, row);
+        const TickWalk walk = walkOver(rows, input);
+        QCOMPARE(walk.plan.action, TickAction::None);
+        QCOMPARE(walk.watch.firstToStart, row);
     }
 
     // The rows a tick looks at follow the list as it changes between ticks: a tick after each change

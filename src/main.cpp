@@ -8,6 +8,7 @@
 #include "platform/FileWriter.h"
 #include "platform/Files.h"
 #include "platform/Platform.h"
+#include "platform/ProgramLock.h"
 #include "platform/Services.h"
 
 int main(int argc, char** argv)
@@ -18,10 +19,10 @@ int main(int argc, char** argv)
     installProgramServices();
 
     // Two copies on one auction list would bid every auction twice and overwrite each other's list
-    // file, so a second copy steps aside. A folder we cannot lock in is no reason not to start.
+    // file, so a second copy steps aside, at once even while the first one's quit waits on a disk that
+    // does not answer. A folder we cannot lock in is no reason not to start.
     QLockFile lock(platform::folders().applicationFolder() + QStringLiteral("/vantrel.lock"));
-    lock.setStaleLockTime(0);
-    if (!lock.tryLock(0) && lock.error() == QLockFile::LockFailedError) {
+    if (platform::takeProgramLock(lock) == platform::ProgramLock::Held) {
         platform::messages().showCaution(QStringLiteral("Vantrel is already running."));
         return 1;
     }

@@ -136,6 +136,7 @@ bool PasswordKeeper::startReading(const QString& login, const QString& filePassw
     m_reading = true;
     m_readWait->setMode(1);
     platform::secrets().readPassword(key, this, [this, key, round](const SecretResult& result) {
+        heardFrom(result);
         if (round != m_readRound)
             return;
         if (result.ok && result.password.isEmpty())
@@ -154,6 +155,7 @@ void PasswordKeeper::readOlderKeys(const QString& key, QStringList older, int ro
     }
     const QString candidate = older.takeFirst();
     platform::secrets().readPassword(candidate, this, [this, key, older, candidate, round](const SecretResult& result) {
+        heardFrom(result);
         if (round != m_readRound)
             return;
         if (!result.ok)
@@ -251,10 +253,12 @@ void PasswordKeeper::store(const QString& login, const QString& password)
             --m_passwordDeletes;
             if (m_passwordDeletes == 0)
                 m_deleteWait->setMode(0);
-            m_undeleted = refused;
+            // Where no store has run at all this session, none holds a password of ours to delete. One that ran
+            // and is gone now keeps what it held.
+            m_undeleted = refused && (!answer.noStore || m_storeHeard);
             m_deleteUnanswered = answer.timedOut;
             // A quit says it in its own way, once the store has answered.
-            if (refused && !m_waiting)
+            if (m_undeleted && !m_waiting)
                 addNote(UndeletedNote);
             else if (answer.timedOut && !m_waiting && !std::exchange(m_deleteUnansweredTold, true))
                 addNote(DeleteUnansweredNote);
@@ -287,6 +291,7 @@ void PasswordKeeper::change(const QString& user, const std::optional<QString>& p
 {
     ++m_changes;
     auto done = [this, then = std::move(then)](const SecretResult& result) {
+        heardFrom(result);
         if (then)
             then(result); // may start the next change before this one counts as done
         --m_changes;
@@ -368,6 +373,11 @@ void PasswordKeeper::forgetLastOutcome()
     m_undeleted = false;
     m_deleteUnanswered = false;
     m_declined = false;
+}
+
+void PasswordKeeper::heardFrom(const SecretResult& answer)
+{
+    m_storeHeard = m_storeHeard || !answer.noStore;
 }
 
 void PasswordKeeper::addNote(const QString& sentence)

@@ -84,6 +84,8 @@ private:
     void changeAnswered();
     void waitRanOut();
     void addNote(const QString& sentence);
+    // Notes that a store runs, unless `answer` says that none does.
+    void heardFrom(const SecretResult& answer);
 
     ModeTimer* m_quitWait = nullptr;
     ModeTimer* m_readWait = nullptr;   // "ReadWait": the bound of the start's read
@@ -98,6 +100,7 @@ private:
     bool m_tellUnread = false;
     QString m_unreadNote;
     bool m_noStoreNoteGiven = false;
+    bool m_storeHeard = false; // a store has answered this run (even with a failure): it was there
     bool m_declined = false; // the last save's write failed: the store's prompt was cancelled or not shown
     QString m_note;
     // Answers to a read given up (it ran out of time, or another start began) are not ours any more.

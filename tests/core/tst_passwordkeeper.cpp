@@ -85,6 +85,8 @@ private slots:
     void sameSecretIsNotWrittenAgain();
     void unsavedPasswordLivesForTheSession_data();
     void unsavedPasswordLivesForTheSession();
+    void emptiedPasswordIsToldUndeletedOnlyWhereAStoreRan_data();
+    void emptiedPasswordIsToldUndeletedOnlyWhereAStoreRan();
     void failedChangesAreToldForWhatTheyAre_data();
     void failedChangesAreToldForWhatTheyAre();
     void quitWaitsForTheStore_data();
@@ -351,6 +353,47 @@ void PasswordKeeperTest::unsavedPasswordLivesForTheSession()
     QCOMPARE(m_keeper->takeNote(), QString());
     m_keeper->tellUnsavedAtQuit();
     QCOMPARE(m_env->messages.messages, QStringList());
+}
+
+// The user types a password, saves, then empties it and saves again. Where no store has run at all this
+// session, nothing of it is in one: emptying it is no news. A store that refuses the delete, or that held the
+// password at the start and is gone by the emptying, still has it, and the next start would use it.
+void PasswordKeeperTest::emptiedPasswordIsToldUndeletedOnlyWhereAStoreRan_data()
+{
+    QTest::addColumn<bool>("foundAtStart"); // the start found "pw" under "me"; else it read nothing (no user ID yet)
+    QTest::addColumn<Store>("store");       // at the saves
+    QTest::addColumn<QString>("typedNote");
+    QTest::addColumn<QString>("emptiedNote");
+    QTest::addColumn<QStringList>("toldAtQuit");
+
+    QTest::newRow("no store at all") << false << Store::Missing << NoStoreNote << "" << QStringList();
+    QTest::newRow("store refuses") << false << Store::Refuses << UnsavedNote << UndeletedNote
+                                   << QStringList{UndeletedNote};
+    QTest::newRow("store gone since the start")
+        << true << Store::Missing << NoStoreNote << UndeletedNote << QStringList{UndeletedNote};
+}
+
+void PasswordKeeperTest::emptiedPasswordIsToldUndeletedOnlyWhereAStoreRan()
+{
+    QFETCH(bool, foundAtStart);
+    QFETCH(Store, store);
+    if (foundAtStart) {
+        m_env->secrets.secrets.insert("me", "pw");
+        QCOMPARE(readAtStart(*m_keeper, "me"), QStringLiteral("pw"));
+    }
+    m_env->secrets.running = store != Store::Missing;
+    m_env->secrets.available = store != Store::Refuses;
+
+    m_keeper->store("me", "typed");
+    QTRY_COMPARE(m_jobs->outstanding(), 0);
+    QTEST(m_keeper->takeNote(), "typedNote");
+    m_keeper->store("me", "");
+    QTRY_COMPARE(m_jobs->outstanding(), 0);
+    QTEST(m_keeper->takeNote(), "emptiedNote");
+    QCOMPARE(m_keeper->passwordUndeleted(), store == Store::Refuses || foundAtStart);
+    m_keeper->waitUntilSettled();
+    m_keeper->tellUnsavedAtQuit();
+    QTEST(m_env->messages.messages, "toldAtQuit");
 }
 
 void PasswordKeeperTest::failedChangesAreToldForWhatTheyAre_data()

@@ -105,6 +105,15 @@ void TickTest::init()
 void TickTest::cleanup()
 {
     QTRY_VERIFY(!conversation().running());
+    // A placed bid's item page is asked for as its conversation ends, by design. The site lives in this
+    // process and may read that request only after this case has returned: heard in the next case, it would
+    // count as that case's. So the case ends once the site has heard it.
+    if (!engines().placed.isEmpty()) {
+        const QByteArray itemPage = "ViewItem&item=" + engines().placed.last().item.toUtf8();
+        QTRY_VERIFY(countOf(m_site->requests(), [&itemPage](const fakesite::Request& request) {
+                        return request.path.contains(itemPage);
+                    }) > 0);
+    }
     m_engines.reset();
 }
 

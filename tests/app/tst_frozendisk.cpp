@@ -64,6 +64,7 @@ private slots:
     void initTestCase();
     void bidAndQuitOnAFrozenDisk();
     void quitWhileTheFormWaitsForItsDoneMark();
+    void anotherAuctionIsBidWhileAFormWaitsForItsMark();
 
 private:
     QString m_mountPoint;
@@ -175,6 +176,50 @@ void FrozenDiskTest::quitWhileTheFormWaitsForItsDoneMark()
     saved = program->savedRows().value(0);
     QCOMPARE(saved.value(SnipeDone), QStringLiteral("Y"));
     QCOMPARE(countOf(m_site.requests(), isConfirmBid), 1);
+}
+
+// A long lead (60 s) whose form waits for its done mark on the frozen disk, and another auction due 16 s
+// after it: the first form goes once the other falls due, and the other is bid before its own end.
+void FrozenDiskTest::anotherAuctionIsBidWhileAFormWaitsForItsMark()
+{
+    std::unique_ptr<RealProgram> program = RealProgram::onConversationSite(m_site);
+    QVERIFY(program);
+    const QString other = QStringLiteral("170000000002");
+    const QString longLead = QStringLiteral("6");
+    const QDateTime moment = wholeSecond(QDateTime::currentDateTime().addSecs(16));
+    const QDateTime end = moment.addSecs(timetext::leadSecondsOf(longLead));
+    // Lead "0", no delay: due 16 s after the first, ending 22 s after it.
+    const QDateTime otherEnd = moment.addSecs(22);
+    QVERIFY(program->writeList(
+        (auctionRecord(testrows::row(Item, testrows::endTimeText(end), longLead)) +
+         auctionRecord(testrows::row(other, testrows::endTimeText(otherEnd), QStringLiteral("0"))))
+            .toUtf8()));
+    QVERIFY(program->writePrefs(QStringLiteral("bidder,secret,,0,0,0,1,50,40,641,500,0,0,1,1,1")));
+    QVERIFY(program->startAndWaitForOpening());
+    QList<QDateTime> formsArrived;
+    const QObject watch;
+    connect(&m_site, &fakesite::FakeSite::requestReceived, &watch, [&](const fakesite::Request& request) {
+        if (isConfirmBid(request))
+            formsArrived.append(QDateTime::currentDateTime());
+    });
+
+    QTRY_VERIFY_WITH_TIMEOUT(QDateTime::currentDateTime() >= moment.addMSecs(-2500), WaitMs);
+    FrozenDisk disk(m_mountPoint);
+    QVERIFY(disk.frozen());
+    QTRY_COMPARE_WITH_TIMEOUT(formsArrived.size(), 2, 2 * WaitMs);
+    qInfo("forms arrived %lld ms and %lld ms after the first moment", qint64(moment.msecsTo(formsArrived.at(0))),
+          qint64(moment.msecsTo(formsArrived.at(1))));
+    QVERIFY(formsArrived.at(1) < otherEnd);
+
+    disk.thaw();
+    QVERIFY2(program->quitBy(SIGTERM), program->errors().constData());
+    const QList<QStringList> rows = program->savedRows();
+    QCOMPARE(rows.size(), 2);
+    for (const QStringList& row : rows) {
+        QCOMPARE(row.value(SnipeDone), QStringLiteral("Y"));
+        QCOMPARE(row.value(BidStatus), QStringLiteral("Bid Placed"));
+    }
+    QCOMPARE(countOf(m_site.requests(), isConfirmBid), 2);
 }
 
 VANTREL_TEST_MAIN(FrozenDiskTest)

@@ -19,6 +19,7 @@
 #include "core/bidding/BidConversation.h"
 #include "support/ListRows.h"
 #include "support/LocalBidSite.h"
+#include "support/FrozenDisk.h"
 #include "support/TestMain.h"
 #include "support/ui/RealProgram.h"
 
@@ -30,30 +31,6 @@ namespace {
 
 constexpr int WaitMs = 30000;
 const QString Item = QStringLiteral("170000000001");
-
-// The file system frozen for the life of this object.
-class FrozenDisk final
-{
-public:
-    explicit FrozenDisk(QString mountPoint) : m_mountPoint(std::move(mountPoint))
-    {
-        m_frozen = QProcess::execute(QStringLiteral("fsfreeze"), {QStringLiteral("-f"), m_mountPoint}) == 0;
-    }
-    ~FrozenDisk() { thaw(); }
-    FrozenDisk(const FrozenDisk&) = delete;
-    FrozenDisk& operator=(const FrozenDisk&) = delete;
-
-    bool frozen() const { return m_frozen; }
-    void thaw()
-    {
-        if (std::exchange(m_frozen, false))
-            QProcess::execute(QStringLiteral("fsfreeze"), {QStringLiteral("-u"), m_mountPoint});
-    }
-
-private:
-    QString m_mountPoint;
-    bool m_frozen = false;
-};
 
 } // namespace
 
@@ -75,9 +52,9 @@ void FrozenDiskTest::initTestCase()
 {
     if (!RealProgram::isAvailable())
         QSKIP("VANTREL_BINARY is not set (ctest sets it)");
-    m_mountPoint = qEnvironmentVariable("VANTREL_FREEZABLE_DIR");
+    m_mountPoint = freezableMountPoint();
     if (m_mountPoint.isEmpty())
-        QSKIP("VANTREL_FREEZABLE_DIR names no mount point the test may freeze");
+        QSKIP("VANTREL_FREEZABLE_DIR names no mount point the test may freeze, or the test does not run as root");
     // The program's own folder and its settings folder are temporary folders: made on that file system.
     qputenv("TMPDIR", QDir(m_mountPoint).absolutePath().toLocal8Bit());
     QVERIFY(m_site.start());

@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include "platform/ProgramLock.h"
+#include "support/FrozenDisk.h"
 #include "support/TestMain.h"
 
 using platform::ProgramLock;
@@ -64,28 +65,6 @@ QByteArray readFile(const QString& path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
 }
-
-// The file system frozen for the life of this object.
-class FrozenDisk final
-{
-public:
-    explicit FrozenDisk(QString mountPoint) : m_mountPoint(std::move(mountPoint))
-    {
-        m_frozen = QProcess::execute(QStringLiteral("fsfreeze"), {QStringLiteral("-f"), m_mountPoint}) == 0;
-    }
-    ~FrozenDisk()
-    {
-        if (m_frozen)
-            QProcess::execute(QStringLiteral("fsfreeze"), {QStringLiteral("-u"), m_mountPoint});
-    }
-    FrozenDisk(const FrozenDisk&) = delete;
-    FrozenDisk& operator=(const FrozenDisk&) = delete;
-    bool frozen() const { return m_frozen; }
-
-private:
-    QString m_mountPoint;
-    bool m_frozen = false;
-};
 
 } // namespace
 
@@ -209,9 +188,9 @@ void ProgramLockTest::folderThatCannotBeLockedIn()
 // reading alone. Creating the lock would wait in the kernel until the disk answers.
 void ProgramLockTest::heldLockOnAFrozenDiskIsRefusedAtOnce()
 {
-    const QString mountPoint = qEnvironmentVariable("VANTREL_FREEZABLE_DIR");
+    const QString mountPoint = freezableMountPoint();
     if (mountPoint.isEmpty())
-        QSKIP("VANTREL_FREEZABLE_DIR names no mount point the test may freeze");
+        QSKIP("VANTREL_FREEZABLE_DIR names no mount point the test may freeze, or the test does not run as root");
     QTemporaryDir dir(QDir(mountPoint).filePath(QStringLiteral("programlock-XXXXXX")));
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("vantrel.lock"));

@@ -3,8 +3,10 @@
 // marks the entry done, and the restarted program sends nothing more for it. Stopped by SIGTERM or
 // SIGHUP while the sign-in page is held back, it saves the entry open with a text saying why, never done
 // with an empty result, and the restarted program bids it; also when that bid is the second of the run,
-// after one that went all the way. Each case waits for real time (10 to 15 s), on
-// what reaches the site, never on a set span.
+// after one that went all the way. Every entry is due from the start and ends well past every wait of its
+// case, so that the program's starts, which a loaded machine may stretch to many seconds, still leave its
+// bids before the end; each case waits on what reaches the site and the list file, never on a set span or
+// on an auction's end.
 #include <QDateTime>
 #include <QProcess>
 #include <QTest>
@@ -13,7 +15,6 @@
 #include <memory>
 
 #include "core/FileFormats.h"
-#include "core/TimeTexts.h"
 #include "core/bidding/BidConversation.h"
 #include "support/ListRows.h"
 #include "support/LocalBidSite.h"
@@ -27,19 +28,32 @@ using apptest::wholeSecond;
 namespace {
 
 constexpr int WaitMs = 30000;
+// The entries end this long after a case begins: past all of its waits, each of which bounds a start, a
+// conversation or a quit of the program.
+constexpr int EndInSeconds = 3 * WaitMs / 1000;
 
 const QString ItemA = QStringLiteral("150000000001");
 const QString ItemB = QStringLiteral("150000000002");
 
-// Lead "0": the bid moment is 6 seconds before the end.
-QString record(const QString& item, const QDateTime& end, const QString& lead = QStringLiteral("0"))
+// Lead "9": the bid moment is 300 seconds before the end, so the entry is due from the start.
+QString dueRecord(const QString& item, const QDateTime& end)
 {
-    return auctionRecord(testrows::row(item, testrows::endTimeText(end), lead));
+    return auctionRecord(testrows::row(item, testrows::endTimeText(end), QStringLiteral("9")));
 }
 
 bool isBidPageOf(const fakesite::Request& request, const QString& item)
 {
     return isBidPage(request) && request.path.contains("item=" + item.toLatin1() + '&');
+}
+
+// The item a confirm-bid form bids on.
+QString formItem(const fakesite::Request& request)
+{
+    for (const auto& [name, value] : request.formFields()) {
+        if (name == QLatin1String("item"))
+            return value;
+    }
+    return {};
 }
 
 } // namespace
@@ -60,6 +74,8 @@ private:
     // Starts the program with automatic bidding on.
     bool startProgram();
     QStringList savedEntry(const QString& item) const;
+    // The saved entry of `item` for a failure's message.
+    QByteArray entryText(const QString& item) const;
     int countBidPages(const QString& item) const;
 
     fakesite::FakeSite m_site;
@@ -102,6 +118,11 @@ QStringList CrashSafetyTest::savedEntry(const QString& item) const
     return {};
 }
 
+QByteArray CrashSafetyTest::entryText(const QString& item) const
+{
+    return (item + QStringLiteral(": \"") + savedEntry(item).join(QStringLiteral("\", \"")) + u'"').toUtf8();
+}
+
 int CrashSafetyTest::countBidPages(const QString& item) const
 {
     int count = 0;
@@ -110,25 +131,36 @@ int CrashSafetyTest::countBidPages(const QString& item) const
     return count;
 }
 
-// Entry A is bid first; entry B, due only after A's end, shows that the restarted program bids, and that
-// it has ticked past A's end without sending anything more for A.
+// Entries A and B are both due from the start, A first in the list, so A is bid first. Restarted, the
+// program bids B at its first tick while A's auction still runs: it would have bid A first (list order)
+// had A not been marked done on disk.
 void CrashSafetyTest::killedAfterTheFormReachedTheSite()
 {
-    const QDateTime endA = wholeSecond(QDateTime::currentDateTime().addSecs(9));
-    const QDateTime endB = endA.addSecs(7); // its moment a second after A's end
-    QVERIFY(m_program->writeList((record(ItemA, endA) + record(ItemB, endB)).toUtf8()));
+    const QDateTime end = wholeSecond(QDateTime::currentDateTime().addSecs(EndInSeconds));
+    QVERIFY(m_program->writeList((dueRecord(ItemA, end) + dueRecord(ItemB, end)).toUtf8()));
     holdStage(m_site, BidStage::ConfirmBid);
+    QString firstForm; // the item of the first confirm-bid form
     QStringList atArrival;
+    QDateTime bidPageOfB;
     const QObject watch;
     connect(&m_site, &fakesite::FakeSite::requestReceived, &watch, [&](const fakesite::Request& request) {
-        if (!isConfirmBid(request) || !atArrival.isEmpty())
+        if (isBidPageOf(request, ItemB) && bidPageOfB.isNull())
+            bidPageOfB = QDateTime::currentDateTime();
+        if (!isConfirmBid(request) || !firstForm.isEmpty())
             return;
-        atArrival = savedEntry(ItemA);
+        firstForm = formItem(request);
+        if (firstForm == ItemA)
+            atArrival = savedEntry(ItemA);
         m_program->process.kill();
     });
     QVERIFY(startProgram());
 
     // The site lives in this process: the wait must let it answer.
+    QTRY_VERIFY2_WITH_TIMEOUT(!firstForm.isEmpty(), ("no confirm-bid form came; " + entryText(ItemA)).constData(),
+                              WaitMs);
+    QVERIFY2(firstForm == ItemA,
+             ("A was not bid: the first confirm-bid form was for " + firstForm.toUtf8() + "; " + entryText(ItemA))
+                 .constData());
     QTRY_COMPARE_WITH_TIMEOUT(m_program->process.state(), QProcess::NotRunning, WaitMs);
     QCOMPARE(m_program->process.exitStatus(), QProcess::CrashExit);
     QCOMPARE(atArrival.value(SnipeDone), QStringLiteral("Y"));
@@ -137,10 +169,11 @@ void CrashSafetyTest::killedAfterTheFormReachedTheSite()
 
     scriptConversation(m_site);
     QVERIFY(startProgram());
-    QTRY_COMPARE_WITH_TIMEOUT(countOf(m_site.requests(), isConfirmBid), 2, WaitMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(countOf(m_site.requests(), isConfirmBid) == 2, entryText(ItemB).constData(), WaitMs);
     QCOMPARE(countBidPages(ItemB), 1);
-    // B's bid page came at B's moment, past A's end: all the while nothing more went out for A.
     QCOMPARE(countBidPages(ItemA), 1);
+    // While A could still be bid: what passed it over was its done mark.
+    QVERIFY2(bidPageOfB < end, qPrintable(bidPageOfB.toString(Qt::ISODateWithMs)));
     QCOMPARE(m_program->process.state(), QProcess::Running);
     // B's reply is read and its result on disk before the quit: a quit before it would rightly save "Bid sent".
     QTRY_COMPARE_WITH_TIMEOUT(savedEntry(ItemB).value(BidStatus), QStringLiteral("Bid Placed"), WaitMs);
@@ -162,14 +195,11 @@ void CrashSafetyTest::stoppedWhileTheSignInPageIsHeld()
 {
     QFETCH(int, signal);
     QFETCH(bool, secondBid);
-    // A's moment 8 s from now (after B's, 5 s before it, when B is bid first); 15 s after it (lead "2") for
-    // the quit and a fresh start before the end, on a busy machine too.
-    const QString lead = QStringLiteral("2");
-    const int toMoment = secondBid ? 13 : 8;
-    const QDateTime end = wholeSecond(QDateTime::currentDateTime().addSecs(toMoment + timetext::leadSecondsOf(lead)));
-    QString list = record(ItemA, end, lead);
+    // Due from the start, A is bid at once; when B is bid first, B is due too and first in the list.
+    const QDateTime end = wholeSecond(QDateTime::currentDateTime().addSecs(EndInSeconds));
+    QString list = dueRecord(ItemA, end);
     if (secondBid)
-        list += record(ItemB, wholeSecond(QDateTime::currentDateTime().addSecs(8 + timetext::leadSecondsOf(u"0"))));
+        list.prepend(dueRecord(ItemB, end));
     QVERIFY(m_program->writeList(list.toUtf8()));
     QDateTime formArrived;
     const QObject watch;
@@ -201,7 +231,8 @@ void CrashSafetyTest::stoppedWhileTheSignInPageIsHeld()
     // Started again before the auction's end, the program bids the entry left open.
     scriptConversation(m_site);
     QVERIFY(startProgram());
-    QTRY_COMPARE_WITH_TIMEOUT(countOf(m_site.requests(), isConfirmBid), formsBefore + 1, WaitMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(countOf(m_site.requests(), isConfirmBid) == formsBefore + 1, entryText(ItemA).constData(),
+                              WaitMs);
     QVERIFY2(formArrived < end, qPrintable(formArrived.toString(Qt::ISODateWithMs)));
     QTRY_COMPARE_WITH_TIMEOUT(savedEntry(ItemA).value(BidStatus), QStringLiteral("Bid Placed"), WaitMs);
     QCOMPARE(savedEntry(ItemA).value(SnipeDone), QStringLiteral("Y"));

@@ -151,15 +151,19 @@ void EndToEndTest::programSnipesBySelf()
         QSKIP("VANTREL_BINARY is not set (ctest sets it)");
     recordArrivals([] { return QDateTime::currentDateTime(); });
 
-    // Ends about 20 s from now; 6 s before the end (lead "0") is the bid moment.
-    const QDateTime end = wholeSecond(QDateTime::currentDateTime().addSecs(20));
-    const QDateTime moment = end.addSecs(-6);
+    // The bid moment about 14 s from now, long after an idle machine has started the program; the end 30 s
+    // after it (lead "4"): a loaded machine may take longer than the moment to start the program, and its
+    // form must still come before the end.
+    const QString lead = QStringLiteral("4");
+    const QDateTime moment = wholeSecond(QDateTime::currentDateTime().addSecs(14));
+    const QDateTime end = moment.addSecs(timetext::leadSecondsOf(lead));
     const QString item = QStringLiteral("130000000001");
     RealProgram program;
-    QVERIFY2(startProgram(program, auctionRecord(row(item, endTimeText(end), QStringLiteral("0")))),
-             program.errors().constData());
+    QVERIFY2(startProgram(program, auctionRecord(row(item, endTimeText(end), lead))), program.errors().constData());
 
-    QTRY_COMPARE_WITH_TIMEOUT(count(isConfirmBid), 1, WaitMs);
+    // Until past the end, whenever the program has started: a form sent after the end fails below.
+    const int untilEndMs = int(QDateTime::currentDateTime().msecsTo(end));
+    QTRY_COMPARE_WITH_TIMEOUT(count(isConfirmBid), 1, untilEndMs + WaitMs);
     const Arrival* stage1 = first(isBidPage);
     const Arrival* confirm = first(isConfirmBid);
     QVERIFY(stage1 && confirm);
@@ -237,9 +241,10 @@ void EndToEndTest::programBidsSameSecondRowsBackToBack()
     m_site->setReplyDelay(ReplyDelayMs);
     recordArrivals([] { return QDateTime::currentDateTime(); });
 
-    // The moment comes 6 s from now, as in the other cases; the end 20 s after it (lead "3"), so that
-    // a loaded machine still finishes the three conversations one after the other before the end.
-    const QString lead = QStringLiteral("3");
+    // The moment comes 6 s from now; the end 30 s after it (lead "4"), so that a loaded machine, whose start
+    // of the program may outlast the moment, still finishes the three conversations one after the other
+    // before the end.
+    const QString lead = QStringLiteral("4");
     const QDateTime moment = wholeSecond(QDateTime::currentDateTime().addSecs(6));
     const QDateTime end = moment.addSecs(timetext::leadSecondsOf(lead));
     const QStringList items = {QStringLiteral("130000000011"), QStringLiteral("130000000012"),

@@ -326,12 +326,12 @@ quint64 AuctionList::whenDoneMarkKept(QObject* context, int timeoutMs, std::func
         handOver();
     }
     return m_writer.whenSettled(m_doneMarkTicket, timeoutMs, context,
-                         [this, then = std::move(then)](FileWriter::Outcome outcome) {
-                             // A form that went without the mark on disk: the mark is written when the disk
-                             // answers, and until then a crash could bid the entry again.
-                             if (then() && outcome == FileWriter::Outcome::NotAnswered)
-                                 noteFailure(doneMarkLateText());
-                         });
+                                [this, then = std::move(then)](FileWriter::Outcome outcome) {
+                                    // A form that went without the mark on disk: the mark is written when the disk
+                                    // answers, and until then a crash could bid the entry again.
+                                    if (then() && outcome == FileWriter::Outcome::NotAnswered)
+                                        noteFailure(doneMarkLateText());
+                                });
 }
 
 void AuctionList::noteFailure(const QString& text)

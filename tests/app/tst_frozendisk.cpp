@@ -17,9 +17,9 @@
 #include "core/FileFormats.h"
 #include "core/TimeTexts.h"
 #include "core/bidding/BidConversation.h"
+#include "support/FrozenDisk.h"
 #include "support/ListRows.h"
 #include "support/LocalBidSite.h"
-#include "support/FrozenDisk.h"
 #include "support/TestMain.h"
 #include "support/ui/RealProgram.h"
 
@@ -167,10 +167,10 @@ void FrozenDiskTest::anotherAuctionIsBidWhileAFormWaitsForItsMark()
     const QDateTime end = moment.addSecs(timetext::leadSecondsOf(longLead));
     // Lead "0", no delay: due 16 s after the first, ending 22 s after it.
     const QDateTime otherEnd = moment.addSecs(22);
-    QVERIFY(program->writeList(
-        (auctionRecord(testrows::row(Item, testrows::endTimeText(end), longLead)) +
-         auctionRecord(testrows::row(other, testrows::endTimeText(otherEnd), QStringLiteral("0"))))
-            .toUtf8()));
+    QVERIFY(
+        program->writeList((auctionRecord(testrows::row(Item, testrows::endTimeText(end), longLead)) +
+                            auctionRecord(testrows::row(other, testrows::endTimeText(otherEnd), QStringLiteral("0"))))
+                               .toUtf8()));
     QVERIFY(program->writePrefs(QStringLiteral("bidder,secret,,0,0,0,1,50,40,641,500,0,0,1,1,1")));
     QVERIFY(program->startAndWaitForOpening());
     QList<QDateTime> formsArrived;

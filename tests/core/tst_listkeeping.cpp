@@ -317,8 +317,8 @@ void ListKeepingTest::doneMarkThatCannotLandCostsNoBid()
 void ListKeepingTest::doneMarkWaitHoldsNoOtherAuctionsBid()
 {
     // A: lead 60 s, due at 18:30:18. B: lead 6 s, due at 18:30:32, 22 s after A's start, ending 18:30:40.
-    engines().list().append(testrows::entriesOf(
-        {row(ItemA, QStringLiteral("Mar 14 2012 18:31:20"), "6"), row(ItemB, QStringLiteral("Mar 14 2012 18:30:40"), "0")}));
+    engines().list().append(testrows::entriesOf({row(ItemA, QStringLiteral("Mar 14 2012 18:31:20"), "6"),
+                                                 row(ItemB, QStringLiteral("Mar 14 2012 18:30:40"), "0")}));
     HeldDisk disk(listWriter());
     const auto pendingWait = [this]() -> ModeTimer* {
         for (ModeTimer* timer : listWriter().findChildren<ModeTimer*>(QStringLiteral("writeWaitTimer"))) {

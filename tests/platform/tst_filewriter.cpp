@@ -351,9 +351,10 @@ void FileWriterTest::leftWritesNeedNoApplicationObject()
         probe.start(QStringLiteral(LEFTWRITES_PROBE), {file});
         QVERIFY(probe.waitForFinished(120000));
         QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
-        QVERIFY2(probe.exitCode() == 0, qPrintable(QStringLiteral("run %1: exit code %2 (2: the write was never made)")
-                                                       .arg(run)
-                                                       .arg(probe.exitCode())));
+        QVERIFY2(
+            probe.exitCode() == 0,
+            qPrintable(
+                QStringLiteral("run %1: exit code %2 (2: the write was never made)").arg(run).arg(probe.exitCode())));
         QCOMPARE(readWholeFile(file), QStringLiteral("written"));
     }
 }

@@ -325,8 +325,8 @@ private slots:
         QTest::newRow("before its moment") << one << tickAt(at(2012, 3, 14, 18, 30, 2), TurboOff, {}, true) << -1;
         QTest::newRow("at its moment") << one << tickAt(at(2012, 3, 14, 18, 30, 3), TurboOff, {}, true) << 0;
         QTest::newRow("at its aim") << one << tickAt(at(2012, 3, 14, 18, 29, 0), TurboEnabled, {}, true) << 0;
-        QTest::newRow("past the done row") << afterDone << tickAt(at(2012, 3, 14, 18, 30, 18), TurboFired, "111", true)
-                                           << 1;
+        QTest::newRow("past the done row")
+            << afterDone << tickAt(at(2012, 3, 14, 18, 30, 18), TurboFired, "111", true) << 1;
         QTest::newRow("ended") << one << tickAt(at(2012, 3, 14, 18, 30, 20), TurboOff, {}, true) << -1;
     }
     void rowThatWouldStart()

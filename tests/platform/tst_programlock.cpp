@@ -22,6 +22,7 @@
 
 #include "platform/ProgramLock.h"
 #include "support/FrozenDisk.h"
+#include "support/TestFiles.h"
 #include "support/TestMain.h"
 
 using platform::ProgramLock;
@@ -52,18 +53,6 @@ qint64 endedProcessId()
     const qint64 pid = process.processId();
     process.waitForFinished();
     return pid;
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
 }
 
 } // namespace
@@ -123,8 +112,8 @@ void ProgramLockTest::heldLockIsLeftAsItIs()
     if (text.isEmpty())
         QVERIFY(holder.tryLock(0));
     else
-        QVERIFY(writeFile(path, text));
-    const QByteArray before = readFile(path);
+        QVERIFY(writeWholeFile(path, QString::fromUtf8(text)));
+    const QByteArray before = readBytes(path);
     const QDateTime modified = QFileInfo(path).lastModified();
 
     QLockFile lock(path);
@@ -132,7 +121,7 @@ void ProgramLockTest::heldLockIsLeftAsItIs()
     QCOMPARE(platform::takeProgramLock(lock), ProgramLock::Held);
     QVERIFY(!lock.isLocked());
     // Neither the lock nor anything beside it was written.
-    QCOMPARE(readFile(path), before);
+    QCOMPARE(readBytes(path), before);
     QCOMPARE(QFileInfo(path).lastModified(), modified);
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("vantrel.lock")});
@@ -161,7 +150,7 @@ void ProgramLockTest::staleLockIsTakenOver()
     QFETCH(QByteArray, text);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("vantrel.lock"));
-    QVERIFY(writeFile(path, text));
+    QVERIFY(writeWholeFile(path, QString::fromUtf8(text)));
 
     QLockFile lock(path);
     QVERIFY(!platform::lockIsHeld(lock));
